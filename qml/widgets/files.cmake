@@ -1,0 +1,1 @@
+# list(APPEND corvale_qml_files widgets/...)  singletons: list(APPEND corvale_qml_singletons ...)

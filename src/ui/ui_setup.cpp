@@ -1,0 +1,37 @@
+#include "ui/ui_setup.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QQuickWindow>
+
+namespace corvale::ui {
+
+QUrl appWindowUrl()
+{
+    return QUrl(QStringLiteral("qrc:/Corvale/AppWindow.qml"));
+}
+
+void prepareEngine(QQmlEngine &engine)
+{
+    // Qt 6.4 places module resources under qrc:/<URI>/, which the default import paths miss.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+QQuickWindow *loadWindow(QQmlApplicationEngine &engine, const QUrl &url, QString *errorText)
+{
+    QList<QQmlError> errors;
+    const auto connection = QObject::connect(&engine, &QQmlEngine::warnings,
+                                             [&errors](const QList<QQmlError> &w) { errors += w; });
+    engine.load(url);
+    QObject::disconnect(connection);
+
+    const auto roots = engine.rootObjects();
+    auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (!window && errorText) {
+        *errorText = errors.isEmpty() ? QStringLiteral("the main window could not be created")
+                                      : errors.constFirst().toString();
+    }
+    return window;
+}
+
+} // namespace corvale::ui

@@ -1,0 +1,51 @@
+// The program as a user starts it: exit codes and the start-up failure line.
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Run {
+        int exitCode = -1;
+        QByteArray err;
+    };
+
+    static Run run(const QString &rootQml)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), QDir::tempPath() + QStringLiteral("/corvale-startup-test"));
+        if (!rootQml.isEmpty())
+            env.insert(QStringLiteral("CORVALE_ROOT_QML"), rootQml);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(CORVALE_BINARY), {});
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+    }
+
+private slots:
+    void exitsZeroWhenTheWindowCloses()
+    {
+        const Run r = run(QStringLiteral(FIXTURES_DIR "/closes_itself.qml"));
+        QCOMPARE(r.exitCode, 0);
+    }
+
+    void exitsOneWhenTheWindowCannotBeCreated()
+    {
+        const Run r = run(QStringLiteral(FIXTURES_DIR "/broken.qml"));
+        QCOMPARE(r.exitCode, 1);
+        int ours = 0;
+        for (const QByteArray &line : r.err.split('\n'))
+            ours += line.startsWith("corvale: ") ? 1 : 0;
+        QVERIFY2(ours == 1, r.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "tst_startup.moc"
