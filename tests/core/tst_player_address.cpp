@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <unordered_set>
 
 using corvale::PlayerAddress;
 using corvale::parsePlayerAddress;
@@ -155,12 +156,14 @@ void TestPlayerAddress::identity()
     const PlayerAddress v4 = *parsePlayerAddress(u"192.0.2.1:11000");
     const PlayerAddress mapped = *parsePlayerAddress(u"[::ffff:192.0.2.1]:11000");
     QVERIFY(v4 != mapped);
-    // QHostAddress calls these two equal; as keys they stay apart.
+    // Built from a QHostAddress, the mapped form stays an IPv6 key.
     QCOMPARE(PlayerAddress(QHostAddress(QStringLiteral("::ffff:192.0.2.1")), 11000), mapped);
 
     QSet<PlayerAddress> keys = {v4, mapped, *parsePlayerAddress(u"192.0.2.1")};
     QCOMPARE(keys.size(), 2);
     QCOMPARE(qHash(v4, 5), qHash(*parsePlayerAddress(u"192.0.2.1"), 5));
+    std::unordered_set<PlayerAddress> standardKeys = {v4, mapped, *parsePlayerAddress(u"192.0.2.1:11000")};
+    QCOMPARE(standardKeys.size(), size_t(2));
 
     // Only the bytes count: a scope from the socket layer is dropped.
     QHostAddress scoped(QStringLiteral("fe80::1"));

@@ -9,6 +9,7 @@
 #include <array>
 #include <compare>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 class QDebug;
@@ -63,5 +64,10 @@ std::optional<PlayerAddress> parsePlayerAddress(QStringView text);
 QDebug operator<<(QDebug debug, const PlayerAddress &address);
 
 } // namespace corvale
+
+template <>
+struct std::hash<corvale::PlayerAddress> {
+    size_t operator()(const corvale::PlayerAddress &address) const noexcept { return corvale::qHash(address); }
+};
 
 Q_DECLARE_METATYPE(corvale::PlayerAddress)
