@@ -241,7 +241,7 @@ void Store::flush()
         sequence = m_sequence;
     }
     if (m_options.onWriteStart)
-        m_options.onWriteStart();
+        m_options.onWriteStart(path);
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {

@@ -25,9 +25,9 @@ struct StoreOptions {
     std::chrono::milliseconds saveDelay{250};
     // Where background writes run; null means the stored files' own pool.
     QThreadPool *pool = nullptr;
-    // Called by flush once it has taken the text to write and before it touches the disk.
-    // Lets tests change the pending text in the middle of a write.
-    std::function<void()> onWriteStart;
+    // Called by flush with the file's path once it has taken the text to write and before
+    // it touches the disk. Lets tests change the pending text in the middle of a write.
+    std::function<void(const QString &path)> onWriteStart;
 };
 
 class Store
