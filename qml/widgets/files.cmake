@@ -1,1 +1,4 @@
-# list(APPEND corvale_qml_files widgets/...)  singletons: list(APPEND corvale_qml_singletons ...)
+# The palette singleton and the program's own widgets; paths are relative to qml/.
+list(APPEND corvale_qml_singletons
+    Theme.qml
+)
