@@ -268,9 +268,16 @@ void TestStoredFiles::rememberAddressLimits()
     KnownPlayers entries;
     for (int port = 1; port <= 4; ++port)
         QVERIFY(rememberAddress(entries, StoredAddress{QHostAddress(QStringLiteral("192.0.2.5")), quint16(port)}));
-    QVERIFY(!rememberAddress(entries, address("192.0.2.5:1"))); // already there
+    LogCapture log;
+    QVERIFY(!rememberAddress(entries, address("192.0.2.5:1"))); // already there, silently
+    const QString afterDuplicate = log.finish();
+    LogCapture fifthLog;
     QVERIFY(!rememberAddress(entries, address("192.0.2.5:5"))); // a fifth port
+    const QString afterFifth = fifthLog.finish();
     QCOMPARE(entries.size(), 4);
+    QCOMPARE(afterDuplicate, QString());
+    QCOMPARE(afterFifth,
+             QStringLiteral("DEBUG corvale_gui::known: not remembering: 4 already from that address id=192.0.2.5:5\n"));
     QVERIFY(rememberAddress(entries, address("192.0.2.6:5")));
     QCOMPARE(entries.back().mac, std::nullopt);
 
@@ -330,7 +337,14 @@ void TestStoredFiles::screenOrderFormat()
     order[QStringLiteral("screen-all-commas")] = QStringList{"a,b", "c,d"};
     order[QStringLiteral("screen-one-comma")] = QStringList{"x", "y,z", " padded", "w"};
     order[QStringLiteral("bad:key")] = QStringList{"a"};
+    LogCapture log;
     const QString text = formatScreenOrder(order);
+    const QString logged = log.finish();
+    QVERIFY2(logged.contains(QStringLiteral(
+                 "DEBUG corvale_gui::order: not saving an order the file cannot hold screen=screen-all-commas")),
+             qPrintable(logged));
+    QVERIFY(logged.contains(QStringLiteral("screen=bad:key")));
+    QVERIFY(!logged.contains(QStringLiteral("screen=screen-one-comma")));
     QCOMPARE(text, orderHeader + lines({"screen-home: recent, teaser", "screen-one-comma: x, w"}));
     QCOMPARE(describe(parseScreenOrder(text)), (QStringList{"screen-home=recent|teaser", "screen-one-comma=x|w"}));
     // The map itself keeps what the file could not.
