@@ -1,4 +1,5 @@
 // The five stored files' formats: reading, limits, writing and round trips.
+#include "bluos/documents/records.h"
 #include "corvale/store/decoded.h"
 #include "corvale/store/known_players.h"
 #include "corvale/store/screen_order.h"
@@ -593,14 +594,19 @@ void TestStoredFiles::sameTrackKeys()
     const DecodedTrack noTrack{QStringLiteral("Q"), 5, {}, QStringLiteral("http://s/"), {}, {}};
     QVERIFY(!sameTrack(noTrack, noTrack));
 
-    // Any status record with these member names works.
-    struct Status {
-        std::optional<QString> quality, streamUrl, title1, fn, album;
-        std::optional<quint32> pid, song;
-    };
-    Status s1{{}, {}, QStringLiteral("Song"), {}, QStringLiteral("One"), {}, 3};
-    Status s2{QStringLiteral("Q"), {}, QStringLiteral("Song"), {}, QStringLiteral("Two"), {}, 3};
+    // The player's own status records: only the six fields count.
+    bluos::Status s1;
+    s1.title1 = QStringLiteral("Song");
+    s1.song = 3;
+    s1.album = QStringLiteral("One");
+    bluos::Status s2 = s1;
+    s2.album = QStringLiteral("Two");
+    s2.quality = QStringLiteral("Q");
+    s2.secs = 10;
     QVERIFY(sameTrack(s1, s2));
+    s2.pid = 1;
+    QVERIFY(!sameTrack(s1, s2));
+    QCOMPARE(decodedTrackOf(s2), (DecodedTrack{QStringLiteral("Q"), 1, 3, {}, QStringLiteral("Song"), {}}));
 }
 
 void TestStoredFiles::optionalNumbers_data()
