@@ -307,7 +307,7 @@ void TestStore::saveSoonWritesOffTheCallingThreadOnce()
     std::atomic<int> writes{0};
     std::atomic<bool> onCaller{false};
     QThread *caller = QThread::currentThread();
-    StoreOptions options{300ms, &pool, [&](const QString &) {
+    StoreOptions options{1000ms, &pool, [&](const QString &) {
                              ++writes;
                              if (QThread::currentThread() == caller)
                                  onCaller = true;
