@@ -47,7 +47,7 @@ Item {
             height: 18
             text: root.text
             textFormat: Text.PlainText
-            font.pixelSize: 10.5
+            font.pointSize: Theme.textPoints(10.5)
             color: root.color
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Corvale
 
 // Never drawn: holds the all-zero time of the same shape as `time`, so the text holding it can
 // take a width that does not change while the time runs. While `time` is empty (a stream has no
@@ -24,7 +25,7 @@ Text {
 
     text: pattern(time !== "" ? time : fallbackTime)
     textFormat: Text.PlainText
-    font.pixelSize: 11.5
+    font.pointSize: Theme.textPoints(11.5)
     visible: false
     x: parent ? (parent.width - width) / 2 : 0
     Accessible.ignored: true

@@ -95,7 +95,7 @@ FocusScope {
                     anchors.centerIn: parent
                     text: day.modelData
                     textFormat: Text.PlainText
-                    font.pixelSize: 11.5
+                    font.pointSize: Theme.textPoints(11.5)
                     font.weight: Font.DemiBold
                     color: day.on ? Theme.inkOnAccent : Theme.inkMuted
                 }
