@@ -10,6 +10,10 @@ TestCase {
     width: 600
     height: 400
 
+    function initTestCase() {
+        TestSupport.watchWarnings();
+    }
+
     function cleanup() {
         const logged = TestSupport.takeWarnings();
         compare(logged.length, 0, "warnings: " + logged.join(" | "));

@@ -27,7 +27,6 @@ namespace {
 QMutex warningsLock;
 QStringList warnings;
 QtMessageHandler previousHandler = nullptr;
-bool handlerInstalled = false;
 
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -51,6 +50,15 @@ class TestSupport : public QObject
 public:
     // Where the gallery test writes its pictures.
     Q_INVOKABLE QString grabDir() const { return QStringLiteral(CORVALE_GRAB_DIR); }
+
+    // Puts the warning recorder in front of the test log's own handler, which the test runner
+    // installs after the engine is set up; called by every test case before its first test.
+    Q_INVOKABLE void watchWarnings()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
+        if (previous != recordWarnings)
+            previousHandler = previous;
+    }
 
     // The warnings logged since the last call; each test case's cleanup fails on any.
     Q_INVOKABLE QStringList takeWarnings()
@@ -163,10 +171,6 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        if (!handlerInstalled) {
-            previousHandler = qInstallMessageHandler(recordWarnings);
-            handlerInstalled = true;
-        }
         engine->addImportPath(QStringLiteral("qrc:/"));
         corvale::ui::registerIconProvider(*engine);
     }
