@@ -51,6 +51,34 @@ WidgetTestCase {
         compare(Glyphs.forKind(data.kind), data.name === "" ? "" : "image://icon/" + data.name);
     }
 
+    function test_provider_data() {
+        return [
+            { tag: "colour", id: "play?color=%23FF0000", w: 32, h: 32, size: Qt.size(32, 32), colour: Qt.rgba(1, 0, 0, 1) },
+            { tag: "colour with alpha", id: "play?color=%2380FF0000", w: 16, h: 16, size: Qt.size(16, 16), colour: Qt.rgba(1, 0, 0, 128 / 255) },
+            { tag: "no colour is black", id: "play", w: 24, h: 24, size: Qt.size(24, 24), colour: Qt.rgba(0, 0, 0, 1) },
+            { tag: "a bad colour is black", id: "play?color=nonsense", w: 24, h: 24, size: Qt.size(24, 24), colour: Qt.rgba(0, 0, 0, 1) },
+            { tag: "no size asked", id: "plus?color=%230000FF", w: -1, h: -1, size: Qt.size(24, 24), colour: Qt.rgba(0, 0, 1, 1) },
+            { tag: "width only", id: "plus", w: 40, h: 0, size: Qt.size(40, 40), colour: Qt.rgba(0, 0, 0, 1) },
+            { tag: "runaway size is capped", id: "plus", w: 50000, h: 50000, size: Qt.size(1024, 1024), colour: Qt.rgba(0, 0, 0, 1) },
+            { tag: "unknown name", id: "no-such-icon?color=%23FF0000", w: 24, h: 24, size: null },
+            { tag: "path tricks", id: "../AppWindow.qml", w: 24, h: 24, size: null },
+        ];
+    }
+
+    function test_provider(data) {
+        const got = TestSupport.requestIcon(data.id, data.w, data.h);
+        if (data.size === null) {
+            verify(got.null);
+            return;
+        }
+        verify(!got.null);
+        compare(Qt.size(got.width, got.height), data.size);
+        compare(got.reported, data.size);
+        verify(Qt.colorEqual(got.colour, data.colour) || Math.abs(got.colour.a - data.colour.a) < 0.02
+               && Math.abs(got.colour.r - data.colour.r) < 0.02 && Math.abs(got.colour.b - data.colour.b) < 0.02,
+               "tint " + got.colour);
+    }
+
     function test_tint() {
         const icon = createTemporaryObject(iconComponent, stage, { source: Glyphs.minus, width: 24, height: 24, tint: "#FF0000" });
         waitForRendering(icon);

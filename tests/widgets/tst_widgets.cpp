@@ -148,6 +148,30 @@ public:
             names << entry.name;
         return names;
     }
+    // Asks the icon provider directly, as Qt Quick would for image://icon/<id>.
+    Q_INVOKABLE QVariantMap requestIcon(const QString &id, int width, int height) const
+    {
+        corvale::ui::IconProvider provider;
+        QSize size;
+        const QImage image = provider.requestImage(id, &size, QSize(width, height));
+        QVariantMap out;
+        out[QStringLiteral("null")] = image.isNull();
+        out[QStringLiteral("width")] = image.width();
+        out[QStringLiteral("height")] = image.height();
+        out[QStringLiteral("reported")] = size;
+        // The strongest pixel tells the tint (premultiplication aside, an opaque stroke pixel).
+        QColor strongest(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > strongest.alpha())
+                    strongest = c;
+            }
+        }
+        out[QStringLiteral("colour")] = strongest;
+        return out;
+    }
+
     Q_INVOKABLE bool saveWindowIcon(const QString &path) const
     {
         return corvale::ui::windowIconImage().save(path);

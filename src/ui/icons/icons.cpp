@@ -72,6 +72,10 @@ QImage IconProvider::requestImage(const QString &id, QSize *size, const QSize &r
     else if (requestedSize.height() > 0)
         target = QSize(requestedSize.height(), requestedSize.height());
 
+    // Icons are small; a runaway size must not allocate a huge picture.
+    constexpr int largest = 1024;
+    target = target.boundedTo(QSize(largest, largest));
+
     if (!glyphIndex().contains(name)) {
         if (size)
             *size = QSize();
