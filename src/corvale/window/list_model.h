@@ -156,7 +156,8 @@ public:
 
     // Brings the model to `rows` with the fewest notifications: the unchanged rows at both ends
     // stay; a single row moved within the rest is a move; the rest is changed in place, with rows
-    // inserted or removed at its end. Only when no row at all keeps its place is it a reset.
+    // inserted or removed at its end. Only when no row at all keeps its place (and there was more
+    // than one to keep) is it a reset.
     void replace(QList<Row> rows)
     {
         const int oldCount = int(m_rows.size());
@@ -177,7 +178,7 @@ public:
             return;
 
         const int overlap = std::min(oldMid, newMid);
-        if (overlap > 0 && head == 0 && tail == 0 && !anySame(rows, overlap)) {
+        if (overlap > 1 && head == 0 && tail == 0 && !anySame(rows, overlap)) {
             reset(std::move(rows));
             return;
         }
