@@ -19,7 +19,7 @@ Window {
     color: Theme.canvas
     width: 1440
     height: 860
-    minimumWidth: 268 + 360 + queueWidth
+    minimumWidth: 268 + 360 + (queueOpen ? 330 : 0)
     minimumHeight: 88 + 320
     visible: true
 
@@ -333,7 +333,6 @@ Window {
                             Accessible.onPressAction: if (!heading) modelData.open()
 
                             Loader {
-                                objectName: "NavRow" + (fixedRow.index + 2) + "HeadingTree"
                                 anchors.fill: parent
                                 active: fixedRow.heading
                                 sourceComponent: SlotPlaceholder { objectName: "NavRow" + (fixedRow.index + 2) + "HeadingTree" }
