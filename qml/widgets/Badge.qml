@@ -11,7 +11,8 @@ Item {
     property url icon
     property color color: Theme.inkMuted
 
-    readonly property bool hasIcon: icon.toString() !== ""
+    // An icon takes room only while it has a picture with a size.
+    readonly property bool hasIcon: icon.toString() !== "" && pictogram.drawn
 
     implicitWidth: row.implicitWidth + 14
     implicitHeight: 18
@@ -32,6 +33,7 @@ Item {
         spacing: 4
 
         Icon {
+            id: pictogram
             objectName: "icon"
             visible: root.hasIcon
             width: 11

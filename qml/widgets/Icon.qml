@@ -12,6 +12,9 @@ Item {
     property color tint: Theme.ink
 
     readonly property bool isGlyph: source.toString().startsWith("image://icon/")
+    // True once a picture with a size is shown; users that leave room for an icon only when
+    // there is one read this.
+    readonly property bool drawn: picture.status === Image.Ready && picture.implicitWidth > 0
 
     implicitWidth: 18
     implicitHeight: 18

@@ -12,7 +12,8 @@ Rectangle {
     property url icon
     property bool primary: false
 
-    readonly property bool hasIcon: icon.toString() !== ""
+    // An icon takes room only while it has a picture with a size.
+    readonly property bool hasIcon: icon.toString() !== "" && pictogram.drawn
     readonly property bool pressed: touch.pressed
     readonly property bool hovered: touch.containsMouse
     readonly property bool focused: keys.activeFocus
@@ -71,6 +72,7 @@ Rectangle {
         spacing: 6
 
         Icon {
+            id: pictogram
             objectName: "icon"
             visible: root.hasIcon
             y: 8
