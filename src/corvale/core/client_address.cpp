@@ -1,0 +1,25 @@
+#include "corvale/core/client_address.h"
+
+namespace corvale {
+
+bluos::PlayerAddress toClientAddress(const PlayerAddress &address)
+{
+    return bluos::PlayerAddress{address.host(), address.port()};
+}
+
+PlayerAddress fromClientAddress(const bluos::PlayerAddress &address)
+{
+    return PlayerAddress(address.ip, address.port);
+}
+
+StoredAddress toStoredAddress(const PlayerAddress &address)
+{
+    return StoredAddress(address.host(), address.port());
+}
+
+PlayerAddress fromStoredAddress(const StoredAddress &address)
+{
+    return PlayerAddress(address.host(), address.port());
+}
+
+} // namespace corvale

@@ -1,0 +1,16 @@
+// The player client keeps its own address type; these two conversions are the one place the
+// core crosses between it and the program's PlayerAddress.
+#pragma once
+
+#include "bluos/client/player_address.h"
+#include "corvale/core/player_address.h"
+#include "corvale/core/stored_files.h"
+
+namespace corvale {
+
+bluos::PlayerAddress toClientAddress(const PlayerAddress &address);
+PlayerAddress fromClientAddress(const bluos::PlayerAddress &address);
+StoredAddress toStoredAddress(const PlayerAddress &address);
+PlayerAddress fromStoredAddress(const StoredAddress &address);
+
+} // namespace corvale
