@@ -13,8 +13,12 @@ bool unavailable(const PlayerRecord &record) { return !record.card.answering || 
 
 QCoro::Task<void> ungroupPlayer(bluos::PlayerClient client, bool grouped, PlayerAddress target, PlayerAddress chosen)
 {
-    const auto result = grouped ? co_await client.removeSlave(toClientAddress(target))
-                                : co_await client.addSlave(toClientAddress(target));
+    // Two awaits in one conditional expression are miscompiled by GCC 12: keep them apart.
+    bluos::Result<void> result;
+    if (grouped)
+        result = co_await client.removeSlave(toClientAddress(target));
+    else
+        result = co_await client.addSlave(toClientAddress(target));
     if (!result)
         CLOG_WARN(logTarget, QStringLiteral("grouping failed: %1").arg(result.error().text()),
                   {"master", chosen.toString()}, {"target", target.toString()});

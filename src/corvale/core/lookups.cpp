@@ -40,7 +40,7 @@ std::optional<QString> serviceParam(const QString &link)
         const qsizetype equals = pair.indexOf(QLatin1Char('='));
         const QString name = equals < 0 ? pair : pair.left(equals);
         const QString value = equals < 0 ? QString() : pair.mid(equals + 1);
-        if (name.size() >= 7 && name.endsWith(QLatin1String("Service")) && !value.isEmpty())
+        if (name.size() > 7 && name.endsWith(QLatin1String("Service")) && !value.isEmpty())
             return value;
     }
     return std::nullopt;

@@ -11,10 +11,14 @@ namespace corvale {
 
 // The core side of adoption, called by the registry, the players file and typed addresses.
 // A new address gets a record (its client, a fresh lane and poll controls; the name "BluOS
-// player" when none is given) and its status poll. For a known player nothing is added, and
-// its poll is woken when the player is not answering. True when a record was added.
+// player" when none is given), becomes the chosen player when none is chosen, and gets its
+// status poll. For a known player nothing is added: its poll is woken when the player is not
+// answering, and a missing MAC is filled in (a remembered one only before the player has
+// reported its own). macRemembered: the MAC comes from the players file, not an announcement.
+// True when a record was added.
 bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std::optional<QString> &name = {},
-                 const std::optional<QString> &mac = {}, bool macFromAnnouncement = false);
+                 const std::optional<QString> &model = {}, const std::optional<QString> &mac = {},
+                 bool macRemembered = false);
 
 // Takes the player out of the table and ends its status poll: the request in flight is
 // aborted and no further request is made. True when there was a record.

@@ -118,7 +118,7 @@ QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
     for (const KnownPlayer &entry : fromFile) {
         const PlayerAddress address = fromStoredAddress(entry.address);
         if (adopt.contains(address))
-            adoptPlayer(context, address, std::nullopt, entry.mac, false);
+            adoptPlayer(context, address, std::nullopt, std::nullopt, entry.mac, true);
     }
 
     if (options.discoveryDriver)
