@@ -122,6 +122,8 @@ private slots:
         Channel<Item> channel(core.context());
         auto inbox = std::make_shared<Inbox>();
         core.post([channel, inbox, thread = core.thread()] { drain(channel, inbox, thread); });
+        // Once this round trip returns, the receiver has run up to its first wait.
+        core.call([] {});
 
         // A single value wakes the waiting receiver; closing is not what delivers it.
         channel.send({0, 0});
