@@ -15,7 +15,10 @@ namespace corvale {
 
 // Started in the constructor; the destructor (called on the thread that made it) runs
 // what is already queued for the core thread, deletes context() and its children there,
-// then quits the loop and waits for the thread to end.
+// then quits the loop and waits for the thread to end. Stop long-lived tasks and close
+// channels first: a coroutine still suspended on a reply or a timer at that point never
+// resumes, and its frame is lost (a receive() on a channel bound to context() is the
+// exception: deleting the context closes the channel and ends it).
 class CoreThread {
 public:
     CoreThread();
@@ -31,7 +34,7 @@ public:
     QObject *context() const { return m_context; }
 
     // Runs the closure on the core thread, after what is already queued there.
-    // Closures still queued when context() is deleted do not run.
+    // Closures posted before the destructor starts still run; not valid after it.
     void post(std::function<void()> closure) const;
 
     // Runs the closure on the core thread and waits for its result; runs it at once
