@@ -107,6 +107,14 @@ public:
 
 } // namespace
 
+// Core code calls sleepFor unqualified; with the client's token that must not be ambiguous.
+namespace corvale::testing {
+QCoro::Task<bool> nap(StopToken token)
+{
+    co_return co_await sleepFor(std::chrono::milliseconds(5), token);
+}
+} // namespace corvale::testing
+
 class CoreThreadTest : public QObject {
     Q_OBJECT
 
@@ -266,6 +274,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(result->done.load(), 20000);
         QVERIFY(!result->fullTime);
         QVERIFY(result->onCore);
+
+        QVERIFY(QCoro::waitFor(corvale::testing::nap(corvale::StopToken())));
+        QVERIFY(!QCoro::waitFor(corvale::testing::nap(source.token())));
     }
 
     void onStopRunsOnceOnTheContextThread()
@@ -276,7 +287,7 @@ private slots:
         std::atomic<int> calls{0};
         std::atomic<QThread *> ranOn{nullptr};
         core.call([&] {
-            source.token().onStop(context, [&] { ranOn = QThread::currentThread(); ++calls; });
+            corvale::onStop(source.token(), context, [&] { ranOn = QThread::currentThread(); ++calls; });
         });
         source.stop();
         source.stop();
@@ -285,15 +296,15 @@ private slots:
 
         // Connected after the stop: still called, once.
         std::atomic<int> late{0};
-        core.call([&] { source.token().onStop(context, [&] { ++late; }); });
+        core.call([&] { corvale::onStop(source.token(), context, [&] { ++late; }); });
         QTRY_COMPARE_WITH_TIMEOUT(late.load(), 1, 10000);
         QTest::qWait(20);
         QCOMPARE(late.load(), 1);
         QCOMPARE(calls.load(), 1);
 
         // The token that never stops connects nothing.
-        QVERIFY(!corvale::StopToken().onStop(context, [] {}));
-        QVERIFY(!corvale::StopToken().stopRequested());
+        QVERIFY(!corvale::onStop(corvale::StopToken(), context, [] {}));
+        QVERIFY(!corvale::StopToken().stopped());
     }
 
     void destroyingTheCoreThreadEndsAWaitingReceiver_data()
