@@ -5,6 +5,7 @@
 #include "fakeplayer/fakeplayer.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTest>
 
 using namespace bluos;
@@ -23,6 +24,18 @@ QCoro::Task<Result<void>> dropValue(QCoro::Task<Result<T>> task)
     if (!result)
         co_return result.error();
     co_return Result<void>{};
+}
+
+struct ThreadRun {
+    std::atomic<int> outcome{0}; // 0 running, 1 ok, 2 failed
+    std::atomic<QThread *> resumedOn{nullptr};
+};
+
+QCoro::Task<> playOnce(PlayerClient client, std::shared_ptr<ThreadRun> run)
+{
+    auto result = co_await client.play();
+    run->resumedOn = QThread::currentThread();
+    run->outcome = result.ok() ? 1 : 2;
 }
 
 using Call = std::function<QCoro::Task<Result<void>>(const PlayerClient &)>;
@@ -113,6 +126,11 @@ private slots:
         QTest::newRow("599 without a reason phrase")
             << Reply::text(599, "") << "/Presets" << -1ll
             << QStringLiteral("request to %1 failed: it answered 599 <unknown status code>").arg(place("/Presets"));
+        Reply reset;
+        reset.reset = true;
+        QTest::newRow("connection reset")
+            << reset << "/Playlist" << -1ll
+            << QStringLiteral("request to %1 failed: the connection was closed before the reply was complete").arg(place("/Playlist"));
         QTest::newRow("headers promise more than comes")
             << shortBody << "/Playlist" << -1ll
             << QStringLiteral("request to %1 failed: the connection was closed before the reply was complete").arg(place("/Playlist"));
@@ -606,6 +624,28 @@ private slots:
         QVERIFY(result && !result->ok());
         QCOMPARE(result->error().text(), QStringLiteral("request to %1 failed: it answered 500 Internal Server Error: oops").arg(place("/Status")));
         QVERIFY(!result->error().failure().url.hasQuery());
+    }
+
+    void runsOnTheCoreThread()
+    {
+        fake.route("GET", "/Play", Reply::xml("<ok/>"));
+        QThread core;
+        core.start();
+        QObject anchor;
+        anchor.moveToThread(&core);
+        auto run = std::make_shared<ThreadRun>();
+        std::shared_ptr<ClientSettings> coreSettings;
+        const quint16 port = fake.port();
+        QMetaObject::invokeMethod(&anchor, [&coreSettings, run, port] {
+            coreSettings = ClientSettings::create();
+            playOnce(PlayerClient(PlayerAddress{QHostAddress::LocalHost, port}, coreSettings), run);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(run->outcome != 0, 10000);
+        QCOMPARE(run->outcome.load(), 1);
+        QCOMPARE(run->resumedOn.load(), &core);
+        QMetaObject::invokeMethod(&anchor, [&coreSettings] { coreSettings.reset(); }, Qt::BlockingQueuedConnection);
+        core.quit();
+        core.wait();
     }
 
     void connectionsAreReused()
