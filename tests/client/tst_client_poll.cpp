@@ -21,7 +21,7 @@ struct MiniStatus {
 };
 
 // Stands in for the /Status document reader: takes the root's etag attribute.
-Result<MiniStatus> readEtag(const PlayerClient &client, const QByteArray &text)
+ClientResult<MiniStatus> readEtag(const PlayerClient &client, const QByteArray &text)
 {
     QXmlStreamReader xml(text);
     while (xml.readNextStartElement()) {
@@ -54,10 +54,9 @@ private:
         return p;
     }
 
-    std::optional<Result<MiniStatus>> cycle(StatusPoller &p)
+    std::optional<ClientResult<Status>> cycle(StatusPoller &p)
     {
-        const PlayerClient client = p.client;
-        return testing::awaitTask(p.poll([client](const QByteArray &text) { return readEtag(client, text); }));
+        return testing::awaitTask(p.pollStatus());
     }
 
     // Milliseconds between the arrivals of consecutive /Status requests.
@@ -190,6 +189,17 @@ private slots:
         QVERIFY(cycle(p)->ok());
         const auto requests = fake.requests("/Status");
         QCOMPARE(requests.last().query(QStringLiteral("etag")), QStringLiteral("k1"));
+    }
+
+    void anotherReaderPlugsIn()
+    {
+        fake.setStatus(statusDoc("r1"), "r1");
+        StatusPoller p = poller(20ms, 20ms);
+        const PlayerClient client = p.client;
+        auto result = testing::awaitTask(p.poll([client](const QByteArray &text) { return readEtag(client, text); }));
+        QVERIFY(result && result->ok());
+        QCOMPARE(result->value().etag, QStringLiteral("r1"));
+        QCOMPARE(p.etag, QStringLiteral("r1"));
     }
 
     void heldTooLongTimesOut()

@@ -18,12 +18,12 @@ Q_DECLARE_METATYPE(fakeplayer::Reply)
 namespace {
 
 template <typename T>
-QCoro::Task<Result<void>> dropValue(QCoro::Task<Result<T>> task)
+QCoro::Task<ClientResult<void>> dropValue(QCoro::Task<ClientResult<T>> task)
 {
     auto result = co_await std::move(task);
     if (!result)
         co_return result.error();
-    co_return Result<void>{};
+    co_return ClientResult<void>{};
 }
 
 struct ThreadRun {
@@ -38,7 +38,7 @@ QCoro::Task<> playOnce(PlayerClient client, std::shared_ptr<ThreadRun> run)
     run->outcome = result.ok() ? 1 : 2;
 }
 
-using Call = std::function<QCoro::Task<Result<void>>(const PlayerClient &)>;
+using Call = std::function<QCoro::Task<ClientResult<void>>(const PlayerClient &)>;
 
 struct TestAlarm {
     quint32 id = 0;
@@ -58,7 +58,6 @@ struct TestAlarm {
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
-Q_DECLARE_METATYPE(bluos::UpgradeOffer)
 
 class ClientRoad : public QObject {
     Q_OBJECT
@@ -490,22 +489,25 @@ private slots:
 
     void firmwareStartChecksFirst_data()
     {
-        QTest::addColumn<UpgradeOffer>("offer");
+        QTest::addColumn<QByteArray>("check");
         QTest::addColumn<QString>("errorText");
         QTest::addColumn<int>("upgradeRequests");
-        QTest::newRow("running already") << UpgradeOffer{true, true} << QStringLiteral("an upgrade is already running on this player") << 1;
-        QTest::newRow("nothing offered") << UpgradeOffer{false, false} << QStringLiteral("the player says it has no upgrade to install") << 1;
-        QTest::newRow("offered") << UpgradeOffer{false, true} << QString() << 2;
+        QTest::newRow("running already") << QByteArray("<upgrade inProgress=\"true\" available=\"true\"/>")
+                                         << QStringLiteral("an upgrade is already running on this player") << 1;
+        QTest::newRow("nothing offered") << QByteArray("<upgrade available=\"0\"/>")
+                                         << QStringLiteral("the player says it has no upgrade to install") << 1;
+        QTest::newRow("unreadable check") << QByteArray("<status/>")
+                                          << QStringLiteral("could not read a screen document: upgrade: no <upgrade> element") << 1;
+        QTest::newRow("offered") << QByteArray("<wrap><upgrade available=\"1\" version=\"4.4.2\"/></wrap>") << QString() << 2;
     }
 
     void firmwareStartChecksFirst()
     {
-        QFETCH(UpgradeOffer, offer);
+        QFETCH(QByteArray, check);
         QFETCH(QString, errorText);
         QFETCH(int, upgradeRequests);
-        fake.route("GET", "/upgrade", Reply::xml("<upgrade/>"));
-        auto result = testing::awaitTask(client().startFirmwareUpdate(
-            std::nullopt, [offer](const QByteArray &) { return Result<UpgradeOffer>(offer); }));
+        fake.route("GET", "/upgrade", Reply::xml(check));
+        auto result = testing::awaitTask(client().startFirmwareUpdate(std::nullopt));
         QVERIFY(result);
         QCOMPARE(result->ok(), errorText.isEmpty());
         if (!errorText.isEmpty())
@@ -515,6 +517,82 @@ private slots:
         QCOMPARE(requests[0].target, QByteArray("/upgrade?upgrade=check"));
         if (upgradeRequests == 2)
             QCOMPARE(requests[1].target, QByteArray("/upgrade?upgrade=this"));
+    }
+
+    void sampleDocumentsReadIntoRecords()
+    {
+        QVERIFY(fake.serveSamples());
+        const PlayerClient player = client();
+        auto queue = testing::awaitTask(player.getQueuePage(0, 99));
+        QVERIFY2(queue && queue->ok(), testing::failureText(*queue).constData());
+        QCOMPARE(queue->value().length, 500u);
+        QCOMPARE(queue->value().song.size(), 100);
+        QCOMPARE(queue->value().song.last().id, 99u);
+        auto presets = testing::awaitTask(player.getPresets());
+        QVERIFY(presets && presets->ok());
+        QCOMPARE(presets->value().prid, 9u);
+        QCOMPARE(presets->value().preset.size(), 5);
+        auto sync = testing::awaitTask(player.getSyncStatus());
+        QVERIFY(sync && sync->ok());
+        QCOMPARE(sync->value().name, QStringLiteral("Living Room"));
+        QCOMPARE(sync->value().slaves.size(), 2);
+        QCOMPARE(sync->value().zoneOptions->options.size(), 2);
+        auto upgrading = testing::awaitTask(player.getUpgradeStatus());
+        QVERIFY(upgrading && upgrading->ok());
+        QVERIFY(std::holds_alternative<SyncStatus>(upgrading->value()));
+        auto configuration = testing::awaitTask(player.getConfiguration());
+        QVERIFY(configuration && configuration->ok());
+        QCOMPARE(configuration->value().item.value(1).uri, QStringLiteral("/ui/Sources"));
+        auto alarms = testing::awaitTask(player.getAlarms());
+        QVERIFY(alarms && alarms->ok());
+        QCOMPARE(alarms->value().alarms.size(), 2);
+        QVERIFY(alarms->value().supportsEndTime);
+        auto stations = testing::awaitTask(player.getRadioStations(QStringLiteral("/RadioBrowse?service=TuneIn")));
+        QVERIFY(stations && stations->ok());
+        QCOMPARE(stations->value().stations.size(), 5);
+        auto check = testing::awaitTask(player.upgradeRequest(std::nullopt));
+        QVERIFY(check && check->ok());
+        QCOMPARE(check->value().version, QStringLiteral("4.4.2"));
+        auto settingsTree = testing::awaitTask(player.getSettings(std::nullopt));
+        QVERIFY(settingsTree && settingsTree->ok());
+        QCOMPARE(settingsTree->value().origin, QStringLiteral("http://127.0.0.1:%1").arg(fake.port()));
+        const auto replayGain = findSetting(settingsTree->value().nodes, QStringLiteral("replayGain"));
+        QVERIFY(replayGain);
+        // The setting inherits its group's write URL.
+        fake.route("POST", "/Settings/audio", Reply::xml("<ok/>"));
+        auto write = testing::awaitTask(player.writeSetting(*replayGain, QStringLiteral("track")));
+        QVERIFY2(write && write->ok(), testing::failureText(*write).constData());
+        QCOMPARE(fake.requests().last().body, QByteArray("{\"replayGain\":\"track\"}"));
+        // The sample alarm saves back to the pairs it came from.
+        QCOMPARE(alarmQuery(alarms->value().alarms.first(), QStringLiteral("UTC")).value(2).second, QStringLiteral("0111110"));
+    }
+
+    void unreadableDocuments_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("errorText");
+        QTest::newRow("mapped document")
+            << 0 << QStringLiteral("127.0.0.1:%1 sent a reply whose XML this client could not read: missing field `@length` \u2014 <playlist id=\"7\"/>").arg(fake.port());
+        QTest::newRow("hand-read document") << 1 << QStringLiteral("could not read a screen document: alarms: root is <status>");
+        QTest::newRow("upgrade stage") << 2 << QStringLiteral("could not read a screen document: upgrade status: neither a SyncStatus nor an upgrade stage");
+    }
+
+    void unreadableDocuments()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, errorText);
+        fake.route("GET", "/Playlist", Reply::xml("<playlist id=\"7\"/>"));
+        fake.route("GET", "/Alarms", Reply::xml("<status etag=\"1\"/>"));
+        fake.route("GET", "/SyncStatus", Reply::xml("<other/>"));
+        std::optional<ClientResult<void>> result;
+        if (kind == 0)
+            result = testing::awaitTask(dropValue(client().getQueuePage(0, 9)));
+        else if (kind == 1)
+            result = testing::awaitTask(dropValue(client().getAlarms()));
+        else
+            result = testing::awaitTask(dropValue(client().getUpgradeStatus()));
+        QVERIFY(result && !result->ok());
+        QCOMPARE(result->error().text(), errorText);
     }
 
     void settingsGoWithoutSchemaHeaders()
@@ -581,7 +659,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, errorText);
         const PlayerClient player = client();
-        std::optional<Result<void>> result;
+        std::optional<ClientResult<void>> result;
         switch (kind) {
         case 0:
             result = testing::awaitTask(dropValue(player.getPage(QStringLiteral("http://127.0.0.2/sharecfg?token=secret"))));

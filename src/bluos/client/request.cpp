@@ -306,7 +306,7 @@ std::optional<QByteArray> HttpReply::header(const QByteArray &name) const
     return std::nullopt;
 }
 
-QCoro::Task<Result<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> settings, PlayerAddress player,
+QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> settings, PlayerAddress player,
                                         HttpRequest request, StopToken stop)
 {
     const QString scheme = request.url.scheme();

@@ -50,7 +50,7 @@ QString baseUrlOf(const PlayerAddress &player)
     return QStringLiteral("http://") + player.urlHost() + QLatin1Char(':') + QString::number(player.port);
 }
 
-Result<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path)
+ClientResult<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path)
 {
     const QUrl baseUrl(base, QUrl::StrictMode);
     if (!baseUrl.isValid() || baseUrl.host().isEmpty())
@@ -67,7 +67,7 @@ Result<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const Q
     return resolved;
 }
 
-Result<QUrl> pageUrl(const PlayerAddress &player, const QString &link)
+ClientResult<QUrl> pageUrl(const PlayerAddress &player, const QString &link)
 {
     return playerUrl(player, QStringLiteral("http://") + player.urlHost(), link);
 }
