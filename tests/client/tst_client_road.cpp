@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "bluos/client/player_client.h"
 #include "fakeplayer/fakeplayer.h"
+#include "log/log.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -294,6 +295,31 @@ private slots:
         QCOMPARE(player.currentUiContext(), kept ? value : QByteArray("old"));
         QVERIFY(testing::awaitTask(player.screenText(QStringLiteral("/ui/A")))->ok());
         QCOMPARE(fake.requests("/ui/A").value(1).header("x-sovi-ui-context"), kept ? value : QByteArray("old"));
+    }
+
+    void logsChangesAndNoQueries()
+    {
+        QStringList lines;
+        corvale::log::install(*corvale::log::Filter::parse("bluos::client=debug"), false,
+                              [&lines](const QByteArray &line) { lines.append(QString::fromUtf8(line)); });
+        int serial = 0;
+        fake.route("GET", "/ui/Home", [&serial](const fakeplayer::Request &) {
+            ++serial;
+            return Reply::xml("<screen/>").header("x-sovi-ui-context", serial < 3 ? "same" : serial == 3 ? "other" : QByteArray(8193, 'x'));
+        });
+        fake.route("GET", "/Elsewhere", Reply::redirect(302, "/ui/Home?token=secret2"));
+        const PlayerClient player = client();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(testing::awaitTask(player.getText(QStringLiteral("/ui/Home?token=secret1"), {}, 5s))->ok());
+        QVERIFY(testing::awaitTask(player.getText(QStringLiteral("/Elsewhere?token=secret3"), {}, 5s))->ok());
+        corvale::log::install(corvale::log::Filter::defaults(), false);
+        QCOMPARE(lines.filter(QStringLiteral("the player changed its ui context")).size(), 2);
+        // The fourth request and the redirected fifth both carry the oversized value.
+        QCOMPARE(lines.filter(QStringLiteral("ui context is 8193 bytes; ignoring it")).size(), 2);
+        QVERIFY(lines.filter(QStringLiteral("device=127.0.0.1:%1").arg(fake.port())).size() >= 3);
+        QVERIFY(lines.filter(QStringLiteral("following a redirect")).size() == 1);
+        QVERIFY(!lines.filter(QStringLiteral("request")).isEmpty());
+        QVERIFY(lines.filter(QStringLiteral("secret")).isEmpty());
     }
 
     void failedReplyKeepsUiContext()
