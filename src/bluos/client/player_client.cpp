@@ -120,13 +120,10 @@ QCoro::Task<ClientResult<SettingsText>> settingsTask(PlayerClient self, std::opt
     co_return SettingsText{std::move(reply.value().body), origin};
 }
 
-template <typename Record>
-using Reader = Result<Record> (*)(const QByteArray &);
-
 // A GET through the road, read by a mapped reader (BadXml) or a hand-written one (ScreenDocument).
-template <typename Record>
+template <typename Record, typename Reader>
 QCoro::Task<ClientResult<Record>> documentTask(PlayerClient self, QString path, QueryPairs query,
-                                               milliseconds timeout, Reader<Record> reader, bool mapped)
+                                               milliseconds timeout, Reader reader, bool mapped)
 {
     auto text = co_await textTask(self, std::move(path), std::move(query), timeout);
     if (!text)

@@ -73,8 +73,9 @@ public:
     ClientError badXml(const QByteArray &text, const QString &readerMessage) const;
     // A mapped document (Status, SyncStatus, Queue, Presets, Configuration) from reply text; a
     // reader failure becomes BadXml.
-    template <typename Record>
-    ClientResult<Record> readReplyDocument(const QByteArray &text, Result<Record> (*reader)(const QByteArray &)) const
+    template <typename Reader>
+    auto readReplyDocument(const QByteArray &text, Reader reader) const
+        -> ClientResult<std::remove_cvref_t<decltype(reader(text).value())>>
     {
         auto record = reader(text);
         if (!record)

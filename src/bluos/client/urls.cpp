@@ -243,6 +243,9 @@ QString clipText(const QString &text)
     return QString::fromUtf8(bytes.left(cut)).trimmed() + QChar(0x2026);
 }
 
+namespace {
+
+// The text of one entity reference given its name ("amp", "#38", "#x26").
 QString entityText(const QString &name)
 {
     if (name == QLatin1String("lt"))
@@ -281,6 +284,7 @@ QString entityText(const QString &name)
     return QLatin1Char('&') + name + QLatin1Char(';');
 }
 
+// The visible words of markup: tags dropped, entities decoded, white space collapsed.
 QString markupText(const QString &text)
 {
     QString visible;
@@ -309,6 +313,8 @@ QString markupText(const QString &text)
     }
     return visible.simplified();
 }
+
+} // namespace
 
 QString replySummary(int status, const QByteArray &body)
 {

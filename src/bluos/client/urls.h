@@ -75,10 +75,6 @@ std::optional<QString> cleanZoneName(const QString &text);
 
 // At most 240 bytes of UTF-8 before an ellipsis, trimmed.
 QString clipText(const QString &text);
-// The visible words of markup: tags dropped, entities decoded, white space collapsed.
-QString markupText(const QString &text);
-// The text of one entity reference given its name ("amp", "#38", "#x26").
-QString entityText(const QString &name);
 // A short summary of a failed reply's body; empty when the body only repeats its status.
 QString replySummary(int status, const QByteArray &body);
 
