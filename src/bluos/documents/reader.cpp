@@ -130,7 +130,7 @@ private:
     {
         for (size_t i = 0; i < spec.fields.size(); ++i) {
             const std::string_view key = spec.fields[i].key;
-            if (isAttributeKey(key) && latin1(key.substr(1)) == name)
+            if (qsizetype(key.size()) == name.size() + 1 && isAttributeKey(key) && latin1(key.substr(1)) == name)
                 return int(i);
         }
         return -1;
@@ -142,7 +142,8 @@ private:
         const qsizetype count = spec.fields.size();
         for (qsizetype n = 0; n < count; ++n) {
             const qsizetype i = (hint + n) % count;
-            if (latin1(spec.fields[i].key) == name) {
+            const std::string_view key = spec.fields[i].key;
+            if (qsizetype(key.size()) == name.size() && latin1(key) == name) {
                 hint = int((i + 1) % count);
                 return int(i);
             }
