@@ -94,6 +94,11 @@ public:
                 else
                     xmlError();
                 return m_error;
+            case QXmlStreamReader::EndDocument:
+                // QXmlStreamReader reports a reply without an element as an error first;
+                // this only keeps the loop finite.
+                fail(QStringLiteral("no element in the reply"));
+                return m_error;
             default:
                 // Declaration, document type, comments, processing instructions, white space.
                 break;
@@ -241,6 +246,8 @@ private:
                                 .arg(m_xml.qualifiedName()));
             case QXmlStreamReader::Invalid:
                 return xmlError();
+            case QXmlStreamReader::EndDocument:
+                return fail(QStringLiteral("the reply ends inside an element"));
             default:
                 break;
             }
@@ -367,6 +374,8 @@ private:
                 return true;
             case QXmlStreamReader::Invalid:
                 return xmlError();
+            case QXmlStreamReader::EndDocument:
+                return fail(QStringLiteral("the reply ends inside an element"));
             default:
                 // Comments and processing instructions.
                 break;
