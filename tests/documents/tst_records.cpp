@@ -152,6 +152,9 @@ void TestRecords::status_data()
     QTest::newRow("prolog passed over")
         << "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- c --><?pi x?>\n<!DOCTYPE status>\n<status etag=\"e\"/>"_ba
         << u"etag=\"e\""_s;
+    QTest::newRow("comments with double dashes")
+        << "<!-- generated -- by player --><status etag=\"e\"><!-- a -- b ---><title1><![CDATA[<!-- x -- y -->]]></title1></status>"_ba
+        << u"etag=\"e\" title1=\"<!-- x -- y -->\""_s;
     QTest::newRow("nothing after the root is read") << "<status etag=\"e\"/><<junk & more"_ba << u"etag=\"e\""_s;
     QTest::newRow("empty reply") << QByteArray() << u"error: Premature end of document.*"_s;
     QTest::newRow("white space only") << " \n "_ba << u"error: Premature end of document.*"_s;
