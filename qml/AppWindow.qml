@@ -904,7 +904,8 @@ Window {
                                 label: App.repeatMode === 0 ? "Repeat all" : App.repeatMode === 1 ? "Repeat one" : "Repeat off"
                                 glyph: App.repeatMode === 1 ? "🔂" : "🔁"
                                 enabled: root.transportReady
-                                active: Math.abs(App.repeatMode - 2) > 0.000001
+                                // Lit for repeat all and repeat one; every other value reads as repeat off.
+                                active: App.repeatMode === 0 || App.repeatMode === 1
                                 onClicked: App.cycleRepeat(root.currentPlayer.address)
                             }
                         }
