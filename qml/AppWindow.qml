@@ -142,6 +142,13 @@ Window {
     }
 
     Component.onCompleted: {
+        // Texts published before the window existed are shown like later ones.
+        if (App.nowPlayingTitle !== "")
+            heldNowPlayingTitle = App.nowPlayingTitle;
+        if (App.toastText !== "")
+            heldToastText = App.toastText;
+        if (upgradeLine !== "")
+            heldUpgradeLine = upgradeLine;
         searchFocusTaken = false;
         if (!searchKeepsFocus)
             refocusMainScope();
@@ -855,7 +862,7 @@ Window {
                                 objectName: "previous"
                                 Layout.alignment: Qt.AlignVCenter
                                 label: "Previous track"
-                                glyph: "⏮"
+                                glyph: "⇤"
                                 enabled: root.transportReady
                                 onClicked: App.previousTrack(root.currentPlayer.address)
                             }
@@ -894,7 +901,7 @@ Window {
                                 objectName: "next"
                                 Layout.alignment: Qt.AlignVCenter
                                 label: "Next track"
-                                glyph: "⏭"
+                                glyph: "⇥"
                                 enabled: root.transportReady
                                 onClicked: App.nextTrack(root.currentPlayer.address)
                             }
@@ -902,7 +909,7 @@ Window {
                                 objectName: "repeat"
                                 Layout.alignment: Qt.AlignVCenter
                                 label: App.repeatMode === 0 ? "Repeat all" : App.repeatMode === 1 ? "Repeat one" : "Repeat off"
-                                glyph: App.repeatMode === 1 ? "🔂" : "🔁"
+                                glyph: App.repeatMode === 1 ? "↻¹" : "↻"
                                 enabled: root.transportReady
                                 // Lit for repeat all and repeat one; every other value reads as repeat off.
                                 active: App.repeatMode === 0 || App.repeatMode === 1
@@ -964,7 +971,7 @@ Window {
 
                         Rectangle {
                             objectName: "pill"
-                            Layout.preferredWidth: Math.min(pillLine.implicitWidth, 150)
+                            Layout.preferredWidth: Math.min(pillLine.implicitWidth + 20, 170)
                             Layout.preferredHeight: 32
                             Layout.alignment: Qt.AlignVCenter
                             radius: 16
