@@ -66,7 +66,7 @@ Item {
                 height: toast.pillHeight
                 text: toast.text
                 textFormat: Text.PlainText
-                font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                font.pointSize: Theme.textPoints(11.5)
                 color: Theme.ink
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

@@ -14,6 +14,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 class TestWindowScreenshot : public QObject
@@ -151,8 +153,19 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QQuickItem *target = item(element.toLatin1());
         QVERIFY2(target, qPrintable(element));
-        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(target);
-        QVERIFY(face);
+        // A widget may carry its accessible part on an inner item (the scrubber's bar).
+        std::function<QAccessibleInterface *(QQuickItem *)> faceOf = [&](QQuickItem *at) -> QAccessibleInterface * {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(at);
+            if (face && int(face->role()) == role)
+                return face;
+            for (QQuickItem *child : at->childItems()) {
+                if (QAccessibleInterface *inner = faceOf(child))
+                    return inner;
+            }
+            return nullptr;
+        };
+        QAccessibleInterface *face = faceOf(target);
+        QVERIFY2(face, "no accessible element of that role");
         QCOMPARE(int(face->role()), role);
         QCOMPARE(face->text(QAccessible::Name), label);
     }
