@@ -140,6 +140,23 @@ TestCase {
         compare(item("name").text, "No player");
     }
 
+    // A republished player list reaches the transport bar without a new selection.
+    function test_transportFollowsTheChosenRow() {
+        Recorder.setPlayers(1, true, false);
+        compare(item("playPause").label, "Play");
+        Recorder.setPlayers(1, true, true);
+        compare(item("playPause").label, "Pause");
+        compare(win.currentPlayer.playing, true);
+    }
+
+    function test_navigationListRepeatsTheRows() {
+        Recorder.setRows("navRows", 3);
+        const list = item("navList");
+        compare(list.count, 3);
+        Recorder.setRows("navRows", 1);
+        compare(list.count, 1);
+    }
+
     function test_playerThatDoesNotAnswerDisablesTheTransport() {
         Recorder.setPlayers(1, false, false);
         verify(win.hasSelectedPlayer);
