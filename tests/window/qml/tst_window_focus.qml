@@ -176,6 +176,16 @@ TestCase {
         compare(win.seekSeconds(NaN), 0);
     }
 
+    function test_playerPillOpensThePlayersPopup() {
+        const popup = findChild(win, "players");
+        verify(popup !== null);
+        verify(!popup.opened);
+        mouseClick(item("pick"));
+        tryVerify(() => popup.opened);
+        popup.close();
+        tryVerify(() => !popup.visible);
+    }
+
     function test_artworkOpensNowPlaying() {
         mouseClick(item("artTouch"));
         compare(lastCall().name, "toggleNowPlaying");
