@@ -1,51 +1,48 @@
-// Captures what the log writes to standard output while it is alive.
+// Collects the log's lines, every level of our own targets included, while it is alive.
 #pragma once
 
-#include <QString>
+#include "log/log.h"
 
-#include <cstdio>
-#include <unistd.h>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class LogCapture
 {
 public:
     LogCapture()
     {
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        m_file = std::tmpfile();
-        if (m_file)
-            ::dup2(::fileno(m_file), STDOUT_FILENO);
+        corvale::log::install(*corvale::log::Filter::parse("corvale_gui=trace,bluos=trace"), false,
+                              [lines = m_lines](const QByteArray &line) {
+                                  QMutexLocker lock(&lines->mutex);
+                                  lines->text.append(QString::fromUtf8(line));
+                              });
     }
     ~LogCapture() { finish(); }
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
 
-    // Stops capturing and gives everything written so far.
+    // Stops collecting and gives every line so far, each ending in a line feed.
     QString finish()
     {
-        if (m_saved < 0)
-            return m_text;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
-        if (m_file) {
-            std::rewind(m_file);
-            QByteArray bytes;
-            char buffer[4096];
-            size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-                bytes.append(buffer, qsizetype(n));
-            std::fclose(m_file);
-            m_file = nullptr;
-            m_text = QString::fromUtf8(bytes);
+        if (!m_finished) {
+            corvale::log::install(corvale::log::Filter::defaults(), false);
+            m_finished = true;
         }
-        return m_text;
+        QMutexLocker lock(&m_lines->mutex);
+        QString all;
+        for (const QString &line : m_lines->text)
+            all += line + u'\n';
+        return all;
     }
 
 private:
-    int m_saved = -1;
-    std::FILE *m_file = nullptr;
-    QString m_text;
+    struct Lines {
+        QMutex mutex;
+        QStringList text;
+    };
+    std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
+    bool m_finished = false;
 };

@@ -228,7 +228,11 @@ void TestStore::failedRenameKeepsPendingText()
     Store store(dir.path(), QStringLiteral("players"), false);
 
     store.setPending(QStringLiteral("first\n"));
+    LogCapture log;
     store.flush();
+    const QString logged = log.finish();
+    QVERIFY2(logged.startsWith(QStringLiteral("DEBUG corvale_gui::store: cannot write %1: ").arg(path)),
+             qPrintable(logged));
     QVERIFY(store.hasPending());
     QVERIFY(!store.canSave());
     QVERIFY(leftovers(dir.path()).isEmpty());
@@ -252,7 +256,10 @@ void TestStore::folderThatCannotBeMade()
     QCOMPARE(store.load(), std::nullopt); // "corvale/screen-order" is simply not there
     QVERIFY(store.canSave());
     store.setPending(QStringLiteral("# order\n"));
+    LogCapture log;
     store.flush();
+    QCOMPARE(log.finish(),
+             QStringLiteral("DEBUG corvale_gui::store: cannot make %1: could not create the folder\n").arg(folder));
     QVERIFY(store.hasPending());
     QVERIFY(!store.canSave());
     QCOMPARE(readBytes(folder), QByteArray("a file where the folder should be"));
@@ -300,7 +307,7 @@ void TestStore::saveSoonWritesOffTheCallingThreadOnce()
     std::atomic<int> writes{0};
     std::atomic<bool> onCaller{false};
     QThread *caller = QThread::currentThread();
-    StoreOptions options{300ms, &pool, [&](const QString &) {
+    StoreOptions options{1000ms, &pool, [&](const QString &) {
                              ++writes;
                              if (QThread::currentThread() == caller)
                                  onCaller = true;

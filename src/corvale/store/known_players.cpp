@@ -145,7 +145,7 @@ bool rememberAddress(KnownPlayers &entries, const StoredAddress &address)
     for (const KnownPlayer &entry : entries) {
         if (entry.address == address)
             return false;
-        if (entry.address.sameIp(address))
+        if (sameHost(entry.address, address))
             ++sameIp;
     }
     if (sameIp >= knownPortsPerIp) {

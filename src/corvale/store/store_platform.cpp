@@ -1,12 +1,12 @@
 #include "corvale/store/store_platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
-#include <io.h>
-#include <shlobj.h>
 #include <windows.h>
+#include <shlobj.h>
 #else
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +42,16 @@ bool syncFileToDisk(QFile &file)
     if (!file.flush())
         return false;
 #ifdef Q_OS_WIN
-    return ::_commit(file.handle()) == 0;
+    // QFile keeps its native handle to itself; the file's cache is flushed through any handle.
+    const QString name = QDir::toNativeSeparators(file.fileName());
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(name.utf16()), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool synced = FlushFileBuffers(handle) != 0;
+    CloseHandle(handle);
+    return synced;
 #else
     return ::fsync(file.handle()) == 0;
 #endif
@@ -64,7 +73,9 @@ void syncFolderToDisk(const QString &folder)
 std::optional<QString> replaceFile(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
-    if (MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+    const QString source = QDir::toNativeSeparators(from);
+    const QString destination = QDir::toNativeSeparators(to);
+    if (MoveFileExW(reinterpret_cast<LPCWSTR>(source.utf16()), reinterpret_cast<LPCWSTR>(destination.utf16()),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::nullopt;
     return QStringLiteral("the system refused to replace the file (error %1)").arg(GetLastError());

@@ -63,9 +63,9 @@ std::optional<quint16> parsePort(QStringView text)
 
 QString StoredAddress::toString() const
 {
-    if (ip.protocol() == QAbstractSocket::IPv6Protocol)
-        return u'[' + ip.toString() + QStringLiteral("]:") + QString::number(port);
-    return ip.toString() + u':' + QString::number(port);
+    if (m_host.protocol() == QAbstractSocket::IPv6Protocol)
+        return u'[' + m_host.toString() + QStringLiteral("]:") + QString::number(m_port);
+    return m_host.toString() + u':' + QString::number(m_port);
 }
 
 std::optional<StoredAddress> parseStoredAddress(QStringView text)

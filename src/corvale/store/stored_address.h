@@ -9,18 +9,32 @@
 
 namespace corvale {
 
-struct StoredAddress {
-    QHostAddress ip;
-    quint16 port = 0;
+class StoredAddress
+{
+public:
+    StoredAddress() = default;
+    StoredAddress(const QHostAddress &host, quint16 port) : m_host(host), m_port(port) {}
 
+    QHostAddress host() const { return m_host; }
+    quint16 port() const { return m_port; }
     // "192.0.2.5:11000" or "[2001:db8::5]:11000".
     QString toString() const;
-    bool sameIp(const StoredAddress &other) const { return ip.isEqual(other.ip, QHostAddress::StrictConversion); }
+
     friend bool operator==(const StoredAddress &a, const StoredAddress &b)
     {
-        return a.port == b.port && a.sameIp(b);
+        return a.m_port == b.m_port && a.m_host.isEqual(b.m_host, QHostAddress::StrictConversion);
     }
+
+private:
+    QHostAddress m_host;
+    quint16 m_port = 0;
 };
+
+// The same IP address, whatever the ports.
+inline bool sameHost(const StoredAddress &a, const StoredAddress &b)
+{
+    return a.host().isEqual(b.host(), QHostAddress::StrictConversion);
+}
 
 // The port a player listens on when a stored line names only its IP address.
 inline constexpr quint16 defaultPlayerPort = 11000;
