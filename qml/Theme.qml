@@ -68,6 +68,15 @@ QtObject {
     readonly property real modalSpace: 12
     readonly property real rowSpace: 8
 
+    // Text sizes in pixels that are not whole numbers (10.5 px, 11.5 px) cannot go through
+    // font.pixelSize, which is an int; font.pointSize takes them, converted at the logical dpi
+    // that Qt uses to turn points into pixels (that of the primary screen).
+    readonly property real logicalDpi: Qt.application.screens.length > 0
+        ? Qt.application.screens[0].logicalPixelDensity * 25.4 : 96
+    function textPoints(pixels: real): real {
+        return pixels * 72 / logicalDpi;
+    }
+
     // Sizes that the views carry at their place of use; kept here so the whole set is in one place.
     readonly property real size6: 6
     readonly property real size10_5: 10.5
