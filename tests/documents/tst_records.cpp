@@ -157,6 +157,10 @@ void TestRecords::status_data()
     QTest::newRow("version 2.0") << "<?xml version=\"2.0\"?><status etag=\"e\"/>"_ba << u"error: *"_s;
     QTest::newRow("version not first") << "<?xml encoding=\"UTF-8\" version=\"1.0\"?><status etag=\"e\"/>"_ba
                                        << u"error: *"_s;
+    QTest::newRow("always read as UTF-8") << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><status etag=\"caf\xc3\xa9\"/>"_ba
+                                          << u"etag=\"café\""_s;
+    QTest::newRow("text after the declaration") << "<?xml version=\"1.0\"?>\n  x <status etag=\"e\"/>"_ba
+                                                << u"error: invalid type: string \"x \", expected struct Status"_s;
     QTest::newRow("invalid UTF-8 replaced") << "<status etag=\"e\"><title1>a\xff" "b</title1></status>"_ba
                                             << u"etag=\"e\" title1=\"a\uFFFDb\""_s;
 }
