@@ -2,23 +2,15 @@
 // change notification, and the callbacks it hands on.
 #include "corvale/window/app_window.h"
 
+#include "corvale/core/callbacks.h"
+#include "corvale/core/command.h"
+
 #include <QColor>
 #include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-// Records every callback the window hands on.
-class RecordingSink : public corvale::CallbackSink
-{
-public:
-    void windowCallback(const char *name, const QVariantList &arguments) override
-    {
-        calls.append({QString::fromLatin1(name), arguments});
-    }
-    QList<QPair<QString, QVariantList>> calls;
-};
 
 QStringList ownProperties(const QMetaObject *meta, bool models)
 {
@@ -151,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(window.toastSerial(), std::numeric_limits<int>::min()); // wraps around
     }
 
-    void callbacksReachTheSink_data()
+    void callbacksAreAnnounced_data()
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QVariantList>("arguments");
@@ -165,13 +157,12 @@ private Q_SLOTS:
         QTest::newRow("two texts") << "addStation" << QVariantList{QStringLiteral("Jazz"), QStringLiteral("http://j")};
     }
 
-    void callbacksReachTheSink()
+    void callbacksAreAnnounced()
     {
         QFETCH(QString, method);
         QFETCH(QVariantList, arguments);
         corvale::AppWindow window;
-        RecordingSink sink;
-        window.setCallbackSink(&sink);
+        QSignalSpy announced(&window, &corvale::AppWindow::callbackInvoked);
 
         bool invoked = false;
         switch (arguments.size()) {
@@ -189,20 +180,36 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(invoked);
-        QCOMPARE(sink.calls.size(), 1);
-        QCOMPARE(sink.calls.at(0).first, method);
-        QCOMPARE(sink.calls.at(0).second, arguments);
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.at(0).at(0).toString(), method);
+        QCOMPARE(announced.at(0).at(1).toList(), arguments);
     }
 
-    void withoutASinkCallbacksDoNothing()
+    // The callbacks reach the handlers, which send one command each.
+    void callbacksReachTheHandlers()
     {
+        QList<corvale::Command> sent;
+        corvale::Callbacks handlers([&sent](corvale::Command command) { sent.append(std::move(command)); });
         corvale::AppWindow window;
-        window.playPause(QStringLiteral("10.0.0.2:11000")); // must not crash
-        RecordingSink sink;
-        window.setCallbackSink(&sink);
-        window.setCallbackSink(nullptr);
+        window.setCallbacks(&handlers);
+
+        window.playPause(QStringLiteral("127.0.0.1:11000"));
+        window.moveQueueRow(3, 1);
+        window.groupAll();
+        QCOMPARE(sent.size(), 3);
+        const auto address = corvale::parsePlayerAddress(u"127.0.0.1:11000");
+        QVERIFY(address);
+        QVERIFY(sent.at(0) == corvale::Command(corvale::Command::Transport{*address, corvale::TransportCommand::Toggle{}}));
+        QVERIFY(sent.at(1) == corvale::Command(corvale::Command::MoveQueueRow{3, 1}));
+        QVERIFY(sent.at(2) == corvale::Command(corvale::Command::GroupAll{}));
+
+        // An empty address (no player chosen) sends nothing.
         window.nextTrack(QString());
-        QCOMPARE(sink.calls.size(), 0);
+        QCOMPARE(sent.size(), 3);
+
+        window.setCallbacks(nullptr);
+        window.groupAll(); // without handlers a callback does nothing
+        QCOMPARE(sent.size(), 3);
     }
 };
 

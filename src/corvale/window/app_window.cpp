@@ -1,5 +1,7 @@
 #include "corvale/window/app_window.h"
 
+#include "corvale/core/callbacks.h"
+
 namespace corvale {
 
 AppWindow::AppWindow(QObject *parent) : QObject(parent) {}
@@ -30,345 +32,473 @@ QList<FlagRow> AppWindow::flagRows(const QList<bool> &flags)
     return rows;
 }
 
-void AppWindow::forward(const char *name, const QVariantList &arguments)
-{
-    if (m_sink)
-        m_sink->windowCallback(name, arguments);
-}
-
 void AppWindow::playPause(const QString &address)
 {
-    forward("playPause", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("playPause"), {address});
+    if (m_callbacks)
+        m_callbacks->playPause(address);
 }
 
 void AppWindow::previousTrack(const QString &address)
 {
-    forward("previousTrack", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("previousTrack"), {address});
+    if (m_callbacks)
+        m_callbacks->previousTrack(address);
 }
 
 void AppWindow::nextTrack(const QString &address)
 {
-    forward("nextTrack", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("nextTrack"), {address});
+    if (m_callbacks)
+        m_callbacks->nextTrack(address);
 }
 
 void AppWindow::seek(const QString &address, int seconds)
 {
-    forward("seek", {address, seconds});
+    Q_EMIT callbackInvoked(QStringLiteral("seek"), {address, seconds});
+    if (m_callbacks)
+        m_callbacks->seek(address, seconds);
 }
 
 void AppWindow::setVolume(const QString &address, int level)
 {
-    forward("setVolume", {address, level});
+    Q_EMIT callbackInvoked(QStringLiteral("setVolume"), {address, level});
+    if (m_callbacks)
+        m_callbacks->setVolume(address, level);
 }
 
 void AppWindow::toggleMute(const QString &address)
 {
-    forward("toggleMute", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("toggleMute"), {address});
+    if (m_callbacks)
+        m_callbacks->toggleMute(address);
 }
 
 void AppWindow::toggleShuffle(const QString &address)
 {
-    forward("toggleShuffle", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("toggleShuffle"), {address});
+    if (m_callbacks)
+        m_callbacks->toggleShuffle(address);
 }
 
 void AppWindow::cycleRepeat(const QString &address)
 {
-    forward("cycleRepeat", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("cycleRepeat"), {address});
+    if (m_callbacks)
+        m_callbacks->cycleRepeat(address);
 }
 
 void AppWindow::selectPlayer(const QString &address)
 {
-    forward("selectPlayer", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("selectPlayer"), {address});
+    if (m_callbacks)
+        m_callbacks->selectPlayer(address);
 }
 
 void AppWindow::forgetPlayer(const QString &address)
 {
-    forward("forgetPlayer", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("forgetPlayer"), {address});
+    if (m_callbacks)
+        m_callbacks->forgetPlayer(address);
 }
 
 void AppWindow::ungroupPlayer(const QString &address)
 {
-    forward("ungroupPlayer", {address});
+    Q_EMIT callbackInvoked(QStringLiteral("ungroupPlayer"), {address});
+    if (m_callbacks)
+        m_callbacks->ungroupPlayer(address);
 }
 
 void AppWindow::groupAll()
 {
-    forward("groupAll");
+    Q_EMIT callbackInvoked(QStringLiteral("groupAll"), {});
+    if (m_callbacks)
+        m_callbacks->groupAll();
 }
 
 void AppWindow::pauseAll()
 {
-    forward("pauseAll");
+    Q_EMIT callbackInvoked(QStringLiteral("pauseAll"), {});
+    if (m_callbacks)
+        m_callbacks->pauseAll();
 }
 
 void AppWindow::addPlayer(const QString &text)
 {
-    forward("addPlayer", {text});
+    Q_EMIT callbackInvoked(QStringLiteral("addPlayer"), {text});
+    if (m_callbacks)
+        m_callbacks->addPlayer(text);
 }
 
 void AppWindow::lookForPlayers()
 {
-    forward("lookForPlayers");
+    Q_EMIT callbackInvoked(QStringLiteral("lookForPlayers"), {});
+    if (m_callbacks)
+        m_callbacks->lookForPlayers();
 }
 
 void AppWindow::playQueueRow(const QString &address, int row)
 {
-    forward("playQueueRow", {address, row});
+    Q_EMIT callbackInvoked(QStringLiteral("playQueueRow"), {address, row});
+    if (m_callbacks)
+        m_callbacks->playQueueRow(address, row);
 }
 
 void AppWindow::queueRowMenu(int row)
 {
-    forward("queueRowMenu", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("queueRowMenu"), {row});
+    if (m_callbacks)
+        m_callbacks->queueRowMenu(row);
 }
 
 void AppWindow::queueRowAction(int row)
 {
-    forward("queueRowAction", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("queueRowAction"), {row});
+    if (m_callbacks)
+        m_callbacks->queueRowAction(row);
 }
 
 void AppWindow::removeQueueRow(int row)
 {
-    forward("removeQueueRow", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("removeQueueRow"), {row});
+    if (m_callbacks)
+        m_callbacks->removeQueueRow(row);
 }
 
 void AppWindow::moveQueueRow(int from, int to)
 {
-    forward("moveQueueRow", {from, to});
+    Q_EMIT callbackInvoked(QStringLiteral("moveQueueRow"), {from, to});
+    if (m_callbacks)
+        m_callbacks->moveQueueRow(from, to);
 }
 
 void AppWindow::loadMoreQueue()
 {
-    forward("loadMoreQueue");
+    Q_EMIT callbackInvoked(QStringLiteral("loadMoreQueue"), {});
+    if (m_callbacks)
+        m_callbacks->loadMoreQueue();
 }
 
 void AppWindow::saveQueue(const QString &name)
 {
-    forward("saveQueue", {name});
+    Q_EMIT callbackInvoked(QStringLiteral("saveQueue"), {name});
+    if (m_callbacks)
+        m_callbacks->saveQueue(name);
 }
 
 void AppWindow::chooseQueueMenuItem(int row)
 {
-    forward("chooseQueueMenuItem", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("chooseQueueMenuItem"), {row});
+    if (m_callbacks)
+        m_callbacks->chooseQueueMenuItem(row);
 }
 
 void AppWindow::goBack()
 {
-    forward("goBack");
+    Q_EMIT callbackInvoked(QStringLiteral("goBack"), {});
+    if (m_callbacks)
+        m_callbacks->goBack();
 }
 
 void AppWindow::openNavItem(int section, int item)
 {
-    forward("openNavItem", {section, item});
+    Q_EMIT callbackInvoked(QStringLiteral("openNavItem"), {section, item});
+    if (m_callbacks)
+        m_callbacks->openNavItem(section, item);
 }
 
 void AppWindow::openSettings()
 {
-    forward("openSettings");
+    Q_EMIT callbackInvoked(QStringLiteral("openSettings"), {});
+    if (m_callbacks)
+        m_callbacks->openSettings();
 }
 
 void AppWindow::openHelp()
 {
-    forward("openHelp");
+    Q_EMIT callbackInvoked(QStringLiteral("openHelp"), {});
+    if (m_callbacks)
+        m_callbacks->openHelp();
 }
 
 void AppWindow::openStations()
 {
-    forward("openStations");
+    Q_EMIT callbackInvoked(QStringLiteral("openStations"), {});
+    if (m_callbacks)
+        m_callbacks->openStations();
 }
 
 void AppWindow::openSearch()
 {
-    forward("openSearch");
+    Q_EMIT callbackInvoked(QStringLiteral("openSearch"), {});
+    if (m_callbacks)
+        m_callbacks->openSearch();
 }
 
 void AppWindow::toggleNowPlaying()
 {
-    forward("toggleNowPlaying");
+    Q_EMIT callbackInvoked(QStringLiteral("toggleNowPlaying"), {});
+    if (m_callbacks)
+        m_callbacks->toggleNowPlaying();
 }
 
 void AppWindow::nowPlayingMenu()
 {
-    forward("nowPlayingMenu");
+    Q_EMIT callbackInvoked(QStringLiteral("nowPlayingMenu"), {});
+    if (m_callbacks)
+        m_callbacks->nowPlayingMenu();
 }
 
 void AppWindow::runNowPlayingAction(const QString &name)
 {
-    forward("runNowPlayingAction", {name});
+    Q_EMIT callbackInvoked(QStringLiteral("runNowPlayingAction"), {name});
+    if (m_callbacks)
+        m_callbacks->runNowPlayingAction(name);
 }
 
 void AppWindow::refreshSources()
 {
-    forward("refreshSources");
+    Q_EMIT callbackInvoked(QStringLiteral("refreshSources"), {});
+    if (m_callbacks)
+        m_callbacks->refreshSources();
 }
 
 void AppWindow::pressBrowseRow(int row)
 {
-    forward("pressBrowseRow", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("pressBrowseRow"), {row});
+    if (m_callbacks)
+        m_callbacks->pressBrowseRow(row);
 }
 
 void AppWindow::browseRowMenu(int row)
 {
-    forward("browseRowMenu", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("browseRowMenu"), {row});
+    if (m_callbacks)
+        m_callbacks->browseRowMenu(row);
 }
 
 void AppWindow::pressInfoButton(int row)
 {
-    forward("pressInfoButton", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("pressInfoButton"), {row});
+    if (m_callbacks)
+        m_callbacks->pressInfoButton(row);
 }
 
 void AppWindow::loadMoreRows()
 {
-    forward("loadMoreRows");
+    Q_EMIT callbackInvoked(QStringLiteral("loadMoreRows"), {});
+    if (m_callbacks)
+        m_callbacks->loadMoreRows();
 }
 
 void AppWindow::rowsVisible(int first, int last)
 {
-    forward("rowsVisible", {first, last});
+    Q_EMIT callbackInvoked(QStringLiteral("rowsVisible"), {first, last});
+    if (m_callbacks)
+        m_callbacks->rowsVisible(first, last);
 }
 
 void AppWindow::jumpToLetter(const QString &text)
 {
-    forward("jumpToLetter", {text});
+    Q_EMIT callbackInvoked(QStringLiteral("jumpToLetter"), {text});
+    if (m_callbacks)
+        m_callbacks->jumpToLetter(text);
 }
 
 void AppWindow::jumpToListEnd(bool toEnd)
 {
-    forward("jumpToListEnd", {toEnd});
+    Q_EMIT callbackInvoked(QStringLiteral("jumpToListEnd"), {toEnd});
+    if (m_callbacks)
+        m_callbacks->jumpToListEnd(toEnd);
 }
 
 void AppWindow::search(const QString &text)
 {
-    forward("search", {text});
+    Q_EMIT callbackInvoked(QStringLiteral("search"), {text});
+    if (m_callbacks)
+        m_callbacks->search(text);
 }
 
 void AppWindow::rememberSearch(const QString &text)
 {
-    forward("rememberSearch", {text});
+    Q_EMIT callbackInvoked(QStringLiteral("rememberSearch"), {text});
+    if (m_callbacks)
+        m_callbacks->rememberSearch(text);
 }
 
 void AppWindow::clearRecentSearches()
 {
-    forward("clearRecentSearches");
+    Q_EMIT callbackInvoked(QStringLiteral("clearRecentSearches"), {});
+    if (m_callbacks)
+        m_callbacks->clearRecentSearches();
 }
 
 void AppWindow::chooseService(int row)
 {
-    forward("chooseService", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("chooseService"), {row});
+    if (m_callbacks)
+        m_callbacks->chooseService(row);
 }
 
 void AppWindow::chooseMenuItem(int row)
 {
-    forward("chooseMenuItem", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("chooseMenuItem"), {row});
+    if (m_callbacks)
+        m_callbacks->chooseMenuItem(row);
 }
 
 void AppWindow::answerQuestion(bool answer)
 {
-    forward("answerQuestion", {answer});
+    Q_EMIT callbackInvoked(QStringLiteral("answerQuestion"), {answer});
+    if (m_callbacks)
+        m_callbacks->answerQuestion(answer);
 }
 
 void AppWindow::answerOffer(bool answer)
 {
-    forward("answerOffer", {answer});
+    Q_EMIT callbackInvoked(QStringLiteral("answerOffer"), {answer});
+    if (m_callbacks)
+        m_callbacks->answerOffer(answer);
 }
 
 void AppWindow::answerUpdate(bool answer)
 {
-    forward("answerUpdate", {answer});
+    Q_EMIT callbackInvoked(QStringLiteral("answerUpdate"), {answer});
+    if (m_callbacks)
+        m_callbacks->answerUpdate(answer);
 }
 
 void AppWindow::pressSetting(int row)
 {
-    forward("pressSetting", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("pressSetting"), {row});
+    if (m_callbacks)
+        m_callbacks->pressSetting(row);
 }
 
 void AppWindow::toggleSetting(int row)
 {
-    forward("toggleSetting", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("toggleSetting"), {row});
+    if (m_callbacks)
+        m_callbacks->toggleSetting(row);
 }
 
 void AppWindow::chooseSettingOption(int row, int option)
 {
-    forward("chooseSettingOption", {row, option});
+    Q_EMIT callbackInvoked(QStringLiteral("chooseSettingOption"), {row, option});
+    if (m_callbacks)
+        m_callbacks->chooseSettingOption(row, option);
 }
 
 void AppWindow::slideSetting(int row, double value)
 {
-    forward("slideSetting", {row, value});
+    Q_EMIT callbackInvoked(QStringLiteral("slideSetting"), {row, value});
+    if (m_callbacks)
+        m_callbacks->slideSetting(row, value);
 }
 
 void AppWindow::enterSettingText(int row, const QString &text)
 {
-    forward("enterSettingText", {row, text});
+    Q_EMIT callbackInvoked(QStringLiteral("enterSettingText"), {row, text});
+    if (m_callbacks)
+        m_callbacks->enterSettingText(row, text);
 }
 
 void AppWindow::editSettingText(int row, const QString &text)
 {
-    forward("editSettingText", {row, text});
+    Q_EMIT callbackInvoked(QStringLiteral("editSettingText"), {row, text});
+    if (m_callbacks)
+        m_callbacks->editSettingText(row, text);
 }
 
 void AppWindow::cancelRowEdit(int row)
 {
-    forward("cancelRowEdit", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("cancelRowEdit"), {row});
+    if (m_callbacks)
+        m_callbacks->cancelRowEdit(row);
 }
 
 void AppWindow::playStation(int row)
 {
-    forward("playStation", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("playStation"), {row});
+    if (m_callbacks)
+        m_callbacks->playStation(row);
 }
 
 void AppWindow::addStation(const QString &name, const QString &address)
 {
-    forward("addStation", {name, address});
+    Q_EMIT callbackInvoked(QStringLiteral("addStation"), {name, address});
+    if (m_callbacks)
+        m_callbacks->addStation(name, address);
 }
 
 void AppWindow::renameStation(int row, const QString &name)
 {
-    forward("renameStation", {row, name});
+    Q_EMIT callbackInvoked(QStringLiteral("renameStation"), {row, name});
+    if (m_callbacks)
+        m_callbacks->renameStation(row, name);
 }
 
 void AppWindow::removeStation(int row)
 {
-    forward("removeStation", {row});
+    Q_EMIT callbackInvoked(QStringLiteral("removeStation"), {row});
+    if (m_callbacks)
+        m_callbacks->removeStation(row);
 }
 
 void AppWindow::moveStation(int from, int to)
 {
-    forward("moveStation", {from, to});
+    Q_EMIT callbackInvoked(QStringLiteral("moveStation"), {from, to});
+    if (m_callbacks)
+        m_callbacks->moveStation(from, to);
 }
 
 void AppWindow::editStations()
 {
-    forward("editStations");
+    Q_EMIT callbackInvoked(QStringLiteral("editStations"), {});
+    if (m_callbacks)
+        m_callbacks->editStations();
 }
 
 void AppWindow::saveStations()
 {
-    forward("saveStations");
+    Q_EMIT callbackInvoked(QStringLiteral("saveStations"), {});
+    if (m_callbacks)
+        m_callbacks->saveStations();
 }
 
 void AppWindow::moveSection(int from, int to)
 {
-    forward("moveSection", {from, to});
+    Q_EMIT callbackInvoked(QStringLiteral("moveSection"), {from, to});
+    if (m_callbacks)
+        m_callbacks->moveSection(from, to);
 }
 
 void AppWindow::saveOrder()
 {
-    forward("saveOrder");
+    Q_EMIT callbackInvoked(QStringLiteral("saveOrder"), {});
+    if (m_callbacks)
+        m_callbacks->saveOrder();
 }
 
 void AppWindow::setAlarmStart(int hour, int minute)
 {
-    forward("setAlarmStart", {hour, minute});
+    Q_EMIT callbackInvoked(QStringLiteral("setAlarmStart"), {hour, minute});
+    if (m_callbacks)
+        m_callbacks->setAlarmStart(hour, minute);
 }
 
 void AppWindow::setAlarmStop(int hour, int minute)
 {
-    forward("setAlarmStop", {hour, minute});
+    Q_EMIT callbackInvoked(QStringLiteral("setAlarmStop"), {hour, minute});
+    if (m_callbacks)
+        m_callbacks->setAlarmStop(hour, minute);
 }
 
 void AppWindow::toggleAlarmDay(int day)
 {
-    forward("toggleAlarmDay", {day});
+    Q_EMIT callbackInvoked(QStringLiteral("toggleAlarmDay"), {day});
+    if (m_callbacks)
+        m_callbacks->toggleAlarmDay(day);
 }
 
 } // namespace corvale

@@ -3,7 +3,6 @@
 // the core writes it only from closures posted to that thread.
 #pragma once
 
-#include "corvale/window/callback_sink.h"
 #include "corvale/window/list_model.h"
 #include "corvale/window/rows.h"
 
@@ -12,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 
 // A published property: typed getter, a setter that notifies only on a real change, and the
 // value it holds right after the window is created.
@@ -44,6 +44,8 @@ private:                                                                        
     ::corvale::RowListModel<Row> m_##name{this};
 
 namespace corvale {
+
+class Callbacks;
 
 class AppWindow : public QObject
 {
@@ -160,10 +162,10 @@ public:
     explicit AppWindow(QObject *parent = nullptr);
     ~AppWindow() override;
 
-    // The object that receives every callback; none drops them (a callback without a handler
-    // does nothing). The sink must outlive the window or be cleared first.
-    void setCallbackSink(CallbackSink *sink) { m_sink = sink; }
-    CallbackSink *callbackSink() const { return m_sink; }
+    // The handlers of the callbacks, which turn each into a command. Without them a callback does
+    // nothing. They must outlive the window or be cleared first.
+    void setCallbacks(Callbacks *callbacks) { m_callbacks = callbacks; }
+    Callbacks *callbacks() const { return m_callbacks; }
 
     // Shows a notice: sets the toast text and moves the toast serial on, so that the same text
     // shows again and the window counts its 4 s afresh.
@@ -251,10 +253,13 @@ public:
     Q_INVOKABLE void setAlarmStop(int hour, int minute);
     Q_INVOKABLE void toggleAlarmDay(int day);
 
-private:
-    void forward(const char *name, const QVariantList &arguments = {});
+Q_SIGNALS:
+    // Every callback as it is invoked, by its name and with its arguments, before it reaches the
+    // handlers: for recording stand-ins in tests and for diagnostics.
+    void callbackInvoked(const QString &name, const QVariantList &arguments);
 
-    CallbackSink *m_sink = nullptr;
+private:
+    Callbacks *m_callbacks = nullptr;
 };
 
 } // namespace corvale
