@@ -94,7 +94,10 @@ std::optional<LsdpError> DiscoverySocket::bind()
         return LsdpError::io(cause);
     }
     if (m_socket) {
+        // It may be inside its own readyRead (a consumer re-binding), so it goes later; unparented
+        // at once, so that nothing looks it up as this object's socket meanwhile.
         m_socket->disconnect(this);
+        m_socket->setParent(nullptr);
         m_socket->deleteLater();
     }
     m_socket = socket;
@@ -324,7 +327,7 @@ QCoro::Task<> DiscoverySocket::listen(StopToken stop)
         // Wait the whole delay: wake-ups from the old socket do not shorten it.
         const auto deadline = std::chrono::steady_clock::now() + delay;
         while (!stop.stopRequested()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
             co_await pause.until(left);

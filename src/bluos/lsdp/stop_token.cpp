@@ -16,6 +16,8 @@ void StopNotifier::requestStop()
 Pause::Pause(const StopToken &stop)
 {
     m_timer.setSingleShot(true);
+    // Query times are promised as "not before": a coarse timer may fire a little early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_woken = stop.stopRequested();
     m_stopConnection = QObject::connect(stop.notifier(), &StopNotifier::stopRequested, &m_timer,
                                         [this] { wake(); });
