@@ -20,6 +20,7 @@ public:
         QByteArray bytes;
         QHostAddress from;
         quint16 fromPort;
+        QHostAddress to;  // the datagram's destination, as far as the platform tells
     };
 
     // Binds (address, port); port 0 picks a free one.
@@ -54,7 +55,8 @@ private:
             const QNetworkDatagram d = socket.receiveDatagram();
             if (!d.isValid())
                 return;
-            received.append({clock.isValid() ? clock.elapsed() : 0, d.data(), d.senderAddress(), quint16(d.senderPort())});
+            received.append({clock.isValid() ? clock.elapsed() : 0, d.data(), d.senderAddress(), quint16(d.senderPort()),
+                                d.destinationAddress()});
             if (onDatagram)
                 onDatagram(received.last());
             emit datagram();
