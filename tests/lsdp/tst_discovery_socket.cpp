@@ -299,6 +299,29 @@ private slots:
         QCOMPARE(stopped.size(), 0);
     }
 
+    void manyDatagramsAtOnce()
+    {
+        // More datagrams than one turn reads: the rest come with the next turns, none is lost.
+        FakeAnnouncer announcer;
+        QVERIFY(announcer.bind(ip("127.0.0.1")));
+        bluos::DiscoverySocket discovery(loopbackOptions(announcer.port()));
+        QVERIFY(!discovery.bind());
+        QSignalSpy handed(&discovery, &bluos::DiscoverySocket::announcementReceived);
+        for (int n = 0; n < 150; ++n)
+            announcer.send(playerAnnouncement(node(quint8(n)), octets(127, 0, 0, 1), "11000"), ip("127.0.0.1"), discovery.localPort());
+        QTRY_COMPARE(handed.size(), 150);
+        QCOMPARE(handed.at(149).at(0).value<bluos::Announcement>().nodeId, node(149));
+    }
+
+    void sweepWithoutSocket()
+    {
+        bluos::DiscoverySocket unbound(loopbackOptions(9));
+        QSignalSpy looking(&unbound, &bluos::DiscoverySocket::lookingForPlayersChanged);
+        auto task = unbound.sweep(1000ms, bluos::StopToken());
+        QVERIFY(task.isReady());
+        QCOMPARE(looking.size(), 0);
+    }
+
     void brokenSocketEndsSweep()
     {
         FakeAnnouncer announcer;

@@ -16,6 +16,9 @@ constexpr char target[] = "bluos::discovery";
 constexpr char supervisionTarget[] = "corvale_gui";
 
 constexpr qsizetype receiveBufferSize = 65535;
+// Datagrams read per read notification; the rest wait for the next turn of the event loop, so
+// that a flood cannot starve the timers of the sweeps.
+constexpr int datagramsPerTurn = 64;
 
 // "1s", "60s", or "0.05s" for the short delays of tests.
 QString secondsText(std::chrono::milliseconds delay)
@@ -151,6 +154,7 @@ void DiscoverySocket::readPending()
         return;
     QPointer<DiscoverySocket> self(this);
     QUdpSocket *socket = m_socket;
+    int budget = datagramsPerTurn;
     // Read at least once per notification: a broken socket signals readiness but has no
     // datagram pending, and only the failed read tells.
     do {
@@ -178,7 +182,7 @@ void DiscoverySocket::readPending()
         // A consumer may have re-bound or dropped the socket while it handled the announcements.
         if (!self || socket != m_socket || !m_receiving)
             return;
-    } while (socket->hasPendingDatagrams());
+    } while (--budget > 0 && socket->hasPendingDatagrams());
 }
 
 void DiscoverySocket::receiveFailed()
@@ -250,6 +254,9 @@ void DiscoverySocket::changeRunningSweeps(int delta)
 
 QCoro::Task<> DiscoverySocket::sweep(std::chrono::milliseconds duration, StopToken stop)
 {
+    // Without a socket there is nothing to sweep with (discovery is off).
+    if (!m_socket)
+        co_return;
     QPointer<DiscoverySocket> self(this);
     SweepState state(stop);
     changeRunningSweeps(+1);

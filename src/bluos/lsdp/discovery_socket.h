@@ -64,7 +64,8 @@ bool handOverOnce(SeenNodes &seen, const Announcement &announcement, int limit =
 // announcements go to exactly one consumer: the newest running sweep (which de-duplicates them)
 // or, with no sweep running, straight out as the listener's. Either way they leave through
 // announcementReceived(). Lives on one thread; its coroutines must end (stop their tokens and
-// let the event loop turn) before it is destroyed.
+// let the event loop turn) before it is destroyed, and a slot of its own signals must not
+// destroy it (deleteLater() is fine).
 class DiscoverySocket : public QObject
 {
     Q_OBJECT
@@ -92,6 +93,7 @@ public:
 
     // One sweep: queries at the scheduled offsets, the received announcements de-duplicated and
     // handed over, ended after `duration` (or early by `stop` or by the socket stopping).
+    // Without a bound socket it ends at once.
     QCoro::Task<> sweep(std::chrono::milliseconds duration, StopToken stop);
 
     // The listener's watch over the socket, until `stop`: whenever the socket stops receiving,
