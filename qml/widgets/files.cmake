@@ -1,1 +1,20 @@
-# list(APPEND corvale_qml_files widgets/...)  singletons: list(APPEND corvale_qml_singletons ...)
+# The palette singleton and the program's own widgets; paths are relative to qml/.
+list(APPEND corvale_qml_singletons
+    Theme.qml
+)
+list(APPEND corvale_qml_files
+    widgets/Artwork.qml
+    widgets/Badge.qml
+    widgets/ClockRoom.qml
+    widgets/DayPicker.qml
+    widgets/EmptyState.qml
+    widgets/Icon.qml
+    widgets/IconButton.qml
+    widgets/Indeterminate.qml
+    widgets/Level.qml
+    widgets/PillButton.qml
+    widgets/QueueBand.qml
+    widgets/Scrubber.qml
+    widgets/SectionLabel.qml
+    widgets/WideButton.qml
+)

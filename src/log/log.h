@@ -1,9 +1,16 @@
 // Structured logging: one line per event on standard output, filtered by target and level.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace corvale::log {
 
@@ -24,7 +31,44 @@ struct Field {
     QString value;
 };
 
+// Which events pass: comma-separated directives, each "target=level" or a bare level
+// that applies to every target. A directive's target covers itself and its sub-targets
+// by module path ("corvale_gui" covers "corvale_gui::store", not "corvale_guix"); for
+// an event the longest covering target decides, a bare level only when none covers it.
+// Levels are error, warn, info, debug, trace and off, in any letter case.
+class Filter {
+public:
+    // The filter used when the environment gives none: "corvale_gui=info,bluos=info".
+    static Filter defaults();
+    // Nothing for a text that is not a filter: an unknown level, a malformed target,
+    // an empty directive list.
+    static std::optional<Filter> parse(std::string_view text);
+    // The filter for a raw environment value (null when unset): parsed, or the
+    // defaults when it is unset, not UTF-8 or not a filter.
+    static Filter fromEnvironmentValue(const char *value);
+
+    bool enabled(Level level, std::string_view target) const;
+
+private:
+    struct Directive {
+        std::string target;
+        int level; // 0 is off
+    };
+    std::vector<Directive> m_directives; // longest target first, one per target
+    int m_bare = 0;                      // level for targets no directive covers
+    int m_max = 0;                       // most verbose level anywhere, for a quick no
+};
+
+// Receives each formatted line, without its line break, possibly on any thread
+// (calls are serialised, so a writer must not log itself).
+using Writer = std::function<void(const QByteArray &line)>;
+
+// Colours are on unless NO_COLOR holds a non-empty value (null means unset); an empty
+// value or one that is not UTF-8 leaves them on.
+bool coloursFromEnvironmentValue(const char *value);
+
 // True when an event of this level and target passes the installed filter.
+// Cheap and thread-safe: one atomic load and a scan of a few directives.
 bool enabled(Level level, std::string_view target);
 
 // Writes one event; callers normally go through the CLOG_* macros, which skip
@@ -32,8 +76,20 @@ bool enabled(Level level, std::string_view target);
 void write(Level level, std::string_view target, const QString &message,
            std::initializer_list<Field> fields = {});
 
-// Installs the process-wide filter and colour choice from RUST_LOG and NO_COLOR.
+// Installs the process-wide filter, colour choice and writer. An empty writer
+// means standard output. Tests use this to capture lines.
+void install(const Filter &filter, bool colours, Writer writer = {});
+
+// Installs the process-wide filter and colour choice from RUST_LOG and NO_COLOR,
+// writing to standard output, and routes Qt's own messages into the log.
 void initFromEnvironment();
+// The same, writing to the given writer instead of standard output.
+void initFromEnvironment(Writer writer);
+
+// Routes qDebug/qInfo/qWarning/qCritical/qFatal into the log under the target "qt"
+// (the category, unless it is Qt's default one, goes in the field "category"), so
+// Qt's messages pass the same filter instead of reaching standard error.
+void installQtMessageHandler();
 
 } // namespace corvale::log
 

@@ -2,4 +2,34 @@
 list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/ui_setup.h
     ${PROJECT_SOURCE_DIR}/src/ui/ui_setup.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/app_window_singleton.h
+    ${PROJECT_SOURCE_DIR}/src/ui/app_window_singleton.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/fonts.h
+    ${PROJECT_SOURCE_DIR}/src/ui/fonts.cpp
 )
+
+# icons and painted widgets
+# The generated type registration includes QML_ELEMENT headers by their bare names.
+include_directories(${PROJECT_SOURCE_DIR}/src/ui ${PROJECT_SOURCE_DIR}/src/ui/icons)
+include(${CMAKE_CURRENT_LIST_DIR}/icons/icons.cmake)
+list(APPEND corvale_ui_sources
+    ${PROJECT_SOURCE_DIR}/src/ui/icons/icons.h
+    ${PROJECT_SOURCE_DIR}/src/ui/icons/icons.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/icons/glyphs.h
+    ${PROJECT_SOURCE_DIR}/src/ui/icons/glyphs.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/artwork_item.h
+    ${PROJECT_SOURCE_DIR}/src/ui/artwork_item.cpp
+)
+
+# The Geist faces, embedded from the npm package under qrc:/Corvale/fonts/. A missing file is
+# left out with a warning; the program then draws with the fallback face.
+set(corvale_geist_dir "${CORVALE_ASSETS_DIR}/geist/dist/fonts/geist-sans")
+foreach(face Geist-Bold Geist-Regular Geist-SemiBold)
+    set(font_file "${corvale_geist_dir}/${face}.ttf")
+    if(EXISTS "${font_file}")
+        set_source_files_properties("${font_file}" PROPERTIES QT_RESOURCE_ALIAS "fonts/${face}.ttf")
+        list(APPEND corvale_ui_resources "${font_file}")
+    else()
+        message(WARNING "Font ${font_file} not found; the window falls back to the default face")
+    endif()
+endforeach()

@@ -1,5 +1,8 @@
 #include "ui/ui_setup.h"
 
+#include "ui/app_window_singleton.h"
+#include "ui/fonts.h"
+
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickWindow>
@@ -11,10 +14,21 @@ QUrl appWindowUrl()
     return QUrl(QStringLiteral("qrc:/Corvale/AppWindow.qml"));
 }
 
-void prepareEngine(QQmlEngine &engine)
+void prepareEngine(QQmlEngine &engine, corvale::AppWindow *window)
 {
     // Qt 6.4 places module resources under qrc:/<URI>/, which the default import paths miss.
     engine.addImportPath(QStringLiteral("qrc:/"));
+
+    // The faces must be known before the first Text is laid out.
+    static const bool fontsDone = [] {
+        registerFonts(embeddedFontFiles());
+        applyDefaultFont();
+        return true;
+    }();
+    Q_UNUSED(fontsDone);
+
+    if (window)
+        provideAppWindow(window);
 }
 
 QQuickWindow *loadWindow(QQmlApplicationEngine &engine, const QUrl &url, QString *errorText)

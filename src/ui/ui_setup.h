@@ -8,13 +8,20 @@ class QQmlEngine;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
+namespace corvale {
+class AppWindow;
+}
+
 namespace corvale::ui {
 
 // The resource URL of the main window's component.
 QUrl appWindowUrl();
 
-// Import path, image providers and fonts: everything the module's components expect.
-void prepareEngine(QQmlEngine &engine);
+// Import path, fonts (Geist, default 13 px; registered once per process) and image providers:
+// everything the module's components expect. `window`, when given, becomes the QML singleton
+// `App` of every engine loaded afterwards; it must outlive the engine. Without it the engine makes
+// an interface object of its own.
+void prepareEngine(QQmlEngine &engine, corvale::AppWindow *window = nullptr);
 
 // Loads the root component; on failure returns nullptr and fills errorText.
 QQuickWindow *loadWindow(QQmlApplicationEngine &engine, const QUrl &url, QString *errorText);

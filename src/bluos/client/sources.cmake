@@ -1,1 +1,11 @@
-# target_sources(bluos PRIVATE ...)
+# The player HTTP client: addresses, errors, URLs, the request road and the requests.
+target_sources(bluos PRIVATE
+    client/player_address.h client/player_address.cpp
+    client/client_error.h client/client_error.cpp
+    client/urls.h client/urls.cpp
+    client/stop_token.h
+    client/client_settings.h client/client_settings.cpp
+    client/request.h client/request.cpp
+    client/player_client.h client/player_client.cpp
+    client/status_poller.h client/status_poller.cpp
+)

@@ -1,1 +1,14 @@
-# target_sources(bluos PRIVATE ...)
+# Records read from the players' XML documents.
+target_sources(bluos PRIVATE
+    # the generic declarative reader and its records
+    documents/result.h
+    documents/xmltext.h documents/xmltext.cpp
+    documents/reader.h documents/reader.cpp
+    documents/records.h documents/records.cpp
+    documents/statusfields.h documents/statusfields.cpp
+    # the hand-written readers
+    documents/attributes.h documents/attributes.cpp
+    documents/replies.h documents/replies.cpp
+    documents/playlists.h documents/playlists.cpp
+    documents/settings.h documents/settings.cpp
+)

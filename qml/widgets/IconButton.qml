@@ -1,0 +1,72 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Corvale
+
+// A round, borderless button showing one pictogram. Uses may replace `color` (the background),
+// `opacity` (the dimming) or `iconColor` with their own expressions and keep the transitions;
+// `pressed` and `hovered` tell them the pointer's state.
+Rectangle {
+    id: root
+
+    property url icon
+    property string label
+    property bool active: false
+    property color tint: Theme.inkMuted
+    property real size: 34
+    property real iconSize: 17
+
+    readonly property bool pressed: touch.pressed
+    readonly property bool hovered: touch.containsMouse
+    property color iconColor: root.active ? Theme.accent : root.hovered ? Theme.ink : root.tint
+
+    signal clicked()
+
+    implicitWidth: size
+    implicitHeight: size
+    width: size
+    height: size
+    radius: width / 2
+    color: !root.enabled ? "transparent"
+         : root.active ? Theme.accentWash
+         : root.pressed ? Theme.washStrong
+         : root.hovered ? Theme.wash
+         : "transparent"
+    opacity: root.enabled ? 1 : 0.35
+
+    Behavior on color {
+        ColorAnimation {
+            duration: Theme.fast
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        }
+    }
+    Behavior on opacity {
+        NumberAnimation { duration: Theme.fast }
+    }
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.label
+    Accessible.onPressAction: {
+        if (root.enabled)
+            root.clicked();
+    }
+
+    Icon {
+        objectName: "icon"
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
+        width: root.iconSize
+        height: root.iconSize
+        source: root.icon
+        tint: root.iconColor
+    }
+
+    MouseArea {
+        id: touch
+        objectName: "touch"
+        anchors.fill: parent
+        hoverEnabled: true
+        enabled: root.enabled
+        onClicked: root.clicked()
+    }
+}

@@ -1,0 +1,73 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Corvale
+
+// A full-width, 46 px high button with a small icon and a short caption centred in it.
+Rectangle {
+    id: root
+
+    property url icon
+    property string text
+
+    readonly property bool pressed: touch.pressed
+    readonly property bool hovered: touch.containsMouse
+
+    signal clicked()
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: 46
+    height: 46
+    radius: 12
+    border.width: 1
+    border.color: Theme.hoverFill
+    color: root.pressed ? Theme.washStrong : root.hovered ? Theme.wash : Theme.field
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
+    Accessible.onPressAction: root.clicked()
+
+    Row {
+        id: row
+        objectName: "row"
+        anchors.horizontalCenter: parent.horizontalCenter
+        height: 46
+        spacing: Theme.gapSmall
+
+        // The icon's cell keeps its 16 px without an icon, so the caption never shifts.
+        Item {
+            width: 16
+            height: 46
+
+            Icon {
+                objectName: "icon"
+                x: 0
+                y: 15
+                width: 16
+                height: 16
+                source: root.icon
+                tint: Theme.inkMuted
+            }
+        }
+
+        Text {
+            objectName: "caption"
+            height: 46
+            text: root.text
+            textFormat: Text.PlainText
+            font.pointSize: Theme.textPoints(10.5)
+            font.weight: Font.DemiBold
+            font.letterSpacing: 0.6
+            color: Theme.inkMuted
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    MouseArea {
+        id: touch
+        objectName: "touch"
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.clicked()
+    }
+}

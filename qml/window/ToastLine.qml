@@ -1,0 +1,78 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Corvale
+
+// The toast pill: one line of notice text, centred near the bottom of the window, lifted above
+// the now-playing and upgrade cards while they show. Takes no clicks and never the focus.
+Item {
+    id: toast
+
+    required property string text        // the notice to show (the last one, kept while fading out)
+    required property real areaWidth     // the window's size
+    required property real areaHeight
+    required property bool cardShown     // the now-playing card is up
+    required property bool upgradeShown  // the upgrade card is up
+
+    readonly property real sidePadding: Theme.insetLarge
+    readonly property real pillHeight: 38
+
+    anchors.fill: parent
+
+    Rectangle {
+        id: pill
+        objectName: "toastPill"
+
+        width: Math.min(label.implicitWidth + 2 * toast.sidePadding, toast.areaWidth - 2 * toast.sidePadding)
+        height: toast.pillHeight
+        x: (toast.areaWidth - width) / 2
+        y: toast.areaHeight - 88 - (toast.cardShown ? 52 : 0) - (toast.upgradeShown ? 52 : 0) - toast.pillHeight - 12
+        Behavior on y { NumberAnimation { duration: Theme.motionPanel; easing.type: Easing.OutQuad } }
+
+        radius: height / 2
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.line
+
+        // A soft shadow without graphical effects: a few widening, fading rounded rings under the
+        // pill stand for a 20 px blur of #00000059.
+        Repeater {
+            model: 5
+            Rectangle {
+                required property int index
+                z: -1
+                anchors.centerIn: parent
+                width: pill.width + (index + 1) * 4
+                height: pill.height + (index + 1) * 4
+                radius: height / 2
+                color: "transparent"
+                border.width: 2
+                border.color: Qt.rgba(0, 0, 0, 0.35 * (5 - index) / 15)
+            }
+        }
+
+        RowLayout {
+            id: line
+            objectName: "line"
+            anchors.fill: parent
+            anchors.leftMargin: toast.sidePadding
+            anchors.rightMargin: toast.sidePadding
+            spacing: 0
+
+            Text {
+                id: label
+                objectName: "toastText"
+                Layout.fillWidth: true
+                Layout.preferredHeight: toast.pillHeight
+                text: toast.text
+                textFormat: Text.PlainText
+                font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                color: Theme.ink
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: toast.text
+            }
+        }
+    }
+}

@@ -1,0 +1,499 @@
+#include "bluos/client/player_client.h"
+
+#include "log/log.h"
+
+#include <QMutexLocker>
+
+namespace bluos {
+
+namespace {
+
+constexpr std::string_view logTarget = "bluos::client";
+using std::chrono::milliseconds;
+
+HeaderPairs schemaHeaders(const PlayerClient &client)
+{
+    HeaderPairs headers{{"x-sovi-schema-version", schemaVersion}, {"x-sovi-ui-schema-version", uiSchemaVersion}};
+    if (auto context = client.currentUiContext())
+        headers.append({"x-sovi-ui-context", *context});
+    return headers;
+}
+
+QCoro::Task<Result<QByteArray>> textTask(PlayerClient self, QString path, QueryPairs query, milliseconds timeout)
+{
+    auto url = self.playerUrl(path);
+    if (!url)
+        co_return url.error();
+    HttpRequest request;
+    request.url = withQuery(url.value(), query);
+    request.headers = schemaHeaders(self);
+    request.timeout = timeout;
+    auto reply = co_await sendHttp(self.settings(), self.address(), std::move(request), self.stopToken());
+    if (!reply)
+        co_return reply.error();
+    self.rememberUiContext(reply.value());
+    co_return std::move(reply.value().body);
+}
+
+QCoro::Task<Result<void>> commandTask(PlayerClient self, QString path, QueryPairs query)
+{
+    auto text = co_await textTask(self, std::move(path), std::move(query), self.limits().request);
+    if (!text)
+        co_return text.error();
+    co_return Result<void>{};
+}
+
+QCoro::Task<Result<HttpReply>> requestTask(PlayerClient self, HttpRequest request)
+{
+    // Requests built elsewhere still go only to this player.
+    auto url = self.playerUrl(request.url.toString(QUrl::FullyEncoded));
+    if (!url)
+        co_return url.error();
+    co_return co_await sendHttp(self.settings(), self.address(), std::move(request), self.stopToken());
+}
+
+QCoro::Task<Result<void>> writeTask(PlayerClient self, HttpRequest request)
+{
+    request.bodyUse = HttpRequest::BodyUse::Drop;
+    auto reply = co_await requestTask(self, std::move(request));
+    if (!reply)
+        co_return reply.error();
+    co_return Result<void>{};
+}
+
+HttpRequest jsonPost(const QUrl &url, QByteArray body, milliseconds timeout)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = std::move(body);
+    request.timeout = timeout;
+    return request;
+}
+
+QCoro::Task<Result<void>> postPresetOrderTask(PlayerClient self, quint32 prid,
+                                              QList<std::pair<quint32, quint32>> moves)
+{
+    const QString number = QString::number(prid);
+    auto url = self.playerUrl(QStringLiteral("/Presets/edit?prid=") + number);
+    if (!url)
+        co_return url.error();
+    QByteArray body = "{\"prid\":" + number.toLatin1() + ",\"ordering\":[";
+    for (qsizetype i = 0; i < moves.size(); ++i) {
+        if (i > 0)
+            body.append(',');
+        body.append("{\"from\":" + QByteArray::number(moves[i].first) + ",\"to\":"
+                    + QByteArray::number(moves[i].second) + '}');
+    }
+    body.append("]}");
+    co_return co_await writeTask(self, jsonPost(url.value(), std::move(body), self.limits().request));
+}
+
+QCoro::Task<Result<void>> writeSettingTask(PlayerClient self, QString settingId, std::optional<QString> name,
+                                           std::optional<QString> target, QString value)
+{
+    if (!name || !target)
+        co_return ClientError::message(
+            QStringLiteral("the setting %1 says nothing about where to write it").arg(settingId));
+    auto url = self.playerUrl(*target);
+    if (!url)
+        co_return url.error();
+    const QByteArray body = (QLatin1Char('{') + jsonString(*name) + QLatin1Char(':') + jsonString(value)
+                             + QLatin1Char('}'))
+                                .toUtf8();
+    co_return co_await writeTask(self, jsonPost(url.value(), body, self.limits().request));
+}
+
+QCoro::Task<Result<SettingsText>> settingsTask(PlayerClient self, std::optional<QString> id)
+{
+    auto url = self.playerUrl(QStringLiteral("/Settings"));
+    if (!url)
+        co_return url.error();
+    HttpRequest request;
+    request.url = id ? withQuery(url.value(), {{QStringLiteral("id"), *id}}) : url.value();
+    request.timeout = self.limits().request;
+    const QString origin = request.url.scheme() + QStringLiteral("://") + request.url.authority(QUrl::FullyEncoded);
+    auto reply = co_await sendHttp(self.settings(), self.address(), std::move(request), self.stopToken());
+    if (!reply)
+        co_return reply.error();
+    co_return SettingsText{std::move(reply.value().body), origin};
+}
+
+QCoro::Task<Result<void>> firmwareTask(PlayerClient self, std::optional<PlayerAddress> follower,
+                                       UpgradeCheckReader readCheck)
+{
+    auto text = co_await textTask(self, QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("check"), follower),
+                                  self.limits().upgrade);
+    if (!text)
+        co_return text.error();
+    const auto offer = readCheck(text.value());
+    if (!offer)
+        co_return offer.error();
+    if (offer.value().inProgress)
+        co_return ClientError::message(QStringLiteral("an upgrade is already running on this player"));
+    if (!offer.value().available)
+        co_return ClientError::message(QStringLiteral("the player says it has no upgrade to install"));
+    auto started = co_await textTask(self, QStringLiteral("/upgrade"),
+                                     upgradeQuery(QStringLiteral("this"), follower), self.limits().upgrade);
+    if (!started)
+        co_return started.error();
+    co_return Result<void>{};
+}
+
+QCoro::Task<Result<QByteArray>> pageTask(PlayerClient self, QString link)
+{
+    auto url = self.pageUrl(link);
+    if (!url)
+        co_return url.error();
+    HttpRequest request;
+    request.url = url.value();
+    request.timeout = self.limits().request;
+    auto reply = co_await sendHttp(self.settings(), self.address(), std::move(request), self.stopToken());
+    if (!reply)
+        co_return reply.error();
+    co_return std::move(reply.value().body);
+}
+
+QCoro::Task<Result<QByteArray>> formTask(PlayerClient self, WebForm form, std::map<QString, QString> values,
+                                         std::pair<QString, QString> button)
+{
+    const QByteArray body = formEncode(form, values, button).toLatin1();
+    auto url = self.pageUrl(form.action);
+    if (!url)
+        co_return url.error();
+    HttpRequest request;
+    request.timeout = self.limits().request;
+    if (form.post) {
+        request.method = "POST";
+        request.url = url.value();
+        request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+        request.body = body;
+    } else {
+        QByteArray target = url.value().toEncoded();
+        target.append(form.action.contains(QLatin1Char('?')) ? '&' : '?');
+        target.append(body);
+        request.url = QUrl::fromEncoded(target, QUrl::StrictMode);
+    }
+    auto reply = co_await requestTask(self, std::move(request));
+    if (!reply)
+        co_return reply.error();
+    co_return std::move(reply.value().body);
+}
+
+QCoro::Task<Result<void>> removeSharesTask(PlayerClient self, QString action, QStringList shares)
+{
+    QByteArray body = "remove=Remove+selected+shares";
+    for (const QString &share : shares)
+        body.append('&' + percentEncode(share) + "=on");
+    auto url = self.pageUrl(action);
+    if (!url)
+        co_return url.error();
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url.value();
+    request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+    request.body = body;
+    request.timeout = self.limits().request;
+    co_return co_await writeTask(self, std::move(request));
+}
+
+QString addressPairText(const PlayerAddress &address)
+{
+    return address.ipText();
+}
+
+QueryPairs followerPairs(const PlayerAddress &follower)
+{
+    return {{QStringLiteral("slave"), addressPairText(follower)}, {QStringLiteral("port"), QString::number(follower.port)}};
+}
+
+QString num(quint32 value)
+{
+    return QString::number(value);
+}
+
+QueryPairs presetPairs(std::optional<quint32> id, const PresetInput &preset)
+{
+    QueryPairs pairs;
+    if (id)
+        pairs.append({QStringLiteral("id"), num(*id)});
+    pairs.append({QStringLiteral("url"), *preset.url});
+    if (!preset.name.isEmpty())
+        pairs.append({QStringLiteral("name"), preset.name});
+    if (preset.image)
+        pairs.append({QStringLiteral("image"), *preset.image});
+    return pairs;
+}
+
+QCoro::Task<Result<void>> refused(ClientError error)
+{
+    co_return error;
+}
+
+} // namespace
+
+PlayerClient::PlayerClient(const PlayerAddress &address, std::shared_ptr<ClientSettings> settings)
+    : m_address(address)
+    , m_baseUrl(baseUrlOf(address))
+    , m_settings(std::move(settings))
+    , m_uiContext(std::make_shared<UiContextSlot>())
+{
+}
+
+PlayerClient PlayerClient::withStop(StopToken stop) const
+{
+    PlayerClient copy = *this;
+    copy.m_stop = std::move(stop);
+    return copy;
+}
+
+std::optional<QByteArray> PlayerClient::currentUiContext() const
+{
+    QMutexLocker lock(&m_uiContext->mutex);
+    return m_uiContext->value;
+}
+
+void PlayerClient::rememberUiContext(const HttpReply &reply) const
+{
+    const auto value = reply.header("x-sovi-ui-context");
+    if (!value)
+        return;
+    for (char ch : *value) {
+        const auto c = uchar(ch);
+        if ((c < 0x20 || c > 0x7e) && c != 0x09) {
+            CLOG_DEBUG(logTarget, QStringLiteral("ui context is not text; ignoring it"), {"device", m_address.text()});
+            return;
+        }
+    }
+    if (value->size() > limits().uiContextBytes) {
+        CLOG_DEBUG(logTarget, QStringLiteral("ui context is %1 bytes; ignoring it").arg(value->size()),
+                   {"device", m_address.text()});
+        return;
+    }
+    QMutexLocker lock(&m_uiContext->mutex);
+    if (m_uiContext->value && *m_uiContext->value == *value)
+        return;
+    m_uiContext->value = *value;
+    lock.unlock();
+    CLOG_DEBUG(logTarget, QStringLiteral("the player changed its ui context"), {"device", m_address.text()});
+}
+
+Result<QUrl> PlayerClient::playerUrl(const QString &path) const
+{
+    return bluos::playerUrl(m_address, m_baseUrl, path);
+}
+
+Result<QUrl> PlayerClient::pageUrl(const QString &link) const
+{
+    return bluos::pageUrl(m_address, link);
+}
+
+QString PlayerClient::absoluteLink(const QString &link) const
+{
+    return bluos::absoluteLink(m_baseUrl, link);
+}
+
+ClientError PlayerClient::badXml(const QByteArray &text, const QString &readerMessage) const
+{
+    return ClientError::badXml(clipText(QString::fromUtf8(text)), readerMessage, m_address);
+}
+
+QCoro::Task<Result<QByteArray>> PlayerClient::getText(QString path, QueryPairs query, milliseconds timeout) const
+{
+    return textTask(*this, std::move(path), std::move(query), timeout);
+}
+
+QCoro::Task<Result<void>> PlayerClient::getCommand(QString path, QueryPairs query) const
+{
+    return commandTask(*this, std::move(path), std::move(query));
+}
+
+QCoro::Task<Result<HttpReply>> PlayerClient::sendRequest(HttpRequest request) const
+{
+    return requestTask(*this, std::move(request));
+}
+
+QCoro::Task<Result<void>> PlayerClient::play() const { return getCommand(QStringLiteral("/Play")); }
+QCoro::Task<Result<void>> PlayerClient::playQueueIndex(quint32 position) const
+{
+    return getCommand(QStringLiteral("/Play"), {{QStringLiteral("id"), num(position)}});
+}
+QCoro::Task<Result<void>> PlayerClient::seekTo(quint32 seconds) const
+{
+    return getCommand(QStringLiteral("/Play"), {{QStringLiteral("seek"), num(seconds)}});
+}
+QCoro::Task<Result<void>> PlayerClient::pause() const { return getCommand(QStringLiteral("/Pause")); }
+QCoro::Task<Result<void>> PlayerClient::togglePause() const
+{
+    return getCommand(QStringLiteral("/Pause"), {{QStringLiteral("toggle"), QStringLiteral("1")}});
+}
+QCoro::Task<Result<void>> PlayerClient::stop() const { return getCommand(QStringLiteral("/Stop")); }
+QCoro::Task<Result<void>> PlayerClient::skip() const { return getCommand(QStringLiteral("/Skip")); }
+QCoro::Task<Result<void>> PlayerClient::back() const { return getCommand(QStringLiteral("/Back")); }
+QCoro::Task<Result<void>> PlayerClient::setVolume(int level) const
+{
+    return getCommand(QStringLiteral("/Volume"), {{QStringLiteral("level"), QString::number(std::clamp(level, 0, 100))}});
+}
+QCoro::Task<Result<void>> PlayerClient::setMute(bool on) const
+{
+    return getCommand(QStringLiteral("/Volume"), {{QStringLiteral("mute"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+QCoro::Task<Result<void>> PlayerClient::setRepeat(RepeatMode mode) const
+{
+    const QString state = mode == RepeatMode::All ? QStringLiteral("0")
+        : mode == RepeatMode::One                 ? QStringLiteral("1")
+                                                  : QStringLiteral("2");
+    return getCommand(QStringLiteral("/Repeat"), {{QStringLiteral("state"), state}});
+}
+QCoro::Task<Result<void>> PlayerClient::setShuffle(bool on) const
+{
+    return getCommand(QStringLiteral("/Shuffle"), {{QStringLiteral("state"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+QCoro::Task<Result<void>> PlayerClient::sleep() const { return getCommand(QStringLiteral("/Sleep")); }
+QCoro::Task<Result<void>> PlayerClient::moveQueueItem(quint32 from, quint32 to) const
+{
+    return getCommand(QStringLiteral("/Move"), {{QStringLiteral("new"), num(to)}, {QStringLiteral("old"), num(from)}});
+}
+QCoro::Task<Result<void>> PlayerClient::deleteQueueItem(quint32 position) const
+{
+    return getCommand(QStringLiteral("/Delete"), {{QStringLiteral("id"), num(position)}});
+}
+QCoro::Task<Result<void>> PlayerClient::saveQueueAs(QString name) const
+{
+    return getCommand(QStringLiteral("/Save"), {{QStringLiteral("name"), name}});
+}
+QCoro::Task<Result<void>> PlayerClient::storePreset(quint32 id, PresetInput preset) const
+{
+    if (!preset.url)
+        return refused(ClientError::message(QStringLiteral("a preset needs something to play")));
+    return getCommand(QStringLiteral("/SetPreset"), presetPairs(id, preset));
+}
+QCoro::Task<Result<void>> PlayerClient::storeNewPreset(PresetInput preset) const
+{
+    if (!preset.url)
+        return refused(ClientError::message(QStringLiteral("a preset needs something to play")));
+    return getCommand(QStringLiteral("/SetPreset"), presetPairs(std::nullopt, preset));
+}
+QCoro::Task<Result<void>> PlayerClient::addSlave(PlayerAddress follower) const
+{
+    return getCommand(QStringLiteral("/AddSlave"), followerPairs(follower));
+}
+QCoro::Task<Result<void>> PlayerClient::removeSlave(PlayerAddress follower) const
+{
+    return getCommand(QStringLiteral("/RemoveSlave"), followerPairs(follower));
+}
+
+QCoro::Task<Result<QByteArray>> PlayerClient::playUrl(QString streamUrl) const
+{
+    return getText(QStringLiteral("/Play"), {{QStringLiteral("url"), streamUrl}}, limits().request);
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::queuePageText(quint32 start, quint32 end) const
+{
+    return getText(QStringLiteral("/Playlist"), {{QStringLiteral("start"), num(start)}, {QStringLiteral("end"), num(end)}},
+                   limits().request);
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::presetsText() const
+{
+    return getText(QStringLiteral("/Presets"), {}, limits().request);
+}
+QCoro::Task<Result<void>> PlayerClient::postPresetOrder(quint32 prid, QList<std::pair<quint32, quint32>> moves) const
+{
+    return postPresetOrderTask(*this, prid, std::move(moves));
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::alarmsText(QueryPairs query) const
+{
+    return getText(QStringLiteral("/Alarms"), std::move(query), limits().request);
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::setAlarmEnabledText(quint32 id, bool on) const
+{
+    return alarmsText({{QStringLiteral("id"), num(id)}, {QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::removeAlarmText(quint32 id) const
+{
+    return alarmsText({{QStringLiteral("delete"), QStringLiteral("1")}, {QStringLiteral("id"), num(id)}});
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::radioStationsText(QString path) const
+{
+    return getText(std::move(path), {}, limits().request);
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::upgradeCheckText(std::optional<PlayerAddress> follower) const
+{
+    return getText(QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("check"), follower), limits().upgrade);
+}
+QCoro::Task<Result<void>> PlayerClient::startFirmwareUpdate(std::optional<PlayerAddress> follower,
+                                                            UpgradeCheckReader readCheck) const
+{
+    return firmwareTask(*this, std::move(follower), std::move(readCheck));
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::syncStatusText() const
+{
+    return getText(QStringLiteral("/SyncStatus"), {}, limits().request);
+}
+QCoro::Task<Result<SettingsText>> PlayerClient::settingsText(std::optional<QString> id) const
+{
+    return settingsTask(*this, std::move(id));
+}
+QCoro::Task<Result<void>> PlayerClient::writeSetting(QString settingId, std::optional<QString> name,
+                                                     std::optional<QString> url, QString value) const
+{
+    return writeSettingTask(*this, std::move(settingId), std::move(name), std::move(url), std::move(value));
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::configurationText() const
+{
+    return getText(QStringLiteral("/ui/Configuration"), {}, limits().request);
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::screenText(QString path) const
+{
+    return getText(std::move(path), {}, limits().request);
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::actionReplyText(QString path) const
+{
+    return getText(std::move(path), {}, limits().request);
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::getPage(QString link) const
+{
+    return pageTask(*this, std::move(link));
+}
+QCoro::Task<Result<QByteArray>> PlayerClient::sendForm(WebForm form, std::map<QString, QString> values,
+                                                       std::pair<QString, QString> button) const
+{
+    return formTask(*this, std::move(form), std::move(values), std::move(button));
+}
+QCoro::Task<Result<void>> PlayerClient::removeShares(QString action, QStringList shares) const
+{
+    return removeSharesTask(*this, std::move(action), std::move(shares));
+}
+
+QueryPairs upgradeQuery(const QString &kind, const std::optional<PlayerAddress> &follower)
+{
+    QueryPairs pairs{{QStringLiteral("upgrade"), kind == QLatin1String("this") ? QStringLiteral("this") : QStringLiteral("check")}};
+    if (follower)
+        pairs.append(followerPairs(*follower));
+    return pairs;
+}
+
+QString jsonString(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out.append(QLatin1Char('"'));
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out.append(QLatin1String("\\\"")); break;
+        case '\\': out.append(QLatin1String("\\\\")); break;
+        case '\t': out.append(QLatin1String("\\t")); break;
+        case '\n': out.append(QLatin1String("\\n")); break;
+        case '\r': out.append(QLatin1String("\\r")); break;
+        default:
+            if (c.unicode() < 0x20)
+                out.append(QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')));
+            else
+                out.append(c);
+        }
+    }
+    out.append(QLatin1Char('"'));
+    return out;
+}
+
+} // namespace bluos

@@ -1,0 +1,194 @@
+// One player's HTTP client: the request road (schema headers, remembered ui context, limits,
+// errors) and every command and document request the program sends to a player.
+#pragma once
+
+#include "bluos/client/client_error.h"
+#include "bluos/client/client_settings.h"
+#include "bluos/client/request.h"
+#include "bluos/client/stop_token.h"
+#include "bluos/client/urls.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace bluos {
+
+enum class RepeatMode { All, One, Off };
+
+// What a preset stores: its name, the stream it plays and its artwork.
+struct PresetInput {
+    QString name;
+    std::optional<QString> url;
+    std::optional<QString> image;
+};
+
+// The firmware check's two flags that decide whether an update may start.
+struct UpgradeOffer {
+    bool inProgress = false;
+    bool available = false;
+};
+// Reads a firmware check reply (the upgrade document reader plugs in here).
+using UpgradeCheckReader = std::function<Result<UpgradeOffer>(const QByteArray &text)>;
+
+// A /Settings reply and the scheme and authority it came from, against which its links resolve.
+struct SettingsText {
+    QByteArray text;
+    QString origin;
+};
+
+// Cheap to copy; copies share the network manager and the ui-context slot. Requests must be
+// made on the thread of the ClientSettings. Each request function copies the client into its
+// coroutine, so the object it is called on need not outlive the request.
+class PlayerClient {
+public:
+    PlayerClient() = default;
+    PlayerClient(const PlayerAddress &address, std::shared_ptr<ClientSettings> settings);
+
+    const PlayerAddress &address() const { return m_address; }
+    // "http://{ip}:{port}"; IPv6 in brackets.
+    const QString &baseUrl() const { return m_baseUrl; }
+    const std::shared_ptr<ClientSettings> &settings() const { return m_settings; }
+    const ClientLimits &limits() const { return m_settings->limits(); }
+
+    // A copy whose requests end (as interrupted) when the token stops.
+    PlayerClient withStop(StopToken stop) const;
+    const StopToken &stopToken() const { return m_stop; }
+
+    // The last valid "x-sovi-ui-context" the player sent, shared by all copies.
+    std::optional<QByteArray> currentUiContext() const;
+    // Takes the reply's ui context when it is printable text within the size limit.
+    void rememberUiContext(const HttpReply &reply) const;
+
+    Result<QUrl> playerUrl(const QString &path) const;
+    Result<QUrl> pageUrl(const QString &link) const;
+    QString absoluteLink(const QString &link) const;
+    // The unreadable-document error for a reply text and the reader's message.
+    ClientError badXml(const QByteArray &text, const QString &readerMessage) const;
+
+    // The road: GET path (query pairs appended) with the schema headers and the ui context.
+    // The body comes back as UTF-8 with invalid sequences replaced.
+    QCoro::Task<Result<QByteArray>> getText(QString path, QueryPairs query,
+                                            std::chrono::milliseconds timeout) const;
+    // A GET of getText's kind with the ordinary request limit, the body dropped.
+    QCoro::Task<Result<void>> getCommand(QString path, QueryPairs query = {}) const;
+    // One fully built request; the URL must be on the player.
+    QCoro::Task<Result<HttpReply>> sendRequest(HttpRequest request) const;
+
+    // Transport and queue commands.
+    QCoro::Task<Result<void>> play() const;
+    QCoro::Task<Result<void>> playQueueIndex(quint32 position) const;
+    QCoro::Task<Result<void>> seekTo(quint32 seconds) const;
+    QCoro::Task<Result<void>> pause() const;
+    QCoro::Task<Result<void>> togglePause() const;
+    QCoro::Task<Result<void>> stop() const;
+    QCoro::Task<Result<void>> skip() const;
+    QCoro::Task<Result<void>> back() const;
+    QCoro::Task<Result<void>> setVolume(int level) const;
+    QCoro::Task<Result<void>> setMute(bool on) const;
+    QCoro::Task<Result<void>> setRepeat(RepeatMode mode) const;
+    QCoro::Task<Result<void>> setShuffle(bool on) const;
+    QCoro::Task<Result<void>> sleep() const;
+    QCoro::Task<Result<void>> moveQueueItem(quint32 from, quint32 to) const;
+    QCoro::Task<Result<void>> deleteQueueItem(quint32 position) const;
+    QCoro::Task<Result<void>> saveQueueAs(QString name) const;
+    QCoro::Task<Result<void>> storePreset(quint32 id, PresetInput preset) const;
+    QCoro::Task<Result<void>> storeNewPreset(PresetInput preset) const;
+    QCoro::Task<Result<void>> addSlave(PlayerAddress follower) const;
+    QCoro::Task<Result<void>> removeSlave(PlayerAddress follower) const;
+
+    // Document requests; each gives the reply text for its document's reader.
+    QCoro::Task<Result<QByteArray>> playUrl(QString streamUrl) const;
+    QCoro::Task<Result<QByteArray>> queuePageText(quint32 start, quint32 end) const;
+    QCoro::Task<Result<QByteArray>> presetsText() const;
+    QCoro::Task<Result<void>> postPresetOrder(quint32 prid, QList<std::pair<quint32, quint32>> moves) const;
+    QCoro::Task<Result<QByteArray>> alarmsText(QueryPairs query = {}) const;
+    QCoro::Task<Result<QByteArray>> setAlarmEnabledText(quint32 id, bool on) const;
+    QCoro::Task<Result<QByteArray>> removeAlarmText(quint32 id) const;
+    QCoro::Task<Result<QByteArray>> radioStationsText(QString path) const;
+    QCoro::Task<Result<QByteArray>> upgradeCheckText(std::optional<PlayerAddress> follower) const;
+    // Checks first; refuses while an update runs or when none is offered.
+    QCoro::Task<Result<void>> startFirmwareUpdate(std::optional<PlayerAddress> follower,
+                                                  UpgradeCheckReader readCheck) const;
+    // /SyncStatus without query: for the sync-status poll and the upgrade progress.
+    QCoro::Task<Result<QByteArray>> syncStatusText() const;
+    QCoro::Task<Result<SettingsText>> settingsText(std::optional<QString> id) const;
+    // A setting needs its name and write URL; the value is sent as a JSON string.
+    QCoro::Task<Result<void>> writeSetting(QString settingId, std::optional<QString> name,
+                                           std::optional<QString> url, QString value) const;
+    QCoro::Task<Result<QByteArray>> configurationText() const;
+    QCoro::Task<Result<QByteArray>> screenText(QString path) const;
+    QCoro::Task<Result<QByteArray>> actionReplyText(QString path) const;
+
+    // The player's web server (port 80), without the schema headers.
+    QCoro::Task<Result<QByteArray>> getPage(QString link) const;
+    QCoro::Task<Result<QByteArray>> sendForm(WebForm form, std::map<QString, QString> values,
+                                             std::pair<QString, QString> button) const;
+    QCoro::Task<Result<void>> removeShares(QString action, QStringList shares) const;
+
+private:
+    struct UiContextSlot {
+        mutable QMutex mutex;
+        std::optional<QByteArray> value;
+    };
+
+    PlayerAddress m_address;
+    QString m_baseUrl;
+    std::shared_ptr<ClientSettings> m_settings;
+    std::shared_ptr<UiContextSlot> m_uiContext;
+    StopToken m_stop;
+};
+
+// "x-sovi-schema-version" and "x-sovi-ui-schema-version" values sent with API requests.
+inline constexpr const char *schemaVersion = "35";
+inline constexpr const char *uiSchemaVersion = "7";
+
+QueryPairs upgradeQuery(const QString &kind, const std::optional<PlayerAddress> &follower);
+QString jsonString(const QString &text);
+
+// The pairs that save one alarm. Works on any alarm record with the fields of the /Alarms
+// reader: id, hour, minute, days (seven flags, indexable), volume, fadein, shuffle, canShuffle,
+// useBackup, end, duration, and the optional texts source, service, url, image.
+template <typename Alarm>
+QueryPairs alarmQuery(const Alarm &alarm, const QString &timeZone = localTimeZone())
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    QString days;
+    for (int i = 0; i < 7; ++i)
+        days.append(alarm.days[i] ? QLatin1Char('1') : QLatin1Char('0'));
+    QueryPairs pairs{
+        {QStringLiteral("hour"), QStringLiteral("%1").arg(uint(alarm.hour), 2, 10, QLatin1Char('0'))},
+        {QStringLiteral("minute"), QStringLiteral("%1").arg(uint(alarm.minute), 2, 10, QLatin1Char('0'))},
+        {QStringLiteral("days"), days},
+        {QStringLiteral("volume"), QString::number(alarm.volume)},
+        {QStringLiteral("fadein"), alarm.fadein ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("enable"), QStringLiteral("1")},
+        {QStringLiteral("tz"), timeZone},
+        {QStringLiteral("shuffle"), flag(alarm.shuffle)},
+        {QStringLiteral("canShuffle"), flag(alarm.canShuffle)},
+        {QStringLiteral("useBackup"), flag(alarm.useBackup)},
+    };
+    if (alarm.id != 0)
+        pairs.append({QStringLiteral("id"), QString::number(alarm.id)});
+    if (alarm.end)
+        pairs.append({QStringLiteral("end"), *alarm.end});
+    else
+        pairs.append({QStringLiteral("duration"), QString::number(alarm.duration)});
+    const auto optional = [&pairs](const char *name, const std::optional<QString> &value) {
+        if (value && !value->isEmpty())
+            pairs.append({QString::fromLatin1(name), *value});
+    };
+    optional("source", alarm.source);
+    optional("service", alarm.service);
+    optional("url", alarm.url);
+    optional("image", alarm.image);
+    return pairs;
+}
+
+} // namespace bluos

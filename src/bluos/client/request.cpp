@@ -1,0 +1,369 @@
+#include "bluos/client/request.h"
+
+#include "bluos/client/urls.h"
+#include "log/log.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace bluos {
+
+namespace {
+
+constexpr std::string_view logTarget = "bluos::client";
+
+// An object a coroutine waits on. finish() may be called from inside any signal handler: the
+// waiting coroutine is resumed later from the event loop, never from inside that handler.
+class Waiter : public QObject {
+public:
+    void finish()
+    {
+        if (m_finishing)
+            return;
+        m_finishing = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_done = true;
+                if (auto waiter = std::exchange(m_waiter, {}))
+                    waiter.resume();
+            },
+            Qt::QueuedConnection);
+    }
+    bool finishing() const { return m_finishing; }
+
+    struct Awaiter {
+        Waiter *waiter;
+        bool await_ready() const noexcept { return waiter->m_done; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { waiter->m_waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() { return Awaiter{this}; }
+
+private:
+    bool m_finishing = false;
+    bool m_done = false;
+    std::coroutine_handle<> m_waiter;
+};
+
+struct LaterDelete {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
+}
+
+// Our own words for the network layer's failures; its own texts carry whole URLs.
+QString networkErrorText(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("connection refused");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("the connection was closed before the reply was complete");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("host not found");
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("timed out");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("the TLS handshake failed");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return QStringLiteral("the network is not available");
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("too many redirects");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("refusing a redirect to a less secure link");
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("the link's scheme is not supported");
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("the reply broke the HTTP protocol");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return QStringLiteral("the proxy failed");
+    default:
+        return QStringLiteral("the connection failed");
+    }
+}
+
+class ReplyWatcher : public Waiter {
+public:
+    ReplyWatcher(QNetworkReply *reply, const ClientLimits &limits, const HttpRequest &request, StopToken stop)
+        : m_reply(reply), m_limits(limits), m_bodyUse(request.bodyUse), m_current(request.url)
+    {
+        reply->setParent(this);
+        m_visited.append(request.url);
+
+        m_deadline.setSingleShot(true);
+        m_deadline.setTimerType(Qt::PreciseTimer);
+        connect(&m_deadline, &QTimer::timeout, this, [this] {
+            failWith(m_connecting && !m_sent ? RequestFailure::Cause::ConnectTimeout
+                                             : RequestFailure::Cause::ReplyTimeout);
+        });
+        m_connectLimit.setSingleShot(true);
+        m_connectLimit.setTimerType(Qt::PreciseTimer);
+        connect(&m_connectLimit, &QTimer::timeout, this,
+                [this] { failWith(RequestFailure::Cause::ConnectTimeout); });
+
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            m_connecting = true;
+            m_connectLimit.start(m_limits.connect);
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] {
+            m_sent = true;
+            m_connectLimit.stop();
+        });
+        connect(reply, &QNetworkReply::redirected, this, &ReplyWatcher::onRedirected);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatcher::onMetaData);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyWatcher::onReadyRead);
+        connect(reply, &QNetworkReply::finished, this, &ReplyWatcher::onFinished);
+        if (auto *state = stop.state())
+            connect(state, &detail::StopState::stopRequested, this,
+                    [this] { failWith(RequestFailure::Cause::Interrupted); });
+
+        m_deadline.start(request.timeout);
+        if (stop.stopped())
+            failWith(RequestFailure::Cause::Interrupted);
+    }
+
+    // The outcome, once finished.
+    bool tooLarge = false;
+    std::optional<RequestFailure> failure;
+    int status = 0;
+    QByteArray body;
+    QByteArray errorBody;
+
+    QNetworkReply *reply() const { return m_reply; }
+    const QUrl &currentUrl() const { return m_current; }
+
+private:
+    void end()
+    {
+        m_deadline.stop();
+        m_connectLimit.stop();
+        disconnect(m_reply, nullptr, this, nullptr);
+        if (m_reply->isRunning())
+            m_reply->abort();
+        finish();
+    }
+
+    void failWith(RequestFailure::Cause cause, const QString &detail = {})
+    {
+        if (finishing())
+            return;
+        RequestFailure f;
+        f.cause = cause;
+        f.url = m_current;
+        f.detail = detail;
+        failure = f;
+        end();
+    }
+
+    void endWithStatus()
+    {
+        RequestFailure f;
+        f.cause = RequestFailure::Cause::Status;
+        f.url = m_current;
+        f.status = status;
+        f.summary = replySummary(status, errorBody);
+        failure = f;
+        end();
+    }
+
+    void refuseTooLarge()
+    {
+        tooLarge = true;
+        body.clear();
+        end();
+    }
+
+    int readStatus()
+    {
+        const QVariant value = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        status = value.isValid() ? value.toInt() : 0;
+        return status;
+    }
+
+    void onRedirected(const QUrl &url)
+    {
+        const QUrl next = m_current.resolved(url);
+        if (const auto refusal = redirectRefusal(m_visited, next)) {
+            failWith(RequestFailure::Cause::Other, *refusal);
+            return;
+        }
+        CLOG_DEBUG(logTarget, QStringLiteral("following a redirect"),
+                   {"from", m_current.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)},
+                   {"to", next.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)});
+        m_visited.append(next);
+        m_current = next;
+        emit m_reply->redirectAllowed();
+    }
+
+    void onMetaData()
+    {
+        if (finishing())
+            return;
+        const int code = readStatus();
+        if (code == 0 || isRedirectStatus(code) || code >= 400 || m_bodyUse != HttpRequest::BodyUse::Read)
+            return;
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_limits.replyBytes)
+            refuseTooLarge();
+    }
+
+    void onReadyRead()
+    {
+        if (finishing())
+            return;
+        const int code = readStatus();
+        if (isRedirectStatus(code))
+            return;
+        if (code >= 400 && code <= 599) {
+            errorBody.append(m_reply->readAll());
+            if (errorBody.size() >= m_limits.errorBodyBytes)
+                endWithStatus();
+            return;
+        }
+        const QByteArray chunk = m_reply->readAll();
+        if (m_bodyUse != HttpRequest::BodyUse::Read)
+            return;
+        if (body.size() + chunk.size() > m_limits.replyBytes) {
+            refuseTooLarge();
+            return;
+        }
+        body.append(chunk);
+    }
+
+    void onFinished()
+    {
+        if (finishing())
+            return;
+        const int code = readStatus();
+        if (code >= 400 && code <= 599) {
+            if (errorBody.size() < m_limits.errorBodyBytes)
+                errorBody.append(m_reply->read(m_limits.errorBodyBytes));
+            endWithStatus();
+            return;
+        }
+        const auto error = m_reply->error();
+        if (error == QNetworkReply::NoError) {
+            onReadyRead();
+            if (!finishing())
+                end();
+            return;
+        }
+        if (error == QNetworkReply::TimeoutError) {
+            failWith(m_connecting && !m_sent ? RequestFailure::Cause::ConnectTimeout
+                                             : RequestFailure::Cause::ReplyTimeout);
+            return;
+        }
+        const bool beforeSending = error == QNetworkReply::ConnectionRefusedError
+            || error == QNetworkReply::HostNotFoundError || (!m_sent && code == 0);
+        failWith(beforeSending ? RequestFailure::Cause::Connect : RequestFailure::Cause::Other,
+                 networkErrorText(error));
+    }
+
+    QNetworkReply *m_reply;
+    ClientLimits m_limits;
+    HttpRequest::BodyUse m_bodyUse;
+    QUrl m_current;
+    QList<QUrl> m_visited;
+    QTimer m_deadline;
+    QTimer m_connectLimit;
+    bool m_connecting = false;
+    bool m_sent = false;
+};
+
+class Sleeper : public Waiter {
+public:
+    Sleeper(std::chrono::milliseconds duration, const StopToken &stop)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            elapsed = true;
+            finish();
+        });
+        if (auto *state = stop.state())
+            connect(state, &detail::StopState::stopRequested, this, [this] {
+                m_timer.stop();
+                finish();
+            });
+        if (stop.stopped())
+            finish();
+        else
+            m_timer.start(duration);
+    }
+    bool elapsed = false;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
+std::optional<QByteArray> HttpReply::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}
+
+QCoro::Task<Result<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> settings, PlayerAddress player,
+                                        HttpRequest request, StopToken stop)
+{
+    const QString scheme = request.url.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        co_return ClientError::notOnPlayer(request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo), player);
+
+    QNetworkRequest netRequest(request.url);
+    netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    netRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    netRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    netRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    for (const auto &[name, value] : request.headers)
+        netRequest.setRawHeader(name, value);
+
+    CLOG_DEBUG(logTarget, QStringLiteral("request"), {"method", QString::fromLatin1(request.method)},
+               {"url", request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)});
+
+    QNetworkReply *reply = request.method == "GET"
+        ? settings->network()->get(netRequest)
+        : settings->network()->sendCustomRequest(netRequest, request.method, request.body);
+    std::unique_ptr<ReplyWatcher, LaterDelete> watcher(new ReplyWatcher(reply, settings->limits(), request, stop));
+    co_await *watcher;
+
+    if (watcher->failure)
+        co_return ClientError::requestFailed(*watcher->failure, player);
+    if (watcher->tooLarge)
+        co_return ClientError::replyTooLarge(quint64(settings->limits().replyBytes), player);
+
+    HttpReply out;
+    out.status = watcher->status;
+    out.url = watcher->currentUrl();
+    for (const auto &pair : reply->rawHeaderPairs())
+        out.headers.append({pair.first, pair.second});
+    out.body = std::move(watcher->body);
+    if (!QByteArrayView(out.body).isValidUtf8())
+        out.body = QString::fromUtf8(out.body).toUtf8();
+    co_return out;
+}
+
+QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, StopToken stop)
+{
+    std::unique_ptr<Sleeper, LaterDelete> sleeper(new Sleeper(duration, stop));
+    co_await *sleeper;
+    co_return sleeper->elapsed;
+}
+
+} // namespace bluos

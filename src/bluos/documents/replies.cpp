@@ -1,0 +1,221 @@
+#include "bluos/documents/replies.h"
+
+#include "bluos/documents/attributes.h"
+
+#include <QUrl>
+
+namespace bluos {
+
+namespace {
+
+using documents::AttributeMap;
+using documents::attributeNumber;
+using documents::elementAttributes;
+using documents::EventReader;
+using documents::isFlag;
+using documents::takeAttribute;
+
+DocumentError failure(const char *prefix, const QString &detail)
+{
+    return DocumentError{QString::fromLatin1(prefix) + QStringLiteral(": ") + detail};
+}
+
+std::optional<Alarm> readAlarm(AttributeMap attributes)
+{
+    const auto id = attributeNumber(takeAttribute(attributes, u"id"), 0xFFFFFFFFu);
+    if (!id)
+        return std::nullopt;
+    Alarm alarm;
+    alarm.id = quint32(*id);
+    if (const auto days = takeAttribute(attributes, u"days")) {
+        for (qsizetype i = 0; i < 7 && i < days->size(); ++i)
+            alarm.days[size_t(i)] = days->at(i) == u'1';
+    }
+    alarm.hour = quint8(attributeNumber(takeAttribute(attributes, u"hour"), 0xFF).value_or(0));
+    alarm.minute = quint8(attributeNumber(takeAttribute(attributes, u"minute"), 0xFF).value_or(0));
+    alarm.end = takeAttribute(attributes, u"end");
+    if (alarm.end && alarm.end->isEmpty())
+        alarm.end.reset();
+    alarm.duration = quint32(attributeNumber(takeAttribute(attributes, u"duration"), 0xFFFFFFFFu).value_or(0));
+    alarm.volume = quint32(attributeNumber(takeAttribute(attributes, u"volume"), 0xFFFFFFFFu).value_or(0));
+    alarm.fadein = isFlag(takeAttribute(attributes, u"fadein"));
+    alarm.shuffle = isFlag(takeAttribute(attributes, u"shuffle"));
+    alarm.canShuffle = isFlag(takeAttribute(attributes, u"canShuffle"));
+    alarm.enable = isFlag(takeAttribute(attributes, u"enable"));
+    alarm.useBackup = isFlag(takeAttribute(attributes, u"useBackup"));
+    alarm.source = takeAttribute(attributes, u"source");
+    alarm.service = takeAttribute(attributes, u"service");
+    alarm.url = takeAttribute(attributes, u"url");
+    alarm.image = takeAttribute(attributes, u"image");
+    return alarm;
+}
+
+std::optional<quint32> optionalNumber(AttributeMap &attributes, QStringView name)
+{
+    const auto number = attributeNumber(takeAttribute(attributes, name), 0xFFFFFFFFu);
+    if (!number)
+        return std::nullopt;
+    return quint32(*number);
+}
+
+} // namespace
+
+Result<AlarmList> readAlarms(const QByteArray &body)
+{
+    EventReader reader(body);
+    AlarmList list;
+    bool sawRoot = false;
+    bool sawElement = false;
+    while (true) {
+        const auto token = reader.next();
+        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+            break;
+        if (token == QXmlStreamReader::Invalid)
+            return failure("alarms", reader.errorText());
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.localName();
+        if (!sawElement) {
+            sawElement = true;
+            if (name != u"alarms")
+                return failure("alarms", QStringLiteral("root is <%1>").arg(name));
+        }
+        if (name == u"alarms") {
+            sawRoot = true;
+            list.supportsEndTime = isFlag(elementAttributes(reader.xml()).value(QStringLiteral("supportsEndTime")));
+        } else if (name == u"alarm") {
+            if (auto alarm = readAlarm(elementAttributes(reader.xml())))
+                list.alarms.append(std::move(*alarm));
+        }
+    }
+    if (!sawRoot)
+        return failure("alarms", QStringLiteral("no <alarms> in the reply"));
+    return list;
+}
+
+Result<UpgradeCheck> readUpgradeCheck(const QByteArray &body)
+{
+    EventReader reader(body);
+    while (true) {
+        const auto token = reader.next();
+        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+            break;
+        if (token == QXmlStreamReader::Invalid)
+            return failure("upgrade", reader.errorText());
+        if (token != QXmlStreamReader::StartElement || reader.localName() != u"upgrade")
+            continue;
+        AttributeMap attributes = elementAttributes(reader.xml());
+        UpgradeCheck check;
+        check.inProgress = isFlag(takeAttribute(attributes, u"inProgress"));
+        check.available = isFlag(takeAttribute(attributes, u"available"));
+        check.version = takeAttribute(attributes, u"version");
+        if (check.version && check.version->isEmpty())
+            check.version.reset();
+        return check;
+    }
+    return failure("upgrade", QStringLiteral("no <upgrade> element"));
+}
+
+Result<UpgradeStage> readUpgradeStage(const QByteArray &body)
+{
+    EventReader reader(body);
+    while (true) {
+        const auto token = reader.next();
+        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+            break;
+        if (token == QXmlStreamReader::Invalid)
+            return failure("upgrade status", reader.errorText());
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.localName();
+        if (name == u"SyncStatus")
+            return UpgradeStage{};
+        if (name != u"UpgradeStatusStage1" && name != u"UpgradeStatusStage2")
+            continue;
+        AttributeMap attributes = elementAttributes(reader.xml());
+        UpgradeStage::Stage stage;
+        stage.name = takeAttribute(attributes, u"name");
+        stage.model = takeAttribute(attributes, u"model");
+        stage.step = optionalNumber(attributes, u"step");
+        stage.total = optionalNumber(attributes, u"total");
+        stage.percent = optionalNumber(attributes, u"percent");
+        stage.secondStage = name == u"UpgradeStatusStage2";
+        stage.error = isFlag(takeAttribute(attributes, u"error"));
+        stage.abortable = isFlag(takeAttribute(attributes, u"abortable"));
+        return UpgradeStage{std::move(stage)};
+    }
+    return failure("upgrade status", QStringLiteral("neither a SyncStatus nor an upgrade stage"));
+}
+
+Result<RadioStations> readRadioStations(const QByteArray &body)
+{
+    EventReader reader(body);
+    RadioStations result;
+    bool sawRoot = false;
+    std::optional<QString> category;
+    std::optional<QString> outerCategory;  // restored when a category turns out to be "<category/>"
+    while (true) {
+        const auto token = reader.next();
+        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+            break;
+        if (token == QXmlStreamReader::Invalid)
+            return failure("stations", reader.errorText());
+        if (token == QXmlStreamReader::EndElement) {
+            if (reader.localName() == u"category")
+                category = reader.closedEmptyElement() ? outerCategory : std::nullopt;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = reader.localName();
+        if (!sawRoot && name != u"radiotime")
+            return failure("stations", QStringLiteral("root is <%1>").arg(name));
+        AttributeMap attributes = elementAttributes(reader.xml());
+        if (name == u"radiotime") {
+            sawRoot = true;
+            result.service = takeAttribute(attributes, u"service");
+        } else if (name == u"category") {
+            outerCategory = category;
+            category = takeAttribute(attributes, u"text");
+        } else if (name == u"item") {
+            RadioStation station;
+            station.text = takeAttribute(attributes, u"text").value_or(QString());
+            if (const auto url = takeAttribute(attributes, u"URL"))
+                station.url = QString::fromUtf8(QByteArray::fromPercentEncoding(url->toUtf8()));
+            station.image = takeAttribute(attributes, u"image");
+            station.key = takeAttribute(attributes, u"key");
+            station.service = takeAttribute(attributes, u"service");
+            if (!station.service)
+                station.service = result.service;
+            station.category = category;
+            station.isAudio = takeAttribute(attributes, u"type") == QStringLiteral("audio");
+            result.stations.append(std::move(station));
+        }
+    }
+    if (!sawRoot)
+        return failure("stations", QStringLiteral("no <radiotime> in the reply"));
+    return result;
+}
+
+QString daysText(const Alarm &alarm)
+{
+    QString text;
+    for (bool day : alarm.days)
+        text += day ? u'1' : u'0';
+    return text;
+}
+
+std::optional<QString> radioBrowsePath(const RadioStation &station)
+{
+    if (station.isAudio)
+        return std::nullopt;
+    auto encode = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+    QString path = QStringLiteral("/RadioBrowse?service=") + encode(station.service.value_or(QString()));
+    if (station.key)
+        path += QStringLiteral("&key=") + encode(*station.key);
+    if (station.url)
+        path += QStringLiteral("&url=") + encode(*station.url);
+    return path;
+}
+
+} // namespace bluos

@@ -1,0 +1,219 @@
+#include "corvale/core/callbacks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvale {
+
+namespace {
+
+// A negative row or count from the window means the first one.
+quint64 atLeastZero(int value)
+{
+    return value < 0 ? 0 : quint64(value);
+}
+
+quint32 atLeastZero32(int value)
+{
+    return value < 0 ? 0 : quint32(value);
+}
+
+quint8 limited(int value, int highest)
+{
+    return quint8(std::clamp(value, 0, highest));
+}
+
+} // namespace
+
+int roundToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double whole = std::round(value);
+    if (whole >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (whole <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(whole);
+}
+
+Callbacks::Callbacks(Sink sink)
+    : m_sink(std::move(sink))
+{
+}
+
+void Callbacks::send(Command command) const
+{
+    if (m_sink)
+        m_sink(std::move(command));
+}
+
+void Callbacks::sendTransport(const QString &address, TransportCommand command) const
+{
+    if (const auto player = parsePlayerAddress(address))
+        send(Command::Transport{*player, std::move(command)});
+}
+
+template <typename Variant>
+void Callbacks::sendForAddress(const QString &address) const
+{
+    if (const auto player = parsePlayerAddress(address))
+        send(Variant{*player});
+}
+
+void Callbacks::lookForPlayers() { send(Command::LookForPlayers{}); }
+void Callbacks::answerOffer(bool answer) { send(Command::FirmwareOfferAnswered{answer}); }
+void Callbacks::answerUpdate(bool answer) { send(Command::FirmwareUpdateAnswered{answer}); }
+void Callbacks::addPlayer(const QString &text) { send(Command::AddPlayerByAddress{text}); }
+void Callbacks::forgetPlayer(const QString &address) { sendForAddress<Command::ForgetPlayer>(address); }
+void Callbacks::selectPlayer(const QString &address) { sendForAddress<Command::SelectPlayer>(address); }
+void Callbacks::ungroupPlayer(const QString &address) { sendForAddress<Command::Ungroup>(address); }
+void Callbacks::groupAll() { send(Command::GroupAll{}); }
+void Callbacks::pauseAll() { send(Command::PauseAll{}); }
+
+void Callbacks::playPause(const QString &address) { sendTransport(address, TransportCommand::Toggle{}); }
+void Callbacks::nextTrack(const QString &address) { sendTransport(address, TransportCommand::Next{}); }
+void Callbacks::previousTrack(const QString &address) { sendTransport(address, TransportCommand::Previous{}); }
+
+void Callbacks::seek(const QString &address, int seconds)
+{
+    sendTransport(address, TransportCommand::Seek{atLeastZero32(seconds)});
+}
+
+void Callbacks::playQueueRow(const QString &address, int row)
+{
+    sendTransport(address, TransportCommand::PlayQueueIndex{atLeastZero32(row)});
+}
+
+void Callbacks::setVolume(const QString &address, int level)
+{
+    // Passed on as given: the player judges what a level means.
+    sendTransport(address, TransportCommand::Volume{level});
+}
+
+void Callbacks::toggleShuffle(const QString &address) { sendForAddress<Command::ToggleShuffle>(address); }
+void Callbacks::toggleMute(const QString &address) { sendForAddress<Command::ToggleMute>(address); }
+void Callbacks::cycleRepeat(const QString &address) { sendForAddress<Command::CycleRepeat>(address); }
+
+void Callbacks::refreshSources() { send(Command::RefreshSources{}); }
+void Callbacks::chooseService(int row) { send(Command::ChooseService{atLeastZero(row)}); }
+void Callbacks::browseRowMenu(int row) { send(Command::OpenRowMenu{atLeastZero(row)}); }
+void Callbacks::openNavItem(int section, int item) { send(Command::OpenNavItem{section, item}); }
+void Callbacks::search(const QString &text) { send(Command::Search{text}); }
+void Callbacks::rememberSearch(const QString &text) { send(Command::RememberSearch{text}); }
+void Callbacks::clearRecentSearches() { send(Command::ClearRecentSearches{}); }
+
+void Callbacks::pressBrowseRow(int row)
+{
+    if (row >= 0)
+        send(Command::PressBrowseRow{quint64(row)});
+}
+
+void Callbacks::pressInfoButton(int row)
+{
+    if (row >= 0)
+        send(Command::PressInfoButton{quint64(row)});
+}
+
+void Callbacks::toggleNowPlaying() { send(Command::ToggleNowPlaying{}); }
+void Callbacks::loadMoreRows() { send(Command::LoadMoreRows{}); }
+
+void Callbacks::rowsVisible(int first, int last)
+{
+    const quint64 from = atLeastZero(first);
+    send(Command::VisibleRowsChanged{from, std::max(from, atLeastZero(last))});
+}
+
+void Callbacks::jumpToLetter(const QString &text) { send(Command::JumpToLetter{text}); }
+void Callbacks::openSearch() { send(Command::OpenSearch{}); }
+void Callbacks::jumpToListEnd(bool toEnd) { send(Command::JumpToListEnd{toEnd}); }
+void Callbacks::runNowPlayingAction(const QString &name) { send(Command::RunNowPlayingAction{name}); }
+void Callbacks::nowPlayingMenu() { send(Command::OpenNowPlayingMenu{}); }
+void Callbacks::answerQuestion(bool answer) { send(Command::AnswerConfirmation{answer}); }
+
+void Callbacks::chooseMenuItem(int row)
+{
+    // A negative entry must not turn into the first entry: the largest number names none.
+    send(Command::ChooseMenuItem{row < 0 ? std::numeric_limits<quint64>::max() : quint64(row)});
+}
+
+void Callbacks::goBack() { send(Command::GoBack{}); }
+
+void Callbacks::openSettings() { send(Command::OpenSettings{std::nullopt, SettingsOpen::Root{}}); }
+void Callbacks::openHelp() { send(Command::OpenHelp{}); }
+void Callbacks::pressSetting(int row) { send(Command::PressSettingRow{atLeastZero(row)}); }
+void Callbacks::toggleSetting(int row) { send(Command::ChangeSetting{atLeastZero(row), SettingInput::Pressed{}}); }
+
+void Callbacks::chooseSettingOption(int row, int option)
+{
+    send(Command::ChangeSetting{atLeastZero(row), SettingInput::Chosen{atLeastZero(option)}});
+}
+
+void Callbacks::slideSetting(int row, double value)
+{
+    // The window's slider value is a 32-bit float; the narrowing keeps it as it was.
+    send(Command::ChangeSetting{atLeastZero(row), SettingInput::Slid{float(value)}});
+}
+
+void Callbacks::enterSettingText(int row, const QString &text)
+{
+    send(Command::ChangeSetting{atLeastZero(row), SettingInput::Typed{text}});
+}
+
+void Callbacks::editSettingText(int row, const QString &text)
+{
+    send(Command::EditSettingText{atLeastZero(row), text});
+}
+
+void Callbacks::cancelRowEdit(int row) { send(Command::CancelRowEdit{atLeastZero(row)}); }
+
+void Callbacks::openStations() { send(Command::OpenStations{}); }
+void Callbacks::editStations() { send(Command::ToggleStationEditing{}); }
+void Callbacks::addStation(const QString &name, const QString &address) { send(Command::AddStation{name, address}); }
+void Callbacks::playStation(int row) { send(Command::PlayStation{atLeastZero(row)}); }
+void Callbacks::renameStation(int row, const QString &name) { send(Command::RenameStation{atLeastZero(row), name}); }
+void Callbacks::saveStations() { send(Command::SaveStations{}); }
+void Callbacks::removeStation(int row) { send(Command::RemoveStation{atLeastZero(row)}); }
+void Callbacks::moveStation(int from, int to) { send(Command::MoveStation{atLeastZero(from), atLeastZero(to)}); }
+
+void Callbacks::queueRowMenu(int row) { send(Command::OpenQueueItemMenu{atLeastZero32(row)}); }
+void Callbacks::chooseQueueMenuItem(int row) { send(Command::ChooseQueueMenuItem{atLeastZero(row)}); }
+void Callbacks::loadMoreQueue() { send(Command::LoadMoreQueue{}); }
+
+void Callbacks::moveQueueRow(int from, int to)
+{
+    if (from >= 0 && to >= 0)
+        send(Command::MoveQueueRow{from, to});
+}
+
+void Callbacks::removeQueueRow(int row)
+{
+    if (row >= 0)
+        send(Command::RemoveQueueRow{quint32(row)});
+}
+
+void Callbacks::saveQueue(const QString &name) { send(Command::SaveQueue{name}); }
+
+void Callbacks::queueRowAction(int row)
+{
+    if (row >= 0)
+        send(Command::QueueRowAction{quint64(row)});
+}
+
+void Callbacks::setAlarmStart(int hour, int minute)
+{
+    send(Command::EditAlarm{AlarmEdit::SetStart{limited(hour, 23), limited(minute, 59)}});
+}
+
+void Callbacks::setAlarmStop(int hour, int minute)
+{
+    send(Command::EditAlarm{AlarmEdit::SetStop{limited(hour, 23), limited(minute, 59)}});
+}
+
+void Callbacks::toggleAlarmDay(int day) { send(Command::EditAlarm{AlarmEdit::ToggleDay{atLeastZero(day)}}); }
+
+void Callbacks::moveSection(int from, int to) { send(Command::MoveSection{atLeastZero(from), atLeastZero(to)}); }
+void Callbacks::saveOrder() { send(Command::SaveSectionOrder{}); }
+
+} // namespace corvale

@@ -1,0 +1,187 @@
+#include "corvale/store/decoded.h"
+
+#include "corvale/store/store.h"
+#include "corvale/store/store_text.h"
+
+namespace corvale {
+
+namespace {
+
+constexpr auto header = "# What each player's decoder last named, for the track it named it for.\n";
+
+std::optional<QString> trimmedText(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QStringView t = storetext::trimmed(*text);
+    if (t.isEmpty())
+        return std::nullopt;
+    return t.toString();
+}
+
+std::optional<QString> columnText(QStringView column)
+{
+    const QStringView t = storetext::trimmed(column);
+    if (t.isEmpty())
+        return std::nullopt;
+    return t.toString();
+}
+
+bool fitsOnLine(const std::optional<QString> &text)
+{
+    if (!text)
+        return true;
+    if (text->contains(u'\t') || text->contains(u'\n') || text->contains(u'\r'))
+        return false;
+    return text->toUtf8().size() <= 4096;
+}
+
+QString numberText(const std::optional<quint32> &n)
+{
+    return n ? QString::number(*n) : QString();
+}
+
+void removeAddress(DecodedEntries &entries, const StoredAddress &address)
+{
+    entries.removeIf([&](const DecodedEntry &e) { return e.address == address; });
+}
+
+void appendNewest(DecodedEntries &entries, DecodedEntry entry)
+{
+    entries.append(std::move(entry));
+    if (entries.size() > decodedLimit)
+        entries.remove(0, entries.size() - decodedLimit);
+}
+
+} // namespace
+
+std::optional<DecodedTrack> decodedSnapshot(const DecodedTrack &status)
+{
+    DecodedTrack snapshot{trimmedText(status.quality), status.pid,          status.song,
+                          trimmedText(status.streamUrl), trimmedText(status.title1), trimmedText(status.fn)};
+    if (!snapshot.quality)
+        return std::nullopt;
+    for (const auto *text : {&snapshot.quality, &snapshot.streamUrl, &snapshot.title1, &snapshot.fn})
+        if (!fitsOnLine(*text))
+            return std::nullopt;
+    if (!trackKey(snapshot))
+        return std::nullopt;
+    return snapshot;
+}
+
+std::optional<TrackKey> trackKey(const DecodedTrack &status)
+{
+    TrackKey key{trimmedText(status.fn), trimmedText(status.streamUrl), trimmedText(status.title1), status.song,
+                 status.pid};
+    if (!key.fn && !key.song && !key.title1)
+        return std::nullopt;
+    return key;
+}
+
+bool sameTrack(const DecodedTrack &a, const DecodedTrack &b)
+{
+    const std::optional<TrackKey> ka = trackKey(a);
+    const std::optional<TrackKey> kb = trackKey(b);
+    return ka && kb && *ka == *kb;
+}
+
+bool updateDecoded(DecodedEntries &entries, const StoredAddress &address, const DecodedTrack &status)
+{
+    const std::optional<DecodedTrack> snapshot = decodedSnapshot(status);
+    if (!snapshot)
+        return false;
+    for (const DecodedEntry &entry : entries)
+        if (entry.address == address && sameTrack(entry.status, *snapshot) && entry.status.quality == snapshot->quality)
+            return false;
+    removeAddress(entries, address);
+    appendNewest(entries, DecodedEntry{address, *snapshot});
+    return true;
+}
+
+bool moveDecoded(DecodedEntries &entries, const StoredAddress &from, const StoredAddress &to)
+{
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const DecodedEntry &e) { return e.address == from; });
+    if (it == entries.end())
+        return false;
+    DecodedTrack moved = it->status;
+    entries.erase(it);
+    const bool present = std::any_of(entries.cbegin(), entries.cend(), [&](const DecodedEntry &e) { return e.address == to; });
+    if (!present)
+        appendNewest(entries, DecodedEntry{to, std::move(moved)});
+    return true;
+}
+
+std::optional<quint32> parseOptionalU32(QStringView text)
+{
+    QStringView t = storetext::trimmed(text);
+    if (t.startsWith(u'+'))
+        t = t.mid(1);
+    if (t.isEmpty())
+        return std::nullopt;
+    quint64 value = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + quint64(c.unicode() - u'0');
+        if (value > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    return quint32(value);
+}
+
+DecodedEntries parseDecoded(QStringView text)
+{
+    DecodedEntries entries;
+    for (QStringView line : storetext::lines(text)) {
+        const QStringView trimmed = storetext::trimmed(line);
+        if (trimmed.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QList<QStringView> columns = line.split(u'\t');
+        if (columns.size() != 7)
+            continue;
+        const std::optional<StoredAddress> address = parseStoredAddress(storetext::trimmed(columns[0]));
+        if (!address)
+            continue;
+        const DecodedTrack status{columnText(columns[1]),           parseOptionalU32(columns[2]),
+                                  parseOptionalU32(columns[3]),     columnText(columns[4]),
+                                  columnText(columns[5]),           columnText(columns[6])};
+        const std::optional<DecodedTrack> snapshot = decodedSnapshot(status);
+        if (!snapshot)
+            continue;
+        removeAddress(entries, *address);
+        appendNewest(entries, DecodedEntry{*address, *snapshot});
+    }
+    return entries;
+}
+
+QString formatDecoded(const DecodedEntries &entries)
+{
+    QString text = QString::fromLatin1(header);
+    const qsizetype first = std::max<qsizetype>(0, entries.size() - decodedLimit);
+    for (qsizetype i = first; i < entries.size(); ++i) {
+        const DecodedEntry &entry = entries[i];
+        const std::optional<DecodedTrack> s = decodedSnapshot(entry.status);
+        if (!s)
+            continue;
+        const QStringList columns{entry.address.toString(),   *s->quality,
+                                  numberText(s->pid),         numberText(s->song),
+                                  s->streamUrl.value_or(QString()), s->title1.value_or(QString()),
+                                  s->fn.value_or(QString())};
+        text += columns.join(u'\t') + u'\n';
+    }
+    return text;
+}
+
+DecodedEntries loadDecoded(Store &store)
+{
+    const std::optional<QString> text = store.load();
+    return text ? parseDecoded(*text) : DecodedEntries{};
+}
+
+void saveDecoded(Store &store, const DecodedEntries &entries)
+{
+    store.setPending(formatDecoded(entries));
+    store.saveSoon();
+}
+
+} // namespace corvale

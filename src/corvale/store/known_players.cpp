@@ -1,0 +1,161 @@
+#include "corvale/store/known_players.h"
+
+#include "corvale/store/store.h"
+#include "corvale/store/store_text.h"
+#include "log/log.h"
+
+namespace corvale {
+
+namespace {
+
+constexpr const char *target = "corvale_gui::known";
+constexpr auto header = "# Players Corvale has seen: host:port, then the MAC it last answered with.\n";
+
+QList<QStringView> words(QStringView line)
+{
+    QList<QStringView> result;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && storetext::isWhiteSpace(line[i].unicode()))
+            ++i;
+        const qsizetype start = i;
+        while (i < line.size() && !storetext::isWhiteSpace(line[i].unicode()))
+            ++i;
+        if (i > start)
+            result.append(line.mid(start, i - start));
+    }
+    return result;
+}
+
+QString macText(const QString &digits)
+{
+    QString text;
+    for (qsizetype i = 0; i < digits.size(); i += 2) {
+        if (i > 0)
+            text += u':';
+        text += digits.mid(i, 2);
+    }
+    return text;
+}
+
+void keepNewest(KnownPlayers &entries)
+{
+    if (entries.size() > knownPlayersLimit)
+        entries.remove(0, entries.size() - knownPlayersLimit);
+}
+
+} // namespace
+
+std::optional<QString> parseMac(QStringView text)
+{
+    QString digits;
+    for (QChar c : text) {
+        if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))
+            digits += c;
+        else if (c >= u'A' && c <= u'F')
+            digits += QChar(c.unicode() - u'A' + u'a');
+    }
+    if (digits.size() != 12)
+        return std::nullopt;
+    if (digits == QLatin1String("000000000000") || digits == QLatin1String("ffffffffffff"))
+        return std::nullopt;
+    // The low bit of the first byte marks a group (multicast) address.
+    if (digits.left(2).toUInt(nullptr, 16) & 1u)
+        return std::nullopt;
+    return digits;
+}
+
+KnownPlayers parseKnownPlayers(QStringView text)
+{
+    KnownPlayers entries;
+    for (QStringView raw : storetext::lines(text)) {
+        const QStringView line = storetext::trimmed(raw);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QList<QStringView> parts = words(line);
+        const std::optional<StoredAddress> address = parseStoredAddress(parts.front());
+        if (!address) {
+            CLOG_WARN(target, QStringLiteral("ignoring %1 in the players file: not an address").arg(line));
+            continue;
+        }
+        const bool known = std::any_of(entries.cbegin(), entries.cend(),
+                                       [&](const KnownPlayer &e) { return e.address == *address; });
+        if (known)
+            continue;
+        KnownPlayer entry{std::nullopt, *address};
+        if (parts.size() == 2) {
+            entry.mac = parseMac(parts[1]);
+            if (!entry.mac)
+                CLOG_WARN(target, QStringLiteral("ignoring the MAC on %1 in the players file").arg(line));
+        } else if (parts.size() > 2) {
+            CLOG_WARN(target,
+                      QStringLiteral("ignoring all but the address on %1 in the players file").arg(line));
+        }
+        entries.append(entry);
+    }
+    if (entries.size() > knownPlayersLimit) {
+        CLOG_WARN(target, QStringLiteral("the players file lists %1 players; trying the %2 most recent")
+                              .arg(entries.size())
+                              .arg(knownPlayersLimit));
+        keepNewest(entries);
+    }
+    return entries;
+}
+
+QString formatKnownPlayers(const KnownPlayers &entries)
+{
+    QString text = QString::fromLatin1(header);
+    for (const KnownPlayer &entry : entries) {
+        text += entry.address.toString();
+        if (entry.mac)
+            text += u' ' + macText(*entry.mac);
+        text += u'\n';
+    }
+    return text;
+}
+
+KnownPlayers loadKnownPlayers(Store &store)
+{
+    const std::optional<QString> text = store.load();
+    return text ? parseKnownPlayers(*text) : KnownPlayers{};
+}
+
+void saveKnownPlayers(Store &store, const KnownPlayers &entries)
+{
+    store.setPending(formatKnownPlayers(entries));
+    store.saveSoon();
+}
+
+bool updateKnownMac(KnownPlayers &entries, const StoredAddress &address, const std::optional<QString> &mac)
+{
+    for (KnownPlayer &entry : entries) {
+        if (entry.address != address)
+            continue;
+        if (entry.mac == mac)
+            return false;
+        entry.mac = mac;
+        return true;
+    }
+    return false;
+}
+
+bool rememberAddress(KnownPlayers &entries, const StoredAddress &address)
+{
+    qsizetype sameIp = 0;
+    for (const KnownPlayer &entry : entries) {
+        if (entry.address == address)
+            return false;
+        if (sameHost(entry.address, address))
+            ++sameIp;
+    }
+    if (sameIp >= knownPortsPerIp) {
+        CLOG_DEBUG(target, QStringLiteral("not remembering: %1 already from that address").arg(knownPortsPerIp),
+                   {"id", address.toString()});
+        return false;
+    }
+    entries.append(KnownPlayer{std::nullopt, address});
+    keepNewest(entries);
+    return true;
+}
+
+} // namespace corvale

@@ -1,0 +1,260 @@
+// The main window's interface: every property that the program publishes to the window, its list
+// models, and every callback by which a user action leaves the window. Lives on the GUI thread;
+// the core writes it only from closures posted to that thread.
+#pragma once
+
+#include "corvale/window/callback_sink.h"
+#include "corvale/window/list_model.h"
+#include "corvale/window/rows.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// A published property: typed getter, a setter that notifies only on a real change, and the
+// value it holds right after the window is created.
+#define CORVALE_WINDOW_PROPERTY(Type, name, Name, initial)                                          \
+    Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)                           \
+public:                                                                                            \
+    Type name() const { return m_##name; }                                                         \
+    void set##Name(const Type &value)                                                              \
+    {                                                                                              \
+        if (::corvale::detail::sameValue(m_##name, value))                                         \
+            return;                                                                                \
+        m_##name = value;                                                                          \
+        Q_EMIT name##Changed();                                                                    \
+    }                                                                                              \
+    Q_SIGNAL void name##Changed();                                                                 \
+                                                                                                   \
+private:                                                                                           \
+    Type m_##name = initial;
+
+// A published list model: one persistent model for the window's whole life. C++ reaches the typed
+// model through name(); QML sees the property `name`.
+#define CORVALE_WINDOW_MODEL(Row, name)                                                            \
+    Q_PROPERTY(corvale::ListModelBase *name READ name##Model CONSTANT)                             \
+public:                                                                                            \
+    ::corvale::RowListModel<Row> &name() { return m_##name; }                                      \
+    const ::corvale::RowListModel<Row> &name() const { return m_##name; }                          \
+    ::corvale::ListModelBase *name##Model() { return &m_##name; }                                  \
+                                                                                                   \
+private:                                                                                           \
+    ::corvale::RowListModel<Row> m_##name{this};
+
+namespace corvale {
+
+class AppWindow : public QObject
+{
+    Q_OBJECT
+
+    // Pages and main area
+    CORVALE_WINDOW_PROPERTY(QString, pageTitle, PageTitle, QStringLiteral("Browse"))
+    CORVALE_WINDOW_PROPERTY(bool, canGoBack, CanGoBack, false)
+    CORVALE_WINDOW_PROPERTY(bool, settingsOpen, SettingsOpen, false)
+    CORVALE_WINDOW_PROPERTY(bool, stationsOpen, StationsOpen, false)
+    CORVALE_WINDOW_PROPERTY(bool, nowPlayingOpen, NowPlayingOpen, false)
+    CORVALE_WINDOW_PROPERTY(bool, customiseOpen, CustomiseOpen, false)
+    CORVALE_WINDOW_PROPERTY(int, pageSerial, PageSerial, 0)
+    CORVALE_WINDOW_PROPERTY(QString, emptyTitle, EmptyTitle, QString())
+    CORVALE_WINDOW_PROPERTY(QString, emptyText, EmptyText, QString())
+    CORVALE_WINDOW_PROPERTY(QUrl, emptyIcon, EmptyIcon, QUrl())
+    CORVALE_WINDOW_MODEL(NavItem, navRows)
+
+    // Browse list, search and music services
+    CORVALE_WINDOW_MODEL(BrowseItem, browseRows)
+    CORVALE_WINDOW_PROPERTY(int, browseScrollRow, BrowseScrollRow, 0)
+    CORVALE_WINDOW_PROPERTY(int, browseScrollSerial, BrowseScrollSerial, 0)
+    CORVALE_WINDOW_MODEL(TextRow, jumpLetters)
+    CORVALE_WINDOW_PROPERTY(int, jumpSerial, JumpSerial, 0)
+    CORVALE_WINDOW_PROPERTY(bool, listPageable, ListPageable, false)
+    CORVALE_WINDOW_PROPERTY(QString, infoTitle, InfoTitle, QString())
+    CORVALE_WINDOW_PROPERTY(QString, infoSubtitle, InfoSubtitle, QString())
+    CORVALE_WINDOW_PROPERTY(QString, infoDetail, InfoDetail, QString())
+    CORVALE_WINDOW_PROPERTY(QUrl, infoImage, InfoImage, QUrl())
+    CORVALE_WINDOW_MODEL(ActionItem, infoButtons)
+    CORVALE_WINDOW_PROPERTY(bool, canSearch, CanSearch, false)
+    CORVALE_WINDOW_PROPERTY(QString, searchPrompt, SearchPrompt, QStringLiteral("Search"))
+    CORVALE_WINDOW_MODEL(TextRow, recentSearches)
+    CORVALE_WINDOW_MODEL(ServiceRow, serviceRows)
+    CORVALE_WINDOW_PROPERTY(QString, serviceName, ServiceName, QString())
+    CORVALE_WINDOW_PROPERTY(QUrl, serviceIcon, ServiceIcon, QUrl())
+
+    // Now playing and transport
+    CORVALE_WINDOW_PROPERTY(QString, nowPlayingTitle, NowPlayingTitle, QString())
+    CORVALE_WINDOW_PROPERTY(QString, nowPlayingSubtitle, NowPlayingSubtitle, QString())
+    CORVALE_WINDOW_MODEL(NowPlayingRow, nowPlayingRows)
+    CORVALE_WINDOW_PROPERTY(QUrl, nowPlayingArt, NowPlayingArt, QUrl())
+    CORVALE_WINDOW_PROPERTY(QUrl, nowPlayingThumb, NowPlayingThumb, QUrl())
+    CORVALE_WINDOW_PROPERTY(QColor, artTint, ArtTint, QColor(0, 0, 0, 0))
+    CORVALE_WINDOW_PROPERTY(bool, hasArtTint, HasArtTint, false)
+    CORVALE_WINDOW_PROPERTY(QString, qualityLabel, QualityLabel, QString())
+    CORVALE_WINDOW_PROPERTY(int, positionSecs, PositionSecs, 0)
+    CORVALE_WINDOW_PROPERTY(QString, positionText, PositionText, QString())
+    CORVALE_WINDOW_PROPERTY(int, lengthSecs, LengthSecs, 0)
+    CORVALE_WINDOW_PROPERTY(QString, lengthText, LengthText, QString())
+    CORVALE_WINDOW_PROPERTY(bool, canSeek, CanSeek, false)
+    CORVALE_WINDOW_PROPERTY(bool, shuffleOn, ShuffleOn, false)
+    CORVALE_WINDOW_PROPERTY(int, repeatMode, RepeatMode, 2)
+
+    // Players
+    CORVALE_WINDOW_MODEL(PlayerItem, playerRows)
+    CORVALE_WINDOW_MODEL(PlayerExtraItem, playerExtraRows)
+    CORVALE_WINDOW_PROPERTY(int, selectedPlayer, SelectedPlayer, 0)
+    CORVALE_WINDOW_PROPERTY(int, playerCount, PlayerCount, 0)
+    CORVALE_WINDOW_PROPERTY(QString, playersSummary, PlayersSummary, QString())
+    CORVALE_WINDOW_PROPERTY(bool, lookingForPlayers, LookingForPlayers, false)
+
+    // Play queue
+    CORVALE_WINDOW_MODEL(QueueItem, queueRows)
+    CORVALE_WINDOW_PROPERTY(int, queueCurrent, QueueCurrent, -1)
+    CORVALE_WINDOW_PROPERTY(QString, queueTitle, QueueTitle, QString())
+    CORVALE_WINDOW_MODEL(QueueAction, queueActions)
+    CORVALE_WINDOW_MODEL(QueueAction, queueMoreActions)
+
+    // Menus and questions
+    CORVALE_WINDOW_PROPERTY(bool, menuOpen, MenuOpen, false)
+    CORVALE_WINDOW_PROPERTY(QString, menuTitle, MenuTitle, QString())
+    CORVALE_WINDOW_PROPERTY(QString, menuSubtitle, MenuSubtitle, QString())
+    CORVALE_WINDOW_PROPERTY(QUrl, menuImage, MenuImage, QUrl())
+    CORVALE_WINDOW_MODEL(ActionItem, menuRows)
+    CORVALE_WINDOW_PROPERTY(bool, askingOpen, AskingOpen, false)
+    CORVALE_WINDOW_PROPERTY(QString, askingTitle, AskingTitle, QString())
+    CORVALE_WINDOW_PROPERTY(QString, askingText, AskingText, QString())
+    CORVALE_WINDOW_MODEL(AskChoice, askingChoices)
+    CORVALE_WINDOW_PROPERTY(int, askingChoice, AskingChoice, 0)
+
+    // Settings, stations and customise pages
+    CORVALE_WINDOW_MODEL(SettingItem, settingRows)
+    CORVALE_WINDOW_PROPERTY(bool, settingsTyping, SettingsTyping, false)
+    CORVALE_WINDOW_MODEL(StationItem, stationRows)
+    CORVALE_WINDOW_PROPERTY(bool, stationsEditing, StationsEditing, false)
+    CORVALE_WINDOW_PROPERTY(bool, stationsTyping, StationsTyping, false)
+    CORVALE_WINDOW_PROPERTY(QString, customiseTitle, CustomiseTitle, QString())
+    CORVALE_WINDOW_MODEL(TextRow, customiseRows)
+
+    // Alarm editor
+    CORVALE_WINDOW_PROPERTY(bool, alarmEditorOpen, AlarmEditorOpen, false)
+    CORVALE_WINDOW_PROPERTY(bool, alarmExists, AlarmExists, false)
+    CORVALE_WINDOW_PROPERTY(int, alarmHour, AlarmHour, 0)
+    CORVALE_WINDOW_PROPERTY(int, alarmMinute, AlarmMinute, 0)
+    CORVALE_WINDOW_PROPERTY(int, alarmEndHour, AlarmEndHour, 0)
+    CORVALE_WINDOW_PROPERTY(int, alarmEndMinute, AlarmEndMinute, 0)
+    CORVALE_WINDOW_MODEL(FlagRow, alarmDays)
+    CORVALE_WINDOW_PROPERTY(QString, alarmDaysText, AlarmDaysText, QString())
+    CORVALE_WINDOW_MODEL(TextRow, dayNames)
+    CORVALE_WINDOW_MODEL(TextRow, dayInitials)
+
+    // Firmware, inputs and notices
+    CORVALE_WINDOW_PROPERTY(QString, offerPlayerName, OfferPlayerName, QString())
+    CORVALE_WINDOW_PROPERTY(QString, firmwarePlayerName, FirmwarePlayerName, QString())
+    CORVALE_WINDOW_PROPERTY(QString, switchInputName, SwitchInputName, QString())
+    CORVALE_WINDOW_PROPERTY(double, upgradeProgress, UpgradeProgress, 0.0)
+    CORVALE_WINDOW_PROPERTY(QString, upgradeStage, UpgradeStage, QString())
+    CORVALE_WINDOW_PROPERTY(QString, upgradeDetail, UpgradeDetail, QString())
+    CORVALE_WINDOW_PROPERTY(QString, toastText, ToastText, QString())
+    CORVALE_WINDOW_PROPERTY(int, toastSerial, ToastSerial, 0)
+
+public:
+    explicit AppWindow(QObject *parent = nullptr);
+    ~AppWindow() override;
+
+    // The object that receives every callback; none drops them (a callback without a handler
+    // does nothing). The sink must outlive the window or be cleared first.
+    void setCallbackSink(CallbackSink *sink) { m_sink = sink; }
+    CallbackSink *callbackSink() const { return m_sink; }
+
+    // Shows a notice: sets the toast text and moves the toast serial on, so that the same text
+    // shows again and the window counts its 4 s afresh.
+    void showToast(const QString &text);
+
+    // Lists of plain texts or flags, for the models that hold them.
+    static QList<TextRow> textRows(const QStringList &texts);
+    static QList<FlagRow> flagRows(const QList<bool> &flags);
+
+    // Transport
+    Q_INVOKABLE void playPause(const QString &address);
+    Q_INVOKABLE void previousTrack(const QString &address);
+    Q_INVOKABLE void nextTrack(const QString &address);
+    Q_INVOKABLE void seek(const QString &address, int seconds);
+    Q_INVOKABLE void setVolume(const QString &address, int level);
+    Q_INVOKABLE void toggleMute(const QString &address);
+    Q_INVOKABLE void toggleShuffle(const QString &address);
+    Q_INVOKABLE void cycleRepeat(const QString &address);
+    // Players
+    Q_INVOKABLE void selectPlayer(const QString &address);
+    Q_INVOKABLE void forgetPlayer(const QString &address);
+    Q_INVOKABLE void ungroupPlayer(const QString &address);
+    Q_INVOKABLE void groupAll();
+    Q_INVOKABLE void pauseAll();
+    Q_INVOKABLE void addPlayer(const QString &text);
+    Q_INVOKABLE void lookForPlayers();
+    // Queue
+    Q_INVOKABLE void playQueueRow(const QString &address, int row);
+    Q_INVOKABLE void queueRowMenu(int row);
+    Q_INVOKABLE void queueRowAction(int row);
+    Q_INVOKABLE void removeQueueRow(int row);
+    Q_INVOKABLE void moveQueueRow(int from, int to);
+    Q_INVOKABLE void loadMoreQueue();
+    Q_INVOKABLE void saveQueue(const QString &name);
+    Q_INVOKABLE void chooseQueueMenuItem(int row);
+    // Pages and navigation
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void openNavItem(int section, int item);
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void openHelp();
+    Q_INVOKABLE void openStations();
+    Q_INVOKABLE void openSearch();
+    Q_INVOKABLE void toggleNowPlaying();
+    Q_INVOKABLE void nowPlayingMenu();
+    Q_INVOKABLE void runNowPlayingAction(const QString &name);
+    Q_INVOKABLE void refreshSources();
+    // Browse and search
+    Q_INVOKABLE void pressBrowseRow(int row);
+    Q_INVOKABLE void browseRowMenu(int row);
+    Q_INVOKABLE void pressInfoButton(int row);
+    Q_INVOKABLE void loadMoreRows();
+    Q_INVOKABLE void rowsVisible(int first, int last);
+    Q_INVOKABLE void jumpToLetter(const QString &text);
+    Q_INVOKABLE void jumpToListEnd(bool toEnd);
+    Q_INVOKABLE void search(const QString &text);
+    Q_INVOKABLE void rememberSearch(const QString &text);
+    Q_INVOKABLE void clearRecentSearches();
+    Q_INVOKABLE void chooseService(int row);
+    // Menus and questions
+    Q_INVOKABLE void chooseMenuItem(int row);
+    Q_INVOKABLE void answerQuestion(bool answer);
+    Q_INVOKABLE void answerOffer(bool answer);
+    Q_INVOKABLE void answerUpdate(bool answer);
+    // Settings rows
+    Q_INVOKABLE void pressSetting(int row);
+    Q_INVOKABLE void toggleSetting(int row);
+    Q_INVOKABLE void chooseSettingOption(int row, int option);
+    Q_INVOKABLE void slideSetting(int row, double value);
+    Q_INVOKABLE void enterSettingText(int row, const QString &text);
+    Q_INVOKABLE void editSettingText(int row, const QString &text);
+    Q_INVOKABLE void cancelRowEdit(int row);
+    // Stations
+    Q_INVOKABLE void playStation(int row);
+    Q_INVOKABLE void addStation(const QString &name, const QString &address);
+    Q_INVOKABLE void renameStation(int row, const QString &name);
+    Q_INVOKABLE void removeStation(int row);
+    Q_INVOKABLE void moveStation(int from, int to);
+    Q_INVOKABLE void editStations();
+    Q_INVOKABLE void saveStations();
+    // Customise
+    Q_INVOKABLE void moveSection(int from, int to);
+    Q_INVOKABLE void saveOrder();
+    // Alarm editor
+    Q_INVOKABLE void setAlarmStart(int hour, int minute);
+    Q_INVOKABLE void setAlarmStop(int hour, int minute);
+    Q_INVOKABLE void toggleAlarmDay(int day);
+
+private:
+    void forward(const char *name, const QVariantList &arguments = {});
+
+    CallbackSink *m_sink = nullptr;
+};
+
+} // namespace corvale

@@ -1,0 +1,310 @@
+// Persistent list models of the window's interface: one generic model over a plain row struct,
+// which brings a republished list up to date with precise inserts, removes, moves and changes.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <cstring>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace corvale {
+
+// One field of a row struct, as a model role: its QML name and the member it reads.
+template <typename Row, typename T>
+struct RowField {
+    const char *name;
+    T Row::*member;
+};
+
+template <typename Row, typename T>
+constexpr RowField<Row, T> rowField(const char *name, T Row::*member)
+{
+    return {name, member};
+}
+
+// A row struct describes itself with `static constexpr auto fields()` returning a tuple of
+// RowFields, in role order.
+template <typename Row>
+concept DescribedRow = requires { Row::fields(); };
+
+namespace detail {
+
+template <typename T>
+bool sameValue(const T &a, const T &b)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        // Bit for bit, so a NaN that stays a NaN is no change and -0 versus 0 is one.
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    } else {
+        return a == b;
+    }
+}
+
+template <typename Row>
+QVariantMap rowToMap(const Row &row);
+
+template <typename T>
+QVariant toVariant(const T &value)
+{
+    if constexpr (requires { T::value_type::fields(); }) {
+        // A nested list of rows (the entries of a browse section) reaches QML as an array of
+        // objects, which Repeater and ListView take as a model.
+        QVariantList list;
+        list.reserve(value.size());
+        for (const auto &row : value)
+            list.append(rowToMap(row));
+        return list;
+    } else {
+        return QVariant::fromValue(value);
+    }
+}
+
+template <typename Row>
+QVariantMap rowToMap(const Row &row)
+{
+    QVariantMap map;
+    std::apply([&](const auto &...field) { ((map.insert(QString::fromLatin1(field.name), toVariant(row.*(field.member)))), ...); },
+               Row::fields());
+    return map;
+}
+
+template <typename Row>
+bool sameRow(const Row &a, const Row &b)
+{
+    return std::apply([&](const auto &...field) { return (sameValue(a.*(field.member), b.*(field.member)) && ...); },
+                      Row::fields());
+}
+
+} // namespace detail
+
+// The QObject face shared by every list model of the window: a notifying row count, a revision
+// that moves on every change (so bindings that read single rows through get() re-evaluate), and
+// get() for QML code that needs one row outside a delegate.
+class ListModelBase : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int count() const { return rowCount(); }
+    int revision() const { return m_revision; }
+
+    // The row at `row` as an object of its roles; the empty row (every text empty, every number 0,
+    // every flag false) when there is none.
+    Q_INVOKABLE virtual QVariantMap get(int row) const = 0;
+
+Q_SIGNALS:
+    void countChanged();
+    void revisionChanged();
+
+protected:
+    void bump();
+
+private:
+    int m_revision = 0;
+};
+
+// A list model over rows of a DescribedRow struct.
+template <DescribedRow Row>
+class RowListModel : public ListModelBase
+{
+public:
+    using ListModelBase::ListModelBase;
+
+    static constexpr int fieldCount = int(std::tuple_size_v<decltype(Row::fields())>);
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const int field = role - Qt::UserRole - 1;
+        if (field < 0 || field >= fieldCount)
+            return {};
+        return fieldValue(m_rows.at(index.row()), field);
+    }
+
+    QHash<int, QByteArray> roleNames() const override
+    {
+        QHash<int, QByteArray> names;
+        int role = Qt::UserRole + 1;
+        std::apply([&](const auto &...field) { ((names.insert(role++, QByteArray(field.name))), ...); }, Row::fields());
+        return names;
+    }
+
+    QVariantMap get(int row) const override
+    {
+        return detail::rowToMap(row >= 0 && row < m_rows.size() ? m_rows.at(row) : Row{});
+    }
+
+    const QList<Row> &rows() const { return m_rows; }
+    const Row &at(int row) const { return m_rows.at(row); }
+
+    // Brings the model to `rows` with the fewest notifications: the unchanged rows at both ends
+    // stay; a single row moved within the rest is a move; the rest is changed in place, with rows
+    // inserted or removed at its end. Only when no row at all keeps its place (and there was more
+    // than one to keep) is it a reset.
+    void replace(QList<Row> rows)
+    {
+        const int oldCount = int(m_rows.size());
+        const int newCount = int(rows.size());
+        int head = 0;
+        while (head < oldCount && head < newCount && detail::sameRow(m_rows.at(head), rows.at(head)))
+            ++head;
+        int tail = 0;
+        while (tail < oldCount - head && tail < newCount - head
+               && detail::sameRow(m_rows.at(oldCount - 1 - tail), rows.at(newCount - 1 - tail)))
+            ++tail;
+        const int oldMid = oldCount - head - tail;
+        const int newMid = newCount - head - tail;
+        if (oldMid == 0 && newMid == 0)
+            return;
+
+        if (oldMid == newMid && oldMid >= 2 && tryMove(rows, head, head + oldMid - 1))
+            return;
+
+        const int overlap = std::min(oldMid, newMid);
+        if (overlap > 1 && head == 0 && tail == 0 && !anySame(rows, overlap)) {
+            reset(std::move(rows));
+            return;
+        }
+
+        // Rows present in both lists: changed in place, reporting only the roles that differ.
+        for (int i = head; i < head + overlap; ++i) {
+            const QList<int> roles = changedRoles(m_rows.at(i), rows.at(i));
+            if (roles.isEmpty())
+                continue;
+            m_rows[i] = rows.at(i);
+            const QModelIndex at = index(i);
+            Q_EMIT dataChanged(at, at, roles);
+        }
+        const int cut = head + overlap;
+        if (newMid > oldMid) {
+            beginInsertRows({}, cut, cut + (newMid - oldMid) - 1);
+            for (int i = cut; i < cut + (newMid - oldMid); ++i)
+                m_rows.insert(i, rows.at(i));
+            endInsertRows();
+            Q_EMIT countChanged();
+        } else if (oldMid > newMid) {
+            beginRemoveRows({}, cut, cut + (oldMid - newMid) - 1);
+            m_rows.remove(cut, oldMid - newMid);
+            endRemoveRows();
+            Q_EMIT countChanged();
+        }
+        bump();
+    }
+
+    // Replaces the whole list, rebuilding every delegate (for a list whose controls must start anew).
+    void reset(QList<Row> rows)
+    {
+        const int oldCount = int(m_rows.size());
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        if (oldCount != m_rows.size())
+            Q_EMIT countChanged();
+        bump();
+    }
+
+    // Overwrites one row and reports the roles that changed; false when `row` is out of range.
+    bool setRow(int row, const Row &value)
+    {
+        if (row < 0 || row >= m_rows.size())
+            return false;
+        const QList<int> roles = changedRoles(m_rows.at(row), value);
+        if (roles.isEmpty())
+            return true;
+        m_rows[row] = value;
+        const QModelIndex at = index(row);
+        Q_EMIT dataChanged(at, at, roles);
+        bump();
+        return true;
+    }
+
+    // Adds one row at the end.
+    void append(const Row &value)
+    {
+        const int at = int(m_rows.size());
+        beginInsertRows({}, at, at);
+        m_rows.append(value);
+        endInsertRows();
+        Q_EMIT countChanged();
+        bump();
+    }
+
+private:
+    static QVariant fieldValue(const Row &row, int wanted)
+    {
+        QVariant out;
+        int i = 0;
+        std::apply([&](const auto &...field) { ((i++ == wanted ? void(out = detail::toVariant(row.*(field.member))) : void()), ...); },
+                   Row::fields());
+        return out;
+    }
+
+    static QList<int> changedRoles(const Row &a, const Row &b)
+    {
+        QList<int> roles;
+        int role = Qt::UserRole + 1;
+        std::apply([&](const auto &...field) {
+            ((detail::sameValue(a.*(field.member), b.*(field.member)) ? void(++role) : void(roles.append(role++))), ...);
+        }, Row::fields());
+        return roles;
+    }
+
+    bool anySame(const QList<Row> &rows, int overlap) const
+    {
+        for (int i = 0; i < overlap; ++i) {
+            if (detail::sameRow(m_rows.at(i), rows.at(i)))
+                return true;
+        }
+        return false;
+    }
+
+    // The middle [first, last] of both lists holds the same rows but for one that moved from one
+    // end of it to the other: report that as one move.
+    bool tryMove(const QList<Row> &rows, int first, int last)
+    {
+        auto sameRange = [&](int oldFrom, int newFrom, int length) {
+            for (int i = 0; i < length; ++i) {
+                if (!detail::sameRow(m_rows.at(oldFrom + i), rows.at(newFrom + i)))
+                    return false;
+            }
+            return true;
+        };
+        const int length = last - first;
+        if (detail::sameRow(m_rows.at(first), rows.at(last)) && sameRange(first + 1, first, length)) {
+            beginMoveRows({}, first, first, {}, last + 1);
+            m_rows.move(first, last);
+            endMoveRows();
+            bump();
+            return true;
+        }
+        if (detail::sameRow(m_rows.at(last), rows.at(first)) && sameRange(first, first + 1, length)) {
+            beginMoveRows({}, last, last, {}, first);
+            m_rows.move(last, first);
+            endMoveRows();
+            bump();
+            return true;
+        }
+        return false;
+    }
+
+    QList<Row> m_rows;
+};
+
+} // namespace corvale

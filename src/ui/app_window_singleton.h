@@ -1,0 +1,37 @@
+// Makes the program's one AppWindow object the QML singleton `App` of the Corvale module.
+#pragma once
+
+#include "corvale/window/app_window.h"
+#include "corvale/window/list_model.h"
+
+#include <QtQml/qqml.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace corvale::ui {
+
+struct AppWindowSingleton {
+    Q_GADGET
+    QML_FOREIGN(corvale::AppWindow)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(App)
+
+public:
+    // The object that C++ made and keeps (see provideAppWindow); without one, a fresh object owned
+    // by the engine, so that the window always loads.
+    static corvale::AppWindow *create(QQmlEngine *engine, QJSEngine *);
+};
+
+// The list models reach QML only as values of the interface's properties.
+struct ListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(corvale::ListModelBase)
+    QML_NAMED_ELEMENT(ListModel_)
+    QML_UNCREATABLE("list models belong to the window's interface")
+};
+
+// Hands the object that the next engine's `App` is to be. The caller keeps ownership.
+void provideAppWindow(corvale::AppWindow *window);
+
+} // namespace corvale::ui

@@ -1,0 +1,255 @@
+#include "core/printing.h"
+#include "corvale/core/callbacks.h"
+
+#include <QTest>
+
+#include <functional>
+#include <limits>
+
+using corvale::Callbacks;
+using corvale::Command;
+
+using Call = std::function<void(Callbacks &)>;
+Q_DECLARE_METATYPE(Call)
+
+namespace {
+
+const QString player = QStringLiteral("192.168.1.20");
+const QString badAddress = QStringLiteral("player.local:11000");
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+constexpr int intMax = std::numeric_limits<int>::max();
+constexpr int intMin = std::numeric_limits<int>::min();
+
+void row(const char *name, Call call, const QStringList &sent)
+{
+    QTest::newRow(name) << call << sent;
+}
+
+} // namespace
+
+class TestCallbacks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conversions_data();
+    void conversions();
+    void roundToInt_data();
+    void roundToInt();
+    void withoutSink();
+};
+
+void TestCallbacks::conversions_data()
+{
+    QTest::addColumn<Call>("call");
+    // What reaches the sink, in the log form with texts shown; empty: nothing is sent.
+    QTest::addColumn<QStringList>("sent");
+
+    row("look-for-players", [](Callbacks &c) { c.lookForPlayers(); }, {"LookForPlayers"});
+    row("answer-offer yes", [](Callbacks &c) { c.answerOffer(true); }, {"FirmwareOfferAnswered(true)"});
+    row("answer-offer no", [](Callbacks &c) { c.answerOffer(false); }, {"FirmwareOfferAnswered(false)"});
+    row("answer-update", [](Callbacks &c) { c.answerUpdate(true); }, {"FirmwareUpdateAnswered(true)"});
+    row("add-player sends the text as typed", [](Callbacks &c) { c.addPlayer(QStringLiteral(" my player ")); },
+        {"AddPlayerByAddress(\" my player \")"});
+    row("add-player with an address", [](Callbacks &c) { c.addPlayer(player); },
+        {"AddPlayerByAddress(\"192.168.1.20\")"});
+
+    row("forget-player", [](Callbacks &c) { c.forgetPlayer(QStringLiteral("[fe80::1]:8080")); },
+        {"ForgetPlayer([fe80::1]:8080)"});
+    row("forget-player unparsable", [](Callbacks &c) { c.forgetPlayer(badAddress); }, {});
+    row("select-player bare ip", [](Callbacks &c) { c.selectPlayer(player); }, {"SelectPlayer(192.168.1.20:11000)"});
+    row("select-player empty", [](Callbacks &c) { c.selectPlayer(QString()); }, {});
+    row("select-player host name", [](Callbacks &c) { c.selectPlayer(QStringLiteral("player.local")); }, {});
+    row("select-player space before", [](Callbacks &c) { c.selectPlayer(QStringLiteral(" 192.168.1.20")); }, {});
+    row("ungroup-player", [](Callbacks &c) { c.ungroupPlayer(QStringLiteral("10.0.0.2:80")); },
+        {"Ungroup(10.0.0.2:80)"});
+    row("ungroup-player unparsable", [](Callbacks &c) { c.ungroupPlayer(badAddress); }, {});
+    row("group-all", [](Callbacks &c) { c.groupAll(); }, {"GroupAll"});
+    row("pause-all", [](Callbacks &c) { c.pauseAll(); }, {"PauseAll"});
+
+    row("play-pause", [](Callbacks &c) { c.playPause(player); }, {"Transport(192.168.1.20:11000, Toggle)"});
+    row("play-pause unparsable", [](Callbacks &c) { c.playPause(badAddress); }, {});
+    row("next-track", [](Callbacks &c) { c.nextTrack(player); }, {"Transport(192.168.1.20:11000, Next)"});
+    row("previous-track", [](Callbacks &c) { c.previousTrack(player); }, {"Transport(192.168.1.20:11000, Previous)"});
+    row("seek", [](Callbacks &c) { c.seek(player, 95); }, {"Transport(192.168.1.20:11000, Seek(95))"});
+    row("seek below 0", [](Callbacks &c) { c.seek(player, -12); }, {"Transport(192.168.1.20:11000, Seek(0))"});
+    row("seek to the largest int", [](Callbacks &c) { c.seek(player, intMax); },
+        {"Transport(192.168.1.20:11000, Seek(2147483647))"});
+    row("seek unparsable", [](Callbacks &c) { c.seek(QStringLiteral("[fe80::1]"), 95); }, {});
+    row("play-queue-row", [](Callbacks &c) { c.playQueueRow(player, 3); },
+        {"Transport(192.168.1.20:11000, PlayQueueIndex(3))"});
+    row("play-queue-row below 0", [](Callbacks &c) { c.playQueueRow(player, -1); },
+        {"Transport(192.168.1.20:11000, PlayQueueIndex(0))"});
+    row("set-volume", [](Callbacks &c) { c.setVolume(player, 40); }, {"Transport(192.168.1.20:11000, Volume(40))"});
+    row("set-volume negative passes", [](Callbacks &c) { c.setVolume(player, -5); },
+        {"Transport(192.168.1.20:11000, Volume(-5))"});
+    row("set-volume unparsable", [](Callbacks &c) { c.setVolume(QStringLiteral("192.168.1.20:65536"), 5); }, {});
+    row("toggle-shuffle", [](Callbacks &c) { c.toggleShuffle(player); }, {"ToggleShuffle(192.168.1.20:11000)"});
+    row("toggle-shuffle unparsable", [](Callbacks &c) { c.toggleShuffle(badAddress); }, {});
+    row("toggle-mute", [](Callbacks &c) { c.toggleMute(player); }, {"ToggleMute(192.168.1.20:11000)"});
+    row("toggle-mute unparsable", [](Callbacks &c) { c.toggleMute(QString()); }, {});
+    row("cycle-repeat", [](Callbacks &c) { c.cycleRepeat(player); }, {"CycleRepeat(192.168.1.20:11000)"});
+    row("cycle-repeat unparsable", [](Callbacks &c) { c.cycleRepeat(badAddress); }, {});
+
+    row("refresh-sources", [](Callbacks &c) { c.refreshSources(); }, {"RefreshSources"});
+    row("choose-service", [](Callbacks &c) { c.chooseService(2); }, {"ChooseService(2)"});
+    row("choose-service below 0", [](Callbacks &c) { c.chooseService(-4); }, {"ChooseService(0)"});
+    row("browse-row-menu", [](Callbacks &c) { c.browseRowMenu(5); }, {"OpenRowMenu(5)"});
+    row("browse-row-menu below 0", [](Callbacks &c) { c.browseRowMenu(-1); }, {"OpenRowMenu(0)"});
+    row("open-nav-item", [](Callbacks &c) { c.openNavItem(1, 2); }, {"OpenNavItem(1, 2)"});
+    row("open-nav-item keeps negatives", [](Callbacks &c) { c.openNavItem(-1, intMin); },
+        {"OpenNavItem(-1, -2147483648)"});
+    row("search", [](Callbacks &c) { c.search(QStringLiteral(" miles ")); }, {"Search(\" miles \")"});
+    row("remember-search", [](Callbacks &c) { c.rememberSearch(QStringLiteral("miles")); },
+        {"RememberSearch(\"miles\")"});
+    row("clear-recent-searches", [](Callbacks &c) { c.clearRecentSearches(); }, {"ClearRecentSearches"});
+    row("press-browse-row", [](Callbacks &c) { c.pressBrowseRow(4); }, {"PressBrowseRow(4)"});
+    row("press-browse-row below 0", [](Callbacks &c) { c.pressBrowseRow(-1); }, {});
+    row("press-info-button", [](Callbacks &c) { c.pressInfoButton(0); }, {"PressInfoButton(0)"});
+    row("press-info-button below 0", [](Callbacks &c) { c.pressInfoButton(-1); }, {});
+    row("toggle-now-playing", [](Callbacks &c) { c.toggleNowPlaying(); }, {"ToggleNowPlaying"});
+    row("load-more-rows", [](Callbacks &c) { c.loadMoreRows(); }, {"LoadMoreRows"});
+    row("rows-visible", [](Callbacks &c) { c.rowsVisible(3, 9); }, {"VisibleRowsChanged(3, 9)"});
+    row("rows-visible last below first", [](Callbacks &c) { c.rowsVisible(7, 3); }, {"VisibleRowsChanged(7, 7)"});
+    row("rows-visible both below 0", [](Callbacks &c) { c.rowsVisible(-2, -1); }, {"VisibleRowsChanged(0, 0)"});
+    row("rows-visible first below 0", [](Callbacks &c) { c.rowsVisible(-5, 4); }, {"VisibleRowsChanged(0, 4)"});
+    row("jump-to-letter", [](Callbacks &c) { c.jumpToLetter(QStringLiteral("M")); }, {"JumpToLetter(\"M\")"});
+    row("open-search", [](Callbacks &c) { c.openSearch(); }, {"OpenSearch"});
+    row("jump-to-list-end end", [](Callbacks &c) { c.jumpToListEnd(true); }, {"JumpToListEnd(true)"});
+    row("jump-to-list-end start", [](Callbacks &c) { c.jumpToListEnd(false); }, {"JumpToListEnd(false)"});
+    row("run-now-playing-action", [](Callbacks &c) { c.runNowPlayingAction(QStringLiteral("love")); },
+        {"RunNowPlayingAction(\"love\")"});
+    row("now-playing-menu", [](Callbacks &c) { c.nowPlayingMenu(); }, {"OpenNowPlayingMenu"});
+    row("answer-question", [](Callbacks &c) { c.answerQuestion(true); }, {"AnswerConfirmation(true)"});
+    row("choose-menu-item", [](Callbacks &c) { c.chooseMenuItem(1); }, {"ChooseMenuItem(1)"});
+    row("choose-menu-item below 0 names no entry", [](Callbacks &c) { c.chooseMenuItem(-1); },
+        {"ChooseMenuItem(18446744073709551615)"});
+    row("go-back", [](Callbacks &c) { c.goBack(); }, {"GoBack"});
+
+    row("open-settings", [](Callbacks &c) { c.openSettings(); }, {"OpenSettings(none, Root)"});
+    row("open-help", [](Callbacks &c) { c.openHelp(); }, {"OpenHelp"});
+    row("press-setting", [](Callbacks &c) { c.pressSetting(3); }, {"PressSettingRow(3)"});
+    row("press-setting below 0", [](Callbacks &c) { c.pressSetting(-1); }, {"PressSettingRow(0)"});
+    row("toggle-setting", [](Callbacks &c) { c.toggleSetting(4); }, {"ChangeSetting(4, Pressed)"});
+    row("toggle-setting below 0", [](Callbacks &c) { c.toggleSetting(-1); }, {"ChangeSetting(0, Pressed)"});
+    row("choose-setting-option", [](Callbacks &c) { c.chooseSettingOption(2, 1); }, {"ChangeSetting(2, Chosen(1))"});
+    row("choose-setting-option both below 0", [](Callbacks &c) { c.chooseSettingOption(-1, -1); },
+        {"ChangeSetting(0, Chosen(0))"});
+    row("slide-setting", [](Callbacks &c) { c.slideSetting(1, 0.5); }, {"ChangeSetting(1, Slid(0.5))"});
+    row("slide-setting keeps a negative value", [](Callbacks &c) { c.slideSetting(-3, -7.25); },
+        {"ChangeSetting(0, Slid(-7.25))"});
+    row("slide-setting keeps a fraction", [](Callbacks &c) { c.slideSetting(0, 0.1); }, {"ChangeSetting(0, Slid(0.1))"});
+    row("slide-setting not a number", [](Callbacks &c) { c.slideSetting(0, notANumber); }, {"ChangeSetting(0, Slid(nan))"});
+    row("slide-setting beyond float", [](Callbacks &c) { c.slideSetting(0, 1e39); }, {"ChangeSetting(0, Slid(inf))"});
+    row("slide-setting infinite", [](Callbacks &c) { c.slideSetting(0, -inf); }, {"ChangeSetting(0, Slid(-inf))"});
+    row("enter-setting-text", [](Callbacks &c) { c.enterSettingText(6, QStringLiteral("hunter2")); },
+        {"ChangeSetting(6, Typed(\"hunter2\"))"});
+    row("enter-setting-text below 0", [](Callbacks &c) { c.enterSettingText(-1, QString()); },
+        {"ChangeSetting(0, Typed(\"\"))"});
+    row("edit-setting-text", [](Callbacks &c) { c.editSettingText(6, QStringLiteral("hun")); },
+        {"EditSettingText(6, \"hun\")"});
+    row("edit-setting-text below 0", [](Callbacks &c) { c.editSettingText(-2, QStringLiteral("x")); },
+        {"EditSettingText(0, \"x\")"});
+    row("cancel-row-edit", [](Callbacks &c) { c.cancelRowEdit(3); }, {"CancelRowEdit(3)"});
+    row("cancel-row-edit below 0", [](Callbacks &c) { c.cancelRowEdit(-1); }, {"CancelRowEdit(0)"});
+
+    row("open-stations", [](Callbacks &c) { c.openStations(); }, {"OpenStations"});
+    row("edit-stations", [](Callbacks &c) { c.editStations(); }, {"ToggleStationEditing"});
+    row("add-station sends both texts as typed",
+        [](Callbacks &c) { c.addStation(QStringLiteral(" Jazz "), QStringLiteral("http://x/y?k=1")); },
+        {"AddStation(\" Jazz \", \"http://x/y?k=1\")"});
+    row("play-station", [](Callbacks &c) { c.playStation(2); }, {"PlayStation(2)"});
+    row("play-station below 0", [](Callbacks &c) { c.playStation(-1); }, {"PlayStation(0)"});
+    row("rename-station", [](Callbacks &c) { c.renameStation(1, QStringLiteral("Late")); },
+        {"RenameStation(1, \"Late\")"});
+    row("rename-station below 0", [](Callbacks &c) { c.renameStation(-1, QStringLiteral("Late")); },
+        {"RenameStation(0, \"Late\")"});
+    row("save-stations", [](Callbacks &c) { c.saveStations(); }, {"SaveStations"});
+    row("remove-station", [](Callbacks &c) { c.removeStation(3); }, {"RemoveStation(3)"});
+    row("remove-station below 0", [](Callbacks &c) { c.removeStation(-1); }, {"RemoveStation(0)"});
+    row("move-station", [](Callbacks &c) { c.moveStation(2, 0); }, {"MoveStation(2, 0)"});
+    row("move-station below 0", [](Callbacks &c) { c.moveStation(-1, -2); }, {"MoveStation(0, 0)"});
+
+    row("queue-row-menu", [](Callbacks &c) { c.queueRowMenu(7); }, {"OpenQueueItemMenu(7)"});
+    row("queue-row-menu below 0", [](Callbacks &c) { c.queueRowMenu(-1); }, {"OpenQueueItemMenu(0)"});
+    row("choose-queue-menu-item", [](Callbacks &c) { c.chooseQueueMenuItem(2); }, {"ChooseQueueMenuItem(2)"});
+    row("choose-queue-menu-item below 0", [](Callbacks &c) { c.chooseQueueMenuItem(-1); }, {"ChooseQueueMenuItem(0)"});
+    row("load-more-queue", [](Callbacks &c) { c.loadMoreQueue(); }, {"LoadMoreQueue"});
+    row("move-queue-row", [](Callbacks &c) { c.moveQueueRow(2, 5); }, {"MoveQueueRow(2, 5)"});
+    row("move-queue-row to below 0", [](Callbacks &c) { c.moveQueueRow(2, -1); }, {});
+    row("move-queue-row from below 0", [](Callbacks &c) { c.moveQueueRow(-1, 2); }, {});
+    row("remove-queue-row", [](Callbacks &c) { c.removeQueueRow(3); }, {"RemoveQueueRow(3)"});
+    row("remove-queue-row below 0", [](Callbacks &c) { c.removeQueueRow(-1); }, {});
+    row("save-queue", [](Callbacks &c) { c.saveQueue(QStringLiteral(" Mix ")); }, {"SaveQueue(\" Mix \")"});
+    row("queue-row-action", [](Callbacks &c) { c.queueRowAction(1); }, {"QueueRowAction(1)"});
+    row("queue-row-action below 0", [](Callbacks &c) { c.queueRowAction(-1); }, {});
+
+    row("set-alarm-start", [](Callbacks &c) { c.setAlarmStart(7, 30); }, {"EditAlarm(SetStart(7, 30))"});
+    row("set-alarm-start out of range", [](Callbacks &c) { c.setAlarmStart(25, -3); }, {"EditAlarm(SetStart(23, 0))"});
+    row("set-alarm-start far out of range", [](Callbacks &c) { c.setAlarmStart(intMin, intMax); },
+        {"EditAlarm(SetStart(0, 59))"});
+    row("set-alarm-stop", [](Callbacks &c) { c.setAlarmStop(8, 15); }, {"EditAlarm(SetStop(8, 15))"});
+    row("set-alarm-stop out of range", [](Callbacks &c) { c.setAlarmStop(24, 60); }, {"EditAlarm(SetStop(23, 59))"});
+    row("toggle-alarm-day", [](Callbacks &c) { c.toggleAlarmDay(3); }, {"EditAlarm(ToggleDay(3))"});
+    row("toggle-alarm-day below 0", [](Callbacks &c) { c.toggleAlarmDay(-1); }, {"EditAlarm(ToggleDay(0))"});
+
+    row("move-section", [](Callbacks &c) { c.moveSection(0, 3); }, {"MoveSection(0, 3)"});
+    row("move-section below 0", [](Callbacks &c) { c.moveSection(-1, 2); }, {"MoveSection(0, 2)"});
+    row("save-order", [](Callbacks &c) { c.saveOrder(); }, {"SaveSectionOrder"});
+}
+
+void TestCallbacks::conversions()
+{
+    QFETCH(Call, call);
+    QFETCH(QStringList, sent);
+
+    QList<Command> received;
+    Callbacks callbacks([&received](Command command) { received.append(std::move(command)); });
+    call(callbacks);
+
+    QStringList texts;
+    for (const Command &command : std::as_const(received))
+        texts.append(command.describe(Command::Texts::Shown));
+    QCOMPARE(texts, sent);
+}
+
+void TestCallbacks::roundToInt_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("whole");
+
+    QTest::newRow("zero") << 0.0 << 0;
+    QTest::newRow("below a half") << 0.49999999999999994 << 0;
+    QTest::newRow("half up") << 0.5 << 1;
+    QTest::newRow("half down") << -0.5 << -1;
+    QTest::newRow("two and a half") << 2.5 << 3;
+    QTest::newRow("minus two and a half") << -2.5 << -3;
+    QTest::newRow("seek into 241 s at one half") << 120.5 << 121;
+    QTest::newRow("just below a whole") << 41.9999 << 42;
+    QTest::newRow("not a number") << notANumber << 0;
+    QTest::newRow("infinity") << inf << intMax;
+    QTest::newRow("minus infinity") << -inf << intMin;
+    QTest::newRow("above the range") << 3e9 << intMax;
+    QTest::newRow("below the range") << -3e9 << intMin;
+    QTest::newRow("rounds up onto the largest") << 2147483646.6 << intMax;
+    QTest::newRow("the smallest") << -2147483648.0 << intMin;
+}
+
+void TestCallbacks::roundToInt()
+{
+    QFETCH(double, value);
+    QFETCH(int, whole);
+    QCOMPARE(corvale::roundToInt(value), whole);
+}
+
+void TestCallbacks::withoutSink()
+{
+    // A handler made before the channel exists drops what it would send.
+    Callbacks callbacks{Callbacks::Sink()};
+    callbacks.goBack();
+    callbacks.selectPlayer(player);
+}
+
+QTEST_GUILESS_MAIN(TestCallbacks)
+#include "tst_callbacks.moc"

@@ -1,0 +1,563 @@
+#include "fakeplayer/fakeplayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fakeplayer {
+
+namespace {
+
+QString formDecode(QByteArray text)
+{
+    text.replace('+', ' ');
+    return QUrl::fromPercentEncoding(text);
+}
+
+} // namespace
+
+std::optional<QByteArray> Request::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return std::nullopt;
+}
+
+QList<std::pair<QString, QString>> Request::queryPairs() const
+{
+    QList<std::pair<QString, QString>> pairs;
+    if (rawQuery.isEmpty())
+        return pairs;
+    for (const QByteArray &piece : rawQuery.split('&')) {
+        const auto eq = piece.indexOf('=');
+        if (eq < 0)
+            pairs.append({formDecode(piece), QString()});
+        else
+            pairs.append({formDecode(piece.left(eq)), formDecode(piece.mid(eq + 1))});
+    }
+    return pairs;
+}
+
+std::optional<QString> Request::query(const QString &name) const
+{
+    for (const auto &[key, value] : queryPairs())
+        if (key == name)
+            return value;
+    return std::nullopt;
+}
+
+Reply &Reply::header(const QByteArray &name, const QByteArray &value)
+{
+    headers.append({name, value});
+    return *this;
+}
+
+Reply Reply::xml(const QByteArray &body)
+{
+    Reply reply;
+    reply.body = body;
+    reply.header("Content-Type", "text/xml; charset=utf-8");
+    return reply;
+}
+
+Reply Reply::text(int status, const QByteArray &body)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.header("Content-Type", "text/plain; charset=utf-8");
+    return reply;
+}
+
+Reply Reply::html(int status, const QByteArray &body)
+{
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.header("Content-Type", "text/html; charset=utf-8");
+    return reply;
+}
+
+Reply Reply::redirect(int status, const QByteArray &location)
+{
+    Reply reply;
+    reply.status = status;
+    reply.header("Location", location);
+    return reply;
+}
+
+Reply Reply::ofSize(qint64 bytes)
+{
+    Reply reply;
+    reply.bodySize = bytes;
+    reply.header("Content-Type", "application/octet-stream");
+    return reply;
+}
+
+// One accepted connection: reads requests one after another and writes their replies in order.
+class Connection : public QObject {
+public:
+    Connection(FakePlayer *player, QTcpSocket *socket, int serial)
+        : QObject(player), m_player(player), m_socket(socket), m_serial(serial)
+    {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, &Connection::onData);
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            m_closed = true;
+            deleteLater();
+        });
+    }
+
+    bool closed() const { return m_closed; }
+
+    void send(const Reply &reply)
+    {
+        if (m_closed)
+            return;
+        if (reply.delay.count() > 0) {
+            Reply now = reply;
+            now.delay = std::chrono::milliseconds(0);
+            QTimer::singleShot(reply.delay, this, [this, now] { send(now); });
+            return;
+        }
+        write(reply);
+        m_busy = false;
+        if (!m_stalled && !m_closed)
+            QTimer::singleShot(0, this, &Connection::onData);
+    }
+
+private:
+    static QByteArray reason(int status)
+    {
+        switch (status) {
+        case 200: return "OK";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 304: return "Not Modified";
+        case 307: return "Temporary Redirect";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+        }
+    }
+
+    void resetConnection()
+    {
+        const qintptr fd = m_socket->socketDescriptor();
+        if (fd >= 0) {
+            linger option{1, 0};
+            ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &option, sizeof option);
+        }
+        m_closed = true;
+        m_socket->abort();
+        deleteLater();
+    }
+
+    void write(const Reply &reply)
+    {
+        if (reply.reset) {
+            resetConnection();
+            return;
+        }
+        if (reply.stallBeforeHeaders) {
+            m_stalled = true;
+            return;
+        }
+        const QByteArray body = reply.bodySize ? QByteArray(*reply.bodySize, 'x') : reply.body;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
+        for (const auto &[name, value] : reply.headers)
+            head += name + ": " + value + "\r\n";
+        bool closeAfter = reply.closeAfter || m_closeRequested;
+        if (reply.chunked) {
+            head += "Transfer-Encoding: chunked\r\n";
+        } else if (reply.declaredLength && *reply.declaredLength < 0) {
+            closeAfter = true;
+        } else {
+            head += "Content-Length: " + QByteArray::number(reply.declaredLength.value_or(body.size())) + "\r\n";
+        }
+        if (closeAfter)
+            head += "Connection: close\r\n";
+        head += "\r\n";
+        m_socket->write(head);
+
+        qint64 limit = body.size();
+        if (reply.stallAfter)
+            limit = std::min<qint64>(*reply.stallAfter, body.size());
+        if (reply.chunked) {
+            constexpr qint64 piece = 65536;
+            for (qint64 at = 0; at < limit; at += piece) {
+                const qint64 n = std::min(piece, limit - at);
+                m_socket->write(QByteArray::number(n, 16) + "\r\n");
+                m_socket->write(body.constData() + at, n);
+                m_socket->write("\r\n");
+            }
+            if (!reply.stallAfter)
+                m_socket->write("0\r\n\r\n");
+        } else {
+            m_socket->write(body.constData(), limit);
+        }
+        if (reply.stallAfter) {
+            m_stalled = true;
+            return;
+        }
+        if (closeAfter) {
+            m_closed = true;
+            m_socket->disconnectFromHost();
+        }
+    }
+
+    void onData()
+    {
+        if (m_busy || m_stalled || m_closed)
+            return;
+        m_buffer.append(m_socket->readAll());
+        const auto headEnd = m_buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        const QList<QByteArray> lines = m_buffer.left(headEnd).split('\n');
+        Request request;
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.target = first.value(1);
+        const auto question = request.target.indexOf('?');
+        request.path = question < 0 ? request.target : request.target.left(question);
+        request.rawQuery = question < 0 ? QByteArray() : request.target.mid(question + 1);
+        qint64 length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const auto colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.headers.append({name, value});
+            if (name.compare("content-length", Qt::CaseInsensitive) == 0)
+                length = value.toLongLong();
+            if (name.compare("connection", Qt::CaseInsensitive) == 0 && value.toLower().contains("close"))
+                m_closeRequested = true;
+        }
+        if (m_buffer.size() < headEnd + 4 + length)
+            return;
+        request.body = m_buffer.mid(headEnd + 4, length);
+        m_buffer.remove(0, headEnd + 4 + length);
+        request.localPort = m_socket->localPort();
+        request.connection = m_serial;
+        m_busy = true;
+        m_player->dispatch(this, request);
+    }
+
+    FakePlayer *m_player;
+    QTcpSocket *m_socket;
+    int m_serial;
+    QByteArray m_buffer;
+    bool m_busy = false;
+    bool m_stalled = false;
+    bool m_closed = false;
+    bool m_closeRequested = false;
+};
+
+FakePlayer::FakePlayer(QObject *parent) : QObject(parent) {}
+
+FakePlayer::~FakePlayer() = default;
+
+bool FakePlayer::listen(const QHostAddress &address, quint16 apiPort, quint16 webPort)
+{
+    m_api = new QTcpServer(this);
+    m_web = new QTcpServer(this);
+    if (!m_api->listen(address, apiPort) || !m_web->listen(address, webPort))
+        return false;
+    connect(m_api, &QTcpServer::newConnection, this, [this] { accept(m_api); });
+    connect(m_web, &QTcpServer::newConnection, this, [this] { accept(m_web); });
+    return true;
+}
+
+QHostAddress FakePlayer::address() const
+{
+    return m_api ? m_api->serverAddress() : QHostAddress();
+}
+
+quint16 FakePlayer::port() const
+{
+    return m_api ? m_api->serverPort() : 0;
+}
+
+quint16 FakePlayer::webPort() const
+{
+    return m_web ? m_web->serverPort() : 0;
+}
+
+QString FakePlayer::baseUrl() const
+{
+    const QHostAddress host = address();
+    const QString shown = host.protocol() == QAbstractSocket::IPv6Protocol ? '[' + host.toString() + ']' : host.toString();
+    return QStringLiteral("http://%1:%2").arg(shown).arg(port());
+}
+
+void FakePlayer::accept(QTcpServer *server)
+{
+    while (QTcpSocket *socket = server->nextPendingConnection())
+        new Connection(this, socket, ++m_connectionSerial);
+}
+
+void FakePlayer::route(const QByteArray &method, const QByteArray &path, const Reply &reply)
+{
+    route(method, path, [reply](const Request &) { return reply; });
+}
+
+void FakePlayer::route(const QByteArray &method, const QByteArray &path, Handler handler)
+{
+    m_routes[{method, path}] = Route{std::move(handler)};
+}
+
+void FakePlayer::webRoute(const QByteArray &method, const QByteArray &path, const Reply &reply)
+{
+    webRoute(method, path, [reply](const Request &) { return reply; });
+}
+
+void FakePlayer::webRoute(const QByteArray &method, const QByteArray &path, Handler handler)
+{
+    m_webRoutes[{method, path}] = Route{std::move(handler)};
+}
+
+void FakePlayer::clearRoutes()
+{
+    m_routes.clear();
+    m_webRoutes.clear();
+    m_statusOn = false;
+}
+
+void FakePlayer::dispatch(Connection *connection, const Request &request)
+{
+    m_requests.append(request);
+    emit requestReceived(request);
+    const bool web = request.localPort == webPort();
+    const auto &routes = web ? m_webRoutes : m_routes;
+    auto found = routes.find({request.method, request.path});
+    if (found == routes.end())
+        found = routes.find({QByteArray("*"), request.path});
+    if (found == routes.end() && !web && m_statusOn && request.method == "GET" && request.path == "/Status") {
+        answerStatus(connection, request);
+        return;
+    }
+    Reply reply = found != routes.end() ? found->second.handler(request)
+                                        : Reply::html(404, "<html><body><h1>404 Not Found</h1></body></html>");
+    if (reply.hold) {
+        reply.hold = false;
+        m_held.append({connection, reply});
+        return;
+    }
+    connection->send(reply);
+}
+
+Reply FakePlayer::currentStatus() const
+{
+    return Reply::xml(m_statusDocument).header("ETag", m_statusEtag);
+}
+
+void FakePlayer::answerStatus(Connection *connection, const Request &request)
+{
+    const auto etag = request.query(QStringLiteral("etag"));
+    if (!etag || etag->toUtf8() != m_statusEtag) {
+        connection->send(currentStatus());
+        return;
+    }
+    bool ok = false;
+    const int seconds = request.query(QStringLiteral("timeout")).value_or(QString()).toInt(&ok);
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    QPointer<Connection> guard(connection);
+    connect(timer, &QTimer::timeout, this, [this, timer, guard] {
+        for (qsizetype i = 0; i < m_heldStatus.size(); ++i)
+            if (m_heldStatus[i].timer == timer) {
+                m_heldStatus.removeAt(i);
+                break;
+            }
+        timer->deleteLater();
+        if (guard)
+            guard->send(currentStatus());
+    });
+    m_heldStatus.append({guard, timer});
+    // Without a usable timeout the player answers after its own long-poll time.
+    timer->start(m_longPollUnit * (ok && seconds >= 0 ? seconds : 100));
+}
+
+void FakePlayer::setStatus(const QByteArray &document, const QByteArray &etag)
+{
+    const bool changed = etag != m_statusEtag;
+    m_statusOn = true;
+    m_statusDocument = document;
+    m_statusEtag = etag;
+    if (!changed)
+        return;
+    const auto held = std::exchange(m_heldStatus, {});
+    for (const auto &entry : held) {
+        entry.timer->stop();
+        entry.timer->deleteLater();
+        if (entry.connection)
+            entry.connection->send(currentStatus());
+    }
+}
+
+int FakePlayer::heldStatusCount() const
+{
+    return int(m_heldStatus.size());
+}
+
+void FakePlayer::release()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto &[connection, reply] : held)
+        if (connection)
+            connection->send(reply);
+}
+
+int FakePlayer::heldCount() const
+{
+    return int(m_held.size());
+}
+
+QList<Request> FakePlayer::requests(const QByteArray &path) const
+{
+    QList<Request> out;
+    for (const Request &request : m_requests)
+        if (request.path == path)
+            out.append(request);
+    return out;
+}
+
+QString FakePlayer::sampleFolder()
+{
+    const QByteArray data = qgetenv("TESTDATA");
+    if (!data.isEmpty())
+        return QString::fromLocal8Bit(data) + QStringLiteral("/fakeplayer");
+    return QStringLiteral(FAKEPLAYER_SAMPLES);
+}
+
+namespace {
+
+QByteArray readSample(const QString &folder, const QString &name)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QByteArray xmlEscaped(const QString &text)
+{
+    return text.toHtmlEscaped().toUtf8();
+}
+
+} // namespace
+
+bool FakePlayer::serveSamples(const QString &folder, const QString &name)
+{
+    const QStringList names{QStringLiteral("Status.xml"),   QStringLiteral("SyncStatus.xml"),
+                            QStringLiteral("Playlist.xml"), QStringLiteral("Presets.xml"),
+                            QStringLiteral("Alarms.xml"),   QStringLiteral("Settings.xml"),
+                            QStringLiteral("Configuration.xml"), QStringLiteral("upgrade.xml"),
+                            QStringLiteral("RadioBrowse.xml"), QStringLiteral("sharecfg.html"),
+                            QStringLiteral("services.html")};
+    std::map<QString, QByteArray> docs;
+    for (const QString &file : names) {
+        docs[file] = readSample(folder, file);
+        if (docs[file].isEmpty())
+            return false;
+    }
+    if (!name.isEmpty()) {
+        // The samples name their player "Living Room".
+        for (const char *file : {"Status.xml", "SyncStatus.xml"})
+            docs[QString::fromLatin1(file)].replace("Living Room", xmlEscaped(name));
+    }
+    QByteArray status = docs[QStringLiteral("Status.xml")];
+    const auto etagAt = status.indexOf("etag=\"");
+    const QByteArray etag = etagAt < 0 ? QByteArray("1") : status.mid(etagAt + 6, status.indexOf('"', etagAt + 6) - etagAt - 6);
+    setStatus(status, etag);
+    route("GET", "/SyncStatus", Reply::xml(docs[QStringLiteral("SyncStatus.xml")]));
+    // /Playlist answers the songs from "start" to "end" (inclusive), like a player's queue pages.
+    const QByteArray playlist = docs[QStringLiteral("Playlist.xml")];
+    const auto firstSong = playlist.indexOf("  <song ");
+    const auto closing = playlist.lastIndexOf("</playlist>");
+    QList<QByteArray> songs;
+    for (auto at = firstSong; at >= 0 && at < closing;) {
+        const auto next = playlist.indexOf("  <song ", at + 1);
+        const auto end = next < 0 ? closing : next;
+        songs.append(playlist.mid(at, end - at));
+        at = next;
+    }
+    const QByteArray head = playlist.left(firstSong);
+    const QByteArray tail = playlist.mid(closing);
+    route("GET", "/Playlist", [head, songs, tail](const Request &request) {
+        bool okStart = false, okEnd = false;
+        const qsizetype start = request.query(QStringLiteral("start")).value_or(QString()).toLongLong(&okStart);
+        const qsizetype end = request.query(QStringLiteral("end")).value_or(QString()).toLongLong(&okEnd);
+        QByteArray body = head;
+        for (qsizetype i = okStart ? start : 0; i < songs.size() && (!okEnd || i <= end); ++i)
+            body += songs[i];
+        return Reply::xml(body + tail);
+    });
+    route("GET", "/Presets", Reply::xml(docs[QStringLiteral("Presets.xml")]));
+    route("GET", "/Alarms", Reply::xml(docs[QStringLiteral("Alarms.xml")]));
+    route("GET", "/Settings", Reply::xml(docs[QStringLiteral("Settings.xml")]));
+    route("GET", "/ui/Configuration", Reply::xml(docs[QStringLiteral("Configuration.xml")]));
+    route("GET", "/upgrade", Reply::xml(docs[QStringLiteral("upgrade.xml")]));
+    route("GET", "/RadioBrowse", Reply::xml(docs[QStringLiteral("RadioBrowse.xml")]));
+    for (const char *command : {"/Play", "/Pause", "/Stop", "/Skip", "/Back", "/Volume", "/Repeat", "/Shuffle",
+                                "/Sleep", "/Move", "/Delete", "/Save", "/SetPreset", "/AddSlave", "/RemoveSlave"})
+        route("GET", command, Reply::xml("<state>ok</state>\n"));
+    route("POST", "/Presets/edit", Reply::xml("<presets/>\n"));
+    webRoute("GET", "/sharecfg", Reply::html(200, docs[QStringLiteral("sharecfg.html")]));
+    webRoute("GET", "/services", Reply::html(200, docs[QStringLiteral("services.html")]));
+    return true;
+}
+
+BlackholePort::BlackholePort()
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listener < 0)
+        return;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 || ::listen(m_listener, 0) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        return;
+    // With a backlog of 0 the queue holds one connection; fill it so later handshakes are ignored.
+    for (int i = 0; i < 3; ++i) {
+        const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (filler < 0)
+            continue;
+        ::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        m_fillers.append(filler);
+    }
+    m_port = ntohs(address.sin_port);
+}
+
+BlackholePort::~BlackholePort()
+{
+    for (int filler : m_fillers)
+        ::close(filler);
+    if (m_listener >= 0)
+        ::close(m_listener);
+}
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace fakeplayer

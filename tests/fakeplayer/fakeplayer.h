@@ -1,0 +1,187 @@
+// A scripted BluOS player for tests: an HTTP/1.1 server on loopback that answers per route,
+// records every request and misbehaves on demand (holds, stalls, resets, oversized or short
+// bodies, redirects). A second listener stands for the player's web pages (port 80 on a player).
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+namespace fakeplayer {
+
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+// One request as it arrived.
+struct Request {
+    QByteArray method;
+    QByteArray target; // the raw request target, query included ("/Status?timeout=100")
+    QByteArray path;   // the target without its query
+    QByteArray rawQuery;
+    HeaderList headers; // in arrival order, names as sent
+    QByteArray body;
+    quint16 localPort = 0; // the listener it came in on
+    int connection = 0;    // serial of the connection it came on, from 1
+
+    // The header's value (name compared without case).
+    std::optional<QByteArray> header(const QByteArray &name) const;
+    // A query value, form-decoded ("+" is a space); absent when the name is not in the query.
+    std::optional<QString> query(const QString &name) const;
+    // (name, value) pairs of the query in order, form-decoded.
+    QList<std::pair<QString, QString>> queryPairs() const;
+};
+
+// What the fake answers, and how.
+struct Reply {
+    int status = 200;
+    HeaderList headers; // Content-Length, Connection and Transfer-Encoding are written by the fake
+    QByteArray body;
+
+    // Generate a body of this many bytes ('x' repeated) instead of `body`.
+    std::optional<qint64> bodySize;
+    // Content-Length to declare instead of the real size (larger: the body falls short; smaller: the
+    // extra bytes follow anyway). -1: no Content-Length, the connection closes after the body.
+    std::optional<qint64> declaredLength;
+    // Send the body in chunked transfer encoding (no Content-Length).
+    bool chunked = false;
+    // Send nothing at all and leave the connection open (accepted but silent).
+    bool stallBeforeHeaders = false;
+    // Send the headers and this many body bytes, then nothing more, connection left open.
+    std::optional<qint64> stallAfter;
+    // Close the connection once the reply is out.
+    bool closeAfter = false;
+    // Reset the connection (RST) instead of answering.
+    bool reset = false;
+    // Keep the reply until FakePlayer::release().
+    bool hold = false;
+    // Wait this long before answering.
+    std::chrono::milliseconds delay{0};
+
+    Reply &header(const QByteArray &name, const QByteArray &value);
+
+    static Reply xml(const QByteArray &body);
+    static Reply text(int status, const QByteArray &body);
+    static Reply html(int status, const QByteArray &body);
+    // 301, 302, 307... with Location.
+    static Reply redirect(int status, const QByteArray &location);
+    static Reply ofSize(qint64 bytes);
+};
+
+using Handler = std::function<Reply(const Request &)>;
+
+class Connection;
+
+class FakePlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit FakePlayer(QObject *parent = nullptr);
+    ~FakePlayer() override;
+
+    // Opens the API listener and the web-pages listener (0: any free port).
+    bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 apiPort = 0, quint16 webPort = 0);
+    QHostAddress address() const;
+    quint16 port() const;
+    quint16 webPort() const;
+    // "http://127.0.0.1:{port}"
+    QString baseUrl() const;
+
+    // Routes match the path without its query exactly; method "*" matches any. A later route for
+    // the same method and path replaces the earlier one. Unrouted requests get a 404.
+    void route(const QByteArray &method, const QByteArray &path, const Reply &reply);
+    void route(const QByteArray &method, const QByteArray &path, Handler handler);
+    // The same on the web-pages listener.
+    void webRoute(const QByteArray &method, const QByteArray &path, const Reply &reply);
+    void webRoute(const QByteArray &method, const QByteArray &path, Handler handler);
+    void clearRoutes();
+
+    // Serves the sample documents of `folder` (tests/data/fakeplayer): /Status (long-polled),
+    // /SyncStatus, /Playlist, /Presets, /Alarms, /Settings, /ui/Configuration, /upgrade,
+    // /RadioBrowse, and /sharecfg and /services on the web listener. `name` replaces the player
+    // name in /SyncStatus and /Status when not empty.
+    bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString());
+    // $TESTDATA/fakeplayer, else the folder compiled in.
+    static QString sampleFolder();
+
+    // The /Status long-poll: a GET /Status whose "etag" equals the current etag is held until the
+    // status changes or the "timeout" query runs out (timeout seconds times longPollUnit); any
+    // other is answered at once with the current document. Setting a status turns the route on.
+    void setStatus(const QByteArray &document, const QByteArray &etag);
+    QByteArray statusEtag() const { return m_statusEtag; }
+    // How long one second of the "timeout" query lasts (1 s by default).
+    void setLongPollUnit(std::chrono::milliseconds unit) { m_longPollUnit = unit; }
+    int heldStatusCount() const;
+
+    // Sends every reply that was held.
+    void release();
+    int heldCount() const;
+
+    QList<Request> requests() const { return m_requests; }
+    // Requests for a path (query excluded), in arrival order.
+    QList<Request> requests(const QByteArray &path) const;
+    void clearRequests() { m_requests.clear(); }
+    int connectionCount() const { return m_connectionSerial; }
+
+signals:
+    void requestReceived(const fakeplayer::Request &request);
+
+private:
+    friend class Connection;
+    struct Route {
+        Handler handler;
+    };
+    struct HeldStatus {
+        QPointer<Connection> connection;
+        QTimer *timer;
+    };
+
+    void accept(QTcpServer *server);
+    void dispatch(Connection *connection, const Request &request);
+    void answerStatus(Connection *connection, const Request &request);
+    Reply currentStatus() const;
+
+    QTcpServer *m_api = nullptr;
+    QTcpServer *m_web = nullptr;
+    std::map<std::pair<QByteArray, QByteArray>, Route> m_routes;
+    std::map<std::pair<QByteArray, QByteArray>, Route> m_webRoutes;
+    QList<Request> m_requests;
+    QList<std::pair<QPointer<Connection>, Reply>> m_held;
+    QList<HeldStatus> m_heldStatus;
+    bool m_statusOn = false;
+    QByteArray m_statusDocument;
+    QByteArray m_statusEtag;
+    std::chrono::milliseconds m_longPollUnit{1000};
+    int m_connectionSerial = 0;
+};
+
+// A loopback port whose connection attempts never complete (its accept queue is kept full), for
+// connect time-outs.
+class BlackholePort {
+public:
+    BlackholePort();
+    ~BlackholePort();
+    BlackholePort(const BlackholePort &) = delete;
+    BlackholePort &operator=(const BlackholePort &) = delete;
+    quint16 port() const { return m_port; }
+    bool ok() const { return m_port != 0; }
+
+private:
+    int m_listener = -1;
+    QList<int> m_fillers;
+    quint16 m_port = 0;
+};
+
+// A loopback port on which nothing listens (connections are refused).
+quint16 closedPort();
+
+} // namespace fakeplayer

@@ -1,0 +1,146 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtTest
+import Corvale
+import CorvaleTest
+
+WidgetTestCase {
+    id: testCase
+    name: "Level"
+
+    Component {
+        id: levelComponent
+        Level {
+            x: 20
+            y: 20
+            width: 242
+            height: 26
+        }
+    }
+
+    SignalSpy {
+        id: levelSpy
+        signalName: "setLevel"
+    }
+    SignalSpy {
+        id: muteSpy
+        signalName: "muteToggled"
+    }
+
+    function make(props) {
+        const level = createTemporaryObject(levelComponent, testCase, props);
+        verify(level);
+        levelSpy.clear();
+        muteSpy.clear();
+        levelSpy.target = level;
+        muteSpy.target = level;
+        waitForRendering(level);
+        return level;
+    }
+
+    function test_steps_data() {
+        return [
+            { tag: "quieter at 0", level: 0, button: "quieter", expected: 0 },
+            { tag: "quieter at 1", level: 1, button: "quieter", expected: 0 },
+            { tag: "quieter at 50", level: 50, button: "quieter", expected: 48 },
+            { tag: "louder at 99", level: 99, button: "louder", expected: 100 },
+            { tag: "louder at 100", level: 100, button: "louder", expected: 100 },
+        ];
+    }
+
+    function test_steps(data) {
+        const level = make({ level: data.level });
+        mouseClick(findChild(level, data.button));
+        compare(levelSpy.count, 1);
+        compare(levelSpy.signalArguments[0][0], data.expected);
+        // The widget never changes its own level.
+        compare(level.level, data.level);
+        // The accessible default action does the same.
+        verify(TestSupport.accessibleAction(findChild(level, data.button), "press"));
+        compare(levelSpy.count, 2);
+        compare(levelSpy.signalArguments[1][0], data.expected);
+    }
+
+    function test_reading_data() {
+        return [
+            { tag: "level", muted: false, text: "42" },
+            { tag: "muted", muted: true, text: "—" },
+        ];
+    }
+
+    function test_reading(data) {
+        const level = make({ level: 42, muted: data.muted });
+        const reading = findChild(level, "reading");
+        compare(reading.text, data.text);
+        compare(reading.color, data.muted ? Theme.inkFaint : Theme.inkMuted);
+        compare(TestSupport.accessible(reading).name, data.text);
+        compare(findChild(level, "mute").label, data.muted ? "Unmute" : "Mute");
+    }
+
+    function test_mutedBlocksSteps() {
+        const level = make({ level: 42, muted: true });
+        const quieter = findChild(level, "quieter");
+        const louder = findChild(level, "louder");
+        const bar = findChild(level, "bar");
+        verify(!level.adjustable);
+        verify(!bar.enabled);
+        compare(findChild(bar, "fill").color, Theme.inkFaint);
+        mouseClick(quieter);
+        mouseClick(louder);
+        TestSupport.accessibleAction(quieter, "press");
+        TestSupport.accessibleAction(findChild(bar, "access"), "increase");
+        mousePress(bar, 20, 9);
+        mouseMove(bar, 80, 9, -1, Qt.LeftButton);
+        mouseRelease(bar, 80, 9);
+        compare(levelSpy.count, 0);
+        tryCompare(quieter, "opacity", 0.35);
+        tryCompare(louder, "opacity", 0.35);
+        compare(findChild(level, "mute").opacity, 1);
+        mouseClick(findChild(level, "mute"));
+        compare(muteSpy.count, 1);
+    }
+
+    function test_disabled() {
+        const level = make({ level: 42, enabled: false });
+        mouseClick(findChild(level, "mute"));
+        mouseClick(findChild(level, "louder"));
+        TestSupport.accessibleAction(findChild(level, "mute"), "press");
+        compare(muteSpy.count, 0);
+        compare(levelSpy.count, 0);
+        tryCompare(findChild(level, "mute"), "opacity", 0.35);
+        compare(findChild(level, "reading").text, "42");
+    }
+
+    function test_bar() {
+        const level = make({ level: 10 });
+        const bar = findChild(level, "bar");
+        // A plain click on the volume bar changes nothing.
+        mouseClick(bar, bar.width / 2, 9);
+        compare(levelSpy.count, 0);
+        // A drag reports the release point as a whole volume: 37.5 % gives 38.
+        mousePress(bar, 10, 9);
+        mouseMove(bar, bar.width * 0.375, 9, -1, Qt.LeftButton);
+        mouseRelease(bar, bar.width * 0.375, 9);
+        compare(levelSpy.count, 1);
+        compare(levelSpy.signalArguments[0][0], 38);
+        // Accessible steps move by 5.
+        const access = findChild(bar, "access");
+        compare(TestSupport.accessible(access).name, "Volume");
+        compare(TestSupport.accessible(access).value, 10);
+        verify(TestSupport.accessibleAction(access, "increase"));
+        compare(levelSpy.signalArguments[1][0], 15);
+        verify(TestSupport.accessibleAction(access, "decrease"));
+        compare(levelSpy.signalArguments[2][0], 5);
+    }
+
+    function test_layout() {
+        const level = make({ level: 10 });
+        const bar = findChild(level, "bar");
+        // The width less the fixed cells (26 + 22 + 22) and three 4 px gaps.
+        compare(bar.width, 242 - 70 - 12);
+        compare(findChild(level, "quieter").x, 0);
+        compare(findChild(level, "mute").y, 0);
+        const pill = findChild(level, "pill");
+        compare(pill.x, (bar.width - 32) / 2);
+    }
+}

@@ -1,0 +1,195 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtTest
+import Corvale
+import CorvaleTest
+
+WidgetTestCase {
+    id: testCase
+    name: "SmallWidgets"
+
+    Component {
+        id: badgeComponent
+        Badge {}
+    }
+    Component {
+        id: labelComponent
+        SectionLabel {}
+    }
+    Component {
+        id: bandComponent
+        QueueBand {
+            width: 300
+        }
+    }
+    Component {
+        id: busyComponent
+        Indeterminate {
+            width: 100
+            height: 4
+        }
+    }
+    Component {
+        id: emptyComponent
+        EmptyState {
+            width: 500
+            height: 380
+        }
+    }
+    Component {
+        id: wideComponent
+        WideButton {
+            width: 300
+        }
+    }
+    Component {
+        id: iconButtonComponent
+        IconButton {
+            x: 10
+            y: 10
+            size: 34
+            iconSize: 17
+            icon: Glyphs.shuffle
+            label: "Shuffle"
+        }
+    }
+
+    SignalSpy {
+        id: spy
+        signalName: "clicked"
+    }
+
+    function test_badge() {
+        const badge = createTemporaryObject(badgeComponent, testCase, { text: "Grouped" });
+        const label = findChild(badge, "label");
+        compare(badge.width, label.implicitWidth + 14);
+        compare(badge.height, 18);
+        verify(!findChild(badge, "icon").visible);
+        badge.icon = Glyphs.download2;
+        tryCompare(badge, "width", 11 + 4 + label.implicitWidth + 14);
+        badge.color = "#FF0000";
+        compare(label.color, Qt.rgba(1, 0, 0, 1));
+        compare(findChild(badge, "icon").tint, Qt.rgba(1, 0, 0, 1));
+    }
+
+    function test_sectionLabel() {
+        const label = createTemporaryObject(labelComponent, testCase, { text: "PLAYERS" });
+        compare(label.font.weight, Font.Bold);
+        fuzzyCompare(label.font.letterSpacing, 0.8, 0.01);
+        label.quiet = true;
+        compare(label.font.weight, Font.DemiBold);
+        compare(label.font.letterSpacing, 0);
+        compare(label.color, Theme.inkFaint);
+        fuzzyCompare(label.fontInfo.pixelSize, 10.5, 1);
+    }
+
+    function test_queueBand() {
+        const band = createTemporaryObject(bandComponent, testCase, { text: "" });
+        compare(band.height, 26);
+        band.text = "UP NEXT";
+        const caption = findChild(band, "caption");
+        compare(caption.x, 8);
+        compare(caption.verticalAlignment, Text.AlignBottom);
+        verify(caption.contentHeight < 26);
+    }
+
+    function test_indeterminate() {
+        const bar = createTemporaryObject(busyComponent, testCase);
+        const segment = findChild(bar, "segment");
+        compare(segment.width, 32);
+        compare(segment.x, 0);
+        tryCompare(bar, "phase", true, 2000);
+        // Stopped on the way right: the segment finishes its move and stays at the right end.
+        bar.running = false;
+        verify(segment.x < 68);
+        tryCompare(segment, "x", 68, 2500);
+        wait(1300);
+        compare(bar.phase, true);
+        compare(segment.x, 68);
+    }
+
+    function test_indeterminateStopped() {
+        const bar = createTemporaryObject(busyComponent, testCase, { running: false });
+        wait(1300);
+        compare(findChild(bar, "segment").x, 0);
+        compare(bar.phase, false);
+    }
+
+    function test_emptyState() {
+        const empty = createTemporaryObject(emptyComponent, testCase, { title: "Nothing queued" });
+        const square = findChild(empty, "square");
+        const title = findChild(empty, "title");
+        const bodyLine = findChild(empty, "bodyLine");
+        compare(findChild(empty, "pictogram").source, Glyphs.info);
+        verify(!bodyLine.visible);
+        compare(square.x, (500 - 96 - 58) / 2);
+        const mapped = title.mapToItem(square, 0, 0);
+        compare(mapped.y, 58 + 12);
+        compare(title.width, 500 - 96);
+        empty.body = "A very long hint. ".repeat(20);
+        verify(bodyLine.visible);
+        compare(findChild(empty, "body").width, 360);
+        tryCompare(bodyLine, "y", title.y + title.height + 12);
+        // Narrower than padding plus square: the square keeps its size at the left padding edge.
+        empty.width = 120;
+        compare(square.x, 0);
+        compare(square.width, 58);
+    }
+
+    function test_emptyStateBusy() {
+        const empty = createTemporaryObject(emptyComponent, testCase, { title: "Looking for players", busy: true });
+        const pictogram = findChild(empty, "pictogram");
+        compare(pictogram.tint, Theme.accent);
+        tryVerify(() => pictogram.opacity < 0.9, 1500);
+        empty.busy = false;
+        compare(pictogram.tint, Theme.inkFaint);
+        tryCompare(pictogram, "opacity", 1, 1500);
+        wait(300);
+        compare(pictogram.opacity, 1);
+    }
+
+    function test_wideButton() {
+        const button = createTemporaryObject(wideComponent, testCase, { text: "GROUP ALL", icon: Glyphs.chainLink, x: 10, y: 10 });
+        spy.clear();
+        spy.target = button;
+        compare(button.height, 46);
+        compare(button.color, Theme.field);
+        mousePress(button);
+        compare(button.color, Theme.washStrong);
+        mouseRelease(button);
+        compare(spy.count, 1);
+        compare(button.color, Theme.wash);
+        const caption = findChild(button, "caption");
+        const centre = caption.mapToItem(button, caption.width / 2, 0).x;
+        fuzzyCompare(centre, 150 + 10, 1);
+        verify(TestSupport.accessibleAction(button, "press"));
+        compare(spy.count, 2);
+        compare(TestSupport.accessible(button).name, "GROUP ALL");
+    }
+
+    function test_iconButton() {
+        const button = createTemporaryObject(iconButtonComponent, testCase);
+        spy.clear();
+        spy.target = button;
+        const icon = findChild(button, "icon");
+        compare(icon.x, 8.5);
+        compare(icon.tint, Theme.inkMuted);
+        mouseMove(button, 17, 17);
+        tryCompare(button, "color", Theme.wash);
+        compare(icon.tint, Theme.ink);
+        mouseClick(button);
+        compare(spy.count, 1);
+        button.active = true;
+        tryCompare(button, "color", Theme.accentWash);
+        compare(icon.tint, Theme.accent);
+        button.enabled = false;
+        tryCompare(button, "opacity", 0.35);
+        tryCompare(button, "color", Qt.rgba(0, 0, 0, 0));
+        compare(icon.tint, Theme.accent);
+        mouseClick(button);
+        TestSupport.accessibleAction(button, "press");
+        compare(spy.count, 1);
+        compare(TestSupport.accessible(button).name, "Shuffle");
+        compare(TestSupport.accessible(button).role, Accessible.Button);
+    }
+}

@@ -1,0 +1,210 @@
+// The window's interface object without QML: its published properties, their values at start,
+// change notification, and the callbacks it hands on.
+#include "corvale/window/app_window.h"
+
+#include <QColor>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Records every callback the window hands on.
+class RecordingSink : public corvale::CallbackSink
+{
+public:
+    void windowCallback(const char *name, const QVariantList &arguments) override
+    {
+        calls.append({QString::fromLatin1(name), arguments});
+    }
+    QList<QPair<QString, QVariantList>> calls;
+};
+
+QStringList ownProperties(const QMetaObject *meta, bool models)
+{
+    QStringList names;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        const bool isModel = p.metaType() == QMetaType::fromType<corvale::ListModelBase *>();
+        if (isModel == models)
+            names.append(QString::fromLatin1(p.name()));
+    }
+    return names;
+}
+
+} // namespace
+
+class TestAppWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void interfaceIsComplete()
+    {
+        const QMetaObject *meta = &corvale::AppWindow::staticMetaObject;
+        const QStringList values = ownProperties(meta, false);
+        const QStringList models = ownProperties(meta, true);
+        QCOMPARE(values.size() + models.size(), 89);
+        QCOMPARE(models.size(), 20);
+
+        int invokables = 0;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Method)
+                ++invokables;
+        }
+        QCOMPARE(invokables, 67);
+
+        // Every value property notifies and can be written (the window itself writes a few).
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            if (p.isConstant())
+                continue;
+            QVERIFY2(p.hasNotifySignal() && p.isWritable(), p.name());
+        }
+    }
+
+    void initialValues_data()
+    {
+        QTest::addColumn<QVariant>("expected");
+        const QVariant noText = QString();
+        const QVariant noPicture = QUrl();
+        const QVariant no = false;
+        const QVariant zero = 0;
+        struct Row {
+            const char *name;
+            QVariant value;
+        };
+        const Row rows[] = {
+            {"pageTitle", QStringLiteral("Browse")}, {"canGoBack", no}, {"settingsOpen", no}, {"stationsOpen", no},
+            {"nowPlayingOpen", no}, {"customiseOpen", no}, {"pageSerial", zero}, {"emptyTitle", noText},
+            {"emptyText", noText}, {"emptyIcon", noPicture}, {"browseScrollRow", zero}, {"browseScrollSerial", zero},
+            {"jumpSerial", zero}, {"listPageable", no}, {"infoTitle", noText}, {"infoSubtitle", noText},
+            {"infoDetail", noText}, {"infoImage", noPicture}, {"canSearch", no},
+            {"searchPrompt", QStringLiteral("Search")}, {"serviceName", noText}, {"serviceIcon", noPicture},
+            {"nowPlayingTitle", noText}, {"nowPlayingSubtitle", noText}, {"nowPlayingArt", noPicture},
+            {"nowPlayingThumb", noPicture}, {"artTint", QColor(0, 0, 0, 0)}, {"hasArtTint", no},
+            {"qualityLabel", noText}, {"positionSecs", zero}, {"positionText", noText}, {"lengthSecs", zero},
+            {"lengthText", noText}, {"canSeek", no}, {"shuffleOn", no}, {"repeatMode", 2}, {"selectedPlayer", zero},
+            {"playerCount", zero}, {"playersSummary", noText}, {"lookingForPlayers", no}, {"queueCurrent", -1},
+            {"queueTitle", noText}, {"menuOpen", no}, {"menuTitle", noText}, {"menuSubtitle", noText},
+            {"menuImage", noPicture}, {"askingOpen", no}, {"askingTitle", noText}, {"askingText", noText},
+            {"askingChoice", zero}, {"settingsTyping", no}, {"stationsEditing", no}, {"stationsTyping", no},
+            {"customiseTitle", noText}, {"alarmEditorOpen", no}, {"alarmExists", no}, {"alarmHour", zero},
+            {"alarmMinute", zero}, {"alarmEndHour", zero}, {"alarmEndMinute", zero}, {"alarmDaysText", noText},
+            {"offerPlayerName", noText}, {"firmwarePlayerName", noText}, {"switchInputName", noText},
+            {"upgradeProgress", 0.0}, {"upgradeStage", noText}, {"upgradeDetail", noText}, {"toastText", noText},
+            {"toastSerial", zero},
+        };
+        for (const Row &row : rows)
+            QTest::newRow(row.name) << row.value;
+        QCOMPARE(int(std::size(rows)), 69);
+    }
+
+    void initialValues()
+    {
+        QFETCH(QVariant, expected);
+        corvale::AppWindow window;
+        const QVariant value = window.property(QTest::currentDataTag());
+        QVERIFY2(value.isValid(), "no such property");
+        QCOMPARE(value.metaType(), expected.metaType());
+        QCOMPARE(value, expected);
+    }
+
+    void modelsStartEmpty()
+    {
+        corvale::AppWindow window;
+        for (const QString &name : ownProperties(window.metaObject(), true)) {
+            auto *model = window.property(name.toLatin1()).value<corvale::ListModelBase *>();
+            QVERIFY2(model, qPrintable(name));
+            QCOMPARE(model->count(), 0);
+            QCOMPARE(model->parent(), &window);
+        }
+    }
+
+    void notifiesOnlyOnChange()
+    {
+        corvale::AppWindow window;
+        QSignalSpy title(&window, &corvale::AppWindow::pageTitleChanged);
+        QSignalSpy progress(&window, &corvale::AppWindow::upgradeProgressChanged);
+        window.setPageTitle(QStringLiteral("Browse"));
+        window.setUpgradeProgress(0.0);
+        QCOMPARE(title.size(), 0);
+        QCOMPARE(progress.size(), 0);
+        window.setPageTitle(QStringLiteral("Settings"));
+        window.setUpgradeProgress(42.5);
+        window.setUpgradeProgress(42.5);
+        QCOMPARE(title.size(), 1);
+        QCOMPARE(progress.size(), 1);
+    }
+
+    void toastMovesItsSerialEveryTime()
+    {
+        corvale::AppWindow window;
+        QSignalSpy text(&window, &corvale::AppWindow::toastTextChanged);
+        window.showToast(QStringLiteral("Saved"));
+        window.showToast(QStringLiteral("Saved"));
+        QCOMPARE(window.toastText(), QStringLiteral("Saved"));
+        QCOMPARE(window.toastSerial(), 2);
+        QCOMPARE(text.size(), 1);
+        window.setToastSerial(std::numeric_limits<int>::max());
+        window.showToast(QStringLiteral("Again"));
+        QCOMPARE(window.toastSerial(), std::numeric_limits<int>::min()); // wraps around
+    }
+
+    void callbacksReachTheSink_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::newRow("address") << "playPause" << QVariantList{QStringLiteral("10.0.0.2:11000")};
+        QTest::newRow("address and number") << "seek" << QVariantList{QStringLiteral("10.0.0.2:11000"), 151};
+        QTest::newRow("none") << "groupAll" << QVariantList{};
+        QTest::newRow("two numbers") << "moveQueueRow" << QVariantList{3, 1};
+        QTest::newRow("flag") << "jumpToListEnd" << QVariantList{true};
+        QTest::newRow("float") << "slideSetting" << QVariantList{7, 0.25};
+        QTest::newRow("number and text") << "enterSettingText" << QVariantList{4, QStringLiteral("Den")};
+        QTest::newRow("two texts") << "addStation" << QVariantList{QStringLiteral("Jazz"), QStringLiteral("http://j")};
+    }
+
+    void callbacksReachTheSink()
+    {
+        QFETCH(QString, method);
+        QFETCH(QVariantList, arguments);
+        corvale::AppWindow window;
+        RecordingSink sink;
+        window.setCallbackSink(&sink);
+
+        bool invoked = false;
+        switch (arguments.size()) {
+        case 0:
+            invoked = QMetaObject::invokeMethod(&window, method.toLatin1());
+            break;
+        case 1:
+            invoked = QMetaObject::invokeMethod(&window, method.toLatin1(),
+                                                QGenericArgument(arguments[0].typeName(), arguments[0].constData()));
+            break;
+        case 2:
+            invoked = QMetaObject::invokeMethod(&window, method.toLatin1(),
+                                                QGenericArgument(arguments[0].typeName(), arguments[0].constData()),
+                                                QGenericArgument(arguments[1].typeName(), arguments[1].constData()));
+            break;
+        }
+        QVERIFY(invoked);
+        QCOMPARE(sink.calls.size(), 1);
+        QCOMPARE(sink.calls.at(0).first, method);
+        QCOMPARE(sink.calls.at(0).second, arguments);
+    }
+
+    void withoutASinkCallbacksDoNothing()
+    {
+        corvale::AppWindow window;
+        window.playPause(QStringLiteral("10.0.0.2:11000")); // must not crash
+        RecordingSink sink;
+        window.setCallbackSink(&sink);
+        window.setCallbackSink(nullptr);
+        window.nextTrack(QString());
+        QCOMPARE(sink.calls.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppWindow)
+#include "tst_app_window.moc"

@@ -1,0 +1,215 @@
+// Runs the QML tests of the main window against the real AppWindow.qml, each test file with an
+// interface object of its own whose callbacks a recorder keeps. Every warning fails the test that
+// was running when it came.
+#include "corvale/window/app_window.h"
+#include "ui/ui_setup.h"
+
+#include <QHash>
+#include <QMetaProperty>
+#include <QMutex>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QtQuickTest>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+namespace {
+
+QMutex warningsLock;
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // The platform's own notes are left out: the test machine's runtime folder, and the offscreen
+    // platform's remark on every change of the window's minimum size.
+    if (type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(QLatin1String("QStandardPaths:"))
+        && message != QLatin1String("This plugin does not support propagateSizeHints()")) {
+        QMutexLocker lock(&warningsLock);
+        warnings.append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+// The test files' view of the program: records the callbacks, fills the models, and puts the
+// interface back to its state at start between tests.
+class Recorder : public QObject, public corvale::CallbackSink
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
+
+public:
+    explicit Recorder(corvale::AppWindow *window, QObject *parent) : QObject(parent), m_window(window) {}
+
+    void windowCallback(const char *name, const QVariantList &arguments) override
+    {
+        m_calls.append(QVariantMap{{"name", QString::fromLatin1(name)}, {"arguments", arguments}});
+        Q_EMIT callsChanged();
+    }
+    QVariantList calls() const { return m_calls; }
+
+    Q_INVOKABLE void clearCalls()
+    {
+        m_calls.clear();
+        Q_EMIT callsChanged();
+    }
+
+    Q_INVOKABLE QStringList takeWarnings()
+    {
+        QMutexLocker lock(&warningsLock);
+        return std::exchange(warnings, {});
+    }
+
+    // Every published property back to its value at start, every model empty.
+    Q_INVOKABLE void reset()
+    {
+        corvale::AppWindow fresh;
+        const QMetaObject *meta = m_window->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            if (p.isWritable())
+                p.write(m_window, p.read(&fresh));
+            else if (p.read(m_window).value<corvale::ListModelBase *>())
+                clearModel(p.name());
+        }
+        clearCalls();
+    }
+
+    // `count` players; `fresh` makes them answer (the transport can drive them).
+    Q_INVOKABLE void setPlayers(int count, bool fresh, bool playing)
+    {
+        QList<corvale::PlayerItem> rows;
+        for (int i = 1; i <= count; ++i) {
+            corvale::PlayerItem row;
+            row.address = QStringLiteral("127.0.0.%1:11000").arg(i);
+            row.name = QStringLiteral("Player %1").arg(i);
+            row.title = QStringLiteral("Song %1").arg(i);
+            row.artist = QStringLiteral("Artist %1").arg(i);
+            row.volume = 20 + i;
+            row.freshStatus = fresh;
+            row.playing = playing;
+            rows.append(row);
+        }
+        m_window->playerRows().replace(rows);
+    }
+
+    // Fills one of the other models with `count` simple rows.
+    Q_INVOKABLE void setRows(const QString &model, int count)
+    {
+        QStringList texts;
+        for (int i = 1; i <= count; ++i)
+            texts.append(QStringLiteral("Row %1").arg(i));
+        if (model == QLatin1String("serviceRows")) {
+            QList<corvale::ServiceRow> rows;
+            for (const QString &text : texts) {
+                corvale::ServiceRow row;
+                row.title = text;
+                rows.append(row);
+            }
+            m_window->serviceRows().replace(rows);
+        } else if (model == QLatin1String("browseRows")) {
+            QList<corvale::BrowseItem> rows;
+            for (const QString &text : texts) {
+                corvale::BrowseItem row;
+                row.title = text;
+                rows.append(row);
+            }
+            m_window->browseRows().replace(rows);
+        } else if (model == QLatin1String("navRows")) {
+            QList<corvale::NavItem> rows;
+            for (const QString &text : texts) {
+                corvale::NavItem row;
+                row.title = text;
+                rows.append(row);
+            }
+            m_window->navRows().replace(rows);
+        } else if (model == QLatin1String("recentSearches")) {
+            m_window->recentSearches().replace(corvale::AppWindow::textRows(texts));
+        } else if (model == QLatin1String("jumpLetters")) {
+            m_window->jumpLetters().replace(corvale::AppWindow::textRows(texts));
+        } else {
+            qWarning("no model %s to fill", qPrintable(model));
+        }
+    }
+
+    Q_INVOKABLE void toast(const QString &text) { m_window->showToast(text); }
+
+Q_SIGNALS:
+    void callsChanged();
+
+private:
+    void clearModel(const char *name)
+    {
+        const QByteArray n(name);
+        if (n == "navRows") m_window->navRows().replace({});
+        else if (n == "browseRows") m_window->browseRows().replace({});
+        else if (n == "jumpLetters") m_window->jumpLetters().replace({});
+        else if (n == "infoButtons") m_window->infoButtons().replace({});
+        else if (n == "recentSearches") m_window->recentSearches().replace({});
+        else if (n == "serviceRows") m_window->serviceRows().replace({});
+        else if (n == "nowPlayingRows") m_window->nowPlayingRows().replace({});
+        else if (n == "playerRows") m_window->playerRows().replace({});
+        else if (n == "playerExtraRows") m_window->playerExtraRows().replace({});
+        else if (n == "queueRows") m_window->queueRows().replace({});
+        else if (n == "queueActions") m_window->queueActions().replace({});
+        else if (n == "queueMoreActions") m_window->queueMoreActions().replace({});
+        else if (n == "menuRows") m_window->menuRows().replace({});
+        else if (n == "askingChoices") m_window->askingChoices().replace({});
+        else if (n == "settingRows") m_window->settingRows().replace({});
+        else if (n == "stationRows") m_window->stationRows().replace({});
+        else if (n == "customiseRows") m_window->customiseRows().replace({});
+        else if (n == "alarmDays") m_window->alarmDays().replace({});
+        else if (n == "dayNames") m_window->dayNames().replace({});
+        else if (n == "dayInitials") m_window->dayInitials().replace({});
+        else qWarning("no model %s to clear", name);
+    }
+
+    corvale::AppWindow *m_window;
+    QVariantList m_calls;
+};
+
+namespace {
+QHash<QQmlEngine *, Recorder *> recorders;
+}
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public Q_SLOTS:
+    void applicationAvailable()
+    {
+        qmlRegisterSingletonType<Recorder>("CorvaleTest", 1, 0, "Recorder", [](QQmlEngine *engine, QJSEngine *) {
+            Recorder *recorder = recorders.value(engine);
+            QJSEngine::setObjectOwnership(recorder, QJSEngine::CppOwnership);
+            return recorder;
+        });
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        // The test library installs its own handler before each file; ours goes in front of it.
+        QtMessageHandler current = qInstallMessageHandler(keepWarnings);
+        if (current != keepWarnings)
+            previousHandler = current;
+        auto *window = new corvale::AppWindow(engine);
+        auto *recorder = new Recorder(window, engine);
+        window->setCallbackSink(recorder);
+        recorders.insert(engine, recorder);
+        connect(engine, &QObject::destroyed, engine, [engine] { recorders.remove(engine); });
+        corvale::ui::prepareEngine(*engine, window);
+    }
+
+    void cleanupTestCase()
+    {
+        QMutexLocker lock(&warningsLock);
+        if (!warnings.isEmpty())
+            qFatal("warnings after the last test: %s", qPrintable(warnings.join(QLatin1String("\n"))));
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(window, Setup)
+#include "tst_window_qml.moc"
