@@ -9,14 +9,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView datagram(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto result = bluos::decodePacket(datagram);
-    if (const auto *refused = std::get_if<bluos::LsdpError>(&result)) {
+    if (!result) {
         // A refusal is only ever about the header.
         if (size > 5 && datagram.sliced(1, 4) == QByteArrayView("LSDP"))
             __builtin_trap();
-        (void)refused->text();
+        if (result.error().kind() != bluos::ClientError::Kind::MalformedLsdp)
+            __builtin_trap();
         return 0;
     }
-    const auto &packet = std::get<bluos::DecodedPacket>(result);
+    const bluos::DecodedPacket &packet = result.value();
     // Each announcement needs a message of at least two header bytes and a minimal body.
     if (qsizetype(packet.announcements.size()) * 9 > qsizetype(size))
         __builtin_trap();

@@ -147,7 +147,7 @@ private slots:
         options.sweepOffsets = offsets;
         options.jitter = [] { return 15ms; };
         bluos::DiscoverySocket discovery(options);
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
         QSignalSpy looking(&discovery, &bluos::DiscoverySocket::lookingForPlayersChanged);
 
         QElapsedTimer clock;
@@ -191,7 +191,7 @@ private slots:
         options.sweepOffsets = {0ms, 10ms, 20ms};
         options.jitter = [] { return 5000ms; };
         bluos::DiscoverySocket late(options);
-        QVERIFY(!late.bind());
+        QVERIFY(late.bind());
         auto task = late.sweep(60ms, bluos::StopToken());
         QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 5000);
         QTest::qWait(30);
@@ -206,7 +206,7 @@ private slots:
         options.sweepOffsets = {0ms, 30ms, 60ms};
         options.seenNodeLimit = 3;
         bluos::DiscoverySocket discovery(options);
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
 
         const QByteArray address = octets(127, 0, 0, 1);
         const QByteArray nonPlayer = packet({message('A', announceBody(node(1), address, {record(0x0002, {})}))});
@@ -251,7 +251,7 @@ private slots:
         auto options = loopbackOptions(announcer.port());
         options.sweepOffsets = {};
         bluos::DiscoverySocket discovery(options);
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
         QSignalSpy looking(&discovery, &bluos::DiscoverySocket::lookingForPlayersChanged);
         QSignalSpy handed(&discovery, &bluos::DiscoverySocket::announcementReceived);
         const QByteArray player = playerAnnouncement(node(7), octets(127, 0, 0, 1), "11000");
@@ -259,8 +259,8 @@ private slots:
         auto older = discovery.sweep(400ms, bluos::StopToken());
         announcer.send(player, ip("127.0.0.1"), discovery.localPort());
         QTRY_COMPARE(handed.size(), 1);
-        bluos::StopToken stopNewer;
-        auto newer = discovery.sweep(5000ms, stopNewer);
+        bluos::StopSource stopNewer;
+        auto newer = discovery.sweep(5000ms, stopNewer.token());
         // The newer sweep has its own, empty record of nodes, so node 7 is handed over again...
         announcer.send(player, ip("127.0.0.1"), discovery.localPort());
         QTRY_COMPARE(handed.size(), 2);
@@ -273,7 +273,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(older.isReady(), 5000);
         QVERIFY(discovery.lookingForPlayers());
         QCOMPARE(looking.size(), 1);
-        stopNewer.requestStop();
+        stopNewer.stop();
         QTRY_VERIFY_WITH_TIMEOUT(newer.isReady(), 1000);
         QCOMPARE(looking.size(), 2);
         QCOMPARE(looking.at(1).at(0).toBool(), false);
@@ -284,7 +284,7 @@ private slots:
         FakeAnnouncer announcer;
         QVERIFY(announcer.bind(ip("127.0.0.1")));
         bluos::DiscoverySocket discovery(loopbackOptions(announcer.port()));
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
         QSignalSpy handed(&discovery, &bluos::DiscoverySocket::announcementReceived);
         QSignalSpy stopped(&discovery, &bluos::DiscoverySocket::receivingStopped);
         for (int i = 0; i < 40; ++i)
@@ -305,7 +305,7 @@ private slots:
         FakeAnnouncer announcer;
         QVERIFY(announcer.bind(ip("127.0.0.1")));
         bluos::DiscoverySocket discovery(loopbackOptions(announcer.port()));
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
         QSignalSpy handed(&discovery, &bluos::DiscoverySocket::announcementReceived);
         for (int n = 0; n < 150; ++n)
             announcer.send(playerAnnouncement(node(quint8(n)), octets(127, 0, 0, 1), "11000"), ip("127.0.0.1"), discovery.localPort());
@@ -329,7 +329,7 @@ private slots:
         auto options = loopbackOptions(announcer.port());
         options.sweepOffsets = {0ms, 3000ms};
         bluos::DiscoverySocket discovery(options);
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
         QSignalSpy stopped(&discovery, &bluos::DiscoverySocket::receivingStopped);
         QElapsedTimer clock;
         clock.start();
@@ -360,14 +360,14 @@ private slots:
         options.sweepDuration = 60ms;
         options.sweepOffsets = {0ms};
         bluos::DiscoverySocket discovery(options);
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
         QCOMPARE(discovery.localPort(), port);
 
         QSignalSpy attempts(&discovery, &bluos::DiscoverySocket::rebindAttempted);
         QSignalSpy stopped(&discovery, &bluos::DiscoverySocket::receivingStopped);
         QSignalSpy handed(&discovery, &bluos::DiscoverySocket::announcementReceived);
-        bluos::StopToken stop;
-        auto listening = discovery.listen(stop);
+        bluos::StopSource stop;
+        auto listening = discovery.listen(stop.token());
 
         // Break the socket; its port is then free, and a socket without address reuse takes it,
         // so re-binding fails until that socket lets go.
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(got, expected);
         QCOMPARE(stopped.size(), 5);
 
-        stop.requestStop();
+        stop.stop();
         QTRY_VERIFY_WITH_TIMEOUT(listening.isReady(), 2000);
     }
 
@@ -410,10 +410,10 @@ private slots:
         bluos::DiscoveryOptions options = loopbackOptions(9);
         options.rebindDelay = 300ms;
         bluos::DiscoverySocket discovery(options);
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
         QSignalSpy attempts(&discovery, &bluos::DiscoverySocket::rebindAttempted);
-        bluos::StopToken stop;
-        auto listening = discovery.listen(stop);
+        bluos::StopSource stop;
+        auto listening = discovery.listen(stop.token());
         QElapsedTimer clock;
         clock.start();
         BrokenSocket broken(discovery);
@@ -424,7 +424,7 @@ private slots:
         BrokenSocket again(discovery);
         QVERIFY(again.ok);
         QTRY_VERIFY(!discovery.isReceiving());
-        stop.requestStop();
+        stop.stop();
         QTRY_VERIFY_WITH_TIMEOUT(listening.isReady(), 200);
         QCOMPARE(attempts.size(), 1);
     }
@@ -437,9 +437,10 @@ private slots:
         auto options = loopbackOptions(9);
         options.localPort = port;
         bluos::DiscoverySocket discovery(options);
-        const auto error = discovery.bind();
-        QVERIFY(error);
-        QCOMPARE(error->text(), QStringLiteral("network I/O failed"));
+        const auto bound = discovery.bind();
+        QVERIFY(!bound);
+        QCOMPARE(bound.error().kind(), bluos::ClientError::Kind::Io);
+        QCOMPARE(bound.error().text(), QStringLiteral("network I/O failed"));
         QVERIFY(!discovery.isBound());
     }
 };

@@ -146,14 +146,13 @@ private slots:
 
         const auto result = bluos::decodePacket(datagram);
         if (!refused.isEmpty()) {
-            const auto *error = std::get_if<bluos::LsdpError>(&result);
-            QVERIFY(error);
-            QCOMPARE(error->kind(), bluos::LsdpError::Kind::MalformedLsdp);
-            QCOMPARE(error->text(), refused);
+            QVERIFY(!result);
+            QCOMPARE(result.error().kind(), bluos::ClientError::Kind::MalformedLsdp);
+            QCOMPARE(result.error().text(), refused);
             return;
         }
-        const auto *packet = std::get_if<bluos::DecodedPacket>(&result);
-        QVERIFY2(packet, "the header should have been accepted");
+        QVERIFY2(result, "the header should have been accepted");
+        const auto *packet = &result.value();
         QCOMPARE(packet->firstError ? packet->firstError->text() : QString(), firstError);
         QStringList rendered;
         for (const bluos::Announcement &a : packet->announcements)

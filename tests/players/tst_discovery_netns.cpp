@@ -21,7 +21,7 @@
 
 using namespace std::chrono_literals;
 using namespace lsdptest;
-using corvale::RegistryAddress;
+using corvale::PlayerAddress;
 
 namespace {
 
@@ -85,12 +85,12 @@ private:
     QHash<QTcpSocket *, QByteArray> m_request;
 };
 
-QCoro::Task<std::optional<QString>> readSyncStatusMac(QNetworkAccessManager *network, RegistryAddress address)
+QCoro::Task<std::optional<QString>> readSyncStatusMac(QNetworkAccessManager *network, PlayerAddress address)
 {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
-    url.setHost(address.ip.toString());
-    url.setPort(address.port);
+    url.setHost(address.host().toString());
+    url.setPort(address.port());
     url.setPath(QStringLiteral("/SyncStatus"));
     QNetworkRequest request(url);
     request.setTransferTimeout(3000);
@@ -184,23 +184,23 @@ private:
         bluos::DiscoverySocket discovery(options);
         QCOMPARE(discovery.broadcastTargets(), QList<QHostAddress>{ip("192.0.2.255")});
         QVERIFY(discovery.onLocalNetwork(ip("192.0.2.10")));
-        QVERIFY(!discovery.bind());
+        QVERIFY(discovery.bind());
 
         QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
         corvale::RegistryOptions registryOptions;  // the real interfaces
-        registryOptions.readPlayerMac = [&network](RegistryAddress address) { return readSyncStatusMac(&network, address); };
+        registryOptions.readPlayerMac = [&network](PlayerAddress address) { return readSyncStatusMac(&network, address); };
         registryOptions.confirmDelays = {0ms, 50ms, 50ms, 50ms, 50ms};
         corvale::PlayerRegistry registry(registryOptions);
         connect(&discovery, &bluos::DiscoverySocket::announcementReceived, &registry, &corvale::PlayerRegistry::handleAnnouncement);
-        connect(&registry, &corvale::PlayerRegistry::playerAdopted, this, [&](const RegistryAddress &a, const QString &name) {
-            events << "adopted " + a.text() + " " + name;
+        connect(&registry, &corvale::PlayerRegistry::playerAdopted, this, [&](const PlayerAddress &a, const QString &name) {
+            events << "adopted " + a.toString() + " " + name;
         });
-        connect(&registry, &corvale::PlayerRegistry::playerMoved, this, [&](const RegistryAddress &o, const RegistryAddress &n) {
-            events << "moved " + o.text() + " " + n.text();
+        connect(&registry, &corvale::PlayerRegistry::playerMoved, this, [&](const PlayerAddress &o, const PlayerAddress &n) {
+            events << "moved " + o.toString() + " " + n.toString();
         });
-        connect(&registry, &corvale::PlayerRegistry::moveConfirmed, this, [&](const RegistryAddress &o, const RegistryAddress &n) {
-            events << "confirmed " + o.text() + " " + n.text();
+        connect(&registry, &corvale::PlayerRegistry::moveConfirmed, this, [&](const PlayerAddress &o, const PlayerAddress &n) {
+            events << "confirmed " + o.toString() + " " + n.toString();
         });
 
         // The sweep: the query goes to the broadcast address, the player answers, it is adopted once.
@@ -214,8 +214,8 @@ private:
         QCOMPARE(listener.received.first().fromPort, bluos::lsdpPort);
 
         // The listener hears the player announce itself unasked from its new address.
-        bluos::StopToken stop;
-        auto listening = discovery.listen(stop);
+        bluos::StopSource stop;
+        auto listening = discovery.listen(stop.token());
         FakeAnnouncer moved;
         QVERIFY(moved.bind(ip("192.0.2.11")));
         moved.send(playerAnnouncement(macBytes, octets(192, 0, 2, 11), "11000"), ip("192.0.2.255"), bluos::lsdpPort);
@@ -226,7 +226,7 @@ private:
                                       "http 1 GET /SyncStatus HTTP/1.1",
                                       "http 2 GET /SyncStatus HTTP/1.1",
                                       "confirmed 192.0.2.10:11000 192.0.2.11:11000"}));
-        QCOMPARE(registry.addresses(), (QList<RegistryAddress>{{ip("192.0.2.11"), 11000}}));
+        QCOMPARE(registry.addresses(), (QList<PlayerAddress>{{ip("192.0.2.11"), 11000}}));
 
         // A forged announcement from another host cannot take the player elsewhere.
         FakeAnnouncer forger;
@@ -237,9 +237,9 @@ private:
                     ip("192.0.2.255"), bluos::lsdpPort);
         QTRY_COMPARE(events.size(), 7);
         QCOMPARE(events.last(), QStringLiteral("adopted 192.0.2.12:11000 Den"));
-        QCOMPARE(registry.addresses(), (QList<RegistryAddress>{{ip("192.0.2.11"), 11000}, {ip("192.0.2.12"), 11000}}));
+        QCOMPARE(registry.addresses(), (QList<PlayerAddress>{{ip("192.0.2.11"), 11000}, {ip("192.0.2.12"), 11000}}));
 
-        stop.requestStop();
+        stop.stop();
         QTRY_VERIFY(listening.isReady());
     }
 };

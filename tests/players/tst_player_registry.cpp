@@ -7,11 +7,11 @@
 
 using namespace std::chrono_literals;
 using corvale::PlayerRegistry;
-using corvale::RegistryAddress;
+using corvale::PlayerAddress;
 
 namespace {
 
-RegistryAddress at(const char *ip, quint16 port = 11000)
+PlayerAddress at(const char *ip, quint16 port = 11000)
 {
     return {QHostAddress(QString::fromLatin1(ip)), port};
 }
@@ -42,16 +42,16 @@ struct Recorder
 {
     explicit Recorder(PlayerRegistry &registry)
     {
-        QObject::connect(&registry, &PlayerRegistry::playerAdopted, [this](const RegistryAddress &a, const QString &name, const QString &model) {
-            events << "adopted " + a.text() + " " + name + "/" + model;
+        QObject::connect(&registry, &PlayerRegistry::playerAdopted, [this](const PlayerAddress &a, const QString &name, const QString &model) {
+            events << "adopted " + a.toString() + " " + name + "/" + model;
         });
-        QObject::connect(&registry, &PlayerRegistry::playerSeenAgain, [this](const RegistryAddress &a) { events << "seen " + a.text(); });
-        QObject::connect(&registry, &PlayerRegistry::playerRetired, [this](const RegistryAddress &a) { events << "retired " + a.text(); });
-        QObject::connect(&registry, &PlayerRegistry::playerMoved, [this](const RegistryAddress &o, const RegistryAddress &n) {
-            events << "moved " + o.text() + " " + n.text();
+        QObject::connect(&registry, &PlayerRegistry::playerSeenAgain, [this](const PlayerAddress &a) { events << "seen " + a.toString(); });
+        QObject::connect(&registry, &PlayerRegistry::playerRetired, [this](const PlayerAddress &a) { events << "retired " + a.toString(); });
+        QObject::connect(&registry, &PlayerRegistry::playerMoved, [this](const PlayerAddress &o, const PlayerAddress &n) {
+            events << "moved " + o.toString() + " " + n.toString();
         });
-        QObject::connect(&registry, &PlayerRegistry::moveConfirmed, [this](const RegistryAddress &o, const RegistryAddress &n) {
-            events << "confirmed " + o.text() + " " + n.text();
+        QObject::connect(&registry, &PlayerRegistry::moveConfirmed, [this](const PlayerAddress &o, const PlayerAddress &n) {
+            events << "confirmed " + o.toString() + " " + n.toString();
         });
     }
     QStringList take()
@@ -79,11 +79,11 @@ struct ScriptedIdentity
     int started = 0;
 };
 
-QCoro::Task<std::optional<QString>> readScripted(ScriptedIdentity *script, RegistryAddress address)
+QCoro::Task<std::optional<QString>> readScripted(ScriptedIdentity *script, PlayerAddress address)
 {
     ++script->started;
     co_await QCoro::sleepFor(5ms);
-    script->asked << address.text();
+    script->asked << address.toString();
     if (script->answers.isEmpty())
         co_return std::nullopt;
     co_return script->answers.takeFirst();
@@ -91,7 +91,7 @@ QCoro::Task<std::optional<QString>> readScripted(ScriptedIdentity *script, Regis
 
 corvale::ReadPlayerMac scripted(ScriptedIdentity *script)
 {
-    return [script](RegistryAddress address) { return readScripted(script, address); };
+    return [script](PlayerAddress address) { return readScripted(script, address); };
 }
 
 } // namespace
@@ -101,30 +101,6 @@ class TestPlayerRegistry : public QObject
     Q_OBJECT
 
 private slots:
-    void parseMac_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("mac");  // empty: none
-        QTest::newRow("colons, upper case") << "00:11:22:AA:BB:CC" << mac;
-        QTest::newRow("dotted groups") << "0011.22aa.bbcc" << mac;
-        QTest::newRow("dashes") << "00-11-22-aa-bb-cc" << mac;
-        QTest::newRow("ten digits") << "00:11:22:aa:bb" << "";
-        QTest::newRow("fourteen digits") << "00:11:22:aa:bb:cc:dd" << "";
-        QTest::newRow("all zero") << "000000000000" << "";
-        QTest::newRow("all ones") << "FF-FF-FF-FF-FF-FF" << "";
-        QTest::newRow("group address") << "01:00:5e:00:00:01" << "";
-        QTest::newRow("locally administered is fine") << "02:00:00:00:00:01" << "020000000001";
-        QTest::newRow("letters beyond f dropped") << "zz00:11:22:aa:bb:cc" << mac;
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void parseMac()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, mac);
-        QCOMPARE(corvale::parseMac(text).value_or(QString()), mac);
-    }
-
     void announcedMac_data()
     {
         QTest::addColumn<QByteArray>("nodeId");
@@ -142,15 +118,6 @@ private slots:
         QFETCH(QByteArray, nodeId);
         QFETCH(QString, mac);
         QCOMPARE(corvale::announcedMac(nodeId).value_or(QString()), mac);
-    }
-
-    void addressText()
-    {
-        QCOMPARE(at("192.0.2.5").text(), QStringLiteral("192.0.2.5:11000"));
-        QCOMPARE(at("2001:db8::5").text(), QStringLiteral("[2001:db8::5]:11000"));
-        QCOMPARE(at("::ffff:192.0.2.5"), at("192.0.2.5"));
-        QCOMPARE(qHash(at("::ffff:192.0.2.5")), qHash(at("192.0.2.5")));
-        QVERIFY(!(at("192.0.2.5", 11000) == at("192.0.2.5", 11010)));
     }
 
     void adoptKnownAddress()
@@ -187,7 +154,7 @@ private slots:
 
         QVERIFY(registry.retirePlayer(at("192.168.1.8")));
         QVERIFY(!registry.retirePlayer(at("192.168.1.8")));
-        QCOMPARE(registry.addresses(), (QList<RegistryAddress>{at("192.168.1.5"), at("192.168.1.6"), at("192.168.1.7")}));
+        QCOMPARE(registry.addresses(), (QList<PlayerAddress>{at("192.168.1.5"), at("192.168.1.6"), at("192.168.1.7")}));
     }
 
     void announcementsThatAdoptNothing()
@@ -219,10 +186,10 @@ private slots:
 
     void moves_data()
     {
-        QTest::addColumn<QList<RegistryAddress>>("known");  // all with the MAC 001122aabbcc
+        QTest::addColumn<QList<PlayerAddress>>("known");  // all with the MAC 001122aabbcc
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QStringList>("events");
-        QTest::addColumn<QList<RegistryAddress>>("after");
+        QTest::addColumn<QList<PlayerAddress>>("after");
 
         QTest::newRow("move") << QList{at("192.168.1.5")} << "192.168.1.9"
                               << QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000", "adopted 192.168.1.9:11000 Kitchen/NODE"}
@@ -248,13 +215,13 @@ private slots:
 
     void moves()
     {
-        QFETCH(QList<RegistryAddress>, known);
+        QFETCH(QList<PlayerAddress>, known);
         QFETCH(QString, sender);
         QFETCH(QStringList, events);
-        QFETCH(QList<RegistryAddress>, after);
+        QFETCH(QList<PlayerAddress>, after);
 
         PlayerRegistry registry(options());
-        for (const RegistryAddress &address : known)
+        for (const PlayerAddress &address : known)
             registry.adoptPlayer(address, std::nullopt, std::nullopt, mac, false);
         Recorder recorder(registry);
         registry.handleAnnouncement(announcement("192.168.1.9"), sender.isEmpty() ? QHostAddress() : QHostAddress(sender));

@@ -1,7 +1,9 @@
 #include "bluos/lsdp/discovery_socket.h"
 
+#include "bluos/lsdp/pause.h"
 #include "log/log.h"
 
+#include <QMetaEnum>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -19,6 +21,13 @@ constexpr qsizetype receiveBufferSize = 65535;
 // Datagrams read per read notification; the rest wait for the next turn of the event loop, so
 // that a flood cannot starve the timers of the sweeps.
 constexpr int datagramsPerTurn = 64;
+
+// Socket failures show only "network I/O failed"; the cause they carry is the failure's name from
+// Qt's enumeration, never Qt's message text.
+ClientError socketError(QAbstractSocket::SocketError error)
+{
+    return ClientError::io(QString::fromLatin1(QMetaEnum::fromType<QAbstractSocket::SocketError>().valueToKey(error)));
+}
 
 // "1s", "60s", or "0.05s" for the short delays of tests.
 QString secondsText(std::chrono::milliseconds delay)
@@ -85,7 +94,7 @@ DiscoverySocket::~DiscoverySocket()
     m_listenPause = nullptr;
 }
 
-std::optional<LsdpError> DiscoverySocket::bind()
+Result<void> DiscoverySocket::bind()
 {
     auto *socket = new QUdpSocket(this);
     // ShareAddress sets SO_REUSEADDR; Qt turns broadcasting on for every UDP socket and opens
@@ -94,7 +103,7 @@ std::optional<LsdpError> DiscoverySocket::bind()
                       QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         const auto cause = socket->error();
         delete socket;
-        return LsdpError::io(cause);
+        return socketError(cause);
     }
     if (m_socket) {
         // It may be inside its own readyRead (a consumer re-binding), so it goes later; unparented
@@ -108,7 +117,7 @@ std::optional<LsdpError> DiscoverySocket::bind()
     connect(m_socket, &QUdpSocket::readyRead, this, &DiscoverySocket::readPending);
     m_receiving = true;
     m_failures = 0;
-    return std::nullopt;
+    return {};
 }
 
 bool DiscoverySocket::isBound() const
@@ -167,12 +176,12 @@ void DiscoverySocket::readPending()
         }
         m_failures = 0;
         auto decoded = decodePacket(QByteArrayView(m_buffer.constData(), size));
-        if (auto *refused = std::get_if<LsdpError>(&decoded)) {
-            CLOG_DEBUG(target, QStringLiteral("undecodable LSDP packet: %1").arg(refused->text()),
+        if (!decoded) {
+            CLOG_DEBUG(target, QStringLiteral("undecodable LSDP packet: %1").arg(decoded.error().text()),
                        {"from", from.toString()});
             continue;
         }
-        const DecodedPacket &packet = std::get<DecodedPacket>(decoded);
+        const DecodedPacket &packet = decoded.value();
         if (packet.firstError) {
             CLOG_DEBUG(target, QStringLiteral("LSDP packet only partly decodable: %1").arg(packet.firstError->text()),
                        {"from", from.toString()});
@@ -188,11 +197,11 @@ void DiscoverySocket::readPending()
 void DiscoverySocket::receiveFailed()
 {
     if (++m_failures <= m_options.receiveFailureLimit) {
-        CLOG_DEBUG(target, QStringLiteral("LSDP receive failed: %1").arg(LsdpError::io(m_socket->error()).text()));
+        CLOG_DEBUG(target, QStringLiteral("LSDP receive failed: %1").arg(socketError(m_socket->error()).text()));
         return;
     }
     m_receiving = false;
-    const QString error = LsdpError::io(m_socket->error()).text();
+    const QString error = socketError(m_socket->error()).text();
     for (SweepState *sweep : std::as_const(m_sweeps)) {
         sweep->socketStopped = true;
         sweep->pause.wake();
@@ -234,7 +243,7 @@ void DiscoverySocket::sendQueryBurst()
     const QList<QHostAddress> targets = broadcastTargets();
     for (const QHostAddress &address : targets) {
         if (m_socket->writeDatagram(query, address, m_options.queryPort) != query.size()) {
-            CLOG_DEBUG(target, QStringLiteral("LSDP query failed: %1").arg(LsdpError::io(m_socket->error()).text()),
+            CLOG_DEBUG(target, QStringLiteral("LSDP query failed: %1").arg(socketError(m_socket->error()).text()),
                        {"target", address.toString()});
         }
     }
@@ -282,7 +291,7 @@ QCoro::Task<> DiscoverySocket::sweep(std::chrono::milliseconds duration, StopTok
     // The offsets are listed in order, but a large jitter on one may pass the next.
     std::sort(schedule.begin(), schedule.end());
 
-    while (!stop.stopRequested()) {
+    while (!stop.stopped()) {
         const auto elapsed = sinceStart(start);
         if (elapsed >= duration)
             break;
@@ -293,7 +302,7 @@ QCoro::Task<> DiscoverySocket::sweep(std::chrono::milliseconds duration, StopTok
             continue;
         }
         if (state.socketStopped || !m_receiving) {
-            CLOG_WARN(target, QStringLiteral("LSDP socket stopped receiving mid-sweep: %1").arg(LsdpError::io().text()));
+            CLOG_WARN(target, QStringLiteral("LSDP socket stopped receiving mid-sweep: %1").arg(socketError(QAbstractSocket::UnknownSocketError).text()));
             break;
         }
         auto wait = duration - elapsed;
@@ -321,7 +330,7 @@ QCoro::Task<> DiscoverySocket::listen(StopToken stop)
         }
     } leave{self, &pause};
 
-    while (!stop.stopRequested()) {
+    while (!stop.stopped()) {
         if (!m_socket || m_receiving) {
             co_await pause.untilWoken();
             if (!self)
@@ -330,10 +339,10 @@ QCoro::Task<> DiscoverySocket::listen(StopToken stop)
         }
         const auto delay = m_rebindDelay;
         CLOG_WARN(supervisionTarget, QStringLiteral("discovery stopped, re-binding in %1: %2")
-                                         .arg(secondsText(delay), LsdpError::io().text()));
+                                         .arg(secondsText(delay), socketError(QAbstractSocket::UnknownSocketError).text()));
         // Wait the whole delay: wake-ups from the old socket do not shorten it.
         const auto deadline = std::chrono::steady_clock::now() + delay;
-        while (!stop.stopRequested()) {
+        while (!stop.stopped()) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
@@ -341,15 +350,15 @@ QCoro::Task<> DiscoverySocket::listen(StopToken stop)
             if (!self)
                 co_return;
         }
-        if (stop.stopRequested())
+        if (stop.stopped())
             break;
         m_rebindDelay = std::min(delay * 2, m_options.rebindDelayLimit);
-        const std::optional<LsdpError> error = bind();
-        emit rebindAttempted(delay.count(), !error);
+        const Result<void> bound = bind();
+        emit rebindAttempted(delay.count(), bound.ok());
         if (!self)
             co_return;
-        if (error) {
-            CLOG_WARN(supervisionTarget, QStringLiteral("could not re-bind the discovery port: %1").arg(error->text()));
+        if (!bound) {
+            CLOG_WARN(supervisionTarget, QStringLiteral("could not re-bind the discovery port: %1").arg(bound.error().text()));
             resume();
             continue;
         }

@@ -1,10 +1,10 @@
 // The LSDP discovery socket: one UDP socket on the LSDP port, query sweeps and the listener.
 #pragma once
 
+#include "bluos/client/client_error.h"
+#include "bluos/client/stop_token.h"
 #include "bluos/lsdp/interfaces.h"
-#include "bluos/lsdp/lsdp_error.h"
 #include "bluos/lsdp/packet.h"
-#include "bluos/lsdp/stop_token.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -19,6 +19,8 @@
 class QUdpSocket;
 
 namespace bluos {
+
+class Pause;
 
 // Everything discovery takes from the machine and the clock, so tests can point it at loopback
 // and run it in milliseconds.
@@ -76,7 +78,7 @@ public:
     // Binds a fresh socket (address reuse and broadcast on, not inherited by child processes).
     // On success it takes the place of the current one; on failure the current one stays and
     // the error ("network I/O failed") is returned.
-    std::optional<LsdpError> bind();
+    Result<void> bind();
     bool isBound() const;
     // The bound local port (useful with localPort 0).
     quint16 localPort() const;

@@ -1,5 +1,7 @@
 #include "bluos/lsdp/packet.h"
 
+#include <variant>
+
 namespace bluos {
 
 namespace {
@@ -11,6 +13,11 @@ constexpr char messagePastEnd[] = "message length ran past the end";
 constexpr char wantedOneMore[] = "truncated: wanted one more byte";
 constexpr char fieldPastEnd[] = "truncated: length ran past the end";
 constexpr char notIpv4[] = "address field was not four bytes of IPv4";
+
+ClientError malformed(const char *reason)
+{
+    return ClientError::malformedLsdp(QString::fromLatin1(reason));
+}
 
 // Reads an announce body front to back; every read is bounded by the body.
 class BodyReader
@@ -26,13 +33,13 @@ public:
     }
 
     // A length byte followed by that many bytes.
-    std::variant<QByteArrayView, LsdpError> counted()
+    std::variant<QByteArrayView, ClientError> counted()
     {
         const std::optional<quint8> length = byte();
         if (!length)
-            return LsdpError::malformed(wantedOneMore);
+            return malformed(wantedOneMore);
         if (*length > m_body.size() - m_pos)
-            return LsdpError::malformed(fieldPastEnd);
+            return malformed(fieldPastEnd);
         const QByteArrayView bytes = m_body.sliced(m_pos, *length);
         m_pos += *length;
         return bytes;
@@ -43,57 +50,57 @@ private:
     qsizetype m_pos = 0;
 };
 
-std::variant<QString, LsdpError> readCounted(BodyReader &reader)
+std::variant<QString, ClientError> readCounted(BodyReader &reader)
 {
     auto bytes = reader.counted();
-    if (auto *error = std::get_if<LsdpError>(&bytes))
+    if (auto *error = std::get_if<ClientError>(&bytes))
         return *error;
     // Invalid UTF-8 becomes U+FFFD rather than costing the announcement.
     return QString::fromUtf8(std::get<QByteArrayView>(bytes));
 }
 
-std::variant<Announcement, LsdpError> decodeAnnounce(QByteArrayView body)
+std::variant<Announcement, ClientError> decodeAnnounce(QByteArrayView body)
 {
     BodyReader reader(body);
     Announcement announcement;
 
     auto nodeId = reader.counted();
-    if (auto *error = std::get_if<LsdpError>(&nodeId))
+    if (auto *error = std::get_if<ClientError>(&nodeId))
         return *error;
     announcement.nodeId = std::get<QByteArrayView>(nodeId).toByteArray();
 
     // The bounds check comes before the four-byte check.
     auto address = reader.counted();
-    if (auto *error = std::get_if<LsdpError>(&address))
+    if (auto *error = std::get_if<ClientError>(&address))
         return *error;
     const QByteArrayView octets = std::get<QByteArrayView>(address);
     if (octets.size() != 4)
-        return LsdpError::malformed(notIpv4);
+        return malformed(notIpv4);
     announcement.address = QHostAddress(quint32(quint8(octets[0])) << 24 | quint32(quint8(octets[1])) << 16
                                         | quint32(quint8(octets[2])) << 8 | quint32(quint8(octets[3])));
 
     const std::optional<quint8> recordCount = reader.byte();
     if (!recordCount)
-        return LsdpError::malformed(wantedOneMore);
+        return malformed(wantedOneMore);
     announcement.records.reserve(*recordCount);
     for (int r = 0; r < *recordCount; ++r) {
         const std::optional<quint8> high = reader.byte();
         if (!high)
-            return LsdpError::malformed(wantedOneMore);
+            return malformed(wantedOneMore);
         const std::optional<quint8> low = reader.byte();
         if (!low)
-            return LsdpError::malformed(wantedOneMore);
+            return malformed(wantedOneMore);
         const std::optional<quint8> pairCount = reader.byte();
         if (!pairCount)
-            return LsdpError::malformed(wantedOneMore);
+            return malformed(wantedOneMore);
         AnnounceRecord record;
         record.classId = quint16(*high << 8 | *low);
         for (int p = 0; p < *pairCount; ++p) {
             auto key = readCounted(reader);
-            if (auto *error = std::get_if<LsdpError>(&key))
+            if (auto *error = std::get_if<ClientError>(&key))
                 return *error;
             auto value = readCounted(reader);
-            if (auto *error = std::get_if<LsdpError>(&value))
+            if (auto *error = std::get_if<ClientError>(&value))
                 return *error;
             record.pairs.insert(std::get<QString>(key), std::get<QString>(value));
         }
@@ -125,17 +132,17 @@ bool isPlayerClass(quint16 classId)
     return classId == 0x0001 || classId == 0x0003 || classId == 0x0006 || classId == 0x0008;
 }
 
-std::variant<DecodedPacket, LsdpError> decodePacket(QByteArrayView datagram)
+Result<DecodedPacket> decodePacket(QByteArrayView datagram)
 {
     const qsizetype size = datagram.size();
     if (size <= 5)
-        return LsdpError::malformed(shorterThanHeader);
+        return malformed(shorterThanHeader);
     if (datagram.sliced(1, 4) != QByteArrayView("LSDP"))
-        return LsdpError::malformed(missingMagic);
+        return malformed(missingMagic);
 
     // Neither the header length nor the version is checked further: later versions still parse.
     DecodedPacket packet;
-    auto note = [&packet](const LsdpError &error) {
+    auto note = [&packet](const ClientError &error) {
         if (!packet.firstError)
             packet.firstError = error;
     };
@@ -143,16 +150,16 @@ std::variant<DecodedPacket, LsdpError> decodePacket(QByteArrayView datagram)
     while (pos + 1 < size) {
         const qsizetype length = quint8(datagram[pos]);
         if (length < 2) {
-            note(LsdpError::malformed(lengthBelowHeader));
+            note(malformed(lengthBelowHeader));
             break;
         }
         if (pos + length > size) {
-            note(LsdpError::malformed(messagePastEnd));
+            note(malformed(messagePastEnd));
             break;
         }
         if (datagram[pos + 1] == 'A') {
             auto announcement = decodeAnnounce(datagram.sliced(pos + 2, length - 2));
-            if (auto *error = std::get_if<LsdpError>(&announcement))
+            if (auto *error = std::get_if<ClientError>(&announcement))
                 note(*error);
             else
                 packet.announcements.append(std::move(std::get<Announcement>(announcement)));

@@ -1,7 +1,8 @@
 // The LSDP packet codec: the one query the program sends and the decoding of received datagrams.
 #pragma once
 
-#include "bluos/lsdp/lsdp_error.h"
+#include "bluos/client/client_error.h"
+#include "bluos/client/player_address.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,15 +13,11 @@
 #include <QString>
 
 #include <optional>
-#include <variant>
 
 namespace bluos {
 
 // The UDP port players listen and announce on.
 inline constexpr quint16 lsdpPort = 11430;
-
-// The HTTP port a player is assumed to serve when its announcement names none usable.
-inline constexpr quint16 defaultPlayerPort = 11000;
 
 // One record of an announcement: a class id and its key/value pairs.
 struct AnnounceRecord
@@ -53,7 +50,7 @@ struct DecodedPacket
 {
     QList<Announcement> announcements;
     // The first problem met after the header; what was decoded before and after it is kept.
-    std::optional<LsdpError> firstError;
+    std::optional<ClientError> firstError;
 };
 
 // The query sent to every broadcast target: one "Q" message asking for all classes.
@@ -62,11 +59,11 @@ QByteArray lsdpQuery();
 // True for the record classes that mark an announcement as a player's (1, 3, 6 and 8).
 bool isPlayerClass(quint16 classId);
 
-// Decodes one datagram. The error result means a bad header (nothing decoded); every other
-// problem ends in a DecodedPacket with firstError set.
-std::variant<DecodedPacket, LsdpError> decodePacket(QByteArrayView datagram);
+// Decodes one datagram. The error (a malformed-LSDP ClientError) means a bad header and nothing
+// decoded; every other problem ends in a DecodedPacket with firstError set.
+Result<DecodedPacket> decodePacket(QByteArrayView datagram);
 
-// The HTTP port a record announces under "port"; defaultPlayerPort when absent or not a
+// The HTTP port a record announces under "port"; defaultPlayerPort (11000) when absent or not a
 // decimal number from 0 to 65535 (one leading "+" allowed).
 quint16 announcedPort(const AnnounceRecord &record);
 

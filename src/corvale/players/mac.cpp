@@ -15,21 +15,6 @@ bool usable(const QString &digits)
 
 } // namespace
 
-std::optional<QString> parseMac(QStringView text)
-{
-    QString digits;
-    digits.reserve(12);
-    for (QChar c : text) {
-        if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))
-            digits += c;
-        else if (c >= u'A' && c <= u'F')
-            digits += QChar(c.unicode() - u'A' + u'a');
-    }
-    if (digits.size() != 12 || !usable(digits))
-        return std::nullopt;
-    return digits;
-}
-
 std::optional<QString> announcedMac(const QByteArray &nodeId)
 {
     if (nodeId.isEmpty())

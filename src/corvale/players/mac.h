@@ -9,8 +9,9 @@
 
 namespace corvale {
 
-// The MAC from text in any common style (colons, dashes, dots, any case); none unless it holds
-// exactly 12 hexadecimal digits that are not all 0, not all f and not a group address.
+// The MAC from text in any style; defined with the players file (store/known_players.cpp). It is
+// declared here as well because that header cannot yet be included beside core/player_address.h
+// (both define defaultPlayerPort).
 std::optional<QString> parseMac(QStringView text);
 
 // The MAC an LSDP node id stands for: its bytes in hexadecimal, whatever their number; none for

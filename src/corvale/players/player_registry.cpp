@@ -1,6 +1,7 @@
 #include "corvale/players/player_registry.h"
 
 #include "bluos/lsdp/interfaces.h"
+#include "bluos/lsdp/pause.h"
 #include "corvale/players/mac.h"
 #include "log/log.h"
 
@@ -11,6 +12,12 @@ namespace corvale {
 namespace {
 
 constexpr char target[] = "corvale_gui";
+
+// Same IP address, whatever the ports.
+bool sameHost(const PlayerAddress &a, const PlayerAddress &b)
+{
+    return PlayerAddress(a.host(), 0) == PlayerAddress(b.host(), 0);
+}
 
 } // namespace
 
@@ -27,10 +34,10 @@ PlayerRegistry::PlayerRegistry(RegistryOptions options, QObject *parent)
 PlayerRegistry::~PlayerRegistry()
 {
     // Confirmations still waiting wake up, find the registry gone and end.
-    m_stop.requestStop();
+    m_stop.stop();
 }
 
-PlayerRegistry::Player *PlayerRegistry::find(const RegistryAddress &address)
+PlayerRegistry::Player *PlayerRegistry::find(const PlayerAddress &address)
 {
     for (Player &player : m_players) {
         if (player.address == address)
@@ -39,33 +46,33 @@ PlayerRegistry::Player *PlayerRegistry::find(const RegistryAddress &address)
     return nullptr;
 }
 
-const PlayerRegistry::Player *PlayerRegistry::find(const RegistryAddress &address) const
+const PlayerRegistry::Player *PlayerRegistry::find(const PlayerAddress &address) const
 {
     return const_cast<PlayerRegistry *>(this)->find(address);
 }
 
-QList<RegistryAddress> PlayerRegistry::addresses() const
+QList<PlayerAddress> PlayerRegistry::addresses() const
 {
-    QList<RegistryAddress> list;
+    QList<PlayerAddress> list;
     list.reserve(m_players.size());
     for (const Player &player : m_players)
         list.append(player.address);
     return list;
 }
 
-std::optional<PlayerRegistry::Player> PlayerRegistry::player(const RegistryAddress &address) const
+std::optional<PlayerRegistry::Player> PlayerRegistry::player(const PlayerAddress &address) const
 {
     if (const Player *found = find(address))
         return *found;
     return std::nullopt;
 }
 
-bool PlayerRegistry::samePendingMove(const RegistryAddress &old, const QString &mac, const PendingMove &value)
+bool PlayerRegistry::samePendingMove(const PlayerAddress &old, const QString &mac, const PendingMove &value)
 {
     return value.old == old && value.mac == mac;
 }
 
-void PlayerRegistry::adoptPlayer(const RegistryAddress &address, const std::optional<QString> &name,
+void PlayerRegistry::adoptPlayer(const PlayerAddress &address, const std::optional<QString> &name,
                                  const std::optional<QString> &model, const std::optional<QString> &mac,
                                  bool macRemembered)
 {
@@ -85,7 +92,7 @@ void PlayerRegistry::adoptPlayer(const RegistryAddress &address, const std::opti
     player.mac = mac;
     player.macRemembered = macRemembered;
     m_players.append(player);
-    CLOG_INFO(target, QStringLiteral("adopted a player"), {"id", address.text()});
+    CLOG_INFO(target, QStringLiteral("adopted a player"), {"id", address.toString()});
     emit playerAdopted(address, player.name, player.model);
 }
 
@@ -95,7 +102,7 @@ void PlayerRegistry::adoptRememberedPlayers(const QList<RememberedPlayer> &playe
         adoptPlayer(remembered.address, std::nullopt, std::nullopt, remembered.mac, true);
 }
 
-bool PlayerRegistry::retirePlayer(const RegistryAddress &address)
+bool PlayerRegistry::retirePlayer(const PlayerAddress &address)
 {
     for (qsizetype i = 0; i < m_players.size(); ++i) {
         if (m_players.at(i).address == address) {
@@ -109,28 +116,28 @@ bool PlayerRegistry::retirePlayer(const RegistryAddress &address)
     return false;
 }
 
-std::optional<RegistryAddress> PlayerRegistry::moveSource(const QString &mac, const RegistryAddress &key) const
+std::optional<PlayerAddress> PlayerRegistry::moveSource(const QString &mac, const PlayerAddress &key) const
 {
-    QList<RegistryAddress> elsewhere;
+    QList<PlayerAddress> elsewhere;
     for (const Player &player : m_players) {
-        if (player.mac == mac && !player.address.sameHost(key))
+        if (player.mac == mac && !sameHost(player.address, key))
             elsewhere.append(player.address);
     }
     if (elsewhere.isEmpty())
         return std::nullopt;
-    for (const RegistryAddress &address : std::as_const(elsewhere)) {
-        if (!address.sameHost(elsewhere.first())) {
+    for (const PlayerAddress &address : std::as_const(elsewhere)) {
+        if (!sameHost(address, elsewhere.first())) {
             CLOG_WARN(target, QStringLiteral("several players answer to one identity; not moving any of them"),
-                      {"to", key.text()});
+                      {"to", key.toString()});
             return std::nullopt;
         }
     }
-    for (const RegistryAddress &address : std::as_const(elsewhere)) {
-        if (address.port == key.port)
+    for (const PlayerAddress &address : std::as_const(elsewhere)) {
+        if (address.port() == key.port())
             return address;
     }
     CLOG_DEBUG(target, QStringLiteral("only other zones of this player are left at its old host; not moving any of them"),
-               {"to", key.text()});
+               {"to", key.toString()});
     return std::nullopt;
 }
 
@@ -144,10 +151,10 @@ void PlayerRegistry::handleAnnouncement(const bluos::Announcement &announcement,
                    {"address", announcement.address.toString()});
         return;
     }
-    const RegistryAddress key{announcement.address, bluos::announcedPort(*record)};
+    const PlayerAddress key(announcement.address, bluos::announcedPort(*record));
     const std::optional<QString> mac = announcedMac(announcement.nodeId);
 
-    std::optional<RegistryAddress> old;
+    std::optional<PlayerAddress> old;
     if (mac)
         old = moveSource(*mac, key);
     if (old) {
@@ -155,7 +162,7 @@ void PlayerRegistry::handleAnnouncement(const bluos::Announcement &announcement,
         // itself, speaking from its new address, may take its identity there.
         if (!sender.isEqual(announcement.address, QHostAddress::ConvertV4MappedToIPv4)) {
             CLOG_WARN(target, QStringLiteral("refusing to move a player: its announcement came from another address"),
-                      {"old", old->text()}, {"to", key.text()}, {"from", sender.toString()});
+                      {"old", old->toString()}, {"to", key.toString()}, {"from", sender.toString()});
             return;
         }
         const Player *existing = find(key);
@@ -167,7 +174,7 @@ void PlayerRegistry::handleAnnouncement(const bluos::Announcement &announcement,
                 break;
             }
         }
-        CLOG_INFO(target, QStringLiteral("a player has changed address"), {"old", old->text()}, {"to", key.text()});
+        CLOG_INFO(target, QStringLiteral("a player has changed address"), {"old", old->toString()}, {"to", key.toString()});
         // A move still pending from the address the player now leaves is void.
         m_pendingMoves.remove(*old);
         if (!confirmed)
@@ -182,7 +189,7 @@ void PlayerRegistry::handleAnnouncement(const bluos::Announcement &announcement,
             if (!self)
                 return;
         } else if (m_options.readPlayerMac) {
-            confirmMove(self, *old, key, *mac, m_stop, m_options.confirmDelays, m_options.readPlayerMac);
+            confirmMove(self, *old, key, *mac, m_stop.token(), m_options.confirmDelays, m_options.readPlayerMac);
         }
     }
 
@@ -199,7 +206,7 @@ void PlayerRegistry::handleAnnouncement(const bluos::Announcement &announcement,
     adoptPlayer(key, name, model, mac, false);
 }
 
-void PlayerRegistry::reportSyncStatus(const RegistryAddress &address, const std::optional<QString> &macAttribute)
+void PlayerRegistry::reportSyncStatus(const PlayerAddress &address, const std::optional<QString> &macAttribute)
 {
     Player *known = find(address);
     if (!known)
@@ -214,25 +221,25 @@ void PlayerRegistry::reportSyncStatus(const RegistryAddress &address, const std:
     completePendingMove(address, *mac);
 }
 
-void PlayerRegistry::completePendingMove(const RegistryAddress &now, const QString &mac)
+void PlayerRegistry::completePendingMove(const PlayerAddress &now, const QString &mac)
 {
     const auto found = m_pendingMoves.constFind(now);
     if (found == m_pendingMoves.cend() || found->mac != mac)
         return;
-    const RegistryAddress old = found->old;
+    const PlayerAddress old = found->old;
     m_pendingMoves.erase(found);
-    CLOG_DEBUG(target, QStringLiteral("a moved player confirmed its identity at its new address"), {"old", old.text()},
-               {"to", now.text()});
+    CLOG_DEBUG(target, QStringLiteral("a moved player confirmed its identity at its new address"), {"old", old.toString()},
+               {"to", now.toString()});
     emit moveConfirmed(old, now);
 }
 
-QCoro::Task<> PlayerRegistry::confirmMove(QPointer<PlayerRegistry> self, RegistryAddress old, RegistryAddress now,
+QCoro::Task<> PlayerRegistry::confirmMove(QPointer<PlayerRegistry> self, PlayerAddress old, PlayerAddress now,
                                           QString mac, bluos::StopToken stop, QList<std::chrono::milliseconds> delays,
                                           ReadPlayerMac read)
 {
     bluos::Pause pause(stop);
     auto stillPending = [&] {
-        if (!self || stop.stopRequested())
+        if (!self || stop.stopped())
             return false;
         const auto found = self->m_pendingMoves.constFind(now);
         return found != self->m_pendingMoves.cend() && samePendingMove(old, mac, *found);
@@ -256,8 +263,8 @@ QCoro::Task<> PlayerRegistry::confirmMove(QPointer<PlayerRegistry> self, Registr
         co_return;
     }
     if (self) {
-        CLOG_DEBUG(target, QStringLiteral("a moved player has not confirmed its identity yet"), {"old", old.text()},
-                   {"to", now.text()});
+        CLOG_DEBUG(target, QStringLiteral("a moved player has not confirmed its identity yet"), {"old", old.toString()},
+                   {"to", now.toString()});
     }
 }
 

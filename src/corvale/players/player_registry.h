@@ -2,9 +2,9 @@
 // an LSDP announcement adopts a player or follows it to a new address.
 #pragma once
 
+#include "bluos/client/stop_token.h"
 #include "bluos/lsdp/packet.h"
-#include "bluos/lsdp/stop_token.h"
-#include "corvale/players/registry_address.h"
+#include "corvale/core/player_address.h"
 
 #include <QHash>
 #include <QList>
@@ -21,14 +21,14 @@ namespace corvale {
 // A player of the players file: its address and the MAC stored with it.
 struct RememberedPlayer
 {
-    RegistryAddress address;
+    PlayerAddress address;
     std::optional<QString> mac;
 };
 
 // A move whose new address has not yet confirmed the player's MAC.
 struct PendingMove
 {
-    RegistryAddress old;
+    PlayerAddress old;
     QString mac;
 
     friend bool operator==(const PendingMove &, const PendingMove &) = default;
@@ -38,7 +38,7 @@ struct PendingMove
 // player could not be read, else the attribute's text (empty when it has none). Must end on its
 // own (the HTTP client's time-outs). Write it as a plain function or a non-capturing lambda;
 // a capturing lambda should only forward copies of what it needs to such a coroutine.
-using ReadPlayerMac = std::function<QCoro::Task<std::optional<QString>>(RegistryAddress address)>;
+using ReadPlayerMac = std::function<QCoro::Task<std::optional<QString>>(PlayerAddress address)>;
 
 struct RegistryOptions
 {
@@ -65,7 +65,7 @@ class PlayerRegistry : public QObject
 public:
     struct Player
     {
-        RegistryAddress address;
+        PlayerAddress address;
         // The announced name (possibly empty), else "BluOS player".
         QString name;
         // The announced model, else empty.
@@ -85,7 +85,7 @@ public:
 
     // Adds a player, or completes a known one: an address already known only takes a MAC when
     // it has none (a remembered MAC not once the player reported its own), and is seen again.
-    void adoptPlayer(const RegistryAddress &address, const std::optional<QString> &name,
+    void adoptPlayer(const PlayerAddress &address, const std::optional<QString> &name,
                      const std::optional<QString> &model, const std::optional<QString> &mac, bool macRemembered);
     // adoptPlayer for each player of the file, in order, with its MAC marked as remembered.
     void adoptRememberedPlayers(const QList<RememberedPlayer> &players);
@@ -94,50 +94,50 @@ public:
     // the very address it names.
     void handleAnnouncement(const bluos::Announcement &announcement, const QHostAddress &sender);
     // Takes a player out (the user forgot it). False when it was not known.
-    bool retirePlayer(const RegistryAddress &address);
+    bool retirePlayer(const PlayerAddress &address);
     // The player's sync status was read at `address` with this `mac` attribute text: its MAC
     // becomes the player's own, and a pending move to this address with the same MAC completes.
-    void reportSyncStatus(const RegistryAddress &address, const std::optional<QString> &macAttribute);
+    void reportSyncStatus(const PlayerAddress &address, const std::optional<QString> &macAttribute);
 
     // In adoption order.
-    QList<RegistryAddress> addresses() const;
-    std::optional<Player> player(const RegistryAddress &address) const;
+    QList<PlayerAddress> addresses() const;
+    std::optional<Player> player(const PlayerAddress &address) const;
     int size() const { return int(m_players.size()); }
     // New address -> the move to it.
-    QHash<RegistryAddress, PendingMove> pendingMoves() const { return m_pendingMoves; }
+    QHash<PlayerAddress, PendingMove> pendingMoves() const { return m_pendingMoves; }
 
     // True when `value` is exactly the move from `old` with `mac`.
-    static bool samePendingMove(const RegistryAddress &old, const QString &mac, const PendingMove &value);
+    static bool samePendingMove(const PlayerAddress &old, const QString &mac, const PendingMove &value);
 
 signals:
     // A new player: create its client and start its status poll.
-    void playerAdopted(const corvale::RegistryAddress &address, const QString &name, const QString &model);
+    void playerAdopted(const corvale::PlayerAddress &address, const QString &name, const QString &model);
     // A known player was adopted or announced again: wake its status poll if it is being
     // followed through a firmware update.
-    void playerSeenAgain(const corvale::RegistryAddress &address);
+    void playerSeenAgain(const corvale::PlayerAddress &address);
     // The user's forgetting took the player out.
-    void playerRetired(const corvale::RegistryAddress &address);
+    void playerRetired(const corvale::PlayerAddress &address);
     // The player at `old` now lives at `now`: retire the record at `old` and let the chosen
     // player and an open page of `old` follow. `now` may be known already; if not,
     // playerAdopted(now) follows at once.
-    void playerMoved(const corvale::RegistryAddress &old, const corvale::RegistryAddress &now);
+    void playerMoved(const corvale::PlayerAddress &old, const corvale::PlayerAddress &now);
     // The move's new address confirmed the MAC: the stored files may follow it now.
-    void moveConfirmed(const corvale::RegistryAddress &old, const corvale::RegistryAddress &now);
+    void moveConfirmed(const corvale::PlayerAddress &old, const corvale::PlayerAddress &now);
 
 private:
-    Player *find(const RegistryAddress &address);
-    const Player *find(const RegistryAddress &address) const;
+    Player *find(const PlayerAddress &address);
+    const Player *find(const PlayerAddress &address) const;
     // The move the announcement asks for, or none (logging why not).
-    std::optional<RegistryAddress> moveSource(const QString &mac, const RegistryAddress &key) const;
-    void completePendingMove(const RegistryAddress &now, const QString &mac);
-    static QCoro::Task<> confirmMove(QPointer<PlayerRegistry> self, RegistryAddress old, RegistryAddress now,
+    std::optional<PlayerAddress> moveSource(const QString &mac, const PlayerAddress &key) const;
+    void completePendingMove(const PlayerAddress &now, const QString &mac);
+    static QCoro::Task<> confirmMove(QPointer<PlayerRegistry> self, PlayerAddress old, PlayerAddress now,
                                      QString mac, bluos::StopToken stop, QList<std::chrono::milliseconds> delays,
                                      ReadPlayerMac read);
 
     RegistryOptions m_options;
     QList<Player> m_players;
-    QHash<RegistryAddress, PendingMove> m_pendingMoves;
-    bluos::StopToken m_stop;
+    QHash<PlayerAddress, PendingMove> m_pendingMoves;
+    bluos::StopSource m_stop;
 };
 
 } // namespace corvale

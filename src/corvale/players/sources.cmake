@@ -1,7 +1,6 @@
 # target_sources(corvale PRIVATE ...)
 # The registry of known players: identities, adoption and moves.
 target_sources(corvale PRIVATE
-    players/registry_address.h players/registry_address.cpp
     players/mac.h players/mac.cpp
     players/player_registry.h players/player_registry.cpp
 )

@@ -1,26 +1,19 @@
-#include "bluos/lsdp/stop_token.h"
+#include "bluos/lsdp/pause.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace bluos {
 
-void StopNotifier::requestStop()
-{
-    if (m_stopped)
-        return;
-    m_stopped = true;
-    emit stopRequested();
-}
-
 Pause::Pause(const StopToken &stop)
 {
     m_timer.setSingleShot(true);
     // Query times are promised as "not before": a coarse timer may fire a little early.
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_woken = stop.stopRequested();
-    m_stopConnection = QObject::connect(stop.notifier(), &StopNotifier::stopRequested, &m_timer,
-                                        [this] { wake(); });
+    m_woken = stop.stopped();
+    // The timer is the context: a stop from another thread arrives through this thread's loop.
+    if (stop.state())
+        m_stopConnection = QObject::connect(stop.state(), &detail::StopState::stopRequested, &m_timer, [this] { wake(); });
 }
 
 Pause::~Pause()
