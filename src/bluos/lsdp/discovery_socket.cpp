@@ -95,7 +95,7 @@ DiscoverySocket::~DiscoverySocket()
     m_listenPause = nullptr;
 }
 
-Result<void> DiscoverySocket::bind()
+ClientResult<void> DiscoverySocket::bind()
 {
     auto *socket = new QUdpSocket(this);
     // ShareAddress sets SO_REUSEADDR; Qt turns broadcasting on for every UDP socket and opens
@@ -354,7 +354,7 @@ QCoro::Task<> DiscoverySocket::listen(StopToken stop)
         if (stop.stopped())
             break;
         m_rebindDelay = std::min(delay * 2, m_options.rebindDelayLimit);
-        const Result<void> bound = bind();
+        const ClientResult<void> bound = bind();
         emit rebindAttempted(delay.count(), bound.ok());
         if (!self)
             co_return;

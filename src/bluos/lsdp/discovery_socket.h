@@ -78,7 +78,7 @@ public:
     // Binds a fresh socket (address reuse and broadcast on, not inherited by child processes).
     // On success it takes the place of the current one; on failure the current one stays and
     // the error ("network I/O failed") is returned.
-    Result<void> bind();
+    ClientResult<void> bind();
     bool isBound() const;
     // The bound local port (useful with localPort 0).
     quint16 localPort() const;

@@ -132,7 +132,7 @@ bool isPlayerClass(quint16 classId)
     return classId == 0x0001 || classId == 0x0003 || classId == 0x0006 || classId == 0x0008;
 }
 
-Result<DecodedPacket> decodePacket(QByteArrayView datagram)
+ClientResult<DecodedPacket> decodePacket(QByteArrayView datagram)
 {
     const qsizetype size = datagram.size();
     if (size <= 5)

@@ -61,7 +61,7 @@ bool isPlayerClass(quint16 classId);
 
 // Decodes one datagram. The error (a malformed-LSDP ClientError) means a bad header and nothing
 // decoded; every other problem ends in a DecodedPacket with firstError set.
-Result<DecodedPacket> decodePacket(QByteArrayView datagram);
+ClientResult<DecodedPacket> decodePacket(QByteArrayView datagram);
 
 // The HTTP port a record announces under "port"; defaultPlayerPort (11000) when absent or not a
 // decimal number from 0 to 65535 (one leading "+" allowed).
