@@ -12,6 +12,17 @@
 
 namespace {
 
+// Records every callback the window hands on by name.
+class RecordingSink : public corvale::CallbackSink
+{
+public:
+    void windowCallback(const char *name, const QVariantList &arguments) override
+    {
+        calls.append({QString::fromLatin1(name), arguments});
+    }
+    QList<QPair<QString, QVariantList>> calls;
+};
+
 QStringList ownProperties(const QMetaObject *meta, bool models)
 {
     QStringList names;
@@ -143,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(window.toastSerial(), std::numeric_limits<int>::min()); // wraps around
     }
 
-    void callbacksAreAnnounced_data()
+    void callbacksReachTheSink_data()
     {
         QTest::addColumn<QString>("method");
         QTest::addColumn<QVariantList>("arguments");
@@ -157,12 +168,13 @@ private Q_SLOTS:
         QTest::newRow("two texts") << "addStation" << QVariantList{QStringLiteral("Jazz"), QStringLiteral("http://j")};
     }
 
-    void callbacksAreAnnounced()
+    void callbacksReachTheSink()
     {
         QFETCH(QString, method);
         QFETCH(QVariantList, arguments);
         corvale::AppWindow window;
-        QSignalSpy announced(&window, &corvale::AppWindow::callbackInvoked);
+        RecordingSink sink;
+        window.setCallbackSink(&sink);
 
         bool invoked = false;
         switch (arguments.size()) {
@@ -180,9 +192,9 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(invoked);
-        QCOMPARE(announced.size(), 1);
-        QCOMPARE(announced.at(0).at(0).toString(), method);
-        QCOMPARE(announced.at(0).at(1).toList(), arguments);
+        QCOMPARE(sink.calls.size(), 1);
+        QCOMPARE(sink.calls.at(0).first, method);
+        QCOMPARE(sink.calls.at(0).second, arguments);
     }
 
     // The callbacks reach the handlers, which send one command each.
@@ -207,9 +219,17 @@ private Q_SLOTS:
         window.nextTrack(QString());
         QCOMPARE(sent.size(), 3);
 
+        // A sink beside the handlers sees the same callbacks; the handlers still send once.
+        RecordingSink sink;
+        window.setCallbackSink(&sink);
+        window.groupAll();
+        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sink.calls.size(), 1);
+
         window.setCallbacks(nullptr);
-        window.groupAll(); // without handlers a callback does nothing
-        QCOMPARE(sent.size(), 3);
+        window.setCallbackSink(nullptr);
+        window.groupAll(); // without either a callback does nothing
+        QCOMPARE(sent.size(), 4);
     }
 };
 

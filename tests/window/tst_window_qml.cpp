@@ -36,18 +36,18 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QStri
 
 // The test files' view of the program: records the callbacks, fills the models, and puts the
 // interface back to its state at start between tests.
-class Recorder : public QObject
+class Recorder : public QObject, public corvale::CallbackSink
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
 
 public:
-    explicit Recorder(corvale::AppWindow *window, QObject *parent) : QObject(parent), m_window(window)
+    explicit Recorder(corvale::AppWindow *window, QObject *parent) : QObject(parent), m_window(window) {}
+
+    void windowCallback(const char *name, const QVariantList &arguments) override
     {
-        connect(window, &corvale::AppWindow::callbackInvoked, this, [this](const QString &name, const QVariantList &arguments) {
-            m_calls.append(QVariantMap{{"name", name}, {"arguments", arguments}});
-            Q_EMIT callsChanged();
-        });
+        m_calls.append(QVariantMap{{"name", QString::fromLatin1(name)}, {"arguments", arguments}});
+        Q_EMIT callsChanged();
     }
     QVariantList calls() const { return m_calls; }
 
@@ -197,6 +197,7 @@ public Q_SLOTS:
             previousHandler = current;
         auto *window = new corvale::AppWindow(engine);
         auto *recorder = new Recorder(window, engine);
+        window->setCallbackSink(recorder);
         recorders.insert(engine, recorder);
         connect(engine, &QObject::destroyed, engine, [engine] { recorders.remove(engine); });
         corvale::ui::prepareEngine(*engine, window);

@@ -3,6 +3,7 @@
 // the core writes it only from closures posted to that thread.
 #pragma once
 
+#include "corvale/window/callback_sink.h"
 #include "corvale/window/list_model.h"
 #include "corvale/window/rows.h"
 
@@ -162,10 +163,14 @@ public:
     explicit AppWindow(QObject *parent = nullptr);
     ~AppWindow() override;
 
-    // The handlers of the callbacks, which turn each into a command. Without them a callback does
-    // nothing. They must outlive the window or be cleared first.
+    // The handlers of the callbacks, which turn each into a command. Both ways out are optional
+    // and each sees every callback: the handlers directly, and a sink by name (a by-name dispatch
+    // or a recorder). Hand the program's handlers one way only. Both must outlive the window or be
+    // cleared first; without either a callback does nothing.
     void setCallbacks(Callbacks *callbacks) { m_callbacks = callbacks; }
     Callbacks *callbacks() const { return m_callbacks; }
+    void setCallbackSink(CallbackSink *sink) { m_sink = sink; }
+    CallbackSink *callbackSink() const { return m_sink; }
 
     // Shows a notice: sets the toast text and moves the toast serial on, so that the same text
     // shows again and the window counts its 4 s afresh.
@@ -253,13 +258,9 @@ public:
     Q_INVOKABLE void setAlarmStop(int hour, int minute);
     Q_INVOKABLE void toggleAlarmDay(int day);
 
-Q_SIGNALS:
-    // Every callback as it is invoked, by its name and with its arguments, before it reaches the
-    // handlers: for recording stand-ins in tests and for diagnostics.
-    void callbackInvoked(const QString &name, const QVariantList &arguments);
-
 private:
     Callbacks *m_callbacks = nullptr;
+    CallbackSink *m_sink = nullptr;
 };
 
 } // namespace corvale
