@@ -1,5 +1,8 @@
 #include "core/printing.h"
 #include "corvale/core/callbacks.h"
+#include "corvale/window/app_window.h"
+
+#include <QMetaMethod>
 
 #include <QTest>
 
@@ -38,6 +41,9 @@ private slots:
     void roundToInt_data();
     void roundToInt();
     void withoutSink();
+    void windowCallbacks_data();
+    void windowCallbacks();
+    void everyWindowCallbackHandled();
 };
 
 void TestCallbacks::conversions_data()
@@ -249,6 +255,153 @@ void TestCallbacks::withoutSink()
     Callbacks callbacks{Callbacks::Sink()};
     callbacks.goBack();
     callbacks.selectPlayer(player);
+}
+
+// What each of the window's callbacks sends for the sample arguments of
+// windowCallbacks(): texts and addresses "10.0.0.7:80", the first int 2, the
+// second 3, bools true and floats 0.25.
+void TestCallbacks::windowCallbacks_data()
+{
+    QTest::addColumn<QString>("sent");
+
+    const std::pair<const char *, const char *> rows[] = {
+        {"lookForPlayers", "LookForPlayers"},
+        {"answerOffer", "FirmwareOfferAnswered(true)"},
+        {"answerUpdate", "FirmwareUpdateAnswered(true)"},
+        {"addPlayer", "AddPlayerByAddress(\"10.0.0.7:80\")"},
+        {"forgetPlayer", "ForgetPlayer(10.0.0.7:80)"},
+        {"selectPlayer", "SelectPlayer(10.0.0.7:80)"},
+        {"playPause", "Transport(10.0.0.7:80, Toggle)"},
+        {"nextTrack", "Transport(10.0.0.7:80, Next)"},
+        {"previousTrack", "Transport(10.0.0.7:80, Previous)"},
+        {"seek", "Transport(10.0.0.7:80, Seek(2))"},
+        {"playQueueRow", "Transport(10.0.0.7:80, PlayQueueIndex(2))"},
+        {"setVolume", "Transport(10.0.0.7:80, Volume(2))"},
+        {"ungroupPlayer", "Ungroup(10.0.0.7:80)"},
+        {"toggleShuffle", "ToggleShuffle(10.0.0.7:80)"},
+        {"toggleMute", "ToggleMute(10.0.0.7:80)"},
+        {"cycleRepeat", "CycleRepeat(10.0.0.7:80)"},
+        {"refreshSources", "RefreshSources"},
+        {"chooseService", "ChooseService(2)"},
+        {"browseRowMenu", "OpenRowMenu(2)"},
+        {"queueRowMenu", "OpenQueueItemMenu(2)"},
+        {"openSettings", "OpenSettings(none, Root)"},
+        {"openHelp", "OpenHelp"},
+        {"pressSetting", "PressSettingRow(2)"},
+        {"toggleSetting", "ChangeSetting(2, Pressed)"},
+        {"chooseSettingOption", "ChangeSetting(2, Chosen(3))"},
+        {"slideSetting", "ChangeSetting(2, Slid(0.25))"},
+        {"enterSettingText", "ChangeSetting(2, Typed(\"10.0.0.7:80\"))"},
+        {"editSettingText", "EditSettingText(2, \"10.0.0.7:80\")"},
+        {"cancelRowEdit", "CancelRowEdit(2)"},
+        {"openNavItem", "OpenNavItem(2, 3)"},
+        {"search", "Search(\"10.0.0.7:80\")"},
+        {"rememberSearch", "RememberSearch(\"10.0.0.7:80\")"},
+        {"pressBrowseRow", "PressBrowseRow(2)"},
+        {"pressInfoButton", "PressInfoButton(2)"},
+        {"toggleNowPlaying", "ToggleNowPlaying"},
+        {"loadMoreRows", "LoadMoreRows"},
+        {"rowsVisible", "VisibleRowsChanged(2, 3)"},
+        {"jumpToLetter", "JumpToLetter(\"10.0.0.7:80\")"},
+        {"openSearch", "OpenSearch"},
+        {"jumpToListEnd", "JumpToListEnd(true)"},
+        {"loadMoreQueue", "LoadMoreQueue"},
+        {"runNowPlayingAction", "RunNowPlayingAction(\"10.0.0.7:80\")"},
+        {"openStations", "OpenStations"},
+        {"editStations", "ToggleStationEditing"},
+        {"addStation", "AddStation(\"10.0.0.7:80\", \"10.0.0.7:80\")"},
+        {"playStation", "PlayStation(2)"},
+        {"renameStation", "RenameStation(2, \"10.0.0.7:80\")"},
+        {"saveStations", "SaveStations"},
+        {"removeStation", "RemoveStation(2)"},
+        {"moveStation", "MoveStation(2, 3)"},
+        {"clearRecentSearches", "ClearRecentSearches"},
+        {"answerQuestion", "AnswerConfirmation(true)"},
+        {"chooseQueueMenuItem", "ChooseQueueMenuItem(2)"},
+        {"nowPlayingMenu", "OpenNowPlayingMenu"},
+        {"setAlarmStart", "EditAlarm(SetStart(2, 3))"},
+        {"setAlarmStop", "EditAlarm(SetStop(2, 3))"},
+        {"toggleAlarmDay", "EditAlarm(ToggleDay(2))"},
+        {"chooseMenuItem", "ChooseMenuItem(2)"},
+        {"moveSection", "MoveSection(2, 3)"},
+        {"saveOrder", "SaveSectionOrder"},
+        {"groupAll", "GroupAll"},
+        {"pauseAll", "PauseAll"},
+        {"moveQueueRow", "MoveQueueRow(2, 3)"},
+        {"removeQueueRow", "RemoveQueueRow(2)"},
+        {"saveQueue", "SaveQueue(\"10.0.0.7:80\")"},
+        {"queueRowAction", "QueueRowAction(2)"},
+        {"goBack", "GoBack"},
+    };
+    static_assert(std::size(rows) == 67);
+    for (const auto &[callback, sent] : rows)
+        QTest::newRow(callback) << QString::fromLatin1(sent);
+}
+
+// Each invokable of the real window object, called by its name as QML calls
+// it, reaches its handler with its arguments in order and sends one command.
+void TestCallbacks::windowCallbacks()
+{
+    QFETCH(QString, sent);
+    const QByteArray name = QTest::currentDataTag();
+
+    QList<Command> received;
+    corvale::Callbacks callbacks([&received](Command command) { received.append(std::move(command)); });
+    corvale::AppWindow window;
+    window.setCallbacks(&callbacks);
+
+    const QMetaObject *meta = window.metaObject();
+    int found = -1;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).name() == name && meta->method(i).methodType() == QMetaMethod::Method)
+            found = i;
+    QVERIFY2(found >= 0, name.constData());
+    const QMetaMethod method = meta->method(found);
+
+    QVariantList values;
+    int ints = 0;
+    for (int p = 0; p < method.parameterCount(); ++p) {
+        switch (method.parameterMetaType(p).id()) {
+        case QMetaType::QString:
+            values.append(QStringLiteral("10.0.0.7:80"));
+            break;
+        case QMetaType::Int:
+            values.append(2 + ints++);
+            break;
+        case QMetaType::Bool:
+            values.append(true);
+            break;
+        case QMetaType::Double:
+            values.append(0.25);
+            break;
+        default:
+            QFAIL(qPrintable(QStringLiteral("parameter of type %1").arg(QLatin1String(method.parameterTypeName(p)))));
+        }
+    }
+    QList<QGenericArgument> arguments;
+    for (const QVariant &value : std::as_const(values))
+        arguments.append(QGenericArgument(value.typeName(), value.constData()));
+    while (arguments.size() < 3)
+        arguments.append(QGenericArgument());
+    QVERIFY(method.invoke(&window, Qt::DirectConnection, arguments[0], arguments[1], arguments[2]));
+
+    QStringList texts;
+    for (const Command &command : std::as_const(received))
+        texts.append(command.describe(Command::Texts::Shown));
+    QCOMPARE(texts, QStringList{sent});
+}
+
+void TestCallbacks::everyWindowCallbackHandled()
+{
+    const QMetaObject &meta = corvale::AppWindow::staticMetaObject;
+    int invokables = 0;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() != QMetaMethod::Method)
+            continue;
+        ++invokables;
+    }
+    QCOMPARE(invokables, 67);
 }
 
 QTEST_GUILESS_MAIN(TestCallbacks)

@@ -444,8 +444,8 @@ void TestCoreLogic::playersFileIsMergedNotReplaced()
     gate.release();
     QTRY_VERIFY(context->knownPlayersLoaded);
     QCOMPARE(context->knownPlayers.size(), 2);
-    QCOMPARE(corvale::fromStoredAddress(context->knownPlayers[0].address), at("10.9.9.9:11000"));
-    QCOMPARE(corvale::fromStoredAddress(context->knownPlayers[1].address), fake.address());
+    QCOMPARE(context->knownPlayers[0].address, at("10.9.9.9:11000"));
+    QCOMPARE(context->knownPlayers[1].address, fake.address());
     QTRY_VERIFY(!files.players().hasPending());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -50,7 +50,7 @@ QString baseUrlOf(const PlayerAddress &player)
     return QStringLiteral("http://") + player.urlHost() + QLatin1Char(':') + QString::number(player.port);
 }
 
-Result<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path)
+ClientResult<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path)
 {
     const QUrl baseUrl(base, QUrl::StrictMode);
     if (!baseUrl.isValid() || baseUrl.host().isEmpty())
@@ -67,7 +67,7 @@ Result<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const Q
     return resolved;
 }
 
-Result<QUrl> pageUrl(const PlayerAddress &player, const QString &link)
+ClientResult<QUrl> pageUrl(const PlayerAddress &player, const QString &link)
 {
     return playerUrl(player, QStringLiteral("http://") + player.urlHost(), link);
 }
@@ -243,6 +243,9 @@ QString clipText(const QString &text)
     return QString::fromUtf8(bytes.left(cut)).trimmed() + QChar(0x2026);
 }
 
+namespace {
+
+// The text of one entity reference given its name ("amp", "#38", "#x26").
 QString entityText(const QString &name)
 {
     if (name == QLatin1String("lt"))
@@ -281,6 +284,7 @@ QString entityText(const QString &name)
     return QLatin1Char('&') + name + QLatin1Char(';');
 }
 
+// The visible words of markup: tags dropped, entities decoded, white space collapsed.
 QString markupText(const QString &text)
 {
     QString visible;
@@ -309,6 +313,8 @@ QString markupText(const QString &text)
     }
     return visible.simplified();
 }
+
+} // namespace
 
 QString replySummary(int status, const QByteArray &body)
 {

@@ -94,6 +94,11 @@ public:
                 else
                     xmlError();
                 return m_error;
+            case QXmlStreamReader::EndDocument:
+                // QXmlStreamReader reports a reply without an element as an error first;
+                // this only keeps the loop finite.
+                fail(QStringLiteral("no element in the reply"));
+                return m_error;
             default:
                 // Declaration, document type, comments, processing instructions, white space.
                 break;
@@ -130,7 +135,7 @@ private:
     {
         for (size_t i = 0; i < spec.fields.size(); ++i) {
             const std::string_view key = spec.fields[i].key;
-            if (isAttributeKey(key) && latin1(key.substr(1)) == name)
+            if (qsizetype(key.size()) == name.size() + 1 && isAttributeKey(key) && latin1(key.substr(1)) == name)
                 return int(i);
         }
         return -1;
@@ -139,12 +144,14 @@ private:
     // Elements mostly come in declaration order, so the search starts after the last match.
     static int findElement(const RecordSpec &spec, QStringView name, int &hint)
     {
-        const qsizetype count = spec.fields.size();
-        for (qsizetype n = 0; n < count; ++n) {
-            const qsizetype i = (hint + n) % count;
-            if (latin1(spec.fields[i].key) == name) {
-                hint = int((i + 1) % count);
-                return int(i);
+        const FieldSpec *fields = spec.fields.data();
+        const int count = int(spec.fields.size());
+        const qsizetype size = name.size();
+        for (int n = 0, i = hint; n < count; ++n, i = (i + 1 == count ? 0 : i + 1)) {
+            const std::string_view &key = fields[i].key;
+            if (qsizetype(key.size()) == size && QLatin1StringView(key.data(), size) == name) {
+                hint = i + 1 == count ? 0 : i + 1;
+                return i;
             }
         }
         return -1;
@@ -239,6 +246,8 @@ private:
                                 .arg(m_xml.qualifiedName()));
             case QXmlStreamReader::Invalid:
                 return xmlError();
+            case QXmlStreamReader::EndDocument:
+                return fail(QStringLiteral("the reply ends inside an element"));
             default:
                 break;
             }
@@ -320,16 +329,18 @@ private:
             case QXmlStreamReader::StartElement: {
                 if (!flushText())
                     return false;
-                const int index = findElement(spec, m_xml.name(), hint);
+                const QStringView name = m_xml.name();
                 if (openList >= 0) {
-                    if (index == openList) {
-                        const FieldSpec &field = spec.fields[index];
+                    // One more element of the list being read.
+                    const FieldSpec &field = spec.fields[openList];
+                    if (qsizetype(field.key.size()) == name.size() && latin1(field.key) == name) {
                         if (!readRecord(*field.record, field.child(object), depth + 1))
                             return false;
                         break;
                     }
                     openList = -1;
                 }
+                const int index = findElement(spec, name, hint);
                 if (index < 0) {
                     m_xml.skipCurrentElement();
                     if (m_xml.hasError())
@@ -363,6 +374,8 @@ private:
                 return true;
             case QXmlStreamReader::Invalid:
                 return xmlError();
+            case QXmlStreamReader::EndDocument:
+                return fail(QStringLiteral("the reply ends inside an element"));
             default:
                 // Comments and processing instructions.
                 break;

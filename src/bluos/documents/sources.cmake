@@ -11,4 +11,6 @@ target_sources(bluos PRIVATE
     documents/replies.h documents/replies.cpp
     documents/playlists.h documents/playlists.cpp
     documents/settings.h documents/settings.cpp
+    # the tolerant tokenizer of web pages and loose markup
+    documents/markup.h documents/markup.cpp
 )

@@ -12,14 +12,4 @@ PlayerAddress fromClientAddress(const bluos::PlayerAddress &address)
     return PlayerAddress(address.ip, address.port);
 }
 
-StoredAddress toStoredAddress(const PlayerAddress &address)
-{
-    return StoredAddress(address.host(), address.port());
-}
-
-PlayerAddress fromStoredAddress(const StoredAddress &address)
-{
-    return PlayerAddress(address.host(), address.port());
-}
-
 } // namespace corvale

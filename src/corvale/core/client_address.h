@@ -4,13 +4,10 @@
 
 #include "bluos/client/player_address.h"
 #include "corvale/core/player_address.h"
-#include "corvale/core/stored_files.h"
 
 namespace corvale {
 
 bluos::PlayerAddress toClientAddress(const PlayerAddress &address);
 PlayerAddress fromClientAddress(const bluos::PlayerAddress &address);
-StoredAddress toStoredAddress(const PlayerAddress &address);
-PlayerAddress fromStoredAddress(const StoredAddress &address);
 
 } // namespace corvale

@@ -1,5 +1,4 @@
-// Compiled without the client's headers, so the readers' own result type is the one in use.
-#include "bluos/documents/records.h"
+#include "corvale/core/documents.h"
 
 #include <QString>
 
@@ -27,6 +26,11 @@ std::optional<bluos::SyncStatus> readSyncStatusDocument(const QByteArray &text, 
         return std::nullopt;
     }
     return std::move(result).value();
+}
+
+bool sameIp(const PlayerAddress &a, const PlayerAddress &b)
+{
+    return a.isIpv6() == b.isIpv6() && a.host() == b.host();
 }
 
 } // namespace corvale

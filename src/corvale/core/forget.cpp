@@ -66,7 +66,7 @@ bool forgetPlayer(const AppContextPtr &context, const PlayerAddress &player)
         return entry.first == player || entry.second.earlier == player;
     });
 
-    const StoredAddress stored = toStoredAddress(player);
+    const PlayerAddress &stored = player;
     if (ctx.knownPlayers.removeIf([&stored](const KnownPlayer &entry) { return entry.address == stored; }) > 0)
         ctx.saveKnownPlayers();
     if (!ctx.knownPlayersLoaded)

@@ -14,7 +14,7 @@ bool unavailable(const PlayerRecord &record) { return !record.card.answering || 
 QCoro::Task<void> ungroupPlayer(bluos::PlayerClient client, bool grouped, PlayerAddress target, PlayerAddress chosen)
 {
     // Two awaits in one conditional expression are miscompiled by GCC 12: keep them apart.
-    bluos::Result<void> result;
+    bluos::ClientResult<void> result;
     if (grouped)
         result = co_await client.removeSlave(toClientAddress(target));
     else

@@ -1,5 +1,7 @@
 #include "corvale/core/player_address.h"
 
+#include "bluos/client/player_address.h"
+
 #include <QDebug>
 #include <QHashFunctions>
 #include <QList>
@@ -285,10 +287,20 @@ std::optional<PlayerAddress> parsePlayerAddress(QStringView text)
     }
     // A bare address takes the players' usual port.
     if (const auto v4 = readIpv4(text))
-        return PlayerAddress(ipv4Host(v4->data()), defaultPlayerPort);
+        return PlayerAddress(ipv4Host(v4->data()), PlayerAddress::defaultPort);
     if (const auto v6 = readIpv6(text))
-        return PlayerAddress(QHostAddress(v6->data()), defaultPlayerPort);
+        return PlayerAddress(QHostAddress(v6->data()), PlayerAddress::defaultPort);
     return std::nullopt;
+}
+
+bluos::PlayerAddress toClientAddress(const PlayerAddress &address)
+{
+    return bluos::PlayerAddress{address.host(), address.port()};
+}
+
+PlayerAddress fromClientAddress(const bluos::PlayerAddress &address)
+{
+    return PlayerAddress(address.ip, address.port);
 }
 
 QDebug operator<<(QDebug debug, const PlayerAddress &address)

@@ -14,10 +14,11 @@
 
 class QDebug;
 
-namespace corvale {
+namespace bluos {
+struct PlayerAddress;
+}
 
-// The port a player listens on when nothing else is known.
-inline constexpr quint16 defaultPlayerPort = 11000;
+namespace corvale {
 
 // An IPv4 or IPv6 address and a port. Only the family, the address bytes and
 // the port count: an IPv6 scope is dropped, and an IPv4 address differs from
@@ -26,6 +27,9 @@ inline constexpr quint16 defaultPlayerPort = 11000;
 class PlayerAddress
 {
 public:
+    // The port a player listens on when nothing else is known.
+    static constexpr quint16 defaultPort = 11000;
+
     // 0.0.0.0:0; it exists so that the type can live in containers and queued calls.
     PlayerAddress() = default;
     // An IPv4 or IPv6 host; the dual-stack any-address becomes ::, and a null
@@ -60,6 +64,10 @@ size_t qHash(const PlayerAddress &address, size_t seed = 0) noexcept;
 // dropped), or a bare IPv4 or IPv6 address with port 11000. The text is taken
 // exactly as given: no trimming, and host names are refused, never looked up.
 std::optional<PlayerAddress> parsePlayerAddress(QStringView text);
+
+// The client's form of the same address, and back.
+bluos::PlayerAddress toClientAddress(const PlayerAddress &address);
+PlayerAddress fromClientAddress(const bluos::PlayerAddress &address);
 
 QDebug operator<<(QDebug debug, const PlayerAddress &address);
 

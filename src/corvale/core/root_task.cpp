@@ -37,14 +37,14 @@ void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
 {
     KnownPlayers merged = fromFile;
     for (const PlayerAddress &forgotten : context.forgottenBeforeLoad) {
-        const StoredAddress stored = toStoredAddress(forgotten);
+        const PlayerAddress &stored = forgotten;
         merged.removeIf([&stored](const KnownPlayer &entry) { return entry.address == stored; });
     }
     // What the sync-status reads remembered meanwhile, applied as they would have been.
     for (const KnownPlayer &seen : context.knownPlayers) {
         if (seen.mac)
             merged.removeIf([&seen](const KnownPlayer &entry) {
-                return entry.mac == seen.mac && !sameHost(entry.address, seen.address);
+                return entry.mac == seen.mac && !sameIp(entry.address, seen.address);
             });
         rememberAddress(merged, seen.address);
         updateKnownMac(merged, seen.address, seen.mac);
@@ -107,7 +107,7 @@ QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
     QList<PlayerAddress> adopt;
     int elsewhere = 0;
     for (const KnownPlayer &entry : fromFile) {
-        const PlayerAddress address = fromStoredAddress(entry.address);
+        const PlayerAddress address = entry.address;
         if (local(address))
             adopt.append(address);
         else
@@ -116,7 +116,7 @@ QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
     if (elsewhere > 0)
         CLOG_DEBUG(logTarget, QStringLiteral("%1 remembered players are on another network").arg(elsewhere));
     for (const KnownPlayer &entry : fromFile) {
-        const PlayerAddress address = fromStoredAddress(entry.address);
+        const PlayerAddress address = entry.address;
         if (adopt.contains(address))
             adoptPlayer(context, address, std::nullopt, std::nullopt, entry.mac, true);
     }

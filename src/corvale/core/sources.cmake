@@ -7,6 +7,14 @@ target_sources(corvale PRIVATE
     core/callbacks.h core/callbacks.cpp
 )
 
+# core thread
+target_sources(corvale PRIVATE
+    core/corethread.h core/corethread.cpp
+    core/channel.h
+    core/posttogui.h
+    core/stop.h
+)
+
 # context, loop and polls
 target_sources(corvale PRIVATE
     core/core_timings.h

@@ -39,7 +39,7 @@ void carryOverQuality(const Earlier &earlier, bluos::Status &status)
 Stored storeStatus(AppContext &context, const PlayerAddress &address, bluos::Status &status)
 {
     Stored result;
-    const StoredAddress stored = toStoredAddress(address);
+    const PlayerAddress &stored = address;
     std::optional<DecodedTrack> decoded;
     for (const auto &entry : context.decodedEntries)
         if (entry.address == stored)

@@ -44,12 +44,12 @@ QCoro::Task<std::optional<bluos::SyncStatus>> syncStatusPoll(AppContextPtr conte
             ctx.hooks.rememberPlayerAddress(context, *earlier, address);
     }
 
-    const StoredAddress stored = toStoredAddress(address);
+    const PlayerAddress &stored = address;
     bool changed = false;
     if (mac) {
         const auto before = ctx.knownPlayers.size();
         ctx.knownPlayers.removeIf([&](const KnownPlayer &entry) {
-            return entry.mac == mac && !sameHost(entry.address, stored);
+            return entry.mac == mac && !sameIp(entry.address, stored);
         });
         changed = ctx.knownPlayers.size() != before;
     }

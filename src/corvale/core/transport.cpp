@@ -9,11 +9,11 @@ namespace corvale {
 namespace {
 constexpr const char *logTarget = "corvale_gui";
 
-QCoro::Task<bluos::Result<void>> request(const bluos::PlayerClient &client, const TransportCommand &command)
+QCoro::Task<bluos::ClientResult<void>> request(const bluos::PlayerClient &client, const TransportCommand &command)
 {
     using T = TransportCommand;
     return std::visit(
-        [&client](const auto &c) -> QCoro::Task<bluos::Result<void>> {
+        [&client](const auto &c) -> QCoro::Task<bluos::ClientResult<void>> {
             using C = std::decay_t<decltype(c)>;
             if constexpr (std::is_same_v<C, T::Play>) return client.play();
             else if constexpr (std::is_same_v<C, T::Pause>) return client.pause();

@@ -1,0 +1,92 @@
+// A small tolerant pull tokenizer for markup that a strict XML parser would refuse or misread:
+// the player's web pages (HTML forms and reports) and, in its XML dialect, documents whose
+// readers want to see entity references and broken attributes themselves. It never builds a
+// tree; each token is a view into the text it was given, which must outlive the tokenizer.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace bluos::markup {
+
+// The text of one character reference, given what stands between "&" and ";": "lt", "gt",
+// "amp", "quot", "apos", "#" decimal or "#x"/"#X" hexadecimal (one "+" allowed before the
+// digits; a Unicode scalar value). Any other name comes back as "&" name ";".
+QString decodeEntity(QStringView name);
+
+// Replaces "&amp;", "&quot;", "&lt;", "&gt;", "&nbsp;" and numeric references in a text; every
+// other reference ("&apos;" among them) stays as written.
+QString decodeEntities(QStringView text);
+
+// Replaces every complete reference "&name;" by decodeEntity(name); an "&" that opens none stays.
+QString decodeReferences(QStringView text);
+
+// XML unescaping: the five predefined entities and numeric references; none when the text holds
+// any other reference or an "&" that opens none.
+std::optional<QString> xmlUnescape(QStringView text);
+
+// The visible text of markup, for a one-line summary: tags dropped, references decoded, words
+// joined by single spaces.
+QString markupText(QStringView text);
+
+// HTML attributes of a tag, from the text after its name: names lower-cased (ASCII), values
+// quoted, unquoted (ending at a blank) or missing (empty), passed through decodeEntities;
+// the last of two same names counts.
+QMap<QString, QString> parseAttributes(QStringView text);
+
+// XML attributes in document order: name="value" or name='value', white space in values
+// normalised to blanks, references unescaped. An attribute that does not parse, or whose value
+// cannot be unescaped, is left out.
+QList<QPair<QString, QString>> xmlAttributes(QStringView text);
+
+struct Token {
+    enum class Kind {
+        Text,         // `text` is the raw run, references not decoded
+        OpenTag,      // `name`, `text` the attributes' text, `selfClosing`
+        CloseTag,     // `name`
+        Comment,      // `text` the content
+        CData,        // XML only; `text` the content
+        Declaration,  // "<!DOCTYPE …>" and other "<!…>" in XML, "<?…?>" in both
+        Error,        // XML only: `text` says what is wrong; nothing follows
+        End,
+    };
+    Kind kind = Kind::End;
+    QString name;
+    QStringView text;
+    bool selfClosing = false;
+};
+
+class Tokenizer {
+public:
+    // Html: names lower-cased, every ">" ends a tag, the body of an opening script tag is
+    // jumped over, an unclosed comment ends the text, nothing is an error.
+    // Xml: names as written, ">" inside quoted values does not end a tag, end tags must match
+    // their start tags, and a broken construct is an Error token.
+    enum class Dialect { Html, Xml };
+
+    Tokenizer(QStringView text, Dialect dialect);
+
+    Token next();
+
+    // The elements open in the XML dialect, outermost first.
+    const QList<QString> &openElements() const { return m_open; }
+
+private:
+    Token tag();
+    Token error(QString message);
+
+    QStringView m_text;
+    qsizetype m_at = 0;
+    Dialect m_dialect;
+    bool m_inScript = false;
+    bool m_failed = false;
+    QList<QString> m_open;
+    QString m_errorText;
+};
+
+} // namespace bluos::markup
