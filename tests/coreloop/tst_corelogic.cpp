@@ -55,6 +55,7 @@ private slots:
     void cardTexts_data();
     void cardTexts();
     void identicalStatusesRepublishOnce();
+    void accessorsTellUnknownFromAbsent();
     void groupedFollowers_data();
     void groupedFollowers();
     void ungroupToasts();
@@ -222,6 +223,44 @@ void TestCoreLogic::identicalStatusesRepublishOnce()
     corvale::markNotAnswering(*core.context, at("10.0.0.1"));
     corvale::markNotAnswering(*core.context, at("10.0.0.1"));
     QCOMPARE(core.publisher->players, 2);
+}
+
+void TestCoreLogic::accessorsTellUnknownFromAbsent()
+{
+    Core core;
+    const PlayerAddress known = at("10.0.0.1"), chosen = at("10.0.0.2"), unknown = at("10.0.0.9");
+    core.context->players.emplace(known, record(QStringLiteral("Den"), false));
+    core.context->players.emplace(chosen, record(QStringLiteral("Kitchen"), true));
+    QCOMPARE(corvale::playerShuffle(*core.context, known), std::optional<bool>(false));
+    QCOMPARE(corvale::playerShuffle(*core.context, unknown), std::nullopt);
+    QCOMPARE(corvale::playerRepeat(*core.context, known), std::nullopt);
+    QVERIFY(corvale::idlePlayerClient(*core.context, known));
+    core.record(known)->runningUpgrade = corvale::RunningUpgrade{};
+    QVERIFY(!corvale::idlePlayerClient(*core.context, known));
+    QCOMPARE(corvale::playerUpdating(*core.context, known), std::optional<bool>(true));
+
+    // Only the chosen player gets a queue ticket, and only then does the serial move.
+    core.context->selected = chosen;
+    core.context->selectionEpoch = 4;
+    core.record(chosen)->lastStatus->pid = 77;
+    QVERIFY(!corvale::takeQueueReadTicket(*core.context, known));
+    QCOMPARE(core.context->queueRereadSerial, quint64(0));
+    const auto ticket = corvale::takeQueueReadTicket(*core.context, chosen);
+    QVERIFY(ticket);
+    QCOMPARE(ticket->pid, std::optional<quint32>(77));
+    QCOMPARE(ticket->epoch, quint64(4));
+    QCOMPARE(ticket->serial, quint64(1));
+
+    // The first action of that name counts, and one without a URL gives nothing.
+    const auto status = corvale::readStatusDocument(
+        "<status etag=\"1\"><actions><action name=\"skip\"/><action name=\"skip\" url=\"/x\"/>"
+        "<action name=\"love\" url=\"/Action?love=1\"/></actions></status>",
+        nullptr);
+    QVERIFY(status);
+    core.record(chosen)->lastStatus = *status;
+    QVERIFY(!corvale::nowPlayingActionTarget(*core.context, chosen, QStringLiteral("skip")));
+    QCOMPARE(corvale::nowPlayingActionTarget(*core.context, chosen, QStringLiteral("love"))->url,
+             QStringLiteral("/Action?love=1"));
 }
 
 void TestCoreLogic::groupedFollowers_data()

@@ -141,6 +141,31 @@ std::optional<ActionTarget> nowPlayingActionTarget(const AppContext &context, co
     return std::nullopt;
 }
 
+std::optional<QString> playerArtUrl(const AppContext &context, const PlayerAddress &address)
+{
+    if (const auto *record = findPlayer(context, address))
+        return record->artUrl;
+    return std::nullopt;
+}
+
+std::optional<QueueExtent> queueExtent(const AppContext &context, const PlayerAddress &address)
+{
+    const auto *record = findPlayer(context, address);
+    if (!record || !record->cachedQueue)
+        return std::nullopt;
+    return QueueExtent{record->cachedQueue->song.size(), record->cachedQueue->length, record->cachedQueue->id};
+}
+
+std::optional<QueueReadTicket> takeQueueReadTicket(AppContext &context, const PlayerAddress &address)
+{
+    const auto chosen = selectedPlayer(context);
+    const auto *record = findPlayer(context, address);
+    if (!chosen || chosen->address != address || !record)
+        return std::nullopt;
+    return QueueReadTicket{record->lastStatus ? record->lastStatus->pid : std::nullopt, chosen->epoch,
+                           ++context.queueRereadSerial};
+}
+
 Lane playerLane(const AppContext &context, const PlayerAddress &address)
 {
     if (const auto *record = findPlayer(context, address))

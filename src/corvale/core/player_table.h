@@ -43,6 +43,27 @@ struct ActionTarget {
 std::optional<ActionTarget> nowPlayingActionTarget(const AppContext &context, const PlayerAddress &address,
                                                    const QString &name);
 
+// The now-playing artwork URL the status poll last stored; none also for an unknown player.
+std::optional<QString> playerArtUrl(const AppContext &context, const PlayerAddress &address);
+
+// What the queue read so far holds: its rows, the queue's length and its id.
+struct QueueExtent {
+    qsizetype rows = 0;
+    quint32 length = 0;
+    std::optional<quint32> id;
+};
+std::optional<QueueExtent> queueExtent(const AppContext &context, const PlayerAddress &address);
+
+// A ticket for re-reading the chosen player's queue: the status's pid, the selection epoch and
+// the next re-read serial. None (and the serial untouched) unless `address` is the chosen,
+// known player.
+struct QueueReadTicket {
+    std::optional<quint32> pid;
+    quint64 epoch = 0;
+    quint64 serial = 0;
+};
+std::optional<QueueReadTicket> takeQueueReadTicket(AppContext &context, const PlayerAddress &address);
+
 // The player's lane; a fresh lane of no player's for an unknown address.
 Lane playerLane(const AppContext &context, const PlayerAddress &address);
 
