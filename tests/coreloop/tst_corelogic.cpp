@@ -66,6 +66,7 @@ private slots:
     void addPlayerByAddressTrims();
     void tickerPublishesNowPlaying();
     void playersFileIsMergedNotReplaced();
+    void mergeKeepsWhatWasRememberedAndForgotten();
 };
 
 void TestCoreLogic::settingsLinks_data()
@@ -493,6 +494,25 @@ void TestCoreLogic::playersFileIsMergedNotReplaced()
 
     corvale::shutdownCore(*context);
     QTest::qWait(100);
+}
+
+void TestCoreLogic::mergeKeepsWhatWasRememberedAndForgotten()
+{
+    Core core;
+    core.context->knownPlayersLoaded = false;
+    const QString mac = QStringLiteral("001122334455");
+    // Remembered meanwhile: the player now at .7 (same MAC as the file's .5), and a new one.
+    core.context->knownPlayers = {corvale::KnownPlayer{mac, at("10.0.0.7")}, corvale::KnownPlayer{std::nullopt, at("10.0.0.8")}};
+    core.context->forgottenBeforeLoad = {at("10.0.0.6")};
+    const corvale::KnownPlayers file{corvale::KnownPlayer{mac, at("10.0.0.5")},
+                                     corvale::KnownPlayer{std::nullopt, at("10.0.0.6")},
+                                     corvale::KnownPlayer{QStringLiteral("aabbccddeeff"), at("10.0.0.9")}};
+    corvale::mergeKnownPlayers(*core.context, file);
+    QVERIFY(core.context->knownPlayersLoaded);
+    const corvale::KnownPlayers expected{corvale::KnownPlayer{QStringLiteral("aabbccddeeff"), at("10.0.0.9")},
+                                         corvale::KnownPlayer{mac, at("10.0.0.7")},
+                                         corvale::KnownPlayer{std::nullopt, at("10.0.0.8")}};
+    QCOMPARE(core.context->knownPlayers, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCoreLogic)

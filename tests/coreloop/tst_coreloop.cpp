@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include "corvale/core/callbacks.h"
+#include "corvale/core/corethread.h"
 
 Q_DECLARE_METATYPE(corvale::TransportCommand)
 
@@ -27,6 +28,7 @@ private slots:
     void userChoiceStaysOnASilentPlayer();
     void forgettingTheChosenPlayer();
     void forgettingIsRefusedWhileAnswering();
+    void coreThreadRunsTheRoad();
 };
 
 void TestCoreLoop::mainRoad()
@@ -285,6 +287,38 @@ void TestCoreLoop::forgettingIsRefusedWhileAnswering()
     core.send(Command::ForgetPlayer{fake.address()});
     QTRY_COMPARE(core.publisher->toasts, QStringList{QStringLiteral("Not forgotten: Kitchen is answering again")});
     QVERIFY(corvale::playerKnown(*core.context, fake.address()));
+}
+
+void TestCoreLoop::coreThreadRunsTheRoad()
+{
+    // As start-up runs it: the core on its own thread, the callbacks on this one.
+    Fake fake;
+    fake.player.route("GET", "/Skip", fakeplayer::Reply::xml("<ok/>"));
+    corvale::CoreThread core;
+    const corvale::CommandChannel commands(core.context());
+    auto publisher = std::make_shared<RecordingPublisher>();
+    corvale::RootOptions options;
+    options.coreContext = core.context();
+    options.commands = commands;
+    options.publisher = publisher;
+    options.timings = fastTimings();
+    auto context = corvale::startCore(core, options);
+    QVERIFY(context);
+
+    corvale::Callbacks callbacks([commands](Command command) { commands.send(std::move(command)); });
+    callbacks.addPlayer(fake.text());
+    QTRY_VERIFY(core.call([&] { return corvale::playerAnswering(*context, fake.address()).value_or(false); }));
+    callbacks.nextTrack(fake.text());
+    QTRY_COMPARE(fake.count("/Skip"), 1);
+    QTRY_COMPARE(fake.player.heldStatusCount(), 1);
+
+    corvale::stopCore(core, context);
+    QVERIFY(!context);
+    // The held poll was aborted: the fake sees its connection go and no new request.
+    QTRY_COMPARE(fake.player.heldStatusCount(), 0);
+    const int polls = fake.count("/Status");
+    QTest::qWait(200);
+    QCOMPARE(fake.count("/Status"), polls);
 }
 
 QTEST_GUILESS_MAIN(TestCoreLoop)

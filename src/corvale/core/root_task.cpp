@@ -2,6 +2,7 @@
 
 #include "corvale/core/client_address.h"
 #include "corvale/core/command_loop.h"
+#include "corvale/core/corethread.h"
 #include "corvale/core/polls.h"
 #include "corvale/core/stored_files.h"
 #include "log/log.h"
@@ -134,6 +135,26 @@ void shutdownCore(AppContext &context)
         addresses.append(address);
     for (const PlayerAddress &address : addresses)
         retirePlayer(context, address);
+}
+
+AppContextPtr startCore(const CoreThread &thread, RootOptions options)
+{
+    return thread.call([&options] {
+        AppContextPtr context = buildContext(options);
+        appRootTask(context, options);
+        return context;
+    });
+}
+
+void stopCore(const CoreThread &thread, AppContextPtr &context)
+{
+    if (!context)
+        return;
+    thread.call([&context] {
+        shutdownCore(*context);
+        // The tasks keep their own handles until their frames finish on the core thread.
+        context.reset();
+    });
 }
 
 } // namespace corvale

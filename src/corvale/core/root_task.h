@@ -1,11 +1,14 @@
 // Start-up of the core: the context, the command loop, the ticker, the players file and the
 // adoption of the players it remembers, then the discovery driver.
 //
-// On the core thread, start-up does:
-//     auto context = buildContext(options);           // reads searches, screen order, decoded
-//     appRootTask(context, options);                  // eager: runs until its first wait
-//     callbacks = Callbacks([channel](Command c) { channel.send(std::move(c)); });
-// and at exit, on the core thread, shutdownCore(context) before the stored files are flushed.
+// Start-up, on the GUI thread, once the core thread and the command channel exist:
+//     corvale::RootOptions options;
+//     options.coreContext = core->context();
+//     options.commands = commands;                    // the channel the callbacks send into
+//     options.publisher = ...;                        // the window's publishers
+//     options.files = &corvale::StoredFiles::instance();
+//     const auto context = corvale::startCore(*core, options);
+// and at exit, before the stored files are flushed: corvale::stopCore(*core, context).
 #pragma once
 
 #include "bluos/client/client_settings.h"
@@ -18,6 +21,8 @@
 class QThreadPool;
 
 namespace corvale {
+
+class CoreThread;
 
 struct RootOptions {
     // On the core thread; receives the command channel's wake-ups.
@@ -64,5 +69,11 @@ bool onLocalNetwork(const PlayerAddress &address);
 // Ends the core's tasks: closes the command channel, retires every player's poll and stops
 // the ticker. Requests in flight are aborted; their frames finish through the event loop.
 void shutdownCore(AppContext &context);
+
+// From another thread: builds the context and starts the root task on the core thread, and
+// gives the context (to be used only on the core thread, or handed back to stopCore).
+AppContextPtr startCore(const CoreThread &thread, RootOptions options);
+// From another thread: shutdownCore on the core thread; the context is released there.
+void stopCore(const CoreThread &thread, AppContextPtr &context);
 
 } // namespace corvale
