@@ -112,13 +112,4 @@ QCoro::Task<int> waitFor(std::shared_ptr<Signal> first, std::shared_ptr<Signal> 
     return waitAny(std::move(waitOn), timeout);
 }
 
-QCoro::Task<void> Signal::wait()
-{
-    if (take())
-        co_return;
-    auto waiter = std::make_shared<SignalWaiter>();
-    add(waiter, 0);
-    co_await WaitAwaiter{waiter};
-}
-
 } // namespace corvale

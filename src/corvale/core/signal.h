@@ -32,10 +32,6 @@ public:
     void raise();
     bool raised() const { return m_raised; }
 
-    // Completes once the signal is raised (at once when it already is). The signal must
-    // outlive the wait; waitAny with a shared handle keeps it alive instead.
-    QCoro::Task<void> wait();
-
 private:
     friend struct detail::SignalWaiter;
     friend QCoro::Task<int> waitAny(std::vector<std::shared_ptr<Signal>> waitOn,
