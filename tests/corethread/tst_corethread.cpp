@@ -1,5 +1,6 @@
 // The core thread, the command channel into it, closures posted back to the GUI thread
 // and stopping a sleeping task.
+#include "corvale/core/callbacks.h"
 #include "corvale/core/channel.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/posttogui.h"
@@ -46,6 +47,26 @@ QCoro::Task<> drain(Channel<Item> channel, std::shared_ptr<Inbox> inbox, QThread
         ++inbox->count;
     }
     inbox->finished = true;
+}
+
+struct CommandLog {
+    QMutex mutex;
+    QStringList seen;
+    std::atomic<bool> finished{false};
+};
+
+QCoro::Task<> readCommands(Channel<corvale::Command> channel, std::shared_ptr<CommandLog> log)
+{
+    while (std::optional<corvale::Command> command = co_await channel.receive()) {
+        const QMutexLocker lock(&log->mutex);
+        if (const auto *add = command->as<corvale::Command::AddPlayerByAddress>())
+            log->seen.append(add->text);
+        else if (command->is<corvale::Command::LookForPlayers>())
+            log->seen.append(QStringLiteral("look"));
+        else
+            log->seen.append(QStringLiteral("other"));
+    }
+    log->finished = true;
 }
 
 // Counts, in its destructor, that a coroutine frame was freed, not just left suspended.
@@ -165,6 +186,23 @@ private slots:
             interleaved = interleaved || (i > 0 && inbox->items[i - 1].sender != item.sender);
         }
         QVERIFY(interleaved);
+    }
+
+    // The window's callbacks on the GUI thread feed the core's command loop.
+    void callbacksFeedTheCommandLoop()
+    {
+        CoreThread core;
+        Channel<corvale::Command> channel(core.context());
+        auto log = std::make_shared<CommandLog>();
+        core.post([channel, log] { readCommands(channel, log); });
+        corvale::Callbacks callbacks([channel](corvale::Command command) { channel.send(std::move(command)); });
+        callbacks.addPlayer(QStringLiteral("127.0.0.1:11000"));
+        callbacks.lookForPlayers();
+        callbacks.addPlayer(QStringLiteral(" typed as is "));
+        channel.close();
+        QTRY_VERIFY_WITH_TIMEOUT(log->finished.load(), 10000);
+        const QMutexLocker lock(&log->mutex);
+        QCOMPARE(log->seen, (QStringList{"127.0.0.1:11000", "look", " typed as is "}));
     }
 
     void channelCarriesMoveOnlyValues()

@@ -5,7 +5,6 @@ target_sources(corvale PRIVATE
     core/player_address.h core/player_address.cpp
     core/command.h core/command.cpp
     core/callbacks.h core/callbacks.cpp
-    core/callback_dispatch.h core/callback_dispatch.cpp
 )
 
 # core thread
