@@ -133,7 +133,7 @@ QImage NowPlayingShadow::render(const QSize &pixels, qreal scale) const
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const qreal inset = margin() * scale;
-    const QRectF shape(inset, inset, pixels.width() - 2 * inset, pixels.height() - 2 * inset);
+    const QRectF shape(inset, inset, (width() - 2 * margin()) * scale, (height() - 2 * margin()) * scale);
     if (shape.width() <= 0 || shape.height() <= 0)
         return image;
     {
@@ -160,18 +160,24 @@ QImage NowPlayingShadow::render(const QSize &pixels, qreal scale) const
 
 void NowPlayingShadow::paint(QPainter *painter)
 {
-    const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const qreal deviceScale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    // A wide blur leaves no detail that full resolution would keep: make it at half the pixels
+    // (a quarter of the work, which matters while the window is being resized) and let the
+    // smooth scaling on drawing fill in.
+    const qreal scale = m_blur * deviceScale >= 8 ? deviceScale / 2 : deviceScale;
     const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
     if (pixels.isEmpty())
         return;
     if (m_stale || pixels != m_pictureSize || !qFuzzyCompare(scale, m_pictureScale)) {
         m_picture = render(pixels, scale);
-        m_picture.setDevicePixelRatio(scale);
         m_pictureSize = pixels;
         m_pictureScale = scale;
         m_stale = false;
     }
-    painter->drawImage(QRectF(0, 0, width(), height()), m_picture);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    // Pixel for pixel at the scale it was made with; the rounding up of its size only adds a
+    // fraction of a pixel of faded-out edge.
+    painter->drawImage(QRectF(0, 0, pixels.width() / scale, pixels.height() / scale), m_picture);
 }
 
 NowPlayingGlow::NowPlayingGlow(QQuickItem *parent) : QQuickPaintedItem(parent)

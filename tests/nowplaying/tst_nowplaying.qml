@@ -179,6 +179,17 @@ NowPlayingTestCase {
         compare(view.width, 202);
         // Wider than its column, the cover starts at the column's edge.
         compare(cover.x, 0);
+        const grown = view.coverSide;
+
+        // The queue column has slid away: the page is as wide as the window leaves it, the side
+        // stays, and the cover is centred again.
+        view.width = 800 - 268;
+        compare(view.coverSide, grown);
+        compare(cover.x, (view.width - 24 - grown) / 2);
+
+        // Showing the queue again shrinks the cover at once.
+        queueShown = true;
+        compare(view.coverSide, 160);
     }
 
     function test_coverFollowsTheLinesBelow() {
