@@ -49,8 +49,8 @@ Rectangle {
     readonly property bool secondLineShown: nowPlayingSubtitle !== "" && nowPlayingSubtitle !== qualityLabel
     readonly property bool actionsShown: nowPlayingRows ? nowPlayingRows.count > 0 : false
 
-    // Width of the content column.
-    readonly property real columnWidth: width - 24
+    // Width of the content column, inside the page's 12 px margins.
+    readonly property real columnWidth: width - 2 * Theme.inset
     // Side of the square cover: what the window leaves beside the navigation column (268 px), the
     // open queue column (330 px) and the page's own margins (96 px), or what the transport bar
     // (88 px), the heading, the lines below and the column's paddings and spacings (48 px) leave
@@ -95,8 +95,8 @@ Rectangle {
     Item {
         id: crown
         objectName: "crown"
-        x: 12
-        y: 12
+        x: Theme.inset
+        y: Theme.inset
         width: root.columnWidth
         height: 30
 
@@ -130,10 +130,10 @@ Rectangle {
     Item {
         id: band
         objectName: "coverBand"
-        x: 12
-        y: crown.y + crown.height + 12
+        x: Theme.inset
+        y: crown.y + crown.height + Theme.inset
         width: root.columnWidth
-        height: Math.max(root.coverSide, root.height - y - 12 - below.implicitHeight - 12)
+        height: Math.max(root.coverSide, root.height - y - Theme.inset - below.implicitHeight - Theme.inset)
 
         NowPlayingCover {
             objectName: "cover"
@@ -150,8 +150,8 @@ Rectangle {
     Column {
         id: below
         objectName: "below"
-        x: 12
-        y: band.y + band.height + 12
+        x: Theme.inset
+        y: band.y + band.height + Theme.inset
         width: root.columnWidth
         spacing: Theme.gapSmall
         bottomPadding: Theme.insetLarge
