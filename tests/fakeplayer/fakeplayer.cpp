@@ -271,6 +271,8 @@ FakePlayer::~FakePlayer() = default;
 
 bool FakePlayer::listen(const QHostAddress &address, quint16 apiPort, quint16 webPort)
 {
+    delete m_api;
+    delete m_web;
     m_api = new QTcpServer(this);
     m_web = new QTcpServer(this);
     if (!m_api->listen(address, apiPort) || !m_web->listen(address, webPort))

@@ -88,7 +88,8 @@ public:
     explicit FakePlayer(QObject *parent = nullptr);
     ~FakePlayer() override;
 
-    // Opens the API listener and the web-pages listener (0: any free port).
+    // Opens the API listener and the web-pages listener (0: any free port); calling it again
+    // replaces both listeners.
     bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 apiPort = 0, quint16 webPort = 0);
     QHostAddress address() const;
     quint16 port() const;

@@ -15,8 +15,9 @@ int main(int argc, char *argv[])
                                     QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("API port."), QStringLiteral("port"),
                                   QStringLiteral("11000"));
-    const QCommandLineOption webPort(QStringLiteral("web-port"), QStringLiteral("Port of the web pages (0: any)."),
-                                     QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption webPort(QStringLiteral("web-port"),
+                                     QStringLiteral("Port of the web pages (0: any; default 80, else any)."),
+                                     QStringLiteral("port"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Player name."), QStringLiteral("name"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder of the sample documents."),
                                   QStringLiteral("folder"), fakeplayer::FakePlayer::sampleFolder());
@@ -29,7 +30,16 @@ int main(int argc, char *argv[])
         return 2;
     }
     fakeplayer::FakePlayer player;
-    if (!player.listen(address, quint16(parser.value(port).toUInt()), quint16(parser.value(webPort).toUInt()))) {
+    // A player's web pages live on port 80; without the right to bind it, any port will do.
+    bool listening = false;
+    if (parser.isSet(webPort)) {
+        listening = player.listen(address, quint16(parser.value(port).toUInt()), quint16(parser.value(webPort).toUInt()));
+    } else {
+        listening = player.listen(address, quint16(parser.value(port).toUInt()), 80);
+        if (!listening)
+            listening = player.listen(address, quint16(parser.value(port).toUInt()), 0);
+    }
+    if (!listening) {
         std::fprintf(stderr, "fakeplayer-server: cannot listen on %s\n", qPrintable(parser.value(listen)));
         return 1;
     }

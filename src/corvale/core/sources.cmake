@@ -5,5 +5,12 @@ target_sources(corvale PRIVATE
     core/player_address.h core/player_address.cpp
     core/command.h core/command.cpp
     core/callbacks.h core/callbacks.cpp
-    core/callback_dispatch.h core/callback_dispatch.cpp
+)
+
+# core thread
+target_sources(corvale PRIVATE
+    core/corethread.h core/corethread.cpp
+    core/channel.h
+    core/posttogui.h
+    core/stop.h
 )
