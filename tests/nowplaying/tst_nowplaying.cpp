@@ -4,7 +4,6 @@
 // models and hands back what was called.
 #include "corvale/window/app_window.h"
 #include "corvale/window/callback_sink.h"
-#include "ui/icons/icons.h"
 #include "ui/ui_setup.h"
 
 #include <QAccessible>
@@ -177,7 +176,6 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         corvale::ui::prepareEngine(*engine, &m_window);
-        corvale::ui::registerIconProvider(*engine);
     }
 
     void cleanupTestCase()
