@@ -54,6 +54,14 @@ Popup {
     }
     onClosed: Qt.callLater(popup.dropClosedPanel)
 
+    // Shows a fresh popup, closing the open one first: what the chooser's press and its default
+    // accessible action do.
+    function reopen() {
+        if (popup.visible)
+            popup.close();
+        popup.open();
+    }
+
     function dropClosedPanel() {
         if (!popup.visible)
             holder.active = false;

@@ -314,6 +314,32 @@ PopupTestCase {
         }
     }
 
+    function test_longName_data() {
+        return [
+            { tag: "before the play marker", extra: { playing: true }, trailing: "playMarker" },
+            { tag: "before the forget button", extra: { freshStatus: false }, trailing: "forget" },
+            { tag: "at the row's end", extra: {}, trailing: "" },
+        ];
+    }
+
+    function test_longName(data) {
+        const extra = Object.assign({ name: "A player with a name far too long for one card of the popup" }, data.extra);
+        const popup = open([player(1, extra)]);
+        const card = cardAt(popup, 0);
+        const name = findChild(card, "name");
+        verify(name.truncated);
+        compare(name.lineCount, 1);
+        const end = name.mapToItem(card, name.width, 0).x;
+        if (data.trailing === "") {
+            compare(end, 324 - 12);
+        } else {
+            const next = findChild(card, data.trailing);
+            compare(next.mapToItem(card, 0, 0).x - end, 8);
+        }
+        // The card keeps its height.
+        compare(card.height, 96);
+    }
+
     function test_partsFollowTheRow() {
         const popup = open([player(1, { freshStatus: false })]);
         let card = cardAt(popup, 0);
@@ -480,9 +506,13 @@ PopupTestCase {
         tryCompare(popup, "opened", true);
         compare(findChild(popup.panel, "list").contentY, 0);
         compare(findChild(popup.panel, "address").text, "");
-        // Opening an open popup again leaves one popup, still open.
-        popup.open();
+        // Opening it again while open, as the chooser does, shows a fresh one.
+        findChild(popup.panel, "address").text = "half typed";
+        const before = popup.panel;
+        popup.reopen();
         verify(popup.visible);
+        verify(popup.panel !== before);
+        compare(findChild(popup.panel, "address").text, "");
     }
 
     // ---- Pictures to look at ----------------------------------------------------------------------
