@@ -1,8 +1,11 @@
-// Runs the players popup's QML tests against the Corvale module on the software renderer. The
-// popup is fed the window's own list models (RowListModel of PlayerItem and PlayerExtraItem),
-// filled here from plain objects; every QML warning fails the test during which it came.
+// Runs the players popup's QML tests against the Corvale module on the software renderer, with
+// a real window interface object as `App`: the popup is fed its list models (RowListModel of
+// PlayerItem and PlayerExtraItem), filled here from plain objects, and the callbacks that reach
+// it are recorded. Every QML warning fails the test during which it came.
+#include "corvale/window/app_window.h"
+#include "corvale/window/callback_sink.h"
 #include "corvale/window/rows.h"
-#include "ui/icons/icons.h"
+#include "ui/ui_setup.h"
 
 #include <QAccessible>
 #include <QColor>
@@ -21,7 +24,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <tuple>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
@@ -67,15 +72,32 @@ Row rowFromMap(const QVariantMap &map)
 
 } // namespace
 
-class TestSupport : public QObject
+class TestSupport : public QObject, public corvale::CallbackSink
 {
     Q_OBJECT
     Q_PROPERTY(corvale::ListModelBase *players READ players CONSTANT)
     Q_PROPERTY(corvale::ListModelBase *extras READ extras CONSTANT)
 
 public:
-    corvale::ListModelBase *players() { return &m_players; }
-    corvale::ListModelBase *extras() { return &m_extras; }
+    // Made once the application exists, before the first engine.
+    void makeWindow()
+    {
+        m_window = std::make_unique<corvale::AppWindow>();
+        m_window->setCallbackSink(this);
+    }
+
+    corvale::AppWindow *window() { return m_window.get(); }
+    corvale::ListModelBase *players() { return &m_window->playerRows(); }
+    corvale::ListModelBase *extras() { return &m_window->playerExtraRows(); }
+
+    void windowCallback(const char *name, const QVariantList &arguments) override
+    {
+        m_calls.append(QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)},
+                                   {QStringLiteral("args"), arguments}});
+    }
+
+    // The window callbacks invoked since the last call, oldest first: {name, args}.
+    Q_INVOKABLE QVariantList takeCalls() { return std::exchange(m_calls, {}); }
 
     // Republishes the player rows, as the players publisher does: an array of objects with the
     // rows' role names.
@@ -84,7 +106,7 @@ public:
         QList<corvale::PlayerItem> items;
         for (const QVariant &row : rows)
             items.append(rowFromMap<corvale::PlayerItem>(row.toMap()));
-        m_players.replace(items);
+        m_window->playerRows().replace(items);
     }
 
     // Republishes the card pictures: one URL (or "") per row.
@@ -93,7 +115,7 @@ public:
         QList<corvale::PlayerExtraItem> items;
         for (const QVariant &url : urls)
             items.append(corvale::PlayerExtraItem{url.toUrl()});
-        m_extras.replace(items);
+        m_window->playerExtraRows().replace(items);
     }
 
     Q_INVOKABLE QString grabDir() const { return QStringLiteral(CORVALE_GRAB_DIR); }
@@ -176,8 +198,8 @@ public:
     }
 
 private:
-    corvale::RowListModel<corvale::PlayerItem> m_players;
-    corvale::RowListModel<corvale::PlayerExtraItem> m_extras;
+    std::unique_ptr<corvale::AppWindow> m_window;
+    QVariantList m_calls;
 };
 
 class Setup : public QObject
@@ -189,13 +211,15 @@ public slots:
     {
         // The program must draw on the software renderer too; test there.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        m_support.makeWindow();
         qmlRegisterSingletonInstance("CorvaleTest", 1, 0, "TestSupport", &m_support);
     }
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        corvale::ui::registerIconProvider(*engine);
+        // What the program does for its own engine: import path, fonts, icons, and our
+        // interface object as `App`.
+        corvale::ui::prepareEngine(*engine, m_support.window());
     }
 
     void cleanupTestCase()
