@@ -1,13 +1,12 @@
-// No "pragma ComponentBehavior: Bound" here: Qt 6.4 refuses to let a Loader create a bound inline
-// component ("Cannot instantiate bound component outside its creation context"), and the card
-// builds its conditional parts in Loaders.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
 
 // One player's card in the players popup: thumbnail, name, status line and volume, with the play
 // marker, the forget button and the details line (update and group badges, group button) present
-// only while the player's row asks for them. The card shows its inputs and reports presses; it
+// only while the player's row asks for them (each made by a Repeater of 0 or 1 rows: Qt 6.4's
+// Loader cannot make bound components). The card shows its inputs and reports presses; it
 // changes nothing itself.
 Rectangle {
     id: card
@@ -201,36 +200,30 @@ Rectangle {
                 }
             }
 
-            Loader {
-                objectName: "playMarkerSlot"
-                active: card.playing
-                visible: active
-                Layout.preferredWidth: 13
-                Layout.minimumWidth: 13
-                Layout.maximumWidth: 13
-                Layout.preferredHeight: 13
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 4
-                sourceComponent: Icon {
+            Repeater {
+                model: card.playing ? 1 : 0
+                delegate: Icon {
                     objectName: "playMarker"
-                    width: 13
-                    height: 13
+                    Layout.preferredWidth: 13
+                    Layout.minimumWidth: 13
+                    Layout.maximumWidth: 13
+                    Layout.preferredHeight: 13
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 4
                     source: Glyphs.play
                     tint: Theme.accent
                 }
             }
 
-            Loader {
-                objectName: "forgetSlot"
-                active: !card.freshStatus && !card.upgrading
-                visible: active
-                Layout.preferredWidth: 26
-                Layout.minimumWidth: 26
-                Layout.maximumWidth: 26
-                Layout.preferredHeight: 26
-                Layout.alignment: Qt.AlignTop
-                sourceComponent: IconButton {
+            Repeater {
+                model: !card.freshStatus && !card.upgrading ? 1 : 0
+                delegate: IconButton {
                     objectName: "forget"
+                    Layout.preferredWidth: 26
+                    Layout.minimumWidth: 26
+                    Layout.maximumWidth: 26
+                    Layout.preferredHeight: 26
+                    Layout.alignment: Qt.AlignTop
                     size: 26
                     iconSize: 14
                     icon: Glyphs.trash
@@ -252,35 +245,31 @@ Rectangle {
             onMuteToggled: card.mutePressed()
         }
 
-        Loader {
-            objectName: "detailsSlot"
-            active: card.active
-            visible: active
-            Layout.fillWidth: true
-            sourceComponent: RowLayout {
+        Repeater {
+            model: card.active ? 1 : 0
+            delegate: RowLayout {
                 objectName: "details"
+                Layout.fillWidth: true
                 spacing: Theme.gap
 
-                Loader {
-                    active: card.upgrading
-                    visible: active
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 2
-                    sourceComponent: Badge {
+                Repeater {
+                    model: card.upgrading ? 1 : 0
+                    delegate: Badge {
                         objectName: "updateBadge"
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 2
                         icon: Glyphs.download
                         text: card.upgradeLine
                         color: Theme.accent
                     }
                 }
 
-                Loader {
-                    active: !card.upgrading && card.groupingLine !== ""
-                    visible: active
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 2
-                    sourceComponent: Badge {
+                Repeater {
+                    model: !card.upgrading && card.groupingLine !== "" ? 1 : 0
+                    delegate: Badge {
                         objectName: "groupBadge"
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 2
                         icon: Glyphs.cast
                         text: card.groupingLine
                         color: Theme.accent
@@ -295,17 +284,16 @@ Rectangle {
                     Layout.preferredHeight: 0
                 }
 
-                Loader {
-                    active: card.canGroup
-                    visible: active
-                    Layout.preferredWidth: 26
-                    Layout.minimumWidth: 26
-                    Layout.maximumWidth: 26
-                    Layout.preferredHeight: 26
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 2
-                    sourceComponent: IconButton {
+                Repeater {
+                    model: card.canGroup ? 1 : 0
+                    delegate: IconButton {
                         objectName: "groupButton"
+                        Layout.preferredWidth: 26
+                        Layout.minimumWidth: 26
+                        Layout.maximumWidth: 26
+                        Layout.preferredHeight: 26
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 2
                         size: 26
                         iconSize: 14
                         active: card.grouped

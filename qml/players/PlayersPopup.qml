@@ -1,5 +1,4 @@
-// No "pragma ComponentBehavior: Bound" here: Qt 6.4 refuses to let a Loader create a bound inline
-// component ("Cannot instantiate bound component outside its creation context").
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Corvale
@@ -23,7 +22,10 @@ Popup {
     }
 
     // The content shown while open, null while closed.
-    readonly property Item panel: holder.item
+    readonly property Item panel: holder.count > 0 ? holder.itemAt(0) : null
+    // Internal: 1 while a panel is to exist. A Repeater makes it, since Qt 6.4's Loader cannot
+    // make bound components.
+    property int panelCount: 0
 
     signal selectPlayer(int row, string address)
     signal forgetPlayer(string address)
@@ -49,8 +51,8 @@ Popup {
     // A fresh panel for every opening; the old one goes once the event that closed the popup
     // has been handled, since that event may still be running inside it.
     onAboutToShow: {
-        holder.active = false;
-        holder.active = true;
+        popup.panelCount = 0;
+        popup.panelCount = 1;
     }
     onClosed: Qt.callLater(popup.dropClosedPanel)
 
@@ -64,31 +66,36 @@ Popup {
 
     function dropClosedPanel() {
         if (!popup.visible)
-            holder.active = false;
+            popup.panelCount = 0;
     }
 
-    contentItem: Loader {
-        id: holder
-        active: false
+    contentItem: FocusScope {
+        implicitWidth: popup.panel ? popup.panel.implicitWidth : 0
+        implicitHeight: popup.panel ? popup.panel.implicitHeight : 0
         focus: true
-        sourceComponent: PlayersPanel {
-            rows: popup.rows
-            extraRows: popup.extraRows
-            selectedPlayer: popup.selectedPlayer
-            playerCount: popup.playerCount
-            summary: popup.summary
-            listHeight: popup.listHeight
 
-            onSelectPlayer: (row, address) => popup.selectPlayer(row, address)
-            onForgetPlayer: address => popup.forgetPlayer(address)
-            onUngroupPlayer: address => popup.ungroupPlayer(address)
-            onSetVolume: (address, level) => popup.setVolume(address, level)
-            onToggleMute: address => popup.toggleMute(address)
-            onLookForPlayers: popup.lookForPlayers()
-            onGroupAll: popup.groupAll()
-            onPauseAll: popup.pauseAll()
-            onAddPlayer: text => popup.addPlayer(text)
-            onCloseRequested: popup.close()
+        Repeater {
+            id: holder
+            model: popup.panelCount
+            delegate: PlayersPanel {
+                rows: popup.rows
+                extraRows: popup.extraRows
+                selectedPlayer: popup.selectedPlayer
+                playerCount: popup.playerCount
+                summary: popup.summary
+                listHeight: popup.listHeight
+
+                onSelectPlayer: (row, address) => popup.selectPlayer(row, address)
+                onForgetPlayer: address => popup.forgetPlayer(address)
+                onUngroupPlayer: address => popup.ungroupPlayer(address)
+                onSetVolume: (address, level) => popup.setVolume(address, level)
+                onToggleMute: address => popup.toggleMute(address)
+                onLookForPlayers: popup.lookForPlayers()
+                onGroupAll: popup.groupAll()
+                onPauseAll: popup.pauseAll()
+                onAddPlayer: text => popup.addPlayer(text)
+                onCloseRequested: popup.close()
+            }
         }
     }
 }

@@ -74,6 +74,8 @@ PopupTestCase {
     function test_followsTheWindow() {
         show();
         const panel = playersPopup.panel;
+        // Typing goes straight into the address field.
+        verify(findChild(panel, "address").activeFocus);
         compare(findChild(panel, "count").text, "3 players");
         compare(findChild(panel, "list").height, 322);
         compare(playersPopup.height, 462);
@@ -132,6 +134,9 @@ PopupTestCase {
         tryCompare(playersPopup, "visible", false);
         show();
         verify(playersPopup.panel !== first);
+        // Escape closes it too, and nothing is sent.
+        keyClick(Qt.Key_Escape);
+        tryCompare(playersPopup, "visible", false);
         compare(TestSupport.takeCalls().length, 0);
     }
 }
