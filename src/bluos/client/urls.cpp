@@ -49,7 +49,7 @@ void appendHex(QByteArray &out, uchar c)
 
 QString baseUrlOf(const PlayerAddress &player)
 {
-    return QStringLiteral("http://") + player.urlHost() + QLatin1Char(':') + QString::number(player.port);
+    return QStringLiteral("http://") + player.urlHost() + QLatin1Char(':') + QString::number(player.port());
 }
 
 ClientResult<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path)

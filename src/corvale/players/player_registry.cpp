@@ -3,6 +3,7 @@
 #include "bluos/lsdp/interfaces.h"
 #include "bluos/lsdp/pause.h"
 #include "corvale/players/mac.h"
+#include "corvale/store/known_players.h"
 #include "log/log.h"
 
 #include <QPointer>
