@@ -252,19 +252,8 @@ QString replySummary(int status, const QByteArray &body)
     if (!text.isEmpty() && text.startsWith(QLatin1Char('<'))) {
         s = markup::markupText(text);
     } else {
-        QStringList words;
-        QString word;
-        for (QChar c : text) {
-            if (c.isSpace()) {
-                if (!word.isEmpty())
-                    words.append(std::exchange(word, QString()));
-            } else {
-                word.append(c);
-            }
-        }
-        if (!word.isEmpty())
-            words.append(word);
-        s = words.join(QLatin1Char(' '));
+        // Words joined by single spaces, as markupText gives them.
+        s = text.simplified();
     }
     QString rest = s.toLower();
     rest.remove(QString::number(status));
