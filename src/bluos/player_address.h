@@ -35,6 +35,8 @@ public:
     QHostAddress host() const;
     quint16 port() const { return m_port; }
     bool isIpv6() const { return m_ipv6; }
+    // The same IP address, whatever the ports.
+    bool sameHost(const PlayerAddress &other) const { return m_ipv6 == other.m_ipv6 && m_bytes == other.m_bytes; }
 
     // "192.168.1.20:11000" or "[fe80::1]:11000" (the shortest IPv6 form of RFC 5952).
     QString toString() const;

@@ -171,6 +171,12 @@ void TestPlayerAddress::identity()
     QCOMPARE(PlayerAddress(scoped, 80), *parsePlayerAddress(u"[fe80::1]:80"));
     QCOMPARE(PlayerAddress(scoped, 80).host().scopeId(), QString());
 
+    // The host alone: the port does not count, the family does.
+    QVERIFY(v4.sameHost(*parsePlayerAddress(u"192.0.2.1:80")));
+    QVERIFY(!v4.sameHost(mapped));
+    QVERIFY(!v4.sameHost(*parsePlayerAddress(u"192.0.2.2:11000")));
+    QVERIFY(PlayerAddress(scoped, 1).sameHost(*parsePlayerAddress(u"[fe80::1]:80")));
+
     QCOMPARE(PlayerAddress(QHostAddress(QHostAddress::Any), 1).toString(), QStringLiteral("[::]:1"));
     QCOMPARE(PlayerAddress(QHostAddress(), 1).toString(), QStringLiteral("0.0.0.0:1"));
     QCOMPARE(PlayerAddress().toString(), QStringLiteral("0.0.0.0:0"));

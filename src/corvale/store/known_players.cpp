@@ -38,12 +38,6 @@ QString macText(const QString &digits)
     return text;
 }
 
-// The same IP address, whatever the ports.
-bool sameHost(const PlayerAddress &a, const PlayerAddress &b)
-{
-    return PlayerAddress(a.host(), 0) == PlayerAddress(b.host(), 0);
-}
-
 void keepNewest(KnownPlayers &entries)
 {
     if (entries.size() > knownPlayersLimit)
@@ -151,7 +145,7 @@ bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address)
     for (const KnownPlayer &entry : entries) {
         if (entry.address == address)
             return false;
-        if (sameHost(entry.address, address))
+        if (entry.address.sameHost(address))
             ++sameIp;
     }
     if (sameIp >= knownPortsPerIp) {
