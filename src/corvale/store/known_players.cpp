@@ -1,5 +1,6 @@
 #include "corvale/store/known_players.h"
 
+#include "corvale/players/mac.h"
 #include "corvale/store/store.h"
 #include "corvale/store/store_text.h"
 #include "log/log.h"
@@ -55,12 +56,7 @@ std::optional<QString> parseMac(QStringView text)
         else if (c >= u'A' && c <= u'F')
             digits += QChar(c.unicode() - u'A' + u'a');
     }
-    if (digits.size() != 12)
-        return std::nullopt;
-    if (digits == QLatin1String("000000000000") || digits == QLatin1String("ffffffffffff"))
-        return std::nullopt;
-    // The low bit of the first byte marks a group (multicast) address.
-    if (digits.left(2).toUInt(nullptr, 16) & 1u)
+    if (digits.size() != 12 || !usableMac(digits))
         return std::nullopt;
     return digits;
 }
