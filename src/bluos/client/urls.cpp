@@ -8,13 +8,13 @@
 
 namespace bluos {
 
-namespace {
-
 bool webScheme(const QUrl &url)
 {
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
+
+namespace {
 
 // A link as error texts may show it: never its query, fragment or user info.
 QString shownLink(const QUrl &url)
