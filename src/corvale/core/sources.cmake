@@ -2,7 +2,7 @@
 
 # commands
 target_sources(corvale PRIVATE
-    core/player_address.h core/player_address.cpp
+    core/player_address.h
     core/command.h core/command.cpp
     core/callbacks.h core/callbacks.cpp
 )
