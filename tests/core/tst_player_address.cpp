@@ -185,13 +185,6 @@ void TestPlayerAddress::identity()
     QCOMPARE(parsePlayerAddress(u"[fe80::1]:80")->urlHost(), QStringLiteral("[fe80::1]"));
     QCOMPARE(v4.urlHost(), QStringLiteral("192.0.2.1"));
 
-    // The client's form carries the same address both ways.
-    for (const PlayerAddress &address : {v4, mapped, *parsePlayerAddress(u"[2001:db8::5]:80")}) {
-        const bluos::PlayerAddress client = corvale::toClientAddress(address);
-        QCOMPARE(client.port(), address.port());
-        QCOMPARE(corvale::fromClientAddress(client), address);
-    }
-    QCOMPARE(corvale::toClientAddress(v4).toString(), QStringLiteral("192.0.2.1:11000"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerAddress)

@@ -8,8 +8,4 @@ namespace corvale {
 using bluos::PlayerAddress;
 using bluos::parsePlayerAddress;
 
-// Identities kept only for a branch that still calls them; remove once it has landed.
-inline PlayerAddress toClientAddress(const PlayerAddress &address) { return address; }
-inline PlayerAddress fromClientAddress(const PlayerAddress &address) { return address; }
-
 } // namespace corvale
