@@ -33,3 +33,9 @@ foreach(face Geist-Bold Geist-Regular Geist-SemiBold)
         message(WARNING "Font ${font_file} not found; the window falls back to the default face")
     endif()
 endforeach()
+
+# artwork provider
+list(APPEND corvale_ui_sources
+    ${PROJECT_SOURCE_DIR}/src/ui/artwork_provider.h
+    ${PROJECT_SOURCE_DIR}/src/ui/artwork_provider.cpp
+)

@@ -12,4 +12,6 @@ target_sources(corvale PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/waiter.h
     ${CMAKE_CURRENT_LIST_DIR}/artwork_store.h
     ${CMAKE_CURRENT_LIST_DIR}/artwork_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/artwork_pictures.h
+    ${CMAKE_CURRENT_LIST_DIR}/artwork_pictures.cpp
 )
