@@ -157,8 +157,10 @@ private:
         m_deadline.stop();
         m_connectLimit.stop();
         disconnect(m_reply, nullptr, this, nullptr);
+        // Not from inside the reply's own signal (Qt warns and reports the error twice); a reply
+        // deleted first is aborted by its deletion.
         if (m_reply->isRunning())
-            m_reply->abort();
+            QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
         finish();
     }
 
@@ -450,7 +452,9 @@ QCoro::Task<> ArtworkStore::removeCacheFile(QString link)
     if (!m_folder)
         co_return;
     const QString path = QDir(*m_folder).filePath(artworkCacheFileName(link));
-    co_await QtConcurrent::run([path] { QFile::remove(path); });
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+    QFuture<void> removal = QtConcurrent::run([path] { QFile::remove(path); });
+    co_await removal;
 }
 
 QCoro::Task<bool> ArtworkStore::waitWhileHeld(QHostAddress address, bluos::StopToken stop)
@@ -587,7 +591,8 @@ QCoro::Task<std::optional<ArtworkStore::Candidate>> ArtworkStore::produce(QStrin
 {
     if (m_folder) {
         const QString path = QDir(*m_folder).filePath(artworkCacheFileName(link));
-        const std::optional<QByteArray> cached = co_await QtConcurrent::run([path] { return readCachedArtwork(path); });
+        QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([path] { return readCachedArtwork(path); });
+        const std::optional<QByteArray> cached = co_await reading;
         if (cached) {
             if (looksLikeImage(*cached))
                 co_return Candidate{*cached, true};
@@ -620,12 +625,14 @@ QCoro::Task<std::optional<ArtworkStore::Candidate>> ArtworkStore::produce(QStrin
 QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::decode(QString link, QByteArray bytes, quint32 edge)
 {
     std::shared_ptr<ArtworkMemory> memory = m_memory;
-    co_return co_await QtConcurrent::run(&m_decodePool, [memory, link, bytes, edge]() -> std::optional<ArtworkImage> {
-        std::optional<ArtworkImage> cover = decodeArtwork(bytes, edge);
-        if (cover)
-            memory->insert(link, edge, *cover);
-        return cover;
-    });
+    QFuture<std::optional<ArtworkImage>> decoding =
+        QtConcurrent::run(&m_decodePool, [memory, link, bytes, edge]() -> std::optional<ArtworkImage> {
+            std::optional<ArtworkImage> cover = decodeArtwork(bytes, edge);
+            if (cover)
+                memory->insert(link, edge, *cover);
+            return cover;
+        });
+    co_return co_await decoding;
 }
 
 QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link, quint32 edge, bluos::StopToken callerStop)
