@@ -87,11 +87,20 @@ std::optional<ArtworkImage> decodeArtwork(const QByteArray &bytes, quint32 edge)
                                   .arg(natural.width()).arg(natural.height()));
         return std::nullopt;
     }
-    // JPEG decoders shrink while decoding when told the final size, which saves most of the work
-    // on large covers; other formats decode first and are shrunk below.
-    const bool scaledRead = natural.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize);
-    if (scaledRead)
-        reader.setScaledSize(artworkFitSize(natural, edge));
+    // A JPEG decoder shrinks by 1/2, 1/4 or 1/8 while decoding, which saves most of the work on
+    // large covers. Ask for exactly such a size, never below the final one, so the decoder's own
+    // (slow) resampling stays out of it; the area-averaging shrink below does the rest.
+    if (natural.isValid() && reader.format() == "jpeg" && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        const QSize fit = artworkFitSize(natural, edge);
+        for (int denominator : {8, 4, 2}) {
+            const QSize reduced((natural.width() + denominator - 1) / denominator,
+                                (natural.height() + denominator - 1) / denominator);
+            if (reduced.width() >= fit.width() && reduced.height() >= fit.height()) {
+                reader.setScaledSize(reduced);
+                break;
+            }
+        }
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         CLOG_DEBUG(logTarget, QStringLiteral("undecodable artwork: %1").arg(readerErrorText(reader.error())));
