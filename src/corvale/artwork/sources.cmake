@@ -14,4 +14,8 @@ target_sources(corvale PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/artwork_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/artwork_pictures.h
     ${CMAKE_CURRENT_LIST_DIR}/artwork_pictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/prefetch_view.h
+    ${CMAKE_CURRENT_LIST_DIR}/prefetch_view.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/artwork_tasks.h
+    ${CMAKE_CURRENT_LIST_DIR}/artwork_tasks.cpp
 )
