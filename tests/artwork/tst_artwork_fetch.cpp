@@ -38,6 +38,7 @@ private slots:
     void heldHostWaits();
     void stoppedFetcherHandsOver();
     void diskCacheServesAndHeals();
+    void everyHundredthWritePrunes();
 
 private:
     QString link(const QString &path) const { return m_fake->baseUrl() + path; }
@@ -253,6 +254,7 @@ void TestArtworkFetch::failures_data()
     QTest::newRow("body stalls") << 3 << "artwork fetch stopped short:";
     QTest::newRow("reset") << 4 << "artwork fetch failed:";
     QTest::newRow("nobody listens") << 5 << "artwork fetch failed: could not connect: connection refused";
+    QTest::newRow("connection never completes") << 6 << "artwork fetch failed: could not connect: timed out";
 }
 
 void TestArtworkFetch::failures()
@@ -261,6 +263,10 @@ void TestArtworkFetch::failures()
     QFETCH(QString, logged);
     ArtworkStoreOptions options;
     options.requestTimeout = 300ms;
+    if (kind == 6) {
+        options.requestTimeout = 5s;
+        options.connectTimeout = 200ms;
+    }
     m_store->shutdown();
     m_store = makeStore(options);
     LogCapture log;
@@ -275,6 +281,11 @@ void TestArtworkFetch::failures()
     QString target = link(QStringLiteral("/art/bad"));
     if (kind == 5)
         target = QStringLiteral("http://127.0.0.1:%1/art/bad").arg(fakeplayer::closedPort());
+    fakeplayer::BlackholePort blackhole;
+    if (kind == 6) {
+        QVERIFY(blackhole.ok());
+        target = QStringLiteral("http://127.0.0.1:%1/art/bad").arg(blackhole.port());
+    }
     QVERIFY(!fetch(target));
     const QString lines = log.finish();
     if (logged.isEmpty())
@@ -282,7 +293,7 @@ void TestArtworkFetch::failures()
     else
         QVERIFY2(lines.contains(logged), qPrintable(lines));
     // Network failures leave no block: the link is tried again.
-    if (kind != 5) {
+    if (kind < 5) {
         const int before = count("/art/bad");
         QVERIFY(!fetch(target));
         QCOMPARE(count("/art/bad"), before + 1);
@@ -434,6 +445,24 @@ void TestArtworkFetch::diskCacheServesAndHeals()
     const QString lines = log.finish();
     QVERIFY(lines.contains(QStringLiteral("dropping a cached cover that is not an image")));
     QVERIFY(lines.contains(QStringLiteral("dropping a cached cover that would not decode")));
+}
+
+void TestArtworkFetch::everyHundredthWritePrunes()
+{
+    ArtworkStoreOptions options;
+    options.folder = m_dir->filePath(QStringLiteral("pruned"));
+    options.disk.files = 3;
+    options.pruneEveryWrites = 5;
+    m_store->shutdown();
+    m_store = makeStore(options);
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray path = "/art/w" + QByteArray::number(i);
+        m_fake->route("GET", path, Reply::text(200, artsupport::encoded({4, 4}, "PNG")));
+        QVERIFY(fetch(link(QString::fromLatin1(path))));
+        m_store->waitForDiskWrites();
+        QCOMPARE(QDir(*m_store->folder()).entryList(QDir::Files).size(), i < 4 ? i + 1 : 3);
+    }
+    QCOMPARE(m_store->cacheWrites(), quint64(5));
 }
 
 QTEST_MAIN(TestArtworkFetch)

@@ -587,7 +587,7 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluo
     }
 }
 
-QCoro::Task<std::optional<ArtworkStore::Candidate>> ArtworkStore::produce(QString link, bool, bluos::StopToken stop)
+QCoro::Task<std::optional<ArtworkStore::Candidate>> ArtworkStore::produce(QString link, bluos::StopToken stop)
 {
     if (m_folder) {
         const QString path = QDir(*m_folder).filePath(artworkCacheFileName(link));
@@ -689,7 +689,8 @@ QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link
                 }
             } registration{this, link, slot};
 
-            candidate = co_await produce(link, droppedDiskCopy, stop);
+            QCoro::Task<std::optional<Candidate>> producing = produce(link, stop);
+            candidate = co_await std::move(producing);
             if (stop.stopped())
                 co_return std::nullopt;
             if (candidate) {

@@ -144,7 +144,7 @@ private:
     void releaseHeld(const QHostAddress &address);
     bool retryBlocked(const QString &link);
     void blockRetry(const QString &link);
-    QCoro::Task<std::optional<Candidate>> produce(QString link, bool skipDisk, bluos::StopToken stop);
+    QCoro::Task<std::optional<Candidate>> produce(QString link, bluos::StopToken stop);
     QCoro::Task<std::optional<QByteArray>> download(QString link, bluos::StopToken stop);
     QCoro::Task<bool> waitWhileHeld(QHostAddress address, bluos::StopToken stop);
     QCoro::Task<std::optional<ArtworkImage>> decode(QString link, QByteArray bytes, quint32 edge);
