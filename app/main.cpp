@@ -1,4 +1,10 @@
 // Corvale: a desktop controller for BluOS network music players.
+#include "corvale/core/callbacks.h"
+#include "corvale/core/channel.h"
+#include "corvale/core/command.h"
+#include "corvale/core/corethread.h"
+#include "corvale/store/store.h"
+#include "corvale/window/app_window.h"
 #include "log/log.h"
 #include "ui/ui_setup.h"
 
@@ -8,6 +14,7 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
@@ -29,15 +36,20 @@ QUrl rootUrl()
 
 int main(int argc, char *argv[])
 {
+    // Colours, the log filter and the log subscriber.
     corvale::log::initFromEnvironment();
 
+    // The platform picks its own rendering backend; Qt reports no failure of that choice to us.
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("corvale"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("corvale.app"));
     QGuiApplication::setDesktopFileName(QStringLiteral("app.corvale.Corvale"));
+    corvale::registerCommandMetaTypes();
 
+    // The window and its interface object.
+    corvale::AppWindow appWindow;
     QQmlApplicationEngine engine;
-    corvale::ui::prepareEngine(engine);
+    corvale::ui::prepareEngine(engine, &appWindow);
     QString error;
     QQuickWindow *window = corvale::ui::loadWindow(engine, rootUrl(), &error);
     if (!window) {
@@ -45,6 +57,18 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The core thread, the command channel read there, and the window's callbacks feeding it.
+    auto core = std::make_unique<corvale::CoreThread>();
+    const corvale::Channel<corvale::Command> commands(core->context());
+    corvale::Callbacks callbacks([commands](corvale::Command command) { commands.send(std::move(command)); });
+    appWindow.setCallbacks(&callbacks);
+
     const int status = QGuiApplication::exec();
+
+    // Exit: the stored files first, while the core still runs; then the core; then the window.
+    appWindow.setCallbacks(nullptr);
+    corvale::StoredFiles::instance().flushAll();
+    commands.close();
+    core.reset();
     return status == 0 ? 0 : 1;
 }

@@ -142,6 +142,13 @@ Window {
     }
 
     Component.onCompleted: {
+        // Texts published before the window existed are shown like later ones.
+        if (App.nowPlayingTitle !== "")
+            heldNowPlayingTitle = App.nowPlayingTitle;
+        if (App.toastText !== "")
+            heldToastText = App.toastText;
+        if (upgradeLine !== "")
+            heldUpgradeLine = upgradeLine;
         searchFocusTaken = false;
         if (!searchKeepsFocus)
             refocusMainScope();
@@ -259,16 +266,12 @@ Window {
                         Layout.rightMargin: Theme.gapWider
                         spacing: 10
 
-                        Text {
+                        Icon {
                             objectName: "logoIcon"
                             Layout.preferredWidth: 32
                             Layout.preferredHeight: 32
-                            text: "▮▮▮"
-                            color: Theme.accent
-                            font.pixelSize: 14
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            Accessible.ignored: true
+                            source: Glyphs.audioLines
+                            tint: Theme.accent
                         }
                         Text {
                             objectName: "logoText"
@@ -308,9 +311,9 @@ Window {
 
                     Repeater {
                         model: [
-                            { caption: "My Stations", name: "navStations", open: () => App.openStations() },
-                            { caption: "Settings", name: "navSettings", open: () => App.openSettings() },
-                            { caption: "Help", name: "navHelp", open: () => App.openHelp() }
+                            { caption: "My Stations", icon: Glyphs.antenna, name: "navStations", open: () => App.openStations() },
+                            { caption: "Settings", icon: Glyphs.settings, name: "navSettings", open: () => App.openSettings() },
+                            { caption: "Help", icon: Glyphs.help, name: "navHelp", open: () => App.openHelp() }
                         ]
                         delegate: Rectangle {
                             id: fixedRow
@@ -340,13 +343,23 @@ Window {
                             Loader {
                                 anchors.fill: parent
                                 active: !fixedRow.heading
-                                sourceComponent: Text {
+                                sourceComponent: Row {
                                     objectName: "NavRow" + (fixedRow.index + 2) + "EntryTree"
-                                    leftPadding: Theme.insetLarge + 26
-                                    text: fixedRow.modelData.caption
-                                    color: Theme.ink
-                                    font.pixelSize: 13
-                                    verticalAlignment: Text.AlignVCenter
+                                    leftPadding: Theme.insetLarge
+                                    spacing: 10
+                                    Icon {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 18
+                                        height: 18
+                                        source: fixedRow.modelData.icon
+                                        tint: Theme.inkMuted
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: fixedRow.modelData.caption
+                                        color: Theme.ink
+                                        font.pixelSize: 13
+                                    }
                                 }
                             }
                             MouseArea {
@@ -391,12 +404,12 @@ Window {
                         Layout.preferredHeight: 42
                         spacing: Theme.gapWide
 
-                        FrameButton {
+                        IconButton {
                             objectName: "back"
-                            Layout.preferredWidth: 30
-                            Layout.preferredHeight: 30
+                            size: 30
+                            iconSize: 17
                             label: "Back"
-                            glyph: "‹"
+                            icon: Glyphs.chevronLeft
                             enabled: App.canGoBack
                             opacity: App.canGoBack ? 1 : 0
                             onClicked: App.goBack()
@@ -515,19 +528,18 @@ Window {
                                 width: parent.width - 16
                                 height: 36
                                 spacing: 7
-                                Text {
+                                Icon {
                                     Layout.preferredWidth: 14
-                                    text: "≡"
-                                    color: Theme.accent
-                                    font.pixelSize: 14
-                                    Accessible.ignored: true
+                                    Layout.preferredHeight: 14
+                                    source: Glyphs.library2
+                                    tint: Theme.accent
                                 }
                                 Text {
                                     objectName: "noticeText"
                                     Layout.fillWidth: true
                                     text: root.heldNowPlayingTitle
                                     textFormat: Text.PlainText
-                                    font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                    font.pointSize: Theme.textPoints(11.5)
                                     color: Theme.ink
                                     elide: Text.ElideRight
                                     verticalAlignment: Text.AlignVCenter
@@ -535,14 +547,13 @@ Window {
                                     Accessible.name: text
                                 }
                             }
-                            Rectangle {
+                            Indeterminate {
                                 objectName: "noticeBusy"
                                 x: 8
                                 y: 36
                                 width: parent.width - 16
                                 height: 4
-                                radius: 2
-                                color: Theme.wash
+                                running: App.nowPlayingTitle !== ""
                             }
                         }
                     }
@@ -571,19 +582,18 @@ Window {
                                 width: parent.width - 16
                                 height: 36
                                 spacing: 7
-                                Text {
+                                Icon {
                                     Layout.preferredWidth: 14
-                                    text: "↓"
-                                    color: Theme.accent
-                                    font.pixelSize: 14
-                                    Accessible.ignored: true
+                                    Layout.preferredHeight: 14
+                                    source: Glyphs.download2
+                                    tint: Theme.accent
                                 }
                                 Text {
                                     objectName: "upgradeText"
                                     Layout.fillWidth: true
                                     text: root.heldUpgradeLine
                                     textFormat: Text.PlainText
-                                    font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                    font.pointSize: Theme.textPoints(11.5)
                                     color: Theme.ink
                                     elide: Text.ElideRight
                                     verticalAlignment: Text.AlignVCenter
@@ -595,7 +605,7 @@ Window {
                                     sourceComponent: Text {
                                         objectName: "UpgradePercentTree"
                                         text: Math.round(App.upgradeProgress) + "%"
-                                        font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                        font.pointSize: Theme.textPoints(11.5)
                                         color: Theme.inkMuted
                                     }
                                 }
@@ -624,7 +634,7 @@ Window {
                                 width: parent.width - 16
                                 height: 4
                                 active: App.upgradeProgress <= 0
-                                sourceComponent: Rectangle { objectName: "UpgradeBusyTree"; radius: 2; color: Theme.wash }
+                                sourceComponent: Indeterminate { objectName: "UpgradeBusyTree"; running: true }
                             }
                         }
                     }
@@ -716,29 +726,16 @@ Window {
                 anchors.fill: parent
                 spacing: 0
 
-                // Track position (stands in for the scrubber widget).
-                Item {
+                Scrubber {
                     id: scrubber
                     objectName: "scrubber"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 12
                     enabled: App.canSeek && root.transportReady
-                    readonly property real value: App.positionSecs / Math.max(App.lengthSecs, 1)
-                    readonly property int duration: root.keysFocusMark ? 1000 : 0
-                    Accessible.role: Accessible.Slider
-                    Accessible.name: "Position in the track"
-                    Rectangle {
-                        y: 5
-                        width: parent.width
-                        height: 2
-                        color: Theme.wash
-                        Rectangle { width: parent.width * Math.min(1, scrubber.value); height: 2; color: Theme.accent }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        enabled: scrubber.enabled
-                        onClicked: (mouse) => App.seek(root.currentPlayer.address, root.seekSeconds(mouse.x / width))
-                    }
+                    value: App.positionSecs / Math.max(App.lengthSecs, 1)
+                    label: "Position in the track"
+                    smoothing: root.keysFocusMark ? 1000 : 0
+                    onPicked: (fraction) => App.seek(root.currentPlayer.address, root.seekSeconds(fraction))
                 }
 
                 RowLayout {
@@ -759,20 +756,13 @@ Window {
                         Layout.bottomMargin: 8
                         spacing: 10
 
-                        Rectangle {
+                        Artwork {
                             objectName: "artwork"
                             Layout.preferredWidth: 52
                             Layout.preferredHeight: 52
                             Layout.alignment: Qt.AlignVCenter
                             radius: 6
-                            color: Theme.field
-                            Image {
-                                anchors.fill: parent
-                                source: App.nowPlayingArt
-                                fillMode: Image.PreserveAspectCrop
-                                visible: status === Image.Ready
-                                Accessible.role: Accessible.Graphic
-                            }
+                            source: App.nowPlayingArt
                             MouseArea {
                                 objectName: "artTouch"
                                 anchors.fill: parent
@@ -809,7 +799,7 @@ Window {
                                     visible: root.currentPlayer.freshStatus
                                     text: root.currentPlayer.artist
                                     textFormat: Text.PlainText
-                                    font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                    font.pointSize: Theme.textPoints(11.5)
                                     color: Theme.inkMuted
                                     elide: Text.ElideRight
                                     Accessible.role: Accessible.StaticText
@@ -842,69 +832,53 @@ Window {
                             Layout.alignment: Qt.AlignHCenter
                             spacing: Theme.gapWide
 
-                            FrameButton {
+                            IconButton {
                                 objectName: "shuffle"
                                 Layout.alignment: Qt.AlignVCenter
                                 label: App.shuffleOn ? "Shuffle, on" : "Shuffle, off"
-                                glyph: "⤮"
+                                icon: Glyphs.shuffle
                                 enabled: root.transportReady
                                 active: App.shuffleOn
                                 onClicked: App.toggleShuffle(root.currentPlayer.address)
                             }
-                            FrameButton {
+                            IconButton {
                                 objectName: "previous"
                                 Layout.alignment: Qt.AlignVCenter
                                 label: "Previous track"
-                                glyph: "⏮"
+                                icon: Glyphs.skipBack
                                 enabled: root.transportReady
                                 onClicked: App.previousTrack(root.currentPlayer.address)
                             }
-                            Item {
+                            IconButton {
                                 id: playButton
                                 objectName: "playPause"
-                                Layout.preferredWidth: 44
-                                Layout.preferredHeight: 44
                                 Layout.alignment: Qt.AlignVCenter
+                                size: 44
+                                iconSize: 19
                                 enabled: root.transportReady
+                                label: root.currentPlayer.playing ? "Pause" : "Play"
+                                icon: root.currentPlayer.playing ? Glyphs.pause : Glyphs.play
                                 opacity: enabled ? 1 : 0.72
-                                Behavior on opacity { NumberAnimation { duration: Theme.motion } }
-                                Accessible.role: Accessible.Button
-                                Accessible.name: root.currentPlayer.playing ? "Pause" : "Play"
-                                Accessible.onPressAction: if (enabled) App.playPause(root.currentPlayer.address)
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: 22
-                                    color: !playButton.enabled ? Theme.field : playTouch.pressed ? Theme.link : Theme.accent
-                                    Behavior on color { ColorAnimation { duration: Theme.motion; easing.type: Easing.OutQuad } }
-                                }
-                                Text {
-                                    anchors.centerIn: parent
-                                    text: root.currentPlayer.playing ? "❚❚" : "▶"
-                                    font.pixelSize: 17
-                                    color: playButton.enabled ? Theme.inkOnAccent : Theme.inkFaint
-                                }
-                                MouseArea {
-                                    id: playTouch
-                                    anchors.fill: parent
-                                    enabled: playButton.enabled
-                                    onClicked: App.playPause(root.currentPlayer.address)
-                                }
+                                color: !enabled ? Theme.field : pressed ? Theme.link : Theme.accent
+                                iconColor: enabled ? Theme.inkOnAccent : Theme.inkFaint
+                                onClicked: App.playPause(root.currentPlayer.address)
                             }
-                            FrameButton {
+                            IconButton {
                                 objectName: "next"
                                 Layout.alignment: Qt.AlignVCenter
                                 label: "Next track"
-                                glyph: "⏭"
+                                icon: Glyphs.skipForward
                                 enabled: root.transportReady
                                 onClicked: App.nextTrack(root.currentPlayer.address)
                             }
-                            FrameButton {
+                            IconButton {
                                 objectName: "repeat"
                                 Layout.alignment: Qt.AlignVCenter
                                 label: App.repeatMode === 0 ? "Repeat all" : App.repeatMode === 1 ? "Repeat one" : "Repeat off"
-                                glyph: App.repeatMode === 1 ? "🔂" : "🔁"
+                                icon: App.repeatMode === 1 ? Glyphs.repeatOne : Glyphs.repeat
                                 enabled: root.transportReady
-                                active: Math.abs(App.repeatMode - 2) > 0.000001
+                                // Lit for repeat all and repeat one; every other value reads as repeat off.
+                                active: App.repeatMode === 0 || App.repeatMode === 1
                                 onClicked: App.cycleRepeat(root.currentPlayer.address)
                             }
                         }
@@ -919,21 +893,19 @@ Window {
                                 Layout.preferredWidth: Math.max(implicitWidth, room.implicitWidth)
                                 horizontalAlignment: Text.AlignRight
                                 text: App.positionText
-                                font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                font.pointSize: Theme.textPoints(11.5)
                                 color: Theme.inkMuted
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
-                                Text {
+                                ClockRoom {
                                     id: room
                                     objectName: "room"
-                                    visible: false
-                                    text: App.lengthText.replace(/[0-9]/g, "0")
-                                    font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                    time: App.lengthText
                                 }
                             }
                             Text {
                                 text: App.lengthSecs > 0 ? "/" : ""
-                                font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                font.pointSize: Theme.textPoints(11.5)
                                 color: Theme.inkFaint
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
@@ -941,7 +913,7 @@ Window {
                             Text {
                                 objectName: "lengthText"
                                 text: App.lengthText
-                                font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                font.pointSize: Theme.textPoints(11.5)
                                 color: Theme.inkFaint
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
@@ -963,7 +935,7 @@ Window {
 
                         Rectangle {
                             objectName: "pill"
-                            Layout.preferredWidth: Math.min(pillLine.implicitWidth, 150)
+                            Layout.preferredWidth: Math.min(pillLine.implicitWidth + 20, 170)
                             Layout.preferredHeight: 32
                             Layout.alignment: Qt.AlignVCenter
                             radius: 16
@@ -978,11 +950,11 @@ Window {
                                 anchors.leftMargin: 11
                                 anchors.rightMargin: 9
                                 spacing: 6
-                                Text {
-                                    text: root.currentPlayer.grouped ? "⧉" : "◉"
-                                    font.pixelSize: 13
-                                    color: Theme.inkMuted
-                                    Accessible.ignored: true
+                                Icon {
+                                    Layout.preferredWidth: 14
+                                    Layout.preferredHeight: 14
+                                    source: root.currentPlayer.grouped ? Glyphs.cast : Glyphs.speaker
+                                    tint: Theme.inkMuted
                                 }
                                 Text {
                                     objectName: "name"
@@ -990,18 +962,18 @@ Window {
                                     Layout.preferredHeight: 32
                                     text: root.hasSelectedPlayer ? root.currentPlayer.name : "No player"
                                     textFormat: Text.PlainText
-                                    font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                                    font.pointSize: Theme.textPoints(11.5)
                                     color: Theme.ink
                                     elide: Text.ElideRight
                                     verticalAlignment: Text.AlignVCenter
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
                                 }
-                                Text {
-                                    text: "˄"
-                                    font.pixelSize: 12
-                                    color: Theme.inkMuted
-                                    Accessible.ignored: true
+                                Icon {
+                                    Layout.preferredWidth: 13
+                                    Layout.preferredHeight: 13
+                                    source: Glyphs.chevronUp
+                                    tint: Theme.inkMuted
                                 }
                             }
                             MouseArea {
@@ -1016,17 +988,21 @@ Window {
                             }
                         }
 
-                        Item {
+                        ColumnLayout {
                             objectName: "loudness"
                             Layout.preferredWidth: 208
+                            Layout.maximumWidth: 208
                             Layout.fillHeight: true
-                            SlotPlaceholder {
+                            spacing: 0
+                            Level {
                                 objectName: "level"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width
-                                height: 28
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignVCenter
                                 enabled: root.transportReady
-                                label: root.currentPlayer.muted ? "Muted" : "Volume " + root.currentPlayer.volume
+                                level: root.currentPlayer.volume
+                                muted: root.currentPlayer.muted
+                                onSetLevel: (level) => App.setVolume(root.currentPlayer.address, level)
+                                onMuteToggled: App.toggleMute(root.currentPlayer.address)
                             }
                         }
 
@@ -1034,12 +1010,12 @@ Window {
                             objectName: "toggle"
                             Layout.preferredWidth: 42
                             Layout.fillHeight: true
-                            FrameButton {
+                            IconButton {
                                 objectName: "queueToggle"
                                 x: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 label: root.queueOpen ? "Hide the play queue" : "Show the play queue"
-                                glyph: "☰"
+                                icon: Glyphs.listMusic2
                                 active: root.queueOpen
                                 onClicked: root.toggleQueue()
                             }

@@ -21,7 +21,7 @@ Rectangle {
         width: Math.min(implicitWidth, holder.width - 8)
         text: holder.label
         color: Theme.inkFaint
-        font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+        font.pointSize: Theme.textPoints(11.5)
         elide: Text.ElideRight
     }
 }

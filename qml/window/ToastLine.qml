@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Corvale
 
 // The toast pill: one line of notice text, centred near the bottom of the window, lifted above
@@ -51,22 +50,23 @@ Item {
             }
         }
 
-        RowLayout {
+        // The line: one cell between two 18 px paddings. The pill is never wider than the text's
+        // natural width and the paddings, so the text always starts 18 px in and elides its end
+        // only when the window is too narrow for it.
+        Item {
             id: line
             objectName: "line"
             anchors.fill: parent
-            anchors.leftMargin: toast.sidePadding
-            anchors.rightMargin: toast.sidePadding
-            spacing: 0
 
             Text {
                 id: label
                 objectName: "toastText"
-                Layout.fillWidth: true
-                Layout.preferredHeight: toast.pillHeight
+                x: toast.sidePadding
+                width: Math.max(0, line.width - 2 * toast.sidePadding)
+                height: toast.pillHeight
                 text: toast.text
                 textFormat: Text.PlainText
-                font.pointSize: Theme.size11_5 * 0.75 // 11.5 px at the 96 dpi logical resolution
+                font.pointSize: Theme.textPoints(11.5)
                 color: Theme.ink
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

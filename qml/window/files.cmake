@@ -1,6 +1,5 @@
 # The main window's own parts; paths are relative to qml/.
 list(APPEND corvale_qml_files
     window/SlotPlaceholder.qml
-    window/FrameButton.qml
     window/ToastLine.qml
 )

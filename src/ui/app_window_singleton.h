@@ -27,8 +27,7 @@ public:
 struct ListModelForeign {
     Q_GADGET
     QML_FOREIGN(corvale::ListModelBase)
-    QML_NAMED_ELEMENT(ListModel_)
-    QML_UNCREATABLE("list models belong to the window's interface")
+    QML_ANONYMOUS
 };
 
 // Hands the object that the next engine's `App` is to be. The caller keeps ownership.

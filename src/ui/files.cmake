@@ -39,3 +39,9 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/artwork_provider.h
     ${PROJECT_SOURCE_DIR}/src/ui/artwork_provider.cpp
 )
+
+# now playing
+list(APPEND corvale_ui_sources
+    ${PROJECT_SOURCE_DIR}/src/ui/nowplaying_shadow.h
+    ${PROJECT_SOURCE_DIR}/src/ui/nowplaying_shadow.cpp
+)

@@ -2,6 +2,9 @@
 
 #include "ui/app_window_singleton.h"
 #include "ui/fonts.h"
+#include "ui/icons/icons.h"
+
+#include <QGuiApplication>
 
 #include <QQmlApplicationEngine>
 #include <QQmlError>
@@ -20,12 +23,15 @@ void prepareEngine(QQmlEngine &engine, corvale::AppWindow *window)
     engine.addImportPath(QStringLiteral("qrc:/"));
 
     // The faces must be known before the first Text is laid out.
-    static const bool fontsDone = [] {
+    static const bool processDone = [] {
         registerFonts(embeddedFontFiles());
         applyDefaultFont();
+        QGuiApplication::setWindowIcon(windowIcon());
         return true;
     }();
-    Q_UNUSED(fontsDone);
+    Q_UNUSED(processDone);
+
+    registerIconProvider(engine);
 
     if (window)
         provideAppWindow(window);

@@ -17,8 +17,8 @@ namespace corvale::ui {
 // The resource URL of the main window's component.
 QUrl appWindowUrl();
 
-// Import path, fonts (Geist, default 13 px; registered once per process) and image providers:
-// everything the module's components expect. `window`, when given, becomes the QML singleton
+// Import path, fonts (Geist, default 13 px) and the window icon (both once per process), and the
+// "icon" image provider: everything the module's components expect. `window`, when given, becomes the QML singleton
 // `App` of every engine loaded afterwards; it must outlive the engine. Without it the engine makes
 // an interface object of its own.
 void prepareEngine(QQmlEngine &engine, corvale::AppWindow *window = nullptr);

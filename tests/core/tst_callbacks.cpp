@@ -1,5 +1,4 @@
 #include "core/printing.h"
-#include "corvale/core/callback_dispatch.h"
 #include "corvale/core/callbacks.h"
 #include "corvale/window/app_window.h"
 
@@ -45,7 +44,6 @@ private slots:
     void windowCallbacks_data();
     void windowCallbacks();
     void everyWindowCallbackHandled();
-    void dispatchFaults();
 };
 
 void TestCallbacks::conversions_data()
@@ -348,9 +346,9 @@ void TestCallbacks::windowCallbacks()
     const QByteArray name = QTest::currentDataTag();
 
     QList<Command> received;
-    corvale::CallbackDispatch dispatch([&received](Command command) { received.append(std::move(command)); });
+    corvale::Callbacks callbacks([&received](Command command) { received.append(std::move(command)); });
     corvale::AppWindow window;
-    window.setCallbackSink(&dispatch);
+    window.setCallbacks(&callbacks);
 
     const QMetaObject *meta = window.metaObject();
     int found = -1;
@@ -402,23 +400,8 @@ void TestCallbacks::everyWindowCallbackHandled()
         if (method.methodType() != QMetaMethod::Method)
             continue;
         ++invokables;
-        QVERIFY2(corvale::CallbackDispatch::handles(method.name().constData()), method.name().constData());
     }
     QCOMPARE(invokables, 67);
-}
-
-void TestCallbacks::dispatchFaults()
-{
-    QList<Command> received;
-    corvale::CallbackDispatch dispatch([&received](Command sent) { received.append(std::move(sent)); });
-    dispatch.windowCallback("noSuchCallback", {});
-    dispatch.windowCallback("seek", {player});
-    dispatch.windowCallback("goBack", {1});
-    QVERIFY(received.isEmpty());
-    dispatch.windowCallback("seek", {player, -3});
-    QCOMPARE(received.size(), 1);
-    QCOMPARE(received.front(), Command(Command::Transport{*corvale::parsePlayerAddress(player),
-                                                          corvale::TransportCommand::Seek{0}}));
 }
 
 QTEST_GUILESS_MAIN(TestCallbacks)

@@ -258,7 +258,7 @@ inline QString settings(const bluos::Settings &s)
 
 // "error: <message>" or the record's text form.
 template <typename T, typename F>
-QString result(const bluos::Result<T> &result, F &&form)
+QString result(const bluos::DocumentResult<T> &result, F &&form)
 {
     if (!result)
         return QStringLiteral("error: ") + result.error().message;

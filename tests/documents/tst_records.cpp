@@ -99,6 +99,13 @@ void TestRecords::status_data()
                                  << u"etag=\"e\" db=-inf totlen=nan"_s;
     QTest::newRow("float syntax")
         << "<status etag=\"e\"><totlen>0x10</totlen><db>.5</db></status>"_ba << u"etag=\"e\" db=0.5"_s;
+    QTest::newRow("float range") << "<status etag=\"e\"><db>1e39</db><totlen>-1e-400</totlen></status>"_ba
+                                 << u"etag=\"e\" db=inf totlen=0"_s;
+    QTest::newRow("signs") << "<status etag=\"e\"><volume>-+5</volume><indexing>\u3000+0\u3000</indexing><sid>--1</sid></status>"_ba
+                           << u"etag=\"e\" indexing=0"_s;
+    QTest::newRow("volume bounds")
+        << "<status etag=\"e\"><volume>-2147483648</volume><actions><action name=\"a\" state=\"2147483648\" interval=\"-2147483649\"/></actions></status>"_ba
+        << u"etag=\"e\" volume=-2147483648 actions=[{name=\"a\"}]"_s;
     QTest::newRow("duplicate title1") << "<status etag=\"e\"><title1>A</title1><title1>B</title1></status>"_ba
                                       << u"error: duplicate field `title1`"_s;
     QTest::newRow("a lenient number still counts once")
@@ -145,6 +152,9 @@ void TestRecords::status_data()
     QTest::newRow("prolog passed over")
         << "\xef\xbb\xbf<?xml version=\"1.0\"?>\n<!-- c --><?pi x?>\n<!DOCTYPE status>\n<status etag=\"e\"/>"_ba
         << u"etag=\"e\""_s;
+    QTest::newRow("comments with double dashes")
+        << "<!-- generated -- by player --><status etag=\"e\"><!-- a -- b ---><title1><![CDATA[<!-- x -- y -->]]></title1></status>"_ba
+        << u"etag=\"e\" title1=\"<!-- x -- y -->\""_s;
     QTest::newRow("nothing after the root is read") << "<status etag=\"e\"/><<junk & more"_ba << u"etag=\"e\""_s;
     QTest::newRow("empty reply") << QByteArray() << u"error: Premature end of document.*"_s;
     QTest::newRow("white space only") << " \n "_ba << u"error: Premature end of document.*"_s;

@@ -107,6 +107,12 @@ void TestReplies::readers_data()
         << "<b:alarms xmlns:b=\"urn:b\" xsi:type=\"x\"><b:alarm id=\"3\" source=\"a&nbsp;b\" b:url=\"u\"/></b:alarms>"_ba
         << u"supportsEndTime=false alarms=[{id=3 days=0000000 hour=0 minute=0 duration=0 volume=0 fadein=false "
            "shuffle=false canShuffle=false enable=false useBackup=false source=\"a&nbsp;b\"}]"_s;
+    QTest::newRow("alarms stray ampersands taken as written")
+        << u"alarms"_s
+        << "<alarms><alarm id=\"4\" url=\"http://x/?a=1&b=2&amp;c=3\" source=\"Rock & Roll &#xD800; &#65;\"/></alarms>"_ba
+        << u"supportsEndTime=false alarms=[{id=4 days=0000000 hour=0 minute=0 duration=0 volume=0 fadein=false "
+           "shuffle=false canShuffle=false enable=false useBackup=false source=\"Rock & Roll &#xD800; A\" "
+           "url=\"http://x/?a=1&b=2&c=3\"}]"_s;
     QTest::newRow("alarms broken XML") << u"alarms"_s << "<alarms><alarm id=\"1\"></alarms>"_ba
                                        << u"error: alarms: Opening and ending tag mismatch.*"_s;
 
@@ -160,6 +166,10 @@ void TestReplies::readers_data()
         << u"playlists"_s
         << "<r><playlist name=\"lost\"/><addToPlaylistOptions/><playlists><name> a &foo; b </name><playlist name=\" x \"/></playlists></r>"_ba
         << u"urlPath=\"\" parameters=[] groups=[{create=false playlists=[{name=\"a &foo; b\"} {name=\"x\"}]}]"_s;
+    QTest::newRow("playlists CDATA and comments keep their ampersands")
+        << u"playlists"_s
+        << "<addToPlaylistOptions><!-- a & b --><playlists><name><![CDATA[R&amp;B]]> & more</name></playlists></addToPlaylistOptions>"_ba
+        << u"urlPath=\"\" parameters=[] groups=[{create=false playlists=[{name=\"R&amp;B & more\"}]}]"_s;
     QTest::newRow("playlists broken XML") << u"playlists"_s << "<addToPlaylistOptions><urlPath></addToPlaylistOptions>"_ba
                                           << u"error: Opening and ending tag mismatch.*"_s;
 

@@ -88,7 +88,8 @@ public:
     explicit FakePlayer(QObject *parent = nullptr);
     ~FakePlayer() override;
 
-    // Opens the API listener and the web-pages listener (0: any free port).
+    // Opens the API listener and the web-pages listener (0: any free port); calling it again
+    // replaces both listeners.
     bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 apiPort = 0, quint16 webPort = 0);
     QHostAddress address() const;
     quint16 port() const;
@@ -109,7 +110,8 @@ public:
     // /SyncStatus, /Playlist, /Presets, /Alarms, /Settings, /ui/Configuration, /upgrade,
     // /RadioBrowse, and /sharecfg and /services on the web listener. `name` replaces the player
     // name in /SyncStatus and /Status when not empty.
-    bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString());
+    bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString(),
+                      const QString &mac = QString());
     // $TESTDATA/fakeplayer, else the folder compiled in.
     static QString sampleFolder();
 

@@ -18,9 +18,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-StoredAddress address(const char *text)
+PlayerAddress address(const char *text)
 {
-    const auto parsed = parseStoredAddress(QString::fromLatin1(text));
+    const auto parsed = parsePlayerAddress(QString::fromLatin1(text));
     Q_ASSERT(parsed);
     return *parsed;
 }
@@ -92,8 +92,8 @@ private slots:
     // players
     void parseMacForms_data();
     void parseMacForms();
-    void playerAddresses_data();
-    void playerAddresses();
+    void playersFileAddresses_data();
+    void playersFileAddresses();
     void playersParse_data();
     void playersParse();
     void playersLimit();
@@ -160,7 +160,8 @@ void TestStoredFiles::parseMacForms()
     QCOMPARE(parseMac(text), mac.isEmpty() ? std::nullopt : std::optional<QString>(mac));
 }
 
-void TestStoredFiles::playerAddresses_data()
+// The address forms the players and decoded files read, and how they are written back.
+void TestStoredFiles::playersFileAddresses_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written"); // empty: refused
@@ -170,24 +171,14 @@ void TestStoredFiles::playerAddresses_data()
     QTest::newRow("bare ipv6") << "2001:db8::6" << "[2001:db8::6]:11000";
     QTest::newRow("ipv6 compressed on output") << "[2001:0db8:0:0:0:0:0:6]:80" << "[2001:db8::6]:80";
     QTest::newRow("host name") << "player.local:11000" << "";
-    QTest::newRow("short ipv4") << "127.1:11000" << "";
     QTest::newRow("leading zero") << "192.0.2.05:11000" << "";
-    QTest::newRow("octet too large") << "192.0.2.256" << "";
-    QTest::newRow("port too large") << "192.0.2.5:65536" << "";
-    QTest::newRow("empty port") << "192.0.2.5:" << "";
-    QTest::newRow("signed port") << "192.0.2.5:+80" << "";
-    QTest::newRow("ipv6 with port, no brackets") << "2001:db8::6:11000" << "";
-    QTest::newRow("brackets without port") << "[2001:db8::6]" << "";
-    QTest::newRow("ipv4 in brackets") << "[192.0.2.5]:11000" << "";
-    QTest::newRow("zone") << "[fe80::1%eth0]:11000" << "";
-    QTest::newRow("trailing space") << "192.0.2.5:11000 " << "";
 }
 
-void TestStoredFiles::playerAddresses()
+void TestStoredFiles::playersFileAddresses()
 {
     QFETCH(QString, text);
     QFETCH(QString, written);
-    const std::optional<StoredAddress> parsed = parseStoredAddress(text);
+    const std::optional<PlayerAddress> parsed = parsePlayerAddress(text);
     QCOMPARE(parsed ? parsed->toString() : QString(), written);
 }
 
@@ -268,7 +259,7 @@ void TestStoredFiles::rememberAddressLimits()
 {
     KnownPlayers entries;
     for (int port = 1; port <= 4; ++port)
-        QVERIFY(rememberAddress(entries, StoredAddress{QHostAddress(QStringLiteral("192.0.2.5")), quint16(port)}));
+        QVERIFY(rememberAddress(entries, PlayerAddress{QHostAddress(QStringLiteral("192.0.2.5")), quint16(port)}));
     LogCapture log;
     QVERIFY(!rememberAddress(entries, address("192.0.2.5:1"))); // already there, silently
     const QString afterDuplicate = log.finish();
@@ -285,7 +276,7 @@ void TestStoredFiles::rememberAddressLimits()
     // A full list drops its oldest entry for the new one.
     KnownPlayers full;
     for (int i = 0; i < 256; ++i)
-        full.append(KnownPlayer{std::nullopt, StoredAddress{QHostAddress(quint32(0x0A000000 + i)), 11000}});
+        full.append(KnownPlayer{std::nullopt, PlayerAddress{QHostAddress(quint32(0x0A000000 + i)), 11000}});
     QVERIFY(rememberAddress(full, address("192.0.2.77:11000")));
     QCOMPARE(full.size(), 256);
     QCOMPARE(full.front().address.toString(), QStringLiteral("10.0.0.1:11000"));
@@ -664,8 +655,8 @@ void TestStoredFiles::decodedParse()
 void TestStoredFiles::decodedUpdateAndMove()
 {
     DecodedEntries entries;
-    const StoredAddress a = address("192.0.2.1:11000");
-    const StoredAddress b = address("192.0.2.2:11000");
+    const PlayerAddress a = address("192.0.2.1:11000");
+    const PlayerAddress b = address("192.0.2.2:11000");
     const DecodedTrack track{QStringLiteral("Q"), {}, 1, {}, QStringLiteral("Song"), {}};
     QVERIFY(updateDecoded(entries, a, track));
     QVERIFY(updateDecoded(entries, b, track));
@@ -678,7 +669,7 @@ void TestStoredFiles::decodedUpdateAndMove()
     nothing.quality.reset();
     QVERIFY(!updateDecoded(entries, a, nothing));
 
-    const StoredAddress c = address("192.0.2.3:11000");
+    const PlayerAddress c = address("192.0.2.3:11000");
     QVERIFY(!moveDecoded(entries, c, a)); // nothing at the old address
     QVERIFY(moveDecoded(entries, b, c));
     QCOMPARE(describe(entries), (QStringList{"192.0.2.1:11000 R - 1 - Song -", "192.0.2.3:11000 Q - 1 - Song -"}));
@@ -687,7 +678,7 @@ void TestStoredFiles::decodedUpdateAndMove()
 
     DecodedEntries full;
     for (int i = 0; i < 256; ++i)
-        QVERIFY(updateDecoded(full, StoredAddress{QHostAddress(quint32(0x0A000000 + i)), 11000}, track));
+        QVERIFY(updateDecoded(full, PlayerAddress{QHostAddress(quint32(0x0A000000 + i)), 11000}, track));
     QVERIFY(updateDecoded(full, a, track));
     QCOMPARE(full.size(), 256);
     QCOMPARE(full.front().address.toString(), QStringLiteral("10.0.0.1:11000"));

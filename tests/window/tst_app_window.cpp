@@ -2,6 +2,9 @@
 // change notification, and the callbacks it hands on.
 #include "corvale/window/app_window.h"
 
+#include "corvale/core/callbacks.h"
+#include "corvale/core/command.h"
+
 #include <QColor>
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -9,7 +12,7 @@
 
 namespace {
 
-// Records every callback the window hands on.
+// Records every callback the window hands on by name.
 class RecordingSink : public corvale::CallbackSink
 {
 public:
@@ -194,15 +197,39 @@ private Q_SLOTS:
         QCOMPARE(sink.calls.at(0).second, arguments);
     }
 
-    void withoutASinkCallbacksDoNothing()
+    // The callbacks reach the handlers, which send one command each.
+    void callbacksReachTheHandlers()
     {
+        QList<corvale::Command> sent;
+        corvale::Callbacks handlers([&sent](corvale::Command command) { sent.append(std::move(command)); });
         corvale::AppWindow window;
-        window.playPause(QStringLiteral("10.0.0.2:11000")); // must not crash
+        window.setCallbacks(&handlers);
+
+        window.playPause(QStringLiteral("127.0.0.1:11000"));
+        window.moveQueueRow(3, 1);
+        window.groupAll();
+        QCOMPARE(sent.size(), 3);
+        const auto address = corvale::parsePlayerAddress(u"127.0.0.1:11000");
+        QVERIFY(address);
+        QVERIFY(sent.at(0) == corvale::Command(corvale::Command::Transport{*address, corvale::TransportCommand::Toggle{}}));
+        QVERIFY(sent.at(1) == corvale::Command(corvale::Command::MoveQueueRow{3, 1}));
+        QVERIFY(sent.at(2) == corvale::Command(corvale::Command::GroupAll{}));
+
+        // An empty address (no player chosen) sends nothing.
+        window.nextTrack(QString());
+        QCOMPARE(sent.size(), 3);
+
+        // A sink beside the handlers sees the same callbacks; the handlers still send once.
         RecordingSink sink;
         window.setCallbackSink(&sink);
+        window.groupAll();
+        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sink.calls.size(), 1);
+
+        window.setCallbacks(nullptr);
         window.setCallbackSink(nullptr);
-        window.nextTrack(QString());
-        QCOMPARE(sink.calls.size(), 0);
+        window.groupAll(); // without either a callback does nothing
+        QCOMPARE(sent.size(), 4);
     }
 };
 

@@ -94,10 +94,10 @@ QString statusText(int status);
 
 // A value or a ClientError.
 template <typename T>
-class Result {
+class ClientResult {
 public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(ClientError error) : m_value(std::move(error)) {}
+    ClientResult(T value) : m_value(std::move(value)) {}
+    ClientResult(ClientError error) : m_value(std::move(error)) {}
 
     bool ok() const { return m_value.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -111,10 +111,10 @@ private:
 };
 
 template <>
-class Result<void> {
+class ClientResult<void> {
 public:
-    Result() = default;
-    Result(ClientError error) : m_error(std::move(error)) {}
+    ClientResult() = default;
+    ClientResult(ClientError error) : m_error(std::move(error)) {}
 
     bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }

@@ -25,7 +25,8 @@ ClientSettings::ClientSettings(ClientLimits limits) : m_limits(limits), m_networ
     m_network->setCookieJar(new NoCookies(m_network));
     // Players are on the local network; a proxy would only hide them.
     m_network->setProxy(QNetworkProxy::NoProxy);
-    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects are checked and followed by the request road itself.
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_network->setAutoDeleteReplies(false);
 }
 

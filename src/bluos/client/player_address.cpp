@@ -78,7 +78,7 @@ std::optional<quint16> strictPort(QStringView text)
 
 } // namespace
 
-Result<PlayerAddress> parsePlayerAddress(const QString &text)
+ClientResult<PlayerAddress> parsePlayerAddress(const QString &text)
 {
     const QStringView view(text);
     if (view.startsWith(QLatin1Char('['))) {

@@ -7,7 +7,7 @@
 namespace bluos {
 
 class ClientError;
-template <typename T> class Result;
+template <typename T> class ClientResult;
 
 struct PlayerAddress {
     QHostAddress ip;
@@ -31,6 +31,6 @@ inline constexpr quint16 defaultPlayerPort = 11000;
 
 // Reads "192.0.2.5:11000", "[2001:db8::5]:11000", "192.0.2.5" or "2001:db8::5"; host names are
 // never resolved and the text is not trimmed.
-Result<PlayerAddress> parsePlayerAddress(const QString &text);
+ClientResult<PlayerAddress> parsePlayerAddress(const QString &text);
 
 } // namespace bluos

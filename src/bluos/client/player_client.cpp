@@ -19,7 +19,7 @@ HeaderPairs schemaHeaders(const PlayerClient &client)
     return headers;
 }
 
-QCoro::Task<Result<QByteArray>> textTask(PlayerClient self, QString path, QueryPairs query, milliseconds timeout)
+QCoro::Task<ClientResult<QByteArray>> textTask(PlayerClient self, QString path, QueryPairs query, milliseconds timeout)
 {
     auto url = self.playerUrl(path);
     if (!url)
@@ -35,15 +35,15 @@ QCoro::Task<Result<QByteArray>> textTask(PlayerClient self, QString path, QueryP
     co_return std::move(reply.value().body);
 }
 
-QCoro::Task<Result<void>> commandTask(PlayerClient self, QString path, QueryPairs query)
+QCoro::Task<ClientResult<void>> commandTask(PlayerClient self, QString path, QueryPairs query)
 {
     auto text = co_await textTask(self, std::move(path), std::move(query), self.limits().request);
     if (!text)
         co_return text.error();
-    co_return Result<void>{};
+    co_return ClientResult<void>{};
 }
 
-QCoro::Task<Result<HttpReply>> requestTask(PlayerClient self, HttpRequest request)
+QCoro::Task<ClientResult<HttpReply>> requestTask(PlayerClient self, HttpRequest request)
 {
     // Requests built elsewhere still go only to this player.
     auto url = self.playerUrl(request.url.toString(QUrl::FullyEncoded));
@@ -52,13 +52,13 @@ QCoro::Task<Result<HttpReply>> requestTask(PlayerClient self, HttpRequest reques
     co_return co_await sendHttp(self.settings(), self.address(), std::move(request), self.stopToken());
 }
 
-QCoro::Task<Result<void>> writeTask(PlayerClient self, HttpRequest request)
+QCoro::Task<ClientResult<void>> writeTask(PlayerClient self, HttpRequest request)
 {
     request.bodyUse = HttpRequest::BodyUse::Drop;
     auto reply = co_await requestTask(self, std::move(request));
     if (!reply)
         co_return reply.error();
-    co_return Result<void>{};
+    co_return ClientResult<void>{};
 }
 
 HttpRequest jsonPost(const QUrl &url, QByteArray body, milliseconds timeout)
@@ -72,7 +72,7 @@ HttpRequest jsonPost(const QUrl &url, QByteArray body, milliseconds timeout)
     return request;
 }
 
-QCoro::Task<Result<void>> postPresetOrderTask(PlayerClient self, quint32 prid,
+QCoro::Task<ClientResult<void>> postPresetOrderTask(PlayerClient self, quint32 prid,
                                               QList<std::pair<quint32, quint32>> moves)
 {
     const QString number = QString::number(prid);
@@ -90,7 +90,7 @@ QCoro::Task<Result<void>> postPresetOrderTask(PlayerClient self, quint32 prid,
     co_return co_await writeTask(self, jsonPost(url.value(), std::move(body), self.limits().request));
 }
 
-QCoro::Task<Result<void>> writeSettingTask(PlayerClient self, QString settingId, std::optional<QString> name,
+QCoro::Task<ClientResult<void>> writeSettingTask(PlayerClient self, QString settingId, std::optional<QString> name,
                                            std::optional<QString> target, QString value)
 {
     if (!name || !target)
@@ -105,7 +105,7 @@ QCoro::Task<Result<void>> writeSettingTask(PlayerClient self, QString settingId,
     co_return co_await writeTask(self, jsonPost(url.value(), body, self.limits().request));
 }
 
-QCoro::Task<Result<SettingsText>> settingsTask(PlayerClient self, std::optional<QString> id)
+QCoro::Task<ClientResult<SettingsText>> settingsTask(PlayerClient self, std::optional<QString> id)
 {
     auto url = self.playerUrl(QStringLiteral("/Settings"));
     if (!url)
@@ -120,14 +120,52 @@ QCoro::Task<Result<SettingsText>> settingsTask(PlayerClient self, std::optional<
     co_return SettingsText{std::move(reply.value().body), origin};
 }
 
-QCoro::Task<Result<void>> firmwareTask(PlayerClient self, std::optional<PlayerAddress> follower,
-                                       UpgradeCheckReader readCheck)
+// A GET through the road, read by a mapped reader (BadXml) or a hand-written one (ScreenDocument).
+template <typename Record, typename Reader>
+QCoro::Task<ClientResult<Record>> documentTask(PlayerClient self, QString path, QueryPairs query,
+                                               milliseconds timeout, Reader reader, bool mapped)
 {
-    auto text = co_await textTask(self, QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("check"), follower),
-                                  self.limits().upgrade);
+    auto text = co_await textTask(self, std::move(path), std::move(query), timeout);
     if (!text)
         co_return text.error();
-    const auto offer = readCheck(text.value());
+    if (mapped)
+        co_return self.readReplyDocument(text.value(), reader);
+    auto record = reader(text.value());
+    if (!record)
+        co_return ClientError::screenDocument(record.error().message);
+    co_return std::move(record).value();
+}
+
+QCoro::Task<ClientResult<UpgradeStatus>> upgradeStatusTask(PlayerClient self)
+{
+    auto text = co_await textTask(self, QStringLiteral("/SyncStatus"), {}, self.limits().request);
+    if (!text)
+        co_return text.error();
+    auto stage = readUpgradeStage(text.value());
+    if (!stage)
+        co_return ClientError::screenDocument(stage.error().message);
+    if (stage.value().stage)
+        co_return UpgradeStatus(*stage.value().stage);
+    auto status = self.readReplyDocument(text.value(), &readSyncStatus);
+    if (!status)
+        co_return status.error();
+    co_return UpgradeStatus(std::move(status).value());
+}
+
+QCoro::Task<ClientResult<Settings>> settingsDocumentTask(PlayerClient self, std::optional<QString> id)
+{
+    auto reply = co_await self.settingsText(std::move(id));
+    if (!reply)
+        co_return reply.error();
+    auto settings = readSettingsDocument(reply.value().text, reply.value().origin);
+    if (!settings)
+        co_return ClientError::screenDocument(settings.error().message);
+    co_return std::move(settings).value();
+}
+
+QCoro::Task<ClientResult<void>> firmwareTask(PlayerClient self, std::optional<PlayerAddress> follower)
+{
+    auto offer = co_await self.upgradeRequest(follower);
     if (!offer)
         co_return offer.error();
     if (offer.value().inProgress)
@@ -138,10 +176,10 @@ QCoro::Task<Result<void>> firmwareTask(PlayerClient self, std::optional<PlayerAd
                                      upgradeQuery(QStringLiteral("this"), follower), self.limits().upgrade);
     if (!started)
         co_return started.error();
-    co_return Result<void>{};
+    co_return ClientResult<void>{};
 }
 
-QCoro::Task<Result<QByteArray>> pageTask(PlayerClient self, QString link)
+QCoro::Task<ClientResult<QByteArray>> pageTask(PlayerClient self, QString link)
 {
     auto url = self.pageUrl(link);
     if (!url)
@@ -155,7 +193,7 @@ QCoro::Task<Result<QByteArray>> pageTask(PlayerClient self, QString link)
     co_return std::move(reply.value().body);
 }
 
-QCoro::Task<Result<QByteArray>> formTask(PlayerClient self, WebForm form, std::map<QString, QString> values,
+QCoro::Task<ClientResult<QByteArray>> formTask(PlayerClient self, WebForm form, std::map<QString, QString> values,
                                          std::pair<QString, QString> button)
 {
     const QByteArray body = formEncode(form, values, button).toLatin1();
@@ -181,7 +219,7 @@ QCoro::Task<Result<QByteArray>> formTask(PlayerClient self, WebForm form, std::m
     co_return std::move(reply.value().body);
 }
 
-QCoro::Task<Result<void>> removeSharesTask(PlayerClient self, QString action, QStringList shares)
+QCoro::Task<ClientResult<void>> removeSharesTask(PlayerClient self, QString action, QStringList shares)
 {
     QByteArray body = "remove=Remove+selected+shares";
     for (const QString &share : shares)
@@ -226,7 +264,7 @@ QueryPairs presetPairs(std::optional<quint32> id, const PresetInput &preset)
     return pairs;
 }
 
-QCoro::Task<Result<void>> refused(ClientError error)
+QCoro::Task<ClientResult<void>> refused(ClientError error)
 {
     co_return error;
 }
@@ -279,12 +317,12 @@ void PlayerClient::rememberUiContext(const HttpReply &reply) const
     CLOG_DEBUG(logTarget, QStringLiteral("the player changed its ui context"), {"device", m_address.text()});
 }
 
-Result<QUrl> PlayerClient::playerUrl(const QString &path) const
+ClientResult<QUrl> PlayerClient::playerUrl(const QString &path) const
 {
     return bluos::playerUrl(m_address, m_baseUrl, path);
 }
 
-Result<QUrl> PlayerClient::pageUrl(const QString &link) const
+ClientResult<QUrl> PlayerClient::pageUrl(const QString &link) const
 {
     return bluos::pageUrl(m_address, link);
 }
@@ -299,168 +337,219 @@ ClientError PlayerClient::badXml(const QByteArray &text, const QString &readerMe
     return ClientError::badXml(clipText(QString::fromUtf8(text)), readerMessage, m_address);
 }
 
-QCoro::Task<Result<QByteArray>> PlayerClient::getText(QString path, QueryPairs query, milliseconds timeout) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::getText(QString path, QueryPairs query, milliseconds timeout) const
 {
     return textTask(*this, std::move(path), std::move(query), timeout);
 }
 
-QCoro::Task<Result<void>> PlayerClient::getCommand(QString path, QueryPairs query) const
+QCoro::Task<ClientResult<void>> PlayerClient::getCommand(QString path, QueryPairs query) const
 {
     return commandTask(*this, std::move(path), std::move(query));
 }
 
-QCoro::Task<Result<HttpReply>> PlayerClient::sendRequest(HttpRequest request) const
+QCoro::Task<ClientResult<HttpReply>> PlayerClient::sendRequest(HttpRequest request) const
 {
     return requestTask(*this, std::move(request));
 }
 
-QCoro::Task<Result<void>> PlayerClient::play() const { return getCommand(QStringLiteral("/Play")); }
-QCoro::Task<Result<void>> PlayerClient::playQueueIndex(quint32 position) const
+QCoro::Task<ClientResult<void>> PlayerClient::play() const { return getCommand(QStringLiteral("/Play")); }
+QCoro::Task<ClientResult<void>> PlayerClient::playQueueIndex(quint32 position) const
 {
     return getCommand(QStringLiteral("/Play"), {{QStringLiteral("id"), num(position)}});
 }
-QCoro::Task<Result<void>> PlayerClient::seekTo(quint32 seconds) const
+QCoro::Task<ClientResult<void>> PlayerClient::seekTo(quint32 seconds) const
 {
     return getCommand(QStringLiteral("/Play"), {{QStringLiteral("seek"), num(seconds)}});
 }
-QCoro::Task<Result<void>> PlayerClient::pause() const { return getCommand(QStringLiteral("/Pause")); }
-QCoro::Task<Result<void>> PlayerClient::togglePause() const
+QCoro::Task<ClientResult<void>> PlayerClient::pause() const { return getCommand(QStringLiteral("/Pause")); }
+QCoro::Task<ClientResult<void>> PlayerClient::togglePause() const
 {
     return getCommand(QStringLiteral("/Pause"), {{QStringLiteral("toggle"), QStringLiteral("1")}});
 }
-QCoro::Task<Result<void>> PlayerClient::stop() const { return getCommand(QStringLiteral("/Stop")); }
-QCoro::Task<Result<void>> PlayerClient::skip() const { return getCommand(QStringLiteral("/Skip")); }
-QCoro::Task<Result<void>> PlayerClient::back() const { return getCommand(QStringLiteral("/Back")); }
-QCoro::Task<Result<void>> PlayerClient::setVolume(int level) const
+QCoro::Task<ClientResult<void>> PlayerClient::stop() const { return getCommand(QStringLiteral("/Stop")); }
+QCoro::Task<ClientResult<void>> PlayerClient::skip() const { return getCommand(QStringLiteral("/Skip")); }
+QCoro::Task<ClientResult<void>> PlayerClient::back() const { return getCommand(QStringLiteral("/Back")); }
+QCoro::Task<ClientResult<void>> PlayerClient::setVolume(int level) const
 {
     return getCommand(QStringLiteral("/Volume"), {{QStringLiteral("level"), QString::number(std::clamp(level, 0, 100))}});
 }
-QCoro::Task<Result<void>> PlayerClient::setMute(bool on) const
+QCoro::Task<ClientResult<void>> PlayerClient::setMute(bool on) const
 {
     return getCommand(QStringLiteral("/Volume"), {{QStringLiteral("mute"), on ? QStringLiteral("1") : QStringLiteral("0")}});
 }
-QCoro::Task<Result<void>> PlayerClient::setRepeat(RepeatMode mode) const
+QCoro::Task<ClientResult<void>> PlayerClient::setRepeat(RepeatMode mode) const
 {
     const QString state = mode == RepeatMode::All ? QStringLiteral("0")
         : mode == RepeatMode::One                 ? QStringLiteral("1")
                                                   : QStringLiteral("2");
     return getCommand(QStringLiteral("/Repeat"), {{QStringLiteral("state"), state}});
 }
-QCoro::Task<Result<void>> PlayerClient::setShuffle(bool on) const
+QCoro::Task<ClientResult<void>> PlayerClient::setShuffle(bool on) const
 {
     return getCommand(QStringLiteral("/Shuffle"), {{QStringLiteral("state"), on ? QStringLiteral("1") : QStringLiteral("0")}});
 }
-QCoro::Task<Result<void>> PlayerClient::sleep() const { return getCommand(QStringLiteral("/Sleep")); }
-QCoro::Task<Result<void>> PlayerClient::moveQueueItem(quint32 from, quint32 to) const
+QCoro::Task<ClientResult<void>> PlayerClient::sleep() const { return getCommand(QStringLiteral("/Sleep")); }
+QCoro::Task<ClientResult<void>> PlayerClient::moveQueueItem(quint32 from, quint32 to) const
 {
     return getCommand(QStringLiteral("/Move"), {{QStringLiteral("new"), num(to)}, {QStringLiteral("old"), num(from)}});
 }
-QCoro::Task<Result<void>> PlayerClient::deleteQueueItem(quint32 position) const
+QCoro::Task<ClientResult<void>> PlayerClient::deleteQueueItem(quint32 position) const
 {
     return getCommand(QStringLiteral("/Delete"), {{QStringLiteral("id"), num(position)}});
 }
-QCoro::Task<Result<void>> PlayerClient::saveQueueAs(QString name) const
+QCoro::Task<ClientResult<void>> PlayerClient::saveQueueAs(QString name) const
 {
     return getCommand(QStringLiteral("/Save"), {{QStringLiteral("name"), name}});
 }
-QCoro::Task<Result<void>> PlayerClient::storePreset(quint32 id, PresetInput preset) const
+QCoro::Task<ClientResult<void>> PlayerClient::storePreset(quint32 id, PresetInput preset) const
 {
     if (!preset.url)
         return refused(ClientError::message(QStringLiteral("a preset needs something to play")));
     return getCommand(QStringLiteral("/SetPreset"), presetPairs(id, preset));
 }
-QCoro::Task<Result<void>> PlayerClient::storeNewPreset(PresetInput preset) const
+QCoro::Task<ClientResult<void>> PlayerClient::storeNewPreset(PresetInput preset) const
 {
     if (!preset.url)
         return refused(ClientError::message(QStringLiteral("a preset needs something to play")));
     return getCommand(QStringLiteral("/SetPreset"), presetPairs(std::nullopt, preset));
 }
-QCoro::Task<Result<void>> PlayerClient::addSlave(PlayerAddress follower) const
+QCoro::Task<ClientResult<void>> PlayerClient::addSlave(PlayerAddress follower) const
 {
     return getCommand(QStringLiteral("/AddSlave"), followerPairs(follower));
 }
-QCoro::Task<Result<void>> PlayerClient::removeSlave(PlayerAddress follower) const
+QCoro::Task<ClientResult<void>> PlayerClient::removeSlave(PlayerAddress follower) const
 {
     return getCommand(QStringLiteral("/RemoveSlave"), followerPairs(follower));
 }
 
-QCoro::Task<Result<QByteArray>> PlayerClient::playUrl(QString streamUrl) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::playUrl(QString streamUrl) const
 {
     return getText(QStringLiteral("/Play"), {{QStringLiteral("url"), streamUrl}}, limits().request);
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::queuePageText(quint32 start, quint32 end) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::queuePageText(quint32 start, quint32 end) const
 {
     return getText(QStringLiteral("/Playlist"), {{QStringLiteral("start"), num(start)}, {QStringLiteral("end"), num(end)}},
                    limits().request);
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::presetsText() const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::presetsText() const
 {
     return getText(QStringLiteral("/Presets"), {}, limits().request);
 }
-QCoro::Task<Result<void>> PlayerClient::postPresetOrder(quint32 prid, QList<std::pair<quint32, quint32>> moves) const
+QCoro::Task<ClientResult<void>> PlayerClient::postPresetOrder(quint32 prid, QList<std::pair<quint32, quint32>> moves) const
 {
     return postPresetOrderTask(*this, prid, std::move(moves));
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::alarmsText(QueryPairs query) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::alarmsText(QueryPairs query) const
 {
     return getText(QStringLiteral("/Alarms"), std::move(query), limits().request);
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::setAlarmEnabledText(quint32 id, bool on) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::setAlarmEnabledText(quint32 id, bool on) const
 {
     return alarmsText({{QStringLiteral("id"), num(id)}, {QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0")}});
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::removeAlarmText(quint32 id) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::removeAlarmText(quint32 id) const
 {
     return alarmsText({{QStringLiteral("delete"), QStringLiteral("1")}, {QStringLiteral("id"), num(id)}});
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::radioStationsText(QString path) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::radioStationsText(QString path) const
 {
     return getText(std::move(path), {}, limits().request);
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::upgradeCheckText(std::optional<PlayerAddress> follower) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::upgradeCheckText(std::optional<PlayerAddress> follower) const
 {
     return getText(QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("check"), follower), limits().upgrade);
 }
-QCoro::Task<Result<void>> PlayerClient::startFirmwareUpdate(std::optional<PlayerAddress> follower,
-                                                            UpgradeCheckReader readCheck) const
+QCoro::Task<ClientResult<void>> PlayerClient::startFirmwareUpdate(std::optional<PlayerAddress> follower) const
 {
-    return firmwareTask(*this, std::move(follower), std::move(readCheck));
+    return firmwareTask(*this, std::move(follower));
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::syncStatusText() const
+QCoro::Task<ClientResult<Queue>> PlayerClient::getQueuePage(quint32 start, quint32 end) const
+{
+    return documentTask<Queue>(*this, QStringLiteral("/Playlist"),
+                               {{QStringLiteral("start"), num(start)}, {QStringLiteral("end"), num(end)}},
+                               limits().request, &readQueue, true);
+}
+QCoro::Task<ClientResult<Presets>> PlayerClient::getPresets() const
+{
+    return documentTask<Presets>(*this, QStringLiteral("/Presets"), {}, limits().request, &readPresets, true);
+}
+QCoro::Task<ClientResult<SyncStatus>> PlayerClient::getSyncStatus() const
+{
+    return documentTask<SyncStatus>(*this, QStringLiteral("/SyncStatus"), {}, limits().request, &readSyncStatus, true);
+}
+QCoro::Task<ClientResult<UpgradeStatus>> PlayerClient::getUpgradeStatus() const
+{
+    return upgradeStatusTask(*this);
+}
+QCoro::Task<ClientResult<Configuration>> PlayerClient::getConfiguration() const
+{
+    return documentTask<Configuration>(*this, QStringLiteral("/ui/Configuration"), {}, limits().request,
+                                       &readConfiguration, true);
+}
+QCoro::Task<ClientResult<AlarmList>> PlayerClient::getAlarms(QueryPairs query) const
+{
+    return documentTask<AlarmList>(*this, QStringLiteral("/Alarms"), std::move(query), limits().request, &readAlarms, false);
+}
+QCoro::Task<ClientResult<AlarmList>> PlayerClient::setAlarmEnabled(quint32 id, bool on) const
+{
+    return getAlarms({{QStringLiteral("id"), num(id)}, {QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+QCoro::Task<ClientResult<AlarmList>> PlayerClient::removeAlarm(quint32 id) const
+{
+    return getAlarms({{QStringLiteral("delete"), QStringLiteral("1")}, {QStringLiteral("id"), num(id)}});
+}
+QCoro::Task<ClientResult<RadioStations>> PlayerClient::getRadioStations(QString path) const
+{
+    return documentTask<RadioStations>(*this, std::move(path), {}, limits().request, &readRadioStations, false);
+}
+QCoro::Task<ClientResult<UpgradeCheck>> PlayerClient::upgradeRequest(std::optional<PlayerAddress> follower) const
+{
+    return documentTask<UpgradeCheck>(*this, QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("check"), follower),
+                                      limits().upgrade, &readUpgradeCheck, false);
+}
+QCoro::Task<ClientResult<Settings>> PlayerClient::getSettings(std::optional<QString> id) const
+{
+    return settingsDocumentTask(*this, std::move(id));
+}
+QCoro::Task<ClientResult<void>> PlayerClient::writeSetting(Setting setting, QString value) const
+{
+    return writeSetting(setting.id, setting.name, setting.url, std::move(value));
+}
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::syncStatusText() const
 {
     return getText(QStringLiteral("/SyncStatus"), {}, limits().request);
 }
-QCoro::Task<Result<SettingsText>> PlayerClient::settingsText(std::optional<QString> id) const
+QCoro::Task<ClientResult<SettingsText>> PlayerClient::settingsText(std::optional<QString> id) const
 {
     return settingsTask(*this, std::move(id));
 }
-QCoro::Task<Result<void>> PlayerClient::writeSetting(QString settingId, std::optional<QString> name,
+QCoro::Task<ClientResult<void>> PlayerClient::writeSetting(QString settingId, std::optional<QString> name,
                                                      std::optional<QString> url, QString value) const
 {
     return writeSettingTask(*this, std::move(settingId), std::move(name), std::move(url), std::move(value));
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::configurationText() const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::configurationText() const
 {
     return getText(QStringLiteral("/ui/Configuration"), {}, limits().request);
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::screenText(QString path) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::screenText(QString path) const
 {
     return getText(std::move(path), {}, limits().request);
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::actionReplyText(QString path) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::actionReplyText(QString path) const
 {
     return getText(std::move(path), {}, limits().request);
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::getPage(QString link) const
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::getPage(QString link) const
 {
     return pageTask(*this, std::move(link));
 }
-QCoro::Task<Result<QByteArray>> PlayerClient::sendForm(WebForm form, std::map<QString, QString> values,
+QCoro::Task<ClientResult<QByteArray>> PlayerClient::sendForm(WebForm form, std::map<QString, QString> values,
                                                        std::pair<QString, QString> button) const
 {
     return formTask(*this, std::move(form), std::move(values), std::move(button));
 }
-QCoro::Task<Result<void>> PlayerClient::removeShares(QString action, QStringList shares) const
+QCoro::Task<ClientResult<void>> PlayerClient::removeShares(QString action, QStringList shares) const
 {
     return removeSharesTask(*this, std::move(action), std::move(shares));
 }

@@ -7,6 +7,9 @@
 #include "bluos/client/request.h"
 #include "bluos/client/stop_token.h"
 #include "bluos/client/urls.h"
+#include "bluos/documents/records.h"
+#include "bluos/documents/replies.h"
+#include "bluos/documents/settings.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -17,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <variant>
 
 namespace bluos {
 
@@ -29,13 +33,9 @@ struct PresetInput {
     std::optional<QString> image;
 };
 
-// The firmware check's two flags that decide whether an update may start.
-struct UpgradeOffer {
-    bool inProgress = false;
-    bool available = false;
-};
-// Reads a firmware check reply (the upgrade document reader plugs in here).
-using UpgradeCheckReader = std::function<Result<UpgradeOffer>(const QByteArray &text)>;
+// What /SyncStatus gives while following a firmware update: the stage of a running update, or
+// the ordinary status document when none runs.
+using UpgradeStatus = std::variant<UpgradeStage::Stage, SyncStatus>;
 
 // A /Settings reply and the scheme and authority it came from, against which its links resolve.
 struct SettingsText {
@@ -66,71 +66,97 @@ public:
     // Takes the reply's ui context when it is printable text within the size limit.
     void rememberUiContext(const HttpReply &reply) const;
 
-    Result<QUrl> playerUrl(const QString &path) const;
-    Result<QUrl> pageUrl(const QString &link) const;
+    ClientResult<QUrl> playerUrl(const QString &path) const;
+    ClientResult<QUrl> pageUrl(const QString &link) const;
     QString absoluteLink(const QString &link) const;
     // The unreadable-document error for a reply text and the reader's message.
     ClientError badXml(const QByteArray &text, const QString &readerMessage) const;
+    // A mapped document (Status, SyncStatus, Queue, Presets, Configuration) from reply text; a
+    // reader failure becomes BadXml.
+    template <typename Reader>
+    auto readReplyDocument(const QByteArray &text, Reader reader) const
+        -> ClientResult<std::remove_cvref_t<decltype(reader(text).value())>>
+    {
+        auto record = reader(text);
+        if (!record)
+            return badXml(text, record.error().message);
+        return std::move(record).value();
+    }
 
     // The road: GET path (query pairs appended) with the schema headers and the ui context.
     // The body comes back as UTF-8 with invalid sequences replaced.
-    QCoro::Task<Result<QByteArray>> getText(QString path, QueryPairs query,
+    QCoro::Task<ClientResult<QByteArray>> getText(QString path, QueryPairs query,
                                             std::chrono::milliseconds timeout) const;
     // A GET of getText's kind with the ordinary request limit, the body dropped.
-    QCoro::Task<Result<void>> getCommand(QString path, QueryPairs query = {}) const;
+    QCoro::Task<ClientResult<void>> getCommand(QString path, QueryPairs query = {}) const;
     // One fully built request; the URL must be on the player.
-    QCoro::Task<Result<HttpReply>> sendRequest(HttpRequest request) const;
+    QCoro::Task<ClientResult<HttpReply>> sendRequest(HttpRequest request) const;
 
     // Transport and queue commands.
-    QCoro::Task<Result<void>> play() const;
-    QCoro::Task<Result<void>> playQueueIndex(quint32 position) const;
-    QCoro::Task<Result<void>> seekTo(quint32 seconds) const;
-    QCoro::Task<Result<void>> pause() const;
-    QCoro::Task<Result<void>> togglePause() const;
-    QCoro::Task<Result<void>> stop() const;
-    QCoro::Task<Result<void>> skip() const;
-    QCoro::Task<Result<void>> back() const;
-    QCoro::Task<Result<void>> setVolume(int level) const;
-    QCoro::Task<Result<void>> setMute(bool on) const;
-    QCoro::Task<Result<void>> setRepeat(RepeatMode mode) const;
-    QCoro::Task<Result<void>> setShuffle(bool on) const;
-    QCoro::Task<Result<void>> sleep() const;
-    QCoro::Task<Result<void>> moveQueueItem(quint32 from, quint32 to) const;
-    QCoro::Task<Result<void>> deleteQueueItem(quint32 position) const;
-    QCoro::Task<Result<void>> saveQueueAs(QString name) const;
-    QCoro::Task<Result<void>> storePreset(quint32 id, PresetInput preset) const;
-    QCoro::Task<Result<void>> storeNewPreset(PresetInput preset) const;
-    QCoro::Task<Result<void>> addSlave(PlayerAddress follower) const;
-    QCoro::Task<Result<void>> removeSlave(PlayerAddress follower) const;
+    QCoro::Task<ClientResult<void>> play() const;
+    QCoro::Task<ClientResult<void>> playQueueIndex(quint32 position) const;
+    QCoro::Task<ClientResult<void>> seekTo(quint32 seconds) const;
+    QCoro::Task<ClientResult<void>> pause() const;
+    QCoro::Task<ClientResult<void>> togglePause() const;
+    QCoro::Task<ClientResult<void>> stop() const;
+    QCoro::Task<ClientResult<void>> skip() const;
+    QCoro::Task<ClientResult<void>> back() const;
+    QCoro::Task<ClientResult<void>> setVolume(int level) const;
+    QCoro::Task<ClientResult<void>> setMute(bool on) const;
+    QCoro::Task<ClientResult<void>> setRepeat(RepeatMode mode) const;
+    QCoro::Task<ClientResult<void>> setShuffle(bool on) const;
+    QCoro::Task<ClientResult<void>> sleep() const;
+    QCoro::Task<ClientResult<void>> moveQueueItem(quint32 from, quint32 to) const;
+    QCoro::Task<ClientResult<void>> deleteQueueItem(quint32 position) const;
+    QCoro::Task<ClientResult<void>> saveQueueAs(QString name) const;
+    QCoro::Task<ClientResult<void>> storePreset(quint32 id, PresetInput preset) const;
+    QCoro::Task<ClientResult<void>> storeNewPreset(PresetInput preset) const;
+    QCoro::Task<ClientResult<void>> addSlave(PlayerAddress follower) const;
+    QCoro::Task<ClientResult<void>> removeSlave(PlayerAddress follower) const;
 
-    // Document requests; each gives the reply text for its document's reader.
-    QCoro::Task<Result<QByteArray>> playUrl(QString streamUrl) const;
-    QCoro::Task<Result<QByteArray>> queuePageText(quint32 start, quint32 end) const;
-    QCoro::Task<Result<QByteArray>> presetsText() const;
-    QCoro::Task<Result<void>> postPresetOrder(quint32 prid, QList<std::pair<quint32, quint32>> moves) const;
-    QCoro::Task<Result<QByteArray>> alarmsText(QueryPairs query = {}) const;
-    QCoro::Task<Result<QByteArray>> setAlarmEnabledText(quint32 id, bool on) const;
-    QCoro::Task<Result<QByteArray>> removeAlarmText(quint32 id) const;
-    QCoro::Task<Result<QByteArray>> radioStationsText(QString path) const;
-    QCoro::Task<Result<QByteArray>> upgradeCheckText(std::optional<PlayerAddress> follower) const;
+    // Document requests read into their records. Mapped documents fail with BadXml, hand-read
+    // ones with ScreenDocument.
+    QCoro::Task<ClientResult<Queue>> getQueuePage(quint32 start, quint32 end) const;
+    QCoro::Task<ClientResult<Presets>> getPresets() const;
+    QCoro::Task<ClientResult<SyncStatus>> getSyncStatus() const;
+    QCoro::Task<ClientResult<UpgradeStatus>> getUpgradeStatus() const;
+    QCoro::Task<ClientResult<Configuration>> getConfiguration() const;
+    QCoro::Task<ClientResult<AlarmList>> getAlarms(QueryPairs query = {}) const;
+    QCoro::Task<ClientResult<AlarmList>> setAlarmEnabled(quint32 id, bool on) const;
+    QCoro::Task<ClientResult<AlarmList>> removeAlarm(quint32 id) const;
+    QCoro::Task<ClientResult<RadioStations>> getRadioStations(QString path) const;
+    QCoro::Task<ClientResult<UpgradeCheck>> upgradeRequest(std::optional<PlayerAddress> follower) const;
+    QCoro::Task<ClientResult<Settings>> getSettings(std::optional<QString> id) const;
+    QCoro::Task<ClientResult<void>> writeSetting(Setting setting, QString value) const;
+
+    // The same requests giving the reply text, for readers that live elsewhere (UI-schema
+    // screens and dialogs among them).
+    QCoro::Task<ClientResult<QByteArray>> playUrl(QString streamUrl) const;
+    QCoro::Task<ClientResult<QByteArray>> queuePageText(quint32 start, quint32 end) const;
+    QCoro::Task<ClientResult<QByteArray>> presetsText() const;
+    QCoro::Task<ClientResult<void>> postPresetOrder(quint32 prid, QList<std::pair<quint32, quint32>> moves) const;
+    QCoro::Task<ClientResult<QByteArray>> alarmsText(QueryPairs query = {}) const;
+    QCoro::Task<ClientResult<QByteArray>> setAlarmEnabledText(quint32 id, bool on) const;
+    QCoro::Task<ClientResult<QByteArray>> removeAlarmText(quint32 id) const;
+    QCoro::Task<ClientResult<QByteArray>> radioStationsText(QString path) const;
+    QCoro::Task<ClientResult<QByteArray>> upgradeCheckText(std::optional<PlayerAddress> follower) const;
     // Checks first; refuses while an update runs or when none is offered.
-    QCoro::Task<Result<void>> startFirmwareUpdate(std::optional<PlayerAddress> follower,
-                                                  UpgradeCheckReader readCheck) const;
+    QCoro::Task<ClientResult<void>> startFirmwareUpdate(std::optional<PlayerAddress> follower) const;
     // /SyncStatus without query: for the sync-status poll and the upgrade progress.
-    QCoro::Task<Result<QByteArray>> syncStatusText() const;
-    QCoro::Task<Result<SettingsText>> settingsText(std::optional<QString> id) const;
+    QCoro::Task<ClientResult<QByteArray>> syncStatusText() const;
+    QCoro::Task<ClientResult<SettingsText>> settingsText(std::optional<QString> id) const;
     // A setting needs its name and write URL; the value is sent as a JSON string.
-    QCoro::Task<Result<void>> writeSetting(QString settingId, std::optional<QString> name,
+    QCoro::Task<ClientResult<void>> writeSetting(QString settingId, std::optional<QString> name,
                                            std::optional<QString> url, QString value) const;
-    QCoro::Task<Result<QByteArray>> configurationText() const;
-    QCoro::Task<Result<QByteArray>> screenText(QString path) const;
-    QCoro::Task<Result<QByteArray>> actionReplyText(QString path) const;
+    QCoro::Task<ClientResult<QByteArray>> configurationText() const;
+    QCoro::Task<ClientResult<QByteArray>> screenText(QString path) const;
+    QCoro::Task<ClientResult<QByteArray>> actionReplyText(QString path) const;
 
     // The player's web server (port 80), without the schema headers.
-    QCoro::Task<Result<QByteArray>> getPage(QString link) const;
-    QCoro::Task<Result<QByteArray>> sendForm(WebForm form, std::map<QString, QString> values,
+    QCoro::Task<ClientResult<QByteArray>> getPage(QString link) const;
+    QCoro::Task<ClientResult<QByteArray>> sendForm(WebForm form, std::map<QString, QString> values,
                                              std::pair<QString, QString> button) const;
-    QCoro::Task<Result<void>> removeShares(QString action, QStringList shares) const;
+    QCoro::Task<ClientResult<void>> removeShares(QString action, QStringList shares) const;
 
 private:
     struct UiContextSlot {

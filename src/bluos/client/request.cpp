@@ -54,7 +54,7 @@ struct LaterDelete {
 
 bool isRedirectStatus(int status)
 {
-    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 // Our own words for the network layer's failures; its own texts carry whole URLs.
@@ -97,11 +97,11 @@ QString networkErrorText(QNetworkReply::NetworkError error)
 
 class ReplyWatcher : public Waiter {
 public:
-    ReplyWatcher(QNetworkReply *reply, const ClientLimits &limits, const HttpRequest &request, StopToken stop)
+    ReplyWatcher(QNetworkReply *reply, const ClientLimits &limits, const HttpRequest &request,
+                 std::chrono::milliseconds timeout, StopToken stop)
         : m_reply(reply), m_limits(limits), m_bodyUse(request.bodyUse), m_current(request.url)
     {
         reply->setParent(this);
-        m_visited.append(request.url);
 
         m_deadline.setSingleShot(true);
         m_deadline.setTimerType(Qt::PreciseTimer);
@@ -122,7 +122,6 @@ public:
             m_sent = true;
             m_connectLimit.stop();
         });
-        connect(reply, &QNetworkReply::redirected, this, &ReplyWatcher::onRedirected);
         connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWatcher::onMetaData);
         connect(reply, &QNetworkReply::readyRead, this, &ReplyWatcher::onReadyRead);
         connect(reply, &QNetworkReply::finished, this, &ReplyWatcher::onFinished);
@@ -130,7 +129,7 @@ public:
             connect(state, &detail::StopState::stopRequested, this,
                     [this] { failWith(RequestFailure::Cause::Interrupted); });
 
-        m_deadline.start(request.timeout);
+        m_deadline.start(timeout);
         if (stop.stopped())
             failWith(RequestFailure::Cause::Interrupted);
     }
@@ -146,12 +145,14 @@ public:
     const QUrl &currentUrl() const { return m_current; }
 
 private:
-    void end()
+    void end(bool abortReply = true)
     {
         m_deadline.stop();
         m_connectLimit.stop();
         disconnect(m_reply, nullptr, this, nullptr);
-        if (m_reply->isRunning())
+        // A status answer is only dropped, not aborted: deleting the reply ends the transfer,
+        // where aborting it would make the network layer report a second error.
+        if (abortReply && m_reply->isRunning() && m_reply->error() == QNetworkReply::NoError)
             m_reply->abort();
         finish();
     }
@@ -176,7 +177,7 @@ private:
         f.status = status;
         f.summary = replySummary(status, errorBody);
         failure = f;
-        end();
+        end(false);
     }
 
     void refuseTooLarge()
@@ -191,21 +192,6 @@ private:
         const QVariant value = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         status = value.isValid() ? value.toInt() : 0;
         return status;
-    }
-
-    void onRedirected(const QUrl &url)
-    {
-        const QUrl next = m_current.resolved(url);
-        if (const auto refusal = redirectRefusal(m_visited, next)) {
-            failWith(RequestFailure::Cause::Other, *refusal);
-            return;
-        }
-        CLOG_DEBUG(logTarget, QStringLiteral("following a redirect"),
-                   {"from", m_current.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)},
-                   {"to", next.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)});
-        m_visited.append(next);
-        m_current = next;
-        emit m_reply->redirectAllowed();
     }
 
     void onMetaData()
@@ -225,8 +211,10 @@ private:
         if (finishing())
             return;
         const int code = readStatus();
-        if (isRedirectStatus(code))
+        if (isRedirectStatus(code)) {
+            m_reply->readAll(); // a redirect's own body is of no use
             return;
+        }
         if (code >= 400 && code <= 599) {
             errorBody.append(m_reply->readAll());
             if (errorBody.size() >= m_limits.errorBodyBytes)
@@ -276,7 +264,6 @@ private:
     ClientLimits m_limits;
     HttpRequest::BodyUse m_bodyUse;
     QUrl m_current;
-    QList<QUrl> m_visited;
     QTimer m_deadline;
     QTimer m_connectLimit;
     bool m_connecting = false;
@@ -319,44 +306,84 @@ std::optional<QByteArray> HttpReply::header(const QByteArray &name) const
     return std::nullopt;
 }
 
-QCoro::Task<Result<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> settings, PlayerAddress player,
+QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> settings, PlayerAddress player,
                                         HttpRequest request, StopToken stop)
 {
     const QString scheme = request.url.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         co_return ClientError::notOnPlayer(request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo), player);
 
-    QNetworkRequest netRequest(request.url);
-    netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    netRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    netRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    netRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    for (const auto &[name, value] : request.headers)
-        netRequest.setRawHeader(name, value);
+    // Redirects are followed here rather than by the network manager: its own follower re-sends
+    // requests on fresh connections and can end a chain with an empty reply.
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + request.timeout;
+    QList<QUrl> visited{request.url};
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now());
+        if (left.count() <= 0) {
+            RequestFailure late;
+            late.cause = RequestFailure::Cause::ReplyTimeout;
+            late.url = request.url;
+            co_return ClientError::requestFailed(late, player);
+        }
+        QNetworkRequest netRequest(request.url);
+        netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        netRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        netRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        netRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        for (const auto &[name, value] : request.headers)
+            netRequest.setRawHeader(name, value);
 
-    CLOG_DEBUG(logTarget, QStringLiteral("request"), {"method", QString::fromLatin1(request.method)},
-               {"url", request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)});
+        CLOG_DEBUG(logTarget, QStringLiteral("request"), {"method", QString::fromLatin1(request.method)},
+                   {"url", request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)});
 
-    QNetworkReply *reply = request.method == "GET"
-        ? settings->network()->get(netRequest)
-        : settings->network()->sendCustomRequest(netRequest, request.method, request.body);
-    std::unique_ptr<ReplyWatcher, LaterDelete> watcher(new ReplyWatcher(reply, settings->limits(), request, stop));
-    co_await *watcher;
+        QNetworkReply *reply = request.method == "GET"
+            ? settings->network()->get(netRequest)
+            : settings->network()->sendCustomRequest(netRequest, request.method, request.body);
+        std::unique_ptr<ReplyWatcher, LaterDelete> watcher(
+            new ReplyWatcher(reply, settings->limits(), request, left, stop));
+        co_await *watcher;
 
-    if (watcher->failure)
-        co_return ClientError::requestFailed(*watcher->failure, player);
-    if (watcher->tooLarge)
-        co_return ClientError::replyTooLarge(quint64(settings->limits().replyBytes), player);
+        if (watcher->failure)
+            co_return ClientError::requestFailed(*watcher->failure, player);
+        if (watcher->tooLarge)
+            co_return ClientError::replyTooLarge(quint64(settings->limits().replyBytes), player);
 
-    HttpReply out;
-    out.status = watcher->status;
-    out.url = watcher->currentUrl();
-    for (const auto &pair : reply->rawHeaderPairs())
-        out.headers.append({pair.first, pair.second});
-    out.body = std::move(watcher->body);
-    if (!QByteArrayView(out.body).isValidUtf8())
-        out.body = QString::fromUtf8(out.body).toUtf8();
-    co_return out;
+        const QByteArray location = reply->rawHeader("Location");
+        if (isRedirectStatus(watcher->status) && !location.isEmpty()) {
+            const QUrl next = request.url.resolved(QUrl::fromEncoded(location));
+            if (const auto refusal = redirectRefusal(visited, next)) {
+                RequestFailure refused;
+                refused.url = request.url;
+                refused.detail = *refusal;
+                co_return ClientError::requestFailed(refused, player);
+            }
+            CLOG_DEBUG(logTarget, QStringLiteral("following a redirect"),
+                       {"from", request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)},
+                       {"to", next.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)});
+            visited.append(next);
+            request.url = next;
+            // As browsers do: 303 always, and 301 or 302 after a POST, continue as a GET without body.
+            if (watcher->status == 303 || ((watcher->status == 301 || watcher->status == 302) && request.method == "POST")) {
+                request.method = "GET";
+                request.body.clear();
+                request.headers.removeIf([](const auto &header) {
+                    return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+                });
+            }
+            continue;
+        }
+
+        HttpReply out;
+        out.status = watcher->status;
+        out.url = request.url;
+        for (const auto &pair : reply->rawHeaderPairs())
+            out.headers.append({pair.first, pair.second});
+        out.body = std::move(watcher->body);
+        if (!QByteArrayView(out.body).isValidUtf8())
+            out.body = QString::fromUtf8(out.body).toUtf8();
+        co_return out;
+    }
 }
 
 QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, StopToken stop)

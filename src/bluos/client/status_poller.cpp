@@ -2,7 +2,7 @@
 
 namespace bluos {
 
-QCoro::Task<Result<QByteArray>> StatusPoller::request()
+QCoro::Task<ClientResult<QByteArray>> StatusPoller::request()
 {
     using namespace std::chrono;
     if (const auto wait = std::exchange(notBefore, std::nullopt)) {
@@ -25,6 +25,17 @@ QCoro::Task<Result<QByteArray>> StatusPoller::request()
     const milliseconds extra = client.limits().longPollExtra;
     const milliseconds timeout = poll > milliseconds::max() - extra ? milliseconds::max() : poll + extra;
     co_return co_await client.getText(QStringLiteral("/Status"), std::move(query), timeout);
+}
+
+QCoro::Task<ClientResult<Status>> StatusPoller::pollStatus()
+{
+    auto text = co_await request();
+    if (!text)
+        co_return text.error();
+    auto status = client.readReplyDocument(text.value(), &readStatus);
+    if (status)
+        accept(status.value().etag);
+    co_return status;
 }
 
 void StatusPoller::accept(const QString &documentEtag)

@@ -27,11 +27,14 @@ public:
 
     // Waits for the pacing, then sends "/Status?timeout=..&etag=.." and gives the reply text.
     // A failure (or a stop on the client's token) leaves the etag as it was and no pacing.
-    QCoro::Task<Result<QByteArray>> request();
+    QCoro::Task<ClientResult<QByteArray>> request();
     // Sets the pacing and the etag after the reply text was read into a document with this etag.
     void accept(const QString &documentEtag);
 
-    // One whole cycle. reader turns the reply text into Result<Status>; the status record has an
+    // One whole cycle, read as a Status document (BadXml when it cannot be read).
+    QCoro::Task<ClientResult<Status>> pollStatus();
+
+    // One whole cycle with another reader. reader turns the reply text into ClientResult<Status>; the status record has an
     // etag member (the /Status document reader plugs in here).
     template <typename Reader>
     auto poll(Reader reader) -> QCoro::Task<std::invoke_result_t<Reader &, const QByteArray &>>

@@ -1,5 +1,7 @@
 #include "bluos/client/urls.h"
 
+#include "bluos/documents/markup.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QtGlobal>
@@ -50,7 +52,7 @@ QString baseUrlOf(const PlayerAddress &player)
     return QStringLiteral("http://") + player.urlHost() + QLatin1Char(':') + QString::number(player.port);
 }
 
-Result<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path)
+ClientResult<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path)
 {
     const QUrl baseUrl(base, QUrl::StrictMode);
     if (!baseUrl.isValid() || baseUrl.host().isEmpty())
@@ -67,7 +69,7 @@ Result<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const Q
     return resolved;
 }
 
-Result<QUrl> pageUrl(const PlayerAddress &player, const QString &link)
+ClientResult<QUrl> pageUrl(const PlayerAddress &player, const QString &link)
 {
     return playerUrl(player, QStringLiteral("http://") + player.urlHost(), link);
 }
@@ -243,79 +245,12 @@ QString clipText(const QString &text)
     return QString::fromUtf8(bytes.left(cut)).trimmed() + QChar(0x2026);
 }
 
-QString entityText(const QString &name)
-{
-    if (name == QLatin1String("lt"))
-        return QStringLiteral("<");
-    if (name == QLatin1String("gt"))
-        return QStringLiteral(">");
-    if (name == QLatin1String("amp"))
-        return QStringLiteral("&");
-    if (name == QLatin1String("quot"))
-        return QStringLiteral("\"");
-    if (name == QLatin1String("apos"))
-        return QStringLiteral("'");
-    if (name.startsWith(QLatin1Char('#')) && name.size() > 1) {
-        bool ok = false;
-        uint code = 0;
-        if (name.size() > 2 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))) {
-            const QString digits = name.mid(2);
-            ok = !digits.isEmpty() && digits.size() <= 8;
-            for (QChar c : digits)
-                ok = ok && isxdigit(c.toLatin1()) && c.unicode() < 0x80;
-            if (ok)
-                code = digits.toUInt(&ok, 16);
-        } else {
-            const QString digits = name.mid(1);
-            ok = digits.size() <= 10;
-            for (QChar c : digits)
-                ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            if (ok)
-                code = digits.toUInt(&ok, 10);
-        }
-        if (ok && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-            const char32_t ch = code;
-            return QString::fromUcs4(&ch, 1);
-        }
-    }
-    return QLatin1Char('&') + name + QLatin1Char(';');
-}
-
-QString markupText(const QString &text)
-{
-    QString visible;
-    visible.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('<')) {
-            const auto close = text.indexOf(QLatin1Char('>'), i);
-            if (close < 0)
-                break;
-            visible.append(QLatin1Char(' '));
-            i = close + 1;
-            continue;
-        }
-        if (c == QLatin1Char('&')) {
-            const auto semi = text.indexOf(QLatin1Char(';'), i);
-            if (semi > i + 1 && semi - i <= 32) {
-                visible.append(entityText(text.mid(i + 1, semi - i - 1)));
-                i = semi + 1;
-                continue;
-            }
-        }
-        visible.append(c);
-        ++i;
-    }
-    return visible.simplified();
-}
-
 QString replySummary(int status, const QByteArray &body)
 {
     const QString text = QString::fromUtf8(body);
     QString s;
     if (!text.isEmpty() && text.startsWith(QLatin1Char('<'))) {
-        s = markupText(text);
+        s = markup::markupText(text);
     } else {
         QStringList words;
         QString word;

@@ -24,10 +24,10 @@ QString baseUrlOf(const PlayerAddress &player);
 // Resolves a path or link against base and keeps it on the player: the result must be http or
 // https and its host must be the base's host (the port may differ). Otherwise NotOnPlayer, whose
 // target never carries the link's query.
-Result<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path);
+ClientResult<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path);
 
 // A link of the player's web server (port 80 of the player's host), kept on the player as above.
-Result<QUrl> pageUrl(const PlayerAddress &player, const QString &link);
+ClientResult<QUrl> pageUrl(const PlayerAddress &player, const QString &link);
 
 // Artwork and page links: http(s) links unchanged, anything else joined to base.
 QString absoluteLink(const QString &base, const QString &link);
@@ -75,10 +75,6 @@ std::optional<QString> cleanZoneName(const QString &text);
 
 // At most 240 bytes of UTF-8 before an ellipsis, trimmed.
 QString clipText(const QString &text);
-// The visible words of markup: tags dropped, entities decoded, white space collapsed.
-QString markupText(const QString &text);
-// The text of one entity reference given its name ("amp", "#38", "#x26").
-QString entityText(const QString &name);
 // A short summary of a failed reply's body; empty when the body only repeats its status.
 QString replySummary(int status, const QByteArray &body);
 

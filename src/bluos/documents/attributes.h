@@ -26,7 +26,7 @@ bool isFlag(const std::optional<QString> &value);
 std::optional<quint64> attributeNumber(const std::optional<QString> &value, quint64 max);
 
 // QXmlStreamReader over a reply, with namespace processing off, and with entity references
-// it does not know kept as written instead of failing the reply.
+// it does not know, or an "&" that opens none, kept as written instead of failing the reply.
 class EventReader {
 public:
     explicit EventReader(const QByteArray &bytes);

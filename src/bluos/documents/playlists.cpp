@@ -12,7 +12,7 @@ using documents::EventReader;
 using documents::isFlag;
 using documents::takeAttribute;
 
-Result<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
+DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
 {
     enum class Target { None, UrlPath, PlaylistName, RequestParameter };
     EventReader reader(body);

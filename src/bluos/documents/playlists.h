@@ -36,7 +36,7 @@ struct PlaylistOptions {
     std::optional<QString> service;
 };
 
-Result<PlaylistOptions> readPlaylistOptions(const QByteArray &body);
+DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body);
 
 // "+" as a space, then percent escapes; when those do not decode to UTF-8, only the "+" change.
 QString formDecodeComponent(const QString &text);

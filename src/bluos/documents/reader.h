@@ -68,7 +68,7 @@ inline constexpr int recursionLimit = 128;
 std::optional<DocumentError> readInto(const RecordSpec &spec, void *object, const QByteArray &bytes);
 
 template <typename T>
-Result<T> readDocument(const RecordSpec &spec, const QByteArray &bytes)
+DocumentResult<T> readDocument(const RecordSpec &spec, const QByteArray &bytes)
 {
     T record{};
     if (auto error = readInto(spec, &record, bytes))

@@ -171,27 +171,27 @@ const RecordSpec configurationSpec{"Configuration", configurationFields};
 
 } // namespace
 
-Result<Status> readStatus(const QByteArray &body)
+DocumentResult<Status> readStatus(const QByteArray &body)
 {
     return documents::readDocument<Status>(statusSpec, body);
 }
 
-Result<SyncStatus> readSyncStatus(const QByteArray &body)
+DocumentResult<SyncStatus> readSyncStatus(const QByteArray &body)
 {
     return documents::readDocument<SyncStatus>(syncStatusSpec, body);
 }
 
-Result<Queue> readQueue(const QByteArray &body)
+DocumentResult<Queue> readQueue(const QByteArray &body)
 {
     return documents::readDocument<Queue>(queueSpec, body);
 }
 
-Result<Presets> readPresets(const QByteArray &body)
+DocumentResult<Presets> readPresets(const QByteArray &body)
 {
     return documents::readDocument<Presets>(presetsSpec, body);
 }
 
-Result<Configuration> readConfiguration(const QByteArray &body)
+DocumentResult<Configuration> readConfiguration(const QByteArray &body)
 {
     return documents::readDocument<Configuration>(configurationSpec, body);
 }

@@ -163,10 +163,10 @@ struct Configuration {
 
 // Each reads one whole reply body; an error's message is the reader's text, which the client
 // wraps into its error for an unreadable document.
-Result<Status> readStatus(const QByteArray &body);
-Result<SyncStatus> readSyncStatus(const QByteArray &body);
-Result<Queue> readQueue(const QByteArray &body);
-Result<Presets> readPresets(const QByteArray &body);
-Result<Configuration> readConfiguration(const QByteArray &body);
+DocumentResult<Status> readStatus(const QByteArray &body);
+DocumentResult<SyncStatus> readSyncStatus(const QByteArray &body);
+DocumentResult<Queue> readQueue(const QByteArray &body);
+DocumentResult<Presets> readPresets(const QByteArray &body);
+DocumentResult<Configuration> readConfiguration(const QByteArray &body);
 
 } // namespace bluos

@@ -60,7 +60,7 @@ std::optional<quint32> optionalNumber(AttributeMap &attributes, QStringView name
 
 } // namespace
 
-Result<AlarmList> readAlarms(const QByteArray &body)
+DocumentResult<AlarmList> readAlarms(const QByteArray &body)
 {
     EventReader reader(body);
     AlarmList list;
@@ -93,7 +93,7 @@ Result<AlarmList> readAlarms(const QByteArray &body)
     return list;
 }
 
-Result<UpgradeCheck> readUpgradeCheck(const QByteArray &body)
+DocumentResult<UpgradeCheck> readUpgradeCheck(const QByteArray &body)
 {
     EventReader reader(body);
     while (true) {
@@ -116,7 +116,7 @@ Result<UpgradeCheck> readUpgradeCheck(const QByteArray &body)
     return failure("upgrade", QStringLiteral("no <upgrade> element"));
 }
 
-Result<UpgradeStage> readUpgradeStage(const QByteArray &body)
+DocumentResult<UpgradeStage> readUpgradeStage(const QByteArray &body)
 {
     EventReader reader(body);
     while (true) {
@@ -147,7 +147,7 @@ Result<UpgradeStage> readUpgradeStage(const QByteArray &body)
     return failure("upgrade status", QStringLiteral("neither a SyncStatus nor an upgrade stage"));
 }
 
-Result<RadioStations> readRadioStations(const QByteArray &body)
+DocumentResult<RadioStations> readRadioStations(const QByteArray &body)
 {
     EventReader reader(body);
     RadioStations result;

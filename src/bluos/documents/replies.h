@@ -79,10 +79,10 @@ struct RadioStations {
 
 // Errors carry the texts that the client shows as a screen-document failure, such as
 // "alarms: root is <status>".
-Result<AlarmList> readAlarms(const QByteArray &body);
-Result<UpgradeCheck> readUpgradeCheck(const QByteArray &body);
-Result<UpgradeStage> readUpgradeStage(const QByteArray &body);
-Result<RadioStations> readRadioStations(const QByteArray &body);
+DocumentResult<AlarmList> readAlarms(const QByteArray &body);
+DocumentResult<UpgradeCheck> readUpgradeCheck(const QByteArray &body);
+DocumentResult<UpgradeStage> readUpgradeStage(const QByteArray &body);
+DocumentResult<RadioStations> readRadioStations(const QByteArray &body);
 
 // The seven day flags as "0"/"1" characters, Sunday first, as alarm writes send them.
 QString daysText(const Alarm &alarm);

@@ -1,4 +1,5 @@
 // The outcome of reading one player document: the record, or the reason it could not be read.
+// (The client has its own Result<T> for ClientError; it wraps a DocumentError into its error.)
 #pragma once
 
 #include <QString>
@@ -15,12 +16,13 @@ struct DocumentError {
     bool operator==(const DocumentError &) const = default;
 };
 
-// Either a whole record or a DocumentError; never a partly read record.
+// Either a whole record or a DocumentError; never a partly read record. Same shape as the
+// client's Result<T>.
 template <typename T>
-class Result {
+class DocumentResult {
 public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Result(DocumentError error) : m_state(std::in_place_index<1>, std::move(error)) {}
+    DocumentResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    DocumentResult(DocumentError error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }

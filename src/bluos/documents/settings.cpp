@@ -80,7 +80,7 @@ class SettingsReader {
 public:
     SettingsReader(const QByteArray &body, const QString &origin) : m_reader(body) { m_settings.origin = origin; }
 
-    Result<Settings> read()
+    DocumentResult<Settings> read()
     {
         while (true) {
             const auto token = m_reader.next();
@@ -209,7 +209,7 @@ const Setting *findIn(const std::vector<SettingsNode> &nodes, const QString &nam
 
 } // namespace
 
-Result<Settings> readSettingsDocument(const QByteArray &body, const QString &origin)
+DocumentResult<Settings> readSettingsDocument(const QByteArray &body, const QString &origin)
 {
     return SettingsReader(body, origin).read();
 }

@@ -91,7 +91,7 @@ inline constexpr int settingsDepthLimit = 16;
 
 // Errors: "settings nested more than 16 deep", "no <settings> element",
 // "malformed settings XML: {}"; the client shows them as a screen-document failure.
-Result<Settings> readSettingsDocument(const QByteArray &body, const QString &origin);
+DocumentResult<Settings> readSettingsDocument(const QByteArray &body, const QString &origin);
 
 // Depth first, in document order: the first setting whose name is `name`.
 std::optional<Setting> findSetting(const std::vector<SettingsNode> &nodes, const QString &name);

@@ -115,6 +115,36 @@ std::optional<Number> parseReal(QStringView text)
     return negative ? -value : value;
 }
 
+// Players may write "--" inside comments, which XML forbids and QXmlStreamReader refuses.
+// Comments are never read, so their dashes become blanks (CDATA sections are left alone).
+void blankCommentDashes(QString &text)
+{
+    qsizetype at = 0;
+    qsizetype cdata = text.indexOf(u"<![CDATA[");
+    while (true) {
+        const qsizetype comment = text.indexOf(u"<!--", at);
+        if (comment < 0)
+            return;
+        if (cdata >= 0 && cdata < at)
+            cdata = text.indexOf(u"<![CDATA[", at);
+        if (cdata >= 0 && cdata < comment) {
+            const qsizetype cdataEnd = text.indexOf(u"]]>", cdata + 9);
+            if (cdataEnd < 0)
+                return;
+            at = cdataEnd + 3;
+            continue;
+        }
+        const qsizetype end = text.indexOf(u"-->", comment + 4);
+        if (end < 0)
+            return;
+        for (qsizetype i = comment + 4; i < end; ++i) {
+            if (text.at(i) == u'-')
+                text[i] = u' ';
+        }
+        at = end + 3;
+    }
+}
+
 } // namespace
 
 PreparedText prepare(const QByteArray &bytes)
@@ -133,6 +163,8 @@ PreparedText prepare(const QByteArray &bytes)
     if (start > 0)
         prepared.text.remove(0, start);
     prepared.version11 = rewriteVersion11(prepared.text);
+    if (prepared.text.contains(u"<!--"))
+        blankCommentDashes(prepared.text);
     return prepared;
 }
 

@@ -41,7 +41,7 @@ QString numberText(const std::optional<quint32> &n)
     return n ? QString::number(*n) : QString();
 }
 
-void removeAddress(DecodedEntries &entries, const StoredAddress &address)
+void removeAddress(DecodedEntries &entries, const PlayerAddress &address)
 {
     entries.removeIf([&](const DecodedEntry &e) { return e.address == address; });
 }
@@ -85,7 +85,7 @@ bool sameTrack(const DecodedTrack &a, const DecodedTrack &b)
     return ka && kb && *ka == *kb;
 }
 
-bool updateDecoded(DecodedEntries &entries, const StoredAddress &address, const DecodedTrack &status)
+bool updateDecoded(DecodedEntries &entries, const PlayerAddress &address, const DecodedTrack &status)
 {
     const std::optional<DecodedTrack> snapshot = decodedSnapshot(status);
     if (!snapshot)
@@ -98,7 +98,7 @@ bool updateDecoded(DecodedEntries &entries, const StoredAddress &address, const 
     return true;
 }
 
-bool moveDecoded(DecodedEntries &entries, const StoredAddress &from, const StoredAddress &to)
+bool moveDecoded(DecodedEntries &entries, const PlayerAddress &from, const PlayerAddress &to)
 {
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const DecodedEntry &e) { return e.address == from; });
     if (it == entries.end())
@@ -139,7 +139,7 @@ DecodedEntries parseDecoded(QStringView text)
         const QList<QStringView> columns = line.split(u'\t');
         if (columns.size() != 7)
             continue;
-        const std::optional<StoredAddress> address = parseStoredAddress(storetext::trimmed(columns[0]));
+        const std::optional<PlayerAddress> address = parsePlayerAddress(storetext::trimmed(columns[0]));
         if (!address)
             continue;
         const DecodedTrack status{columnText(columns[1]),           parseOptionalU32(columns[2]),

@@ -2,12 +2,13 @@
 // enough of the track to know the same track again when a later status names nothing.
 #pragma once
 
-#include "corvale/store/stored_address.h"
+#include "corvale/core/player_address.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
 namespace corvale {
 
@@ -32,7 +33,7 @@ DecodedTrack decodedTrackOf(const Status &status)
 }
 
 struct DecodedEntry {
-    StoredAddress address;
+    PlayerAddress address;
     DecodedTrack status; // a snapshot: quality present and not empty
     friend bool operator==(const DecodedEntry &, const DecodedEntry &) = default;
 };
@@ -68,9 +69,9 @@ bool sameTrack(const Status &a, const Status &b)
 }
 
 // Records what the decoder named for this player now; true when the list changed.
-bool updateDecoded(DecodedEntries &entries, const StoredAddress &address, const DecodedTrack &status);
+bool updateDecoded(DecodedEntries &entries, const PlayerAddress &address, const DecodedTrack &status);
 // The player moved; true when the list changed.
-bool moveDecoded(DecodedEntries &entries, const StoredAddress &from, const StoredAddress &to);
+bool moveDecoded(DecodedEntries &entries, const PlayerAddress &from, const PlayerAddress &to);
 
 // Decimal, an optional "+", fitting 32 bits; absent otherwise.
 std::optional<quint32> parseOptionalU32(QStringView text);

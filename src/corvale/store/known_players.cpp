@@ -38,6 +38,12 @@ QString macText(const QString &digits)
     return text;
 }
 
+// The same IP address, whatever the ports.
+bool sameHost(const PlayerAddress &a, const PlayerAddress &b)
+{
+    return PlayerAddress(a.host(), 0) == PlayerAddress(b.host(), 0);
+}
+
 void keepNewest(KnownPlayers &entries)
 {
     if (entries.size() > knownPlayersLimit)
@@ -73,7 +79,7 @@ KnownPlayers parseKnownPlayers(QStringView text)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QList<QStringView> parts = words(line);
-        const std::optional<StoredAddress> address = parseStoredAddress(parts.front());
+        const std::optional<PlayerAddress> address = parsePlayerAddress(parts.front());
         if (!address) {
             CLOG_WARN(target, QStringLiteral("ignoring %1 in the players file: not an address").arg(line));
             continue;
@@ -126,7 +132,7 @@ void saveKnownPlayers(Store &store, const KnownPlayers &entries)
     store.saveSoon();
 }
 
-bool updateKnownMac(KnownPlayers &entries, const StoredAddress &address, const std::optional<QString> &mac)
+bool updateKnownMac(KnownPlayers &entries, const PlayerAddress &address, const std::optional<QString> &mac)
 {
     for (KnownPlayer &entry : entries) {
         if (entry.address != address)
@@ -139,7 +145,7 @@ bool updateKnownMac(KnownPlayers &entries, const StoredAddress &address, const s
     return false;
 }
 
-bool rememberAddress(KnownPlayers &entries, const StoredAddress &address)
+bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address)
 {
     qsizetype sameIp = 0;
     for (const KnownPlayer &entry : entries) {

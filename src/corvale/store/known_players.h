@@ -1,7 +1,7 @@
 // The players file: every player the program has talked to, with the MAC it last reported.
 #pragma once
 
-#include "corvale/store/stored_address.h"
+#include "corvale/core/player_address.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +14,7 @@ class Store;
 
 struct KnownPlayer {
     std::optional<QString> mac; // 12 lower-case hexadecimal digits, as parseMac gives them
-    StoredAddress address;
+    PlayerAddress address;
     friend bool operator==(const KnownPlayer &, const KnownPlayer &) = default;
 };
 
@@ -38,8 +38,8 @@ KnownPlayers loadKnownPlayers(Store &store);
 void saveKnownPlayers(Store &store, const KnownPlayers &entries);
 
 // Sets the MAC of the entry at `address`; true when it changed.
-bool updateKnownMac(KnownPlayers &entries, const StoredAddress &address, const std::optional<QString> &mac);
+bool updateKnownMac(KnownPlayers &entries, const PlayerAddress &address, const std::optional<QString> &mac);
 // Appends `address` without a MAC; false when it is already there or its IP has 4 entries.
-bool rememberAddress(KnownPlayers &entries, const StoredAddress &address);
+bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address);
 
 } // namespace corvale

@@ -4,7 +4,6 @@ target_sources(corvale PRIVATE
     store/store.h store/store.cpp
     store/store_platform.h store/store_platform.cpp
     store/store_text.h store/store_text.cpp
-    store/stored_address.h store/stored_address.cpp
     # the five files
     store/known_players.h store/known_players.cpp
     store/screen_order.h store/screen_order.cpp

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 
 // A published property: typed getter, a setter that notifies only on a real change, and the
 // value it holds right after the window is created.
@@ -44,6 +45,8 @@ private:                                                                        
     ::corvale::RowListModel<Row> m_##name{this};
 
 namespace corvale {
+
+class Callbacks;
 
 class AppWindow : public QObject
 {
@@ -160,8 +163,12 @@ public:
     explicit AppWindow(QObject *parent = nullptr);
     ~AppWindow() override;
 
-    // The object that receives every callback; none drops them (a callback without a handler
-    // does nothing). The sink must outlive the window or be cleared first.
+    // The handlers of the callbacks, which turn each into a command. Both ways out are optional
+    // and each sees every callback: the handlers directly, and a sink by name (a by-name dispatch
+    // or a recorder). Hand the program's handlers one way only. Both must outlive the window or be
+    // cleared first; without either a callback does nothing.
+    void setCallbacks(Callbacks *callbacks) { m_callbacks = callbacks; }
+    Callbacks *callbacks() const { return m_callbacks; }
     void setCallbackSink(CallbackSink *sink) { m_sink = sink; }
     CallbackSink *callbackSink() const { return m_sink; }
 
@@ -252,8 +259,7 @@ public:
     Q_INVOKABLE void toggleAlarmDay(int day);
 
 private:
-    void forward(const char *name, const QVariantList &arguments = {});
-
+    Callbacks *m_callbacks = nullptr;
     CallbackSink *m_sink = nullptr;
 };
 

@@ -1,5 +1,5 @@
-// Where the window's callbacks go: the window hands each one, by name and with its arguments, to
-// the object that turns user actions into commands.
+// A second way out for the window's callbacks: each one by name and with its arguments, for a
+// handler that dispatches by name and for recording stand-ins in tests.
 #pragma once
 
 #include <QVariantList>

@@ -31,7 +31,7 @@ struct ServiceRow {
     QString gradeText;  // quality grade of a screen row
     QUrl image;         // icon or artwork
     bool hasIcon = false;     // the image is an icon (tinted) rather than artwork
-    int number = 0;           // sent back by choose-service and browse-row-menu
+    int number = 0;           // sent back by chooseService and browseRowMenu
     bool activatable = false; // a press on the entry is reported
     bool hasActions = false;  // the entry has an actions button
     bool heading = false;     // the entry is a section heading
@@ -57,7 +57,7 @@ struct ServiceRow {
 // 2 a row of chips (`items`), 3 a go-into line and 4 a shelf heading (the two section texts).
 struct BrowseItem {
     int kind = 0;              // which of the five forms the section takes
-    int sectionNumber = 0;     // sent back by press-browse-row when the section is opened
+    int sectionNumber = 0;     // sent back by pressBrowseRow when the section is opened
     QList<ServiceRow> items;   // the tiles or chips of kinds 1 and 2
     QString sectionTitle;      // first text of kinds 3 and 4
     QString sectionDetail;     // second text of kinds 3 and 4
@@ -93,7 +93,7 @@ struct BrowseItem {
 struct ActionItem {
     QUrl icon;          // the button's icon, empty for none
     QString label;      // its text
-    int itemIndex = 0;  // the action's number, sent back by press-info-button / choose-queue-menu-item
+    int itemIndex = 0;  // the action's number, sent back by pressInfoButton / chooseQueueMenuItem
     bool first = false; // drawn in the emphasised colours
 
     static constexpr auto fields()
@@ -108,8 +108,8 @@ struct NavItem {
     QString title;      // the caption
     QString extra;      // a second text (the sources section's key)
     QUrl icon;          // the row's icon, empty for none
-    int itemIndex = 0;  // second argument of open-nav-item
-    int level = 0;      // first argument of open-nav-item: 0 own entry, 1 source, 2 heading
+    int itemIndex = 0;  // second argument of openNavItem
+    int level = 0;      // first argument of openNavItem: 0 own entry, 1 source, 2 heading
     bool heading = false; // the row is a section heading
     bool hasIcon = false; // the row shows an icon
     bool current = false; // the row is highlighted (what plays now)
@@ -137,7 +137,7 @@ struct StationItem {
 // An answer offered by the question dialog.
 struct AskChoice {
     QString label;          // the button text
-    int itemIndex = 0;      // the choice's position, sent back by choose-menu-item
+    int itemIndex = 0;      // the choice's position, sent back by chooseMenuItem
     bool hasAction = false; // the choice carries an action (false for a plain dismissal)
 
     static constexpr auto fields()
@@ -167,7 +167,7 @@ struct SettingItem {
     bool heading = false;   // a section heading
     bool on = false;        // state of a "boolean" row
     bool enabled = true;    // the row can be used
-    bool enterApplies = false; // its text field reports with enter-setting-text rather than edit-setting-text
+    bool enterApplies = false; // its text field reports with enterSettingText rather than editSettingText
 
     static constexpr auto fields()
     {
@@ -253,7 +253,7 @@ struct QueueAction {
     QUrl icon;         // the button's icon, empty for none
     QString label;     // its text
     QString question;  // the confirmation asked before a kind-2 action
-    int itemId = 0;    // sent back by queue-row-action
+    int itemId = 0;    // sent back by queueRowAction
     int kind = 0;      // what a press does (above)
     bool enabled = true; // the button can be pressed
 
@@ -268,7 +268,7 @@ struct QueueAction {
 // A button of the now-playing view.
 struct NowPlayingRow {
     QString label;     // the button text
-    QString name;      // the action's name, sent back by run-now-playing-action
+    QString name;      // the action's name, sent back by runNowPlayingAction
     bool flag = false; // drawn as the primary button
 
     static constexpr auto fields()
