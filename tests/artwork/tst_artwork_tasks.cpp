@@ -83,6 +83,7 @@ private slots:
     void playerFetchDropsAChangedLink();
     void prefetchFetchesTheWindowSixAtATime();
     void prefetchDoesNotAskAFailedKeyAgain();
+    void prefetchEndsWhenTheChannelCloses();
 
 private:
     QString link(const QString &path) const { return m_fake->baseUrl() + path; }
@@ -394,6 +395,19 @@ void TestArtworkTasks::prefetchDoesNotAskAFailedKeyAgain()
     QCOMPARE(m_fake->requests().size(), 5);
     stop.stop();
     QVERIFY(prefetch.wait());
+}
+
+void TestArtworkTasks::prefetchEndsWhenTheChannelCloses()
+{
+    Reply held = Reply::text(200, artsupport::encoded({10, 10}, "PNG"));
+    held.hold = true;
+    m_fake->route("GET", "/row/0", held);
+    auto channel = std::make_shared<PrefetchChannel>(m_store->memory());
+    channel->replaceRows(1, {PrefetchRowArt{{link(QStringLiteral("/row/0"))}, false}}, std::nullopt);
+    artsupport::Running<bool> prefetch(done(artworkPrefetch(m_host, m_store.get(), channel, m_player, 1, {})));
+    QTRY_COMPARE(m_fake->heldCount(), 1);
+    channel->close(); // while its fetch still runs
+    QVERIFY(prefetch.wait(3000));
 }
 
 QTEST_MAIN(TestArtworkTasks)

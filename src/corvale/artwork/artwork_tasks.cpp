@@ -196,7 +196,9 @@ QCoro::Task<> artworkPrefetch(std::shared_ptr<ArtworkTaskHost> host, QPointer<Ar
                              [w = waiter.get()] { w->finish(); });
 
         if (state->running > 0) {
-            if (state->ended.isEmpty() && prefetch->version() == seen && !prefetch->isClosed())
+            if (prefetch->isClosed())
+                co_return; // the fetches stop with the task
+            if (state->ended.isEmpty() && prefetch->version() == seen)
                 co_await *waiter;
             takeEnded();
             if (dirty && nowOf(timings) - lastPublish >= timings.republishEvery)
