@@ -354,10 +354,17 @@ void TestArtworkFetch::resolvedNamesArePinned()
     QCOMPARE(m_fake->requests("/art/n.png").constFirst().header("Host"), QByteArray("mixed.test:" + port.toLatin1()));
     QCOMPARE(m_looked, QStringList{QStringLiteral("mixed.test")});
 
+    // An allowed address that cannot be reached gives way to the next one.
+    const QHostAddress silent(QStringLiteral("127.0.0.2")); // nothing listens there
+    m_hosts->allow(silent);
+    m_names.insert(QStringLiteral("fallback.test"), {silent, m_fake->address()});
+    QVERIFY(fetch(QStringLiteral("http://fallback.test:%1/art/n.png").arg(port)));
+    QCOMPARE(count("/art/n.png"), 2);
+
     LogCapture log;
     QVERIFY(!fetch(QStringLiteral("http://private.test:%1/art/n.png").arg(port)));
     QVERIFY(!fetch(QStringLiteral("http://nowhere.test:%1/art/n.png").arg(port)));
-    QCOMPARE(count("/art/n.png"), 1);
+    QCOMPARE(count("/art/n.png"), 2);
     const QString lines = log.finish();
     QVERIFY2(lines.contains(QStringLiteral("artwork fetch failed: private.test resolves only to addresses art is not fetched from")),
              qPrintable(lines));

@@ -231,6 +231,10 @@ private:
 
     QNetworkReply *m_reply;
     qint64 m_limit;
+public:
+    bool gotHeaders() const { return m_gotHeaders; }
+
+private:
     std::chrono::milliseconds m_connectLimitTime;
     QTimer m_deadline;
     QTimer m_connectLimit;
@@ -479,8 +483,8 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluo
     QUrl current(link);
     qsizetype requested = 0;
     for (;;) {
-        QUrl target = current;
         QByteArray hostHeader;
+        QList<QHostAddress> addresses; // the checked addresses of a host name, in the resolver's order
         const bool pinned = !hostIpAddress(current.host()).has_value();
         if (pinned) {
             // Resolve here and connect to the address that was checked: the network layer gets
@@ -505,51 +509,59 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluo
             if (stop.stopped())
                 co_return std::nullopt;
             QString failure;
-            std::optional<QHostAddress> chosen;
             if (!outcome->done) {
                 failure = QStringLiteral("timed out resolving %1").arg(name);
             } else if (!outcome->error.isEmpty()) {
                 failure = outcome->error;
             } else {
                 for (const QHostAddress &address : std::as_const(outcome->addresses)) {
-                    if (resolvedAddressAllowed(*m_hosts, address)) {
-                        chosen = canonicalArtAddress(address);
-                        break;
-                    }
+                    const QHostAddress canonical = canonicalArtAddress(address);
+                    if (resolvedAddressAllowed(*m_hosts, canonical) && !addresses.contains(canonical))
+                        addresses.append(canonical);
                 }
-                if (!chosen)
+                if (addresses.isEmpty())
                     failure = QStringLiteral("%1 resolves only to addresses art is not fetched from").arg(name);
             }
-            if (!chosen) {
+            if (addresses.isEmpty()) {
                 CLOG_DEBUG(logTarget, QStringLiteral("artwork fetch failed: %1").arg(failure), {"url", logPlace(link)});
                 co_return std::nullopt;
             }
-            target.setHost(chosen->toString());
             hostHeader = QUrl::toAce(name);
             if (current.port() != -1)
                 hostHeader += ':' + QByteArray::number(current.port());
         }
 
-        QNetworkRequest request(target);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        // HTTP/2 takes the authority from the URL, which is an address here; keep HTTP/1.1 so
-        // the Host header names the host.
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        if (pinned) {
-            request.setRawHeader("Host", hostHeader);
-            if (current.scheme() == QLatin1String("https"))
-                request.setPeerVerifyName(current.host());
-        }
         ++requested;
-        QNetworkReply *reply = m_network->get(request);
-        std::unique_ptr<HopWatcher, LaterDelete> watcher(
-            new HopWatcher(reply, m_options.replyLimit, std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
-                           m_options.connectTimeout, stop));
-        co_await *watcher;
+        std::unique_ptr<HopWatcher, LaterDelete> watcher;
+        for (qsizetype attempt = 0;; ++attempt) {
+            QUrl target = current;
+            if (pinned)
+                target.setHost(addresses.at(attempt).toString());
+            QNetworkRequest request(target);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+            request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+            request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+            request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+            // HTTP/2 takes the authority from the URL, which is an address here; keep HTTP/1.1 so
+            // the Host header names the host.
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+            if (pinned) {
+                request.setRawHeader("Host", hostHeader);
+                if (current.scheme() == QLatin1String("https"))
+                    request.setPeerVerifyName(current.host());
+            }
+            QNetworkReply *reply = m_network->get(request);
+            watcher.reset(new HopWatcher(reply, m_options.replyLimit,
+                                         std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
+                                         m_options.connectTimeout, stop));
+            co_await *watcher;
+            // An address that cannot be reached gives way to the next checked one, as a client
+            // that resolves by itself would try them in turn.
+            const bool unreachable = watcher->end == HopWatcher::End::Failed && !watcher->gotHeaders();
+            if (!pinned || !unreachable || attempt + 1 >= addresses.size() || deadline.hasExpired())
+                break;
+        }
 
         switch (watcher->end) {
         case HopWatcher::End::Stopped:
