@@ -74,6 +74,9 @@ RowLayout {
             spacing: Theme.gap
 
             Item {
+                Layout.preferredWidth: subtitle.implicitWidth
+                Layout.maximumWidth: subtitle.implicitWidth
+                Layout.minimumWidth: 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: subtitle.implicitHeight
                 visible: block.hasArtist
@@ -97,6 +100,9 @@ RowLayout {
                 active: block.qualityLabel !== "" && block.streamDetails !== null
                 visible: active
                 sourceComponent: block.streamDetails
+            }
+            Item {
+                Layout.fillWidth: true
             }
         }
     }
