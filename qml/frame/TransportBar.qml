@@ -112,6 +112,8 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.minimumWidth: 212
+                // The rows inside would cap the column at their own width.
+                Layout.maximumWidth: Number.POSITIVE_INFINITY
                 player: bar.player
                 transportEnabled: bar.transportEnabled
                 shuffleOn: App.shuffleOn
