@@ -438,11 +438,11 @@ Window {
         objectName: "menu-fade"
         anchors.fill: parent
         opacity: App.menuOpen ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: Theme.motion; easing.type: Easing.OutQuad } }
+        visible: App.menuOpen || opacity > 0
+        Behavior on opacity { NumberAnimation { duration: Theme.fast; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
         Loader {
             anchors.centerIn: parent
-            active: menuFade.opacity > 0
+            active: menuFade.visible
             sourceComponent: SlotPlaceholder { objectName: "TrackMenuTree"; color: Theme.card; implicitWidth: 360; implicitHeight: 300 }
         }
     }
@@ -486,12 +486,12 @@ Window {
         objectName: "toast"
         anchors.fill: parent
         opacity: App.toastText !== "" ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: Theme.motion; easing.type: Easing.OutQuad } }
+        visible: App.toastText !== "" || opacity > 0
+        Behavior on opacity { NumberAnimation { duration: Theme.fast; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
         Loader {
             objectName: "toastSlot"
             anchors.fill: parent
-            active: toastLayer.opacity > 0
+            active: toastLayer.visible
             sourceComponent: ToastLine {
                 objectName: "LineTree"
                 text: root.heldToastText

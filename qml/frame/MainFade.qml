@@ -12,7 +12,8 @@ Item {
     property Component content: null
 
     opacity: open ? 1 : 0
-    visible: opacity > 0
+    // Shown at once on opening; hidden only once the fade-out has ended.
+    visible: open || opacity > 0
     Behavior on opacity {
         NumberAnimation { duration: Theme.medium; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
     }
@@ -27,7 +28,7 @@ Item {
     Loader {
         objectName: "fadeContent"
         anchors.fill: parent
-        active: fade.opacity > 0
+        active: fade.visible
         sourceComponent: fade.content
     }
 }

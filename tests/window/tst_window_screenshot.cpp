@@ -87,6 +87,8 @@ private:
         m_interface.setShuffleOn(true);
         m_interface.setRepeatMode(0);
         m_interface.setQualityLabel(QStringLiteral("FLAC 24/96"));
+        m_interface.setArtTint(QColor(0xC0, 0x60, 0x3A));
+        m_interface.setHasArtTint(true);
         m_interface.setQueueTitle(QStringLiteral("Queue · 12 tracks"));
         m_interface.setNowPlayingTitle(QStringLiteral("Indexing the library — 1,204 tracks"));
         m_interface.setUpgradeStage(QStringLiteral("Downloading"));

@@ -259,4 +259,39 @@ TestCase {
         tryCompare(item("upgradeCard"), "height", 0, 2000);
         compare(item("noticeCard").text, "Indexing the music library — 12 songs so far");
     }
+
+    // ---- Fades over the main area ----------------------------------------------------------
+
+    function test_nowPlayingShieldsThePageBelow_data() {
+        return [
+            { tag: "now playing", layer: "fade", flag: "nowPlayingOpen" },
+            { tag: "customise", layer: "customise-fade", flag: "customiseOpen" },
+        ];
+    }
+
+    function test_nowPlayingShieldsThePageBelow(data) {
+        const area = item("mainArea");
+        const below = createTemporaryQmlObject(
+            "import QtQuick; MouseArea { anchors.fill: parent; z: -1; property int wheels: 0; onWheel: wheel => wheels++ }",
+            area);
+        mouseWheel(area, area.width / 2, area.height / 2, 0, -120);
+        compare(below.wheels, 1);
+        const layer = item(data.layer);
+        App[data.flag] = true;
+        verify(layer.visible);
+        mouseWheel(area, area.width / 2, area.height / 2, 0, -120);
+        compare(below.wheels, 1);
+        tryCompare(layer, "opacity", 1, 2000);
+        // Closing lets input through at once, while the content is still fading out.
+        App[data.flag] = false;
+        verify(layer.visible);
+        verify(!findChild(layer, "shield").enabled);
+        mouseWheel(area, area.width / 2, area.height / 2, 0, -120);
+        compare(below.wheels, 2);
+        tryVerify(() => !layer.visible, 2000);
+        // The layers never cover the navigation column or the transport bar.
+        compare(layer.width, area.width);
+        compare(layer.mapToItem(win.contentItem, 0, 0).x, 268);
+        verify(layer.mapToItem(win.contentItem, 0, layer.height).y <= win.height - 88);
+    }
 }
