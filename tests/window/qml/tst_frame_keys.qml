@@ -242,4 +242,19 @@ TestCase {
         compare(keys.bumped(2147483646), 2147483647);
         compare(keys.bumped(2147483647), 2147483647);
     }
+
+    // The scrubber glides only while the window is active: deactivating the window while the key
+    // scope has the focus clears the mark, activating it again sets it back.
+    function test_windowActivity() {
+        compare(win.keysFocusMark, true);
+        const other = createTemporaryQmlObject("import QtQuick; Window { width: 100; height: 80; visible: true }", test);
+        other.requestActivate();
+        tryVerify(() => !win.active, 5000);
+        tryCompare(win, "keysFocusMark", false, 2000);
+        compare(item("scrubber").smoothing, 0);
+        win.requestActivate();
+        tryVerify(() => win.active, 5000);
+        tryCompare(win, "keysFocusMark", true, 2000);
+        compare(item("scrubber").smoothing, 1000);
+    }
 }
