@@ -294,4 +294,51 @@ TestCase {
         compare(layer.mapToItem(win.contentItem, 0, 0).x, 268);
         verify(layer.mapToItem(win.contentItem, 0, layer.height).y <= win.height - 88);
     }
+
+    function test_upgradeProgressPieces_data() {
+        return [
+            { tag: "no progress yet", progress: 0, percent: null },
+            { tag: "a little", progress: 0.4, percent: "0%" },
+            { tag: "halves round up", progress: 42.5, percent: "43%" },
+            { tag: "done", progress: 100, percent: "100%" },
+            { tag: "past the end", progress: 120, percent: "120%" },
+        ];
+    }
+
+    function test_upgradeProgressPieces(data) {
+        App.upgradeStage = "Installing";
+        App.upgradeProgress = data.progress;
+        const card = item("upgradeCard");
+        tryCompare(card, "height", 52, 2000);
+        if (data.percent === null) {
+            tryVerify(() => findChild(card, "UpgradeBusyTree") !== null);
+            verify(findChild(card, "UpgradeBusyTree").running);
+            // A piece that goes is deleted on the next turn of the event loop.
+            tryVerify(() => findChild(card, "UpgradePercentTree") === null);
+            tryVerify(() => findChild(card, "UpgradeBarTree") === null);
+            return;
+        }
+        tryVerify(() => findChild(card, "UpgradeBarTree") !== null);
+        tryVerify(() => findChild(card, "UpgradeBusyTree") === null);
+        compare(findChild(card, "UpgradePercentTree").text, data.percent);
+        const track = findChild(card, "UpgradeBarTree");
+        compare(track.width, item("mainArea").width - 40);
+        verify(track.clip);
+        tryCompare(findChild(card, "UpgradeFill"), "width", track.width * data.progress / 100, 2000);
+    }
+
+    // A new report slides the fill to its new length; the text changes at once.
+    function test_upgradeFillSlides() {
+        App.upgradeStage = "Installing";
+        App.upgradeProgress = 10;
+        const card = item("upgradeCard");
+        tryVerify(() => findChild(card, "UpgradeFill") !== null);
+        const fill = findChild(card, "UpgradeFill");
+        const track = findChild(card, "UpgradeBarTree");
+        tryCompare(fill, "width", track.width * 0.1, 2000);
+        App.upgradeProgress = 80;
+        compare(findChild(card, "UpgradePercentTree").text, "80%");
+        verify(fill.width < track.width * 0.8);
+        tryCompare(fill, "width", track.width * 0.8, 2000);
+    }
 }
