@@ -9,9 +9,9 @@
 #include "corvale/core/corethread.h"
 #include "corvale/players/discovery_driver.h"
 #include "corvale/store/store.h"
+#include "corvale/window/app_window.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,9 +71,9 @@ struct Rig {
     corvale::CommandChannel commands{core.context()};
     corvale::RootOptions options;
     corvale::AppContextPtr context;
-    // Every value of the looking-for-players flag, as the window would get it.
-    std::shared_ptr<QMutex> lookingLock = std::make_shared<QMutex>();
-    std::shared_ptr<QList<bool>> looking = std::make_shared<QList<bool>>();
+    // The window's interface object, and every value its looking-for-players property took.
+    corvale::AppWindow window;
+    QList<bool> looking;
 
     static corvale::StoreOptions storeOptions()
     {
@@ -90,6 +90,8 @@ struct Rig {
         options.timings = fastTimings();
         options.files = &files;
         options.onLocalNetwork = [](const PlayerAddress &) { return true; };
+        QObject::connect(&window, &corvale::AppWindow::lookingForPlayersChanged, &window,
+                         [this] { looking.append(window.lookingForPlayers()); });
     }
     ~Rig()
     {
@@ -107,17 +109,10 @@ struct Rig {
 
     corvale::DiscoverySetup withFlag(corvale::DiscoverySetup setup)
     {
-        setup.lookingForPlayers = [lock = lookingLock, values = looking](bool value) {
-            QMutexLocker locker(lock.get());
-            values->append(value);
-        };
+        setup.lookingForPlayers = corvale::publishLookingForPlayers(&window);
         return setup;
     }
-    QList<bool> lookingValues() const
-    {
-        QMutexLocker locker(lookingLock.get());
-        return *looking;
-    }
+    QList<bool> lookingValues() const { return looking; }
 
     void start() { context = corvale::startCore(core, options); }
 

@@ -7,9 +7,11 @@
 #include "corvale/core/documents.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
+#include "corvale/core/posttogui.h"
 #include "corvale/core/signal.h"
 #include "corvale/players/mac.h"
 #include "corvale/store/decoded.h"
+#include "corvale/window/app_window.h"
 #include "log/log.h"
 
 #include <QPointer>
@@ -265,6 +267,13 @@ QCoro::Task<void> runDriver(QPointer<DiscoveryService> service, AppContextPtr co
 }
 
 } // namespace
+
+std::function<void(bool)> publishLookingForPlayers(AppWindow *window)
+{
+    return [target = QPointer<AppWindow>(window)](bool looking) {
+        postToGui(target, [target, looking] { target->setLookingForPlayers(looking); });
+    };
+}
 
 void rememberMovedPlayer(AppContext &context, const PlayerAddress &from, const PlayerAddress &to)
 {

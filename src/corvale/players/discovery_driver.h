@@ -4,7 +4,7 @@
 //
 // Start-up, on the GUI thread, with the publisher already in the options:
 //     corvale::DiscoverySetup discovery;
-//     discovery.lookingForPlayers = [&appWindow](bool looking) { ...post to the window... };
+//     discovery.lookingForPlayers = corvale::publishLookingForPlayers(&appWindow);
 //     corvale::enableDiscovery(*core, options, discovery);
 //     const auto context = corvale::startCore(*core, options);
 #pragma once
@@ -18,6 +18,7 @@
 
 namespace corvale {
 
+class AppWindow;
 class CoreThread;
 
 struct DiscoverySetup {
@@ -39,6 +40,10 @@ struct DiscoverySetup {
 // options.hooks.rememberPlayerAddress. Call before startCore; options.publisher must be set.
 // Gives whether discovery runs.
 bool enableDiscovery(const CoreThread &thread, RootOptions &options, DiscoverySetup setup = {});
+
+// Sets the window's looking-for-players property, on the window's thread; nothing once the
+// window is gone.
+std::function<void(bool looking)> publishLookingForPlayers(AppWindow *window);
 
 // Brings the players file and the decoded file in line with a confirmed move from `from` to
 // `to`: the players file forgets `from` (the new address is remembered once its sync status is
