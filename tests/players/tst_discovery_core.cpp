@@ -308,7 +308,8 @@ void TestDiscoveryCore::movedPlayerIsFollowed()
     QTRY_VERIFY(!rig.call([&] { return rig.context->announcedMacs.contains(moved.address); }));
     QTRY_VERIFY(readFile(rig.path("players")).contains(moved.address.toString().toUtf8()));
     QTRY_VERIFY(!readFile(rig.path("players")).contains(old.text().toUtf8()));
-    // The old address is asked nothing more.
+    // The old address is asked nothing more (a request already under way may still land).
+    QTest::qWait(200);
     const int polls = old.count("/Status");
     QTest::qWait(300);
     QCOMPARE(old.count("/Status"), polls);
