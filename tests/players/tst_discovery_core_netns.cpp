@@ -11,7 +11,7 @@
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
 #include "corvale/players/discovery_driver.h"
-#include "corvale/players/mac.h"
+#include "corvale/store/known_players.h"
 #include "corvale/store/store.h"
 
 #include <QFile>

@@ -1,7 +1,6 @@
 #include "corvale/players/discovery_driver.h"
 
 #include "bluos/client/player_client.h"
-#include "corvale/core/client_address.h"
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/documents.h"
@@ -9,8 +8,8 @@
 #include "corvale/core/polls.h"
 #include "corvale/core/posttogui.h"
 #include "corvale/core/signal.h"
-#include "corvale/players/mac.h"
 #include "corvale/store/decoded.h"
+#include "corvale/store/known_players.h"
 #include "corvale/window/app_window.h"
 #include "log/log.h"
 
@@ -24,13 +23,12 @@ namespace {
 constexpr char logTarget[] = "corvale_gui";
 
 // A player's MAC attribute as its /SyncStatus gives it; none when it could not be read.
-QCoro::Task<std::optional<QString>> readMacAt(std::shared_ptr<bluos::ClientSettings> http,
-                                              std::chrono::milliseconds timeout, PlayerAddress address)
+QCoro::Task<std::optional<QString>> readMacWith(std::optional<bluos::PlayerClient> client,
+                                                std::chrono::milliseconds timeout)
 {
-    if (!http)
+    if (!client)
         co_return std::nullopt;
-    const bluos::PlayerClient client(toClientAddress(address), http);
-    const auto text = co_await client.getText(QStringLiteral("/SyncStatus"), {}, timeout);
+    const auto text = co_await client->getText(QStringLiteral("/SyncStatus"), {}, timeout);
     if (!text)
         co_return std::nullopt;
     const auto document = readSyncStatusDocument(text.value(), nullptr);
@@ -49,16 +47,17 @@ public:
     {
         m_socket = new bluos::DiscoverySocket(std::move(setup.socket), this);
         if (!setup.registry.readPlayerMac) {
+            // Through the client of the player's record: a moved player is adopted at its new
+            // address before the first read.
             setup.registry.readPlayerMac = [self = QPointer<DiscoveryService>(this)](PlayerAddress address) {
-                std::shared_ptr<bluos::ClientSettings> http;
+                std::optional<bluos::PlayerClient> client;
                 std::chrono::milliseconds timeout{10000};
-                if (self) {
-                    if (const auto context = self->m_context.lock()) {
-                        http = context->http;
-                        timeout = context->timings.syncStatusTimeout;
-                    }
+                if (const auto context = self ? self->liveContext() : nullptr) {
+                    if (const auto *record = findPlayer(*context, address))
+                        client = record->client;
+                    timeout = context->timings.syncStatusTimeout;
                 }
-                return readMacAt(http, timeout, address);
+                return readMacWith(std::move(client), timeout);
             };
         }
         m_registry = new PlayerRegistry(std::move(setup.registry), this);
