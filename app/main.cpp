@@ -5,6 +5,7 @@
 #include "corvale/core/corethread.h"
 #include "corvale/core/publisher.h"
 #include "corvale/core/root_task.h"
+#include "corvale/players/discovery_driver.h"
 #include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
 #include "log/log.h"
@@ -67,6 +68,9 @@ int main(int argc, char *argv[])
     options.commands = commands;
     options.publisher = std::make_shared<corvale::SilentPublisher>();
     options.files = &corvale::StoredFiles::instance();
+    corvale::DiscoverySetup discovery;
+    discovery.lookingForPlayers = corvale::publishLookingForPlayers(&appWindow);
+    corvale::enableDiscovery(*core, options, discovery);
     corvale::AppContextPtr context = corvale::startCore(*core, options);
     corvale::Callbacks callbacks([commands](corvale::Command command) { commands.send(std::move(command)); });
     appWindow.setCallbacks(&callbacks);
