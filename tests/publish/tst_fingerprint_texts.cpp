@@ -130,6 +130,29 @@ private Q_SLOTS:
                 != corvale::Fingerprint().text(u"a").text(u"bc").finish());
     }
 
+    void longStreamsAcrossBlocks()
+    {
+        // Many fields of mixed widths and long texts with multi-byte characters: the value is
+        // that of the same bytes laid out by hand.
+        corvale::Fingerprint f;
+        std::vector<quint8> expected;
+        for (int i = 0; i < 300; ++i) {
+            const QString text = QString(i % 17, u'é') + QStringLiteral("x%1😀").arg(i);
+            f.text(text).i32(i).flag(i % 2).i64(-i);
+            const QByteArray utf8 = text.toUtf8();
+            expected.insert(expected.end(), utf8.begin(), utf8.end());
+            expected.push_back(0xFF);
+            for (int b = 0; b < 4; ++b)
+                expected.push_back(quint8(quint32(i) >> (8 * b)));
+            expected.push_back(quint8(i % 2));
+            for (int b = 0; b < 8; ++b)
+                expected.push_back(quint8(quint64(-qint64(i)) >> (8 * b)));
+        }
+        f.bytes(QByteArray(1000, 'z'));
+        expected.insert(expected.end(), 1000, quint8('z'));
+        QCOMPARE(f.finish(), referenceSipHash(1, 3, expected, 0, 0));
+    }
+
     void cellSkipsOnlyRepeats()
     {
         corvale::FingerprintCell cell;

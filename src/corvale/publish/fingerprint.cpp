@@ -1,5 +1,10 @@
 #include "corvale/publish/fingerprint.h"
 
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
 namespace corvale {
 
 namespace {
@@ -37,52 +42,46 @@ Fingerprint::Fingerprint(quint64 k0, quint64 k1)
 {
 }
 
-void Fingerprint::compress(quint64 word)
+void Fingerprint::flush()
 {
-    m_v[3] ^= word;
-    sipRound(m_v);
-    m_v[0] ^= word;
+    const int words = m_used / 8;
+    for (int w = 0; w < words; ++w) {
+        const quint64 m = qFromLittleEndian<quint64>(m_block + 8 * w);
+        m_v[3] ^= m;
+        sipRound(m_v);
+        m_v[0] ^= m;
+    }
+    const int rest = m_used - 8 * words;
+    std::memmove(m_block, m_block + 8 * words, size_t(rest));
+    m_hashed += quint64(8 * words);
+    m_used = rest;
 }
 
 Fingerprint &Fingerprint::bytes(QByteArrayView data)
 {
-    const auto *p = reinterpret_cast<const quint8 *>(data.data());
+    const auto *p = reinterpret_cast<const uchar *>(data.data());
     qsizetype n = data.size();
-    // Fill the pending word, then take whole words straight from the input.
-    while (n > 0 && (m_length & 7) != 0) {
-        byte(*p++);
-        --n;
+    while (n > 0) {
+        const qsizetype room = std::min<qsizetype>(n, blockBytes - m_used);
+        std::memcpy(m_block + m_used, p, size_t(room));
+        m_used += int(room);
+        p += room;
+        n -= room;
+        if (m_used == blockBytes)
+            flush();
     }
-    while (n >= 8) {
-        quint64 word = 0;
-        for (int i = 0; i < 8; ++i)
-            word |= quint64(p[i]) << (8 * i);
-        compress(word);
-        m_length += 8;
-        p += 8;
-        n -= 8;
-    }
-    while (n-- > 0)
-        byte(*p++);
-    return *this;
-}
-
-Fingerprint &Fingerprint::little(quint64 value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        byte(quint8(value >> (8 * i)));
     return *this;
 }
 
 Fingerprint &Fingerprint::text(QStringView value)
 {
-    // UTF-8 as QString::toUtf8 gives it (a lone surrogate becomes U+FFFD), without a buffer.
+    // UTF-8 as QString::toUtf8 gives it (a lone surrogate becomes U+FFFD).
     const qsizetype n = value.size();
     const char16_t *s = value.utf16();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = s[i];
         if (c < 0x80) {
-            byte(quint8(c));
+            put(uchar(c));
             continue;
         }
         if (c >= 0xD800 && c < 0xE000) {
@@ -94,20 +93,20 @@ Fingerprint &Fingerprint::text(QStringView value)
             }
         }
         if (c < 0x800) {
-            byte(quint8(0xC0 | (c >> 6)));
-            byte(quint8(0x80 | (c & 0x3F)));
+            put(uchar(0xC0 | (c >> 6)));
+            put(uchar(0x80 | (c & 0x3F)));
         } else if (c < 0x10000) {
-            byte(quint8(0xE0 | (c >> 12)));
-            byte(quint8(0x80 | ((c >> 6) & 0x3F)));
-            byte(quint8(0x80 | (c & 0x3F)));
+            put(uchar(0xE0 | (c >> 12)));
+            put(uchar(0x80 | ((c >> 6) & 0x3F)));
+            put(uchar(0x80 | (c & 0x3F)));
         } else {
-            byte(quint8(0xF0 | (c >> 18)));
-            byte(quint8(0x80 | ((c >> 12) & 0x3F)));
-            byte(quint8(0x80 | ((c >> 6) & 0x3F)));
-            byte(quint8(0x80 | (c & 0x3F)));
+            put(uchar(0xF0 | (c >> 18)));
+            put(uchar(0x80 | ((c >> 12) & 0x3F)));
+            put(uchar(0x80 | ((c >> 6) & 0x3F)));
+            put(uchar(0x80 | (c & 0x3F)));
         }
     }
-    byte(0xFF);
+    put(0xFF);
     return *this;
 }
 
@@ -130,7 +129,16 @@ Fingerprint &Fingerprint::optionalU32(const std::optional<quint32> &value)
 quint64 Fingerprint::finish() const
 {
     quint64 v[4] = {m_v[0], m_v[1], m_v[2], m_v[3]};
-    const quint64 last = (m_length << 56) | m_tail;
+    const int words = m_used / 8;
+    for (int w = 0; w < words; ++w) {
+        const quint64 m = qFromLittleEndian<quint64>(m_block + 8 * w);
+        v[3] ^= m;
+        sipRound(v);
+        v[0] ^= m;
+    }
+    quint64 last = (m_hashed + quint64(m_used)) << 56;
+    for (int i = 8 * words; i < m_used; ++i)
+        last |= quint64(m_block[i]) << (8 * (i - 8 * words));
     v[3] ^= last;
     sipRound(v);
     v[0] ^= last;

@@ -43,21 +43,34 @@ public:
     quint64 finish() const;
 
 private:
-    Fingerprint &little(quint64 value, int width);
-    void byte(quint8 b)
+    // Fields are gathered in a buffer and hashed a block of whole words at a time: the many
+    // short fields of a post would otherwise each pay for a call into the rounds.
+    static constexpr int blockBytes = 512;
+
+    Fingerprint &little(quint64 value, int width)
     {
-        m_tail |= quint64(b) << (8 * (m_length & 7));
-        ++m_length;
-        if ((m_length & 7) == 0) {
-            compress(m_tail);
-            m_tail = 0;
-        }
+        if (m_used + 8 > blockBytes)
+            flush();
+        for (int i = 0; i < 8; ++i)
+            m_block[m_used + i] = uchar(value >> (8 * i));
+        m_used += width;
+        if (m_used == blockBytes)
+            flush();
+        return *this;
     }
-    void compress(quint64 word);
+    void put(uchar b)
+    {
+        m_block[m_used++] = b;
+        if (m_used == blockBytes)
+            flush();
+    }
+    // Hashes the whole words of the block and keeps the rest at its start.
+    void flush();
 
     quint64 m_v[4];
-    quint64 m_tail = 0;
-    quint64 m_length = 0;
+    quint64 m_hashed = 0; // bytes already through the rounds
+    int m_used = 0;
+    uchar m_block[blockBytes];
 };
 
 // One view's last posted fingerprint. A swap that returns the value put in means "unchanged";
