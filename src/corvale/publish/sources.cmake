@@ -15,6 +15,10 @@ target_sources(corvale PRIVATE
     publish/nav.cpp
     publish/upgrade.h
     publish/upgrade.cpp
+    publish/letters.h
+    publish/letters.cpp
+    publish/pages.h
+    publish/pages.cpp
     publish/view_poster.h
     publish/view_poster.cpp
 )

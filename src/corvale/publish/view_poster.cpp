@@ -163,6 +163,131 @@ void ViewPoster::postUpgradeProgress(const std::optional<UpgradeProgress> &progr
     });
 }
 
+namespace {
+
+SettingItem settingItem(const PageRow &r, const IconUrl &iconUrl)
+{
+    SettingItem item;
+    item.options = r.options;
+    item.kind = r.kind;
+    item.label = r.label;
+    item.detail = r.detail;
+    item.valueText = r.value;
+    item.note = r.unit;
+    item.icon = r.icon && iconUrl ? iconUrl(*r.icon) : QUrl();
+    item.hasIcon = r.icon.has_value();
+    item.rowId = r.id;
+    item.value = r.level;
+    item.minimum = r.minimum;
+    item.maximum = r.maximum;
+    item.step = r.step;
+    item.chosen = r.chosen;
+    item.pressable = r.pressable;
+    item.heading = r.heading;
+    item.on = r.on;
+    item.enabled = r.enabled;
+    // Player-form fields record every edit; other text rows apply their text on Enter.
+    item.enterApplies = !r.formField;
+    return item;
+}
+
+// The shown row can be written in place: same row, same control, same control value.
+bool sameControl(const SettingItem &shown, const SettingItem &next)
+{
+    if (shown.rowId != next.rowId || shown.kind != next.kind || shown.heading != next.heading)
+        return false;
+    if (next.kind == u"list")
+        return shown.chosen == next.chosen;
+    if (next.kind == u"range")
+        return detail::sameValue(shown.value, next.value);
+    if (next.kind == u"boolean")
+        return shown.on == next.on;
+    return true;
+}
+
+// Brings setting-rows up to date; true when the rows were replaced (their controls built anew).
+bool setSettingRows(AppWindow &w, QList<SettingItem> items, bool force)
+{
+    auto &model = w.settingRows();
+    bool replace = force || model.count() != items.size();
+    for (qsizetype i = 0; !replace && i < items.size(); ++i)
+        replace = !sameControl(model.at(int(i)), items.at(i));
+    if (!replace) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            model.setRow(int(i), items.at(i));
+        return false;
+    }
+    model.reset(std::move(items));
+    w.setSettingsTyping(false);
+    w.setPageSerial(w.pageSerial() + 1);
+    return true;
+}
+
+} // namespace
+
+void ViewPoster::postRowsPage(const QString &title, const QList<PageRow> &rows, quint64 editSerial)
+{
+    QMutexLocker lock(&m_rowsPageLock);
+    const bool unchanged = m_rowsPage.unchanged(rowsPageFingerprint(title, editSerial, rows));
+    const bool force = m_settingsOpenSerial->load() != editSerial;
+    QList<SettingItem> items;
+    if (!unchanged) {
+        items.reserve(rows.size());
+        for (const PageRow &r : rows)
+            items.append(settingItem(r, m_iconUrl));
+    }
+    post([title, items = std::move(items), unchanged, force, editSerial,
+          openSerial = m_settingsOpenSerial](AppWindow &w) mutable {
+        if (!unchanged && setSettingRows(w, std::move(items), force))
+            openSerial->store(editSerial);
+        w.setSettingsOpen(true);
+        w.setPageTitle(title);
+        w.setCanGoBack(true);
+    });
+}
+
+void ViewPoster::postCloseRowsPage()
+{
+    post([](AppWindow &w) { w.setSettingsOpen(false); });
+}
+
+void ViewPoster::postPaneFlags(bool nowPlaying, bool customise)
+{
+    post([nowPlaying, customise](AppWindow &w) {
+        w.setNowPlayingOpen(nowPlaying);
+        w.setCustomiseOpen(customise);
+        w.setAlarmEditorOpen(false);
+        w.setStationsOpen(false);
+        w.setStationsTyping(false);
+        w.setSettingsTyping(false);
+        w.setSettingsOpen(false);
+        if (nowPlaying || customise)
+            w.setCanGoBack(true);
+    });
+}
+
+void ViewPoster::postCustomise(const QString &title, const QStringList &sections)
+{
+    post([title, sections](AppWindow &w) {
+        w.setCustomiseTitle(title);
+        w.customiseRows().replace(AppWindow::textRows(sections));
+    });
+}
+
+bool ViewPoster::postJumpLetters(const QStringList &letters)
+{
+    const QStringList shown = collapsedJumpLetters(letters);
+    if (m_jumpLetters.unchanged(jumpLettersFingerprint(shown)))
+        return false;
+    post([shown](AppWindow &w) { w.jumpLetters().replace(AppWindow::textRows(shown)); });
+    return true;
+}
+
+void ViewPoster::bumpJumpSerial()
+{
+    post([](AppWindow &w) { w.setJumpSerial(w.jumpSerial() + 1); });
+}
+
 void ViewPoster::toast(const QString &text)
 {
     post([text](AppWindow &w) { w.showToast(text); });
@@ -189,6 +314,11 @@ void ViewPoster::forgetFingerprints()
         QMutexLocker lock(&m_queueLock);
         m_queueState.fingerprint.clear();
     }
+    {
+        QMutexLocker lock(&m_rowsPageLock);
+        m_rowsPage.clear();
+    }
+    m_jumpLetters.clear();
     QMutexLocker lock(&m_playersLock);
     m_players.clear();
 }

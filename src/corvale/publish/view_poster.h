@@ -5,8 +5,10 @@
 #pragma once
 
 #include "corvale/publish/fingerprint.h"
+#include "corvale/publish/letters.h"
 #include "corvale/publish/nav.h"
 #include "corvale/publish/now_playing.h"
+#include "corvale/publish/pages.h"
 #include "corvale/publish/players.h"
 #include "corvale/publish/queue.h"
 #include "corvale/publish/upgrade.h"
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace corvale {
@@ -51,6 +54,23 @@ public:
     // The upgrade banner: another player's progress or none clears it. Posted on every call.
     void postUpgradeProgress(const std::optional<UpgradeProgress> &progress);
 
+    // A page of settings-style rows. `editSerial` is the settings edit serial the rows were
+    // built with; a page whose fingerprint matches the last rows page only re-opens it, and one
+    // built after an edit elsewhere (edit serial moved past the one shown) is always replaced.
+    void postRowsPage(const QString &title, const QList<PageRow> &rows, quint64 editSerial);
+    void postCloseRowsPage();
+    // Which panes of the main area are open; the others close.
+    void postPaneFlags(bool nowPlaying, bool customise);
+    // The customise page's title and its section names; posted on every call.
+    void postCustomise(const QString &title, const QStringList &sections);
+    // The letter index of the browse list (the screen's own letters or those of the index),
+    // collapsed for the jump bar; posted when they changed.
+    bool postJumpLetters(const QStringList &letters);
+    // After a letter jump: the list scrolls again even to the same letter.
+    void bumpJumpSerial();
+    // The edit serial of the rows page the window shows (stored when it replaces the rows).
+    quint64 settingsOpenSerial() const { return m_settingsOpenSerial->load(); }
+
     void toast(const QString &text);
     void setOfferPlayerName(const QString &name);
     void setFirmwarePlayerName(const QString &name);
@@ -78,6 +98,11 @@ private:
     QueueViewState m_queueState;
     QMutex m_playersLock;
     FingerprintCell m_players;
+    QMutex m_rowsPageLock;
+    FingerprintCell m_rowsPage;
+    FingerprintCell m_jumpLetters;
+    // Written by the window's closures, read by the publishing thread.
+    std::shared_ptr<std::atomic<quint64>> m_settingsOpenSerial = std::make_shared<std::atomic<quint64>>(0);
 };
 
 } // namespace corvale
