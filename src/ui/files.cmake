@@ -33,3 +33,9 @@ foreach(face Geist-Bold Geist-Regular Geist-SemiBold)
         message(WARNING "Font ${font_file} not found; the window falls back to the default face")
     endif()
 endforeach()
+
+# now playing
+list(APPEND corvale_ui_sources
+    ${PROJECT_SOURCE_DIR}/src/ui/nowplaying_shadow.h
+    ${PROJECT_SOURCE_DIR}/src/ui/nowplaying_shadow.cpp
+)

@@ -461,7 +461,7 @@ QByteArray xmlEscaped(const QString &text)
 
 } // namespace
 
-bool FakePlayer::serveSamples(const QString &folder, const QString &name)
+bool FakePlayer::serveSamples(const QString &folder, const QString &name, const QString &mac)
 {
     const QStringList names{QStringLiteral("Status.xml"),   QStringLiteral("SyncStatus.xml"),
                             QStringLiteral("Playlist.xml"), QStringLiteral("Presets.xml"),
@@ -479,6 +479,12 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name)
         // The samples name their player "Living Room".
         for (const char *file : {"Status.xml", "SyncStatus.xml"})
             docs[QString::fromLatin1(file)].replace("Living Room", xmlEscaped(name));
+    }
+    if (!mac.isEmpty()) {
+        // Several fakes side by side need identities of their own.
+        QByteArray &sync = docs[QStringLiteral("SyncStatus.xml")];
+        sync.replace("90:56:82:9F:2A:10", mac.toLatin1());
+        sync.replace("192.168.1.20:11000", (address().toString() + u':' + QString::number(port())).toLatin1());
     }
     QByteArray status = docs[QStringLiteral("Status.xml")];
     const auto etagAt = status.indexOf("etag=\"");

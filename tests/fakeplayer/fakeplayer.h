@@ -110,7 +110,8 @@ public:
     // /SyncStatus, /Playlist, /Presets, /Alarms, /Settings, /ui/Configuration, /upgrade,
     // /RadioBrowse, and /sharecfg and /services on the web listener. `name` replaces the player
     // name in /SyncStatus and /Status when not empty.
-    bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString());
+    bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString(),
+                      const QString &mac = QString());
     // $TESTDATA/fakeplayer, else the folder compiled in.
     static QString sampleFolder();
 

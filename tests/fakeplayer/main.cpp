@@ -3,7 +3,63 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// The LSDP side of a player, for demos in a network namespace: it answers every query with one
+// announcement broadcast from its own address. Built byte by byte: the program's own encoder
+// must not be what checks the program's decoder.
+class Announcer : public QObject {
+public:
+    Announcer(const QHostAddress &own, quint16 httpPort, const QString &name, const QByteArray &mac)
+        : m_own(own), m_packet(announcement(own, httpPort, name, mac))
+    {
+        m_listen.bind(QHostAddress::AnyIPv4, 11430, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+        m_send.bind(own, 0);
+        connect(&m_listen, &QUdpSocket::readyRead, this, &Announcer::read);
+    }
+
+private:
+    static QByteArray counted(const QByteArray &bytes) { return char(quint8(bytes.size())) + bytes; }
+
+    static QByteArray announcement(const QHostAddress &own, quint16 httpPort, const QString &name, const QByteArray &mac)
+    {
+        QByteArray record("\x00\x01", 2);
+        record += char(2);
+        record += counted("name") + counted(name.toUtf8());
+        record += counted("port") + counted(QByteArray::number(httpPort));
+        const quint32 ip = own.toIPv4Address();
+        QByteArray address;
+        for (int shift : {24, 16, 8, 0})
+            address += char((ip >> shift) & 0xFF);
+        QByteArray body = 'A' + counted(mac) + counted(address) + char(1) + record;
+        return QByteArray("\x06LSDP\x01", 6) + char(quint8(body.size() + 1)) + body;
+    }
+
+    void read()
+    {
+        while (m_listen.hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = m_listen.receiveDatagram();
+            // A query: the header, then a message of type 'Q' or 'R'.
+            const QByteArray bytes = datagram.data();
+            if (bytes.size() >= 8 && bytes.startsWith(QByteArray("\x06LSDP\x01", 6)) && (bytes[7] == 'Q' || bytes[7] == 'R'))
+                m_send.writeDatagram(m_packet, broadcastOf(m_own), 11430);
+        }
+    }
+
+    static QHostAddress broadcastOf(const QHostAddress &own) { return QHostAddress(own.toIPv4Address() | 0xFF); }
+
+    QHostAddress m_own;
+    QByteArray m_packet;
+    QUdpSocket m_listen;
+    QUdpSocket m_send;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -21,7 +77,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Player name."), QStringLiteral("name"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Folder of the sample documents."),
                                   QStringLiteral("folder"), fakeplayer::FakePlayer::sampleFolder());
-    parser.addOptions({listen, port, webPort, name, data});
+    const QCommandLineOption announce(QStringLiteral("announce"),
+                                      QStringLiteral("Answer LSDP queries (only inside a network namespace)."));
+    parser.addOptions({listen, port, webPort, name, data, announce});
     parser.process(app);
 
     QHostAddress address;
@@ -43,10 +101,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "fakeplayer-server: cannot listen on %s\n", qPrintable(parser.value(listen)));
         return 1;
     }
-    if (!player.serveSamples(parser.value(data), parser.value(name))) {
+    // A MAC of its own, made from the address, so that several fakes have several identities.
+    const quint32 ip = address.toIPv4Address();
+    const QByteArray macBytes = QByteArray::fromHex("02c0") + QByteArray::fromHex(QByteArray::number(ip, 16).rightJustified(8, '0'));
+    const QString mac = QString::fromLatin1(macBytes.toHex(':')).toUpper();
+    if (!player.serveSamples(parser.value(data), parser.value(name), mac)) {
         std::fprintf(stderr, "fakeplayer-server: sample documents missing in %s\n", qPrintable(parser.value(data)));
         return 1;
     }
+    std::unique_ptr<Announcer> announcer;
+    // Broadcasts stay on the documentation network of the demo's namespace, never a real one.
+    if (parser.isSet(announce) && !address.isInSubnet(QHostAddress(QStringLiteral("192.0.2.0")), 24)) {
+        std::fprintf(stderr, "fakeplayer-server: --announce only on 192.0.2.0/24, inside a network namespace\n");
+        return 2;
+    }
+    if (parser.isSet(announce))
+        announcer = std::make_unique<Announcer>(address, player.port(), parser.value(name), macBytes);
     std::printf("fakeplayer-server: %s web port %u\n", qPrintable(player.baseUrl()), unsigned(player.webPort()));
     std::fflush(stdout);
     return app.exec();

@@ -14,3 +14,26 @@ target_sources(corvale PRIVATE
     core/posttogui.h
     core/stop.h
 )
+
+# context, loop and polls
+target_sources(corvale PRIVATE
+    core/core_timings.h
+    core/signal.h core/signal.cpp
+    core/lane.h core/lane.cpp
+    core/documents.h core/documents.cpp
+    core/client_address.h core/client_address.cpp
+    core/stored_files.h
+    core/page_kind.h core/page_kind.cpp
+    core/app_state.h
+    core/player_record.h
+    core/publisher.h
+    core/command_channel.h
+    core/app_context.h core/app_context.cpp
+    core/player_table.h core/player_table.cpp
+    core/polls.h core/adopt.cpp core/status_poll.cpp core/sync_status_poll.cpp
+    core/command_loop.h core/command_loop.cpp
+    core/arms.h core/selection.cpp core/forget.cpp core/transport.cpp
+    core/grouping.h core/grouping.cpp
+    core/lookups.h core/lookups.cpp
+    core/root_task.h core/root_task.cpp
+)

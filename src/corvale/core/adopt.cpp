@@ -1,0 +1,59 @@
+#include "corvale/core/client_address.h"
+#include "corvale/core/player_table.h"
+#include "corvale/core/polls.h"
+#include "log/log.h"
+
+namespace corvale {
+
+bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std::optional<QString> &name,
+                 const std::optional<QString> &model, const std::optional<QString> &mac, bool macRemembered)
+{
+    AppContext &ctx = *context;
+    if (auto *known = findPlayer(ctx, address)) {
+        if (!known->card.answering)
+            known->pollControl->wakeSignal->raise();
+        // A remembered MAC never replaces one, nor fills in once the player has said its own.
+        if (!known->mac && !(macRemembered && known->lastSyncStatus)) {
+            known->mac = mac;
+            known->macFromAnnouncement = mac && !macRemembered;
+        }
+        return false;
+    }
+    PlayerRecord record;
+    record.client = bluos::PlayerClient(toClientAddress(address), ctx.http);
+    record.card.addressText = address.toString();
+    record.card.playerName = name.value_or(QString::fromLatin1(defaultPlayerName));
+    record.card.modelName = model.value_or(QString());
+    record.mac = mac;
+    record.macFromAnnouncement = mac && !macRemembered;
+    ctx.players.emplace(address, std::move(record));
+
+    bool chosen = false;
+    if (!ctx.selected) {
+        ctx.selected = address;
+        ++ctx.selectionEpoch;
+        chosen = true;
+    }
+    CLOG_INFO("corvale_gui", QStringLiteral("adopted a player"), {"id", address.toString()});
+    ctx.publisher->publishPlayers(ctx);
+    if (chosen) {
+        if (ctx.hooks.queueReread)
+            ctx.hooks.queueReread(context, address);
+        ctx.send(Command::RefreshSources{});
+    }
+    statusPoll(context, address);
+    return true;
+}
+
+bool retirePlayer(AppContext &context, const PlayerAddress &address)
+{
+    const auto found = context.players.find(address);
+    if (found == context.players.end())
+        return false;
+    const auto control = found->second.pollControl;
+    context.players.erase(found);
+    control->retire();
+    return true;
+}
+
+} // namespace corvale

@@ -1,0 +1,117 @@
+// All shared state of the running core, built once by the root task and shared by handle
+// (AppContextPtr) with the command loop, every task and every publisher call.
+//
+// Everything here lives on the core thread, which runs every task and the loop, so nothing
+// needs a lock: a task reads and writes it between two awaits. Work sent to the thread pool
+// gets copies, never references into the context.
+#pragma once
+
+#include "bluos/client/client_settings.h"
+#include "corvale/core/app_state.h"
+#include "corvale/core/command_channel.h"
+#include "corvale/core/core_timings.h"
+#include "corvale/core/player_address.h"
+#include "corvale/core/player_record.h"
+#include "corvale/core/publisher.h"
+#include "corvale/core/stored_files.h"
+
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace corvale {
+
+class StoredFiles;
+class AppContext;
+using AppContextPtr = std::shared_ptr<AppContext>;
+
+// What the latest announcement from an address said: its MAC, and for a player that moved,
+// the address it was at before.
+struct AnnouncedMac {
+    std::optional<QString> mac;
+    std::optional<PlayerAddress> earlier;
+};
+
+// Tasks of the other parts of the program that the core starts. An empty hook is skipped.
+struct CoreHooks {
+    // Asks a player whether newer firmware is there; sends FirmwareWaiting when it is.
+    std::function<void(AppContextPtr, PlayerAddress)> firmwareProbe;
+    std::function<void(AppContextPtr, PlayerAddress)> startUpgrade;
+    // One LSDP sweep; absent while discovery is not running.
+    std::function<void(AppContextPtr)> discoverySweep;
+    std::function<void(AppContextPtr, PlayerAddress)> nowPlayingArtworkFetch;
+    std::function<void(AppContextPtr, PlayerAddress)> nowPlayingArtworkRefresh;
+    std::function<void(AppContextPtr)> refreshCurrentPage;
+    std::function<void(AppContextPtr, PlayerAddress)> queueReread;
+    // Moves a moved player's players-file and decoded-file entries to its new address.
+    std::function<void(AppContextPtr, PlayerAddress from, PlayerAddress to)> rememberPlayerAddress;
+};
+
+class AppContext {
+public:
+    AppContext(QObject *coreContext, CommandChannel commands, std::shared_ptr<Publisher> publisher,
+               std::shared_ptr<bluos::ClientSettings> http, StoredFiles *files, CoreTimings timings = {});
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    // Lives on the core thread; receives the command channel's wake-ups.
+    QObject *coreContext = nullptr;
+    CommandChannel commands;
+    std::shared_ptr<Publisher> publisher;
+    std::shared_ptr<bluos::ClientSettings> http;
+    // The stored files; null runs without any (nothing is read or written).
+    StoredFiles *files = nullptr;
+    CoreTimings timings;
+    CoreHooks hooks;
+    // Raised by shutdownCore: the ticker and the other long-lived core tasks end.
+    std::shared_ptr<Signal> shutdown = std::make_shared<Signal>(Signal::Kind::Sticky);
+
+    // The player table, in PlayerAddress order.
+    std::map<PlayerAddress, PlayerRecord> players;
+    // The chosen player; selectionEpoch rises by one whenever it really changes.
+    std::optional<PlayerAddress> selected;
+    quint64 selectionEpoch = 0;
+    // The user has chosen a player since start (or since the chosen one was forgotten).
+    bool selectionChanged = false;
+
+    AppState state;
+
+    // The players file's list. Until the file has been read (knownPlayersLoaded), changes go
+    // into the list as usual but no save runs; the file's entries are then merged under them.
+    KnownPlayers knownPlayers;
+    bool knownPlayersLoaded = false;
+    // Addresses forgotten before the file was read, so that the merge does not bring them back.
+    QList<PlayerAddress> forgottenBeforeLoad;
+
+    std::map<PlayerAddress, AnnouncedMac> announcedMacs;
+    ScreenOrder sectionOrder;
+    DecodedEntries decodedEntries;
+
+    std::set<PlayerAddress> firmwareProbed;
+    std::optional<PlayerAddress> firmwareOffer;
+    std::deque<PlayerAddress> firmwareOfferQueue;
+
+    quint64 searchSerial = 0;
+    quint64 playerFormSerial = 0;
+    quint64 alarmEditSerial = 0;
+    quint64 settingsEditSerial = 0;
+    quint64 settingsOpenSerial = 0;
+    quint64 queueSerial = 0;
+    quint64 queueRereadSerial = 0;
+    bool pageRefreshRunning = false;
+
+    // Sends a command to the loop; served after everything already queued.
+    void send(Command command) const { commands.send(std::move(command)); }
+    void toast(const QString &text) const { publisher->toast(text); }
+
+    // Writes the players file soon; held back until the file has been read.
+    void saveKnownPlayers();
+    void saveDecoded();
+};
+
+} // namespace corvale

@@ -1,0 +1,18 @@
+// The command loop: the one consumer of the command channel. It serves each command to its
+// end before it takes the next; an arm changes the shared state at once, spawns at most one
+// task for the slow part, or both, and never waits for a player.
+#pragma once
+
+#include "corvale/core/app_context.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace corvale {
+
+// Runs until the channel is closed.
+QCoro::Task<void> commandLoop(AppContextPtr context);
+
+// Serves one command as the loop does; the loop calls it for each command it receives.
+void serveCommand(const AppContextPtr &context, Command command);
+
+} // namespace corvale

@@ -1,0 +1,27 @@
+// Every duration the core waits for, in one place so that tests can shorten them.
+#pragma once
+
+#include <chrono>
+
+namespace corvale {
+
+struct CoreTimings {
+    using ms = std::chrono::milliseconds;
+    // /Status pacing: after an answer with a new etag, and after one with the same etag.
+    ms changedPacing{100};
+    ms unchangedPacing{1000};
+    // How long a player may hold a /Status request, in whole seconds on the wire.
+    std::chrono::seconds longPoll{100};
+    // Retry delay after a reply that was not a readable status, for the first few in a row.
+    ms unreadableRetry{200};
+    int unreadableRetries = 3;
+    // Outage back-off: first delay and ceiling; doubled after each full wait.
+    ms backoffStart{1000};
+    ms backoffCeiling{30000};
+    // Whole-request limit of the /SyncStatus read.
+    ms syncStatusTimeout{10000};
+    // The now-playing ticker.
+    ms tickerInterval{1000};
+};
+
+} // namespace corvale

@@ -1,0 +1,88 @@
+// One known player in the player table: its client, its lane, its poll's controls and what
+// the polls have learnt about it.
+#pragma once
+
+#include "bluos/client/player_client.h"
+#include "bluos/client/stop_token.h"
+#include "corvale/core/documents.h"
+#include "corvale/core/lane.h"
+#include "corvale/core/signal.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace corvale {
+
+// The players popup's card of one player.
+struct PlayerCard {
+    QString addressText;
+    QString playerName;
+    QString modelName;
+    QString trackLine;
+    QString trackTitle;
+    QString trackArtist;
+    QString trackAlbum;
+    QString serviceLabel;
+    QString statusLine;  // filled by the players publisher in the copies it posts
+    QString upgradeText; // set while an upgrade's progress is shown
+    qint32 volume = 0;
+    bool muted = false;
+    bool playing = false;
+    bool answering = false;
+    bool updating = false;
+    bool grouped = false;
+    bool changeable = false;
+    bool expanded = false;
+
+    friend bool operator==(const PlayerCard &, const PlayerCard &) = default;
+};
+
+// Shared by a player's record and its status poll. retire() ends the poll: it aborts the
+// request in flight (through the stop token its client copy carries) and wakes its waits.
+struct PollControl {
+    bluos::StopSource stop;
+    std::shared_ptr<Signal> retireSignal = std::make_shared<Signal>(Signal::Kind::Sticky);
+    // Raised when a known player that is not answering is adopted again; ends a back-off wait.
+    std::shared_ptr<Signal> wakeSignal = std::make_shared<Signal>(Signal::Kind::Latched);
+    bool retired = false;
+
+    void retire()
+    {
+        retired = true;
+        stop.stop();
+        retireSignal->raise();
+    }
+};
+
+// A firmware upgrade in progress on the player, as the upgrade publisher records it.
+struct RunningUpgrade {
+    QString stage;
+};
+
+struct PlayerRecord {
+    bluos::PlayerClient client;
+    std::shared_ptr<PollControl> pollControl = std::make_shared<PollControl>();
+    Lane lane;
+    std::optional<bluos::Status> lastStatus;
+    std::optional<std::chrono::steady_clock::time_point> lastAnswerAt;
+    std::optional<bluos::SyncStatus> lastSyncStatus;
+    std::optional<QString> artUrl;
+    // 12 lower-case hex digits; macFromAnnouncement marks one that only an announcement said.
+    std::optional<QString> mac;
+    bool macFromAnnouncement = false;
+    std::optional<bluos::Queue> cachedQueue;
+    std::optional<RunningUpgrade> runningUpgrade;
+    PlayerCard card;
+
+    // The etag of the sync status applied last.
+    std::optional<QString> syncStamp() const
+    {
+        return lastSyncStatus ? std::optional<QString>(lastSyncStatus->etag) : std::nullopt;
+    }
+    bool answeredOnce() const { return lastStatus || lastSyncStatus; }
+};
+
+} // namespace corvale

@@ -1,0 +1,52 @@
+// What the core asks of the window's publishers. The publishers turn the shared state into
+// the window's properties and models and post closures to the GUI thread; the core only says
+// when. Every call is made on the core thread, with no lock held.
+#pragma once
+
+#include "corvale/core/player_address.h"
+
+#include <QString>
+
+namespace corvale {
+
+class AppContext;
+
+class Publisher {
+public:
+    virtual ~Publisher() = default;
+
+    virtual void publishPlayers(AppContext &context) = 0;
+    // The chosen player's views (queue, now playing, navigation); changed: the choice moved.
+    virtual void publishSelection(AppContext &context, const PlayerAddress &player, bool changed) = 0;
+    virtual void publishNowPlaying(AppContext &context) = 0;
+    virtual void publishQueue(AppContext &context) = 0;
+    virtual void publishScreen(AppContext &context) = 0;
+    virtual void publishPage(AppContext &context) = 0;
+    virtual void publishSettings(AppContext &context) = 0;
+    virtual void publishDetailsRows(AppContext &context) = 0;
+
+    // The toast line; raises toast-serial.
+    virtual void toast(const QString &text) = 0;
+    // offer-player-name: the player named in the firmware offer (empty: no offer).
+    virtual void setOfferPlayerName(const QString &name) = 0;
+    // firmware-player-name: the player named in the update confirmation.
+    virtual void setFirmwarePlayerName(const QString &name) = 0;
+};
+
+// Publishes nothing; for a core that runs without a window.
+class SilentPublisher : public Publisher {
+public:
+    void publishPlayers(AppContext &) override {}
+    void publishSelection(AppContext &, const PlayerAddress &, bool) override {}
+    void publishNowPlaying(AppContext &) override {}
+    void publishQueue(AppContext &) override {}
+    void publishScreen(AppContext &) override {}
+    void publishPage(AppContext &) override {}
+    void publishSettings(AppContext &) override {}
+    void publishDetailsRows(AppContext &) override {}
+    void toast(const QString &) override {}
+    void setOfferPlayerName(const QString &) override {}
+    void setFirmwarePlayerName(const QString &) override {}
+};
+
+} // namespace corvale

@@ -1,0 +1,160 @@
+#include "corvale/core/root_task.h"
+
+#include "corvale/core/client_address.h"
+#include "corvale/core/command_loop.h"
+#include "corvale/core/corethread.h"
+#include "corvale/core/polls.h"
+#include "corvale/core/stored_files.h"
+#include "log/log.h"
+
+#include <QNetworkInterface>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+namespace corvale {
+
+namespace {
+constexpr const char *logTarget = "corvale_gui";
+}
+
+AppContextPtr buildContext(const RootOptions &options)
+{
+    CommandChannel channel = options.commands ? *options.commands : CommandChannel(options.coreContext);
+    auto context = std::make_shared<AppContext>(options.coreContext, channel, options.publisher,
+                                                bluos::ClientSettings::create(options.limits), options.files,
+                                                options.timings);
+    context->hooks = options.hooks;
+    if (options.files) {
+        context->state.recentSearches = loadSearches(options.files->searches());
+        context->sectionOrder = loadScreenOrder(options.files->screenOrder());
+        context->decodedEntries = loadDecoded(options.files->decoded());
+    }
+    return context;
+}
+
+void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
+{
+    KnownPlayers merged = fromFile;
+    for (const PlayerAddress &forgotten : context.forgottenBeforeLoad) {
+        const PlayerAddress &stored = forgotten;
+        merged.removeIf([&stored](const KnownPlayer &entry) { return entry.address == stored; });
+    }
+    // What the sync-status reads remembered meanwhile, applied as they would have been.
+    for (const KnownPlayer &seen : context.knownPlayers) {
+        if (seen.mac)
+            merged.removeIf([&seen](const KnownPlayer &entry) {
+                return entry.mac == seen.mac && !sameIp(entry.address, seen.address);
+            });
+        rememberAddress(merged, seen.address);
+        updateKnownMac(merged, seen.address, seen.mac);
+    }
+    const bool changed = merged != fromFile;
+    context.knownPlayers = std::move(merged);
+    context.knownPlayersLoaded = true;
+    context.forgottenBeforeLoad.clear();
+    if (changed)
+        context.saveKnownPlayers();
+}
+
+bool onLocalNetwork(const PlayerAddress &address)
+{
+    if (address.isIpv6())
+        return false;
+    const QHostAddress host = address.host();
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        const auto flags = interface.flags();
+        if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries())
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol
+                && host.isInSubnet(entry.ip(), entry.prefixLength()))
+                return true;
+    }
+    return false;
+}
+
+QCoro::Task<void> nowPlayingTicker(AppContextPtr context)
+{
+    using namespace std::chrono;
+    const auto interval = context->timings.tickerInterval;
+    const auto start = steady_clock::now();
+    while (!context->shutdown->raised()) {
+        context->publisher->publishNowPlaying(*context);
+        // The next point of the grid that began at the first tick; late ticks are not repeated.
+        const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start);
+        const auto next = (elapsed / interval + 1) * interval;
+        co_await waitFor(context->shutdown, next - elapsed);
+    }
+}
+
+QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
+{
+    commandLoop(context);
+    nowPlayingTicker(context);
+
+    KnownPlayers fromFile;
+    if (options.files) {
+        Store *store = &options.files->players();
+        QThreadPool *pool = options.pool ? options.pool : QThreadPool::globalInstance();
+        fromFile = co_await QtConcurrent::run(pool, [store] { return loadKnownPlayers(*store); });
+    }
+    if (context->shutdown->raised())
+        co_return;
+    mergeKnownPlayers(*context, fromFile);
+
+    const auto local = options.onLocalNetwork ? options.onLocalNetwork : onLocalNetwork;
+    QList<PlayerAddress> adopt;
+    int elsewhere = 0;
+    for (const KnownPlayer &entry : fromFile) {
+        const PlayerAddress address = entry.address;
+        if (local(address))
+            adopt.append(address);
+        else
+            ++elsewhere;
+    }
+    if (elsewhere > 0)
+        CLOG_DEBUG(logTarget, QStringLiteral("%1 remembered players are on another network").arg(elsewhere));
+    for (const KnownPlayer &entry : fromFile) {
+        const PlayerAddress address = entry.address;
+        if (adopt.contains(address))
+            adoptPlayer(context, address, std::nullopt, std::nullopt, entry.mac, true);
+    }
+
+    if (options.discoveryDriver)
+        co_await options.discoveryDriver(context);
+}
+
+void shutdownCore(AppContext &context)
+{
+    context.shutdown->raise();
+    context.commands.close();
+    QList<PlayerAddress> addresses;
+    for (const auto &[address, record] : context.players)
+        addresses.append(address);
+    for (const PlayerAddress &address : addresses)
+        retirePlayer(context, address);
+}
+
+AppContextPtr startCore(const CoreThread &thread, RootOptions options)
+{
+    return thread.call([&options] {
+        AppContextPtr context = buildContext(options);
+        appRootTask(context, options);
+        return context;
+    });
+}
+
+void stopCore(const CoreThread &thread, AppContextPtr &context)
+{
+    if (!context)
+        return;
+    thread.call([&context] {
+        shutdownCore(*context);
+        // The tasks keep their own handles until their frames finish on the core thread.
+        context.reset();
+    });
+}
+
+} // namespace corvale

@@ -1,0 +1,161 @@
+#include "corvale/core/arms.h"
+#include "corvale/core/player_table.h"
+#include "corvale/core/polls.h"
+#include "log/log.h"
+
+namespace corvale {
+
+void lookForPlayers(const AppContextPtr &context)
+{
+    if (!context->hooks.discoverySweep) {
+        context->toast(QStringLiteral("discovery is not running — add players by address"));
+        return;
+    }
+    context->hooks.discoverySweep(context);
+}
+
+void offerNextFirmware(AppContext &context)
+{
+    if (context.firmwareOfferQueue.empty())
+        return;
+    const PlayerAddress next = context.firmwareOfferQueue.front();
+    context.firmwareOfferQueue.pop_front();
+    context.send(Command::FirmwareWaiting{next});
+}
+
+void firmwareWaiting(const AppContextPtr &context, const PlayerAddress &player)
+{
+    AppContext &ctx = *context;
+    if (ctx.firmwareOffer) {
+        if (*ctx.firmwareOffer != player
+            && std::find(ctx.firmwareOfferQueue.begin(), ctx.firmwareOfferQueue.end(), player)
+                == ctx.firmwareOfferQueue.end())
+            ctx.firmwareOfferQueue.push_back(player);
+        return;
+    }
+    const auto name = playerName(ctx, player);
+    if (!name)
+        return;
+    ctx.firmwareOffer = player;
+    ctx.publisher->setOfferPlayerName(name->isEmpty() ? QStringLiteral("a player") : *name);
+}
+
+void firmwareOfferAnswered(const AppContextPtr &context, bool accepted)
+{
+    const auto offered = std::exchange(context->firmwareOffer, std::nullopt);
+    if (!offered)
+        return;
+    if (accepted) {
+        context->send(Command::SelectPlayer{*offered});
+        context->send(Command::OpenHelp{});
+        context->send(Command::CheckForUpgrade{1});
+    }
+    offerNextFirmware(*context);
+}
+
+void confirmFirmwareUpdate(const AppContextPtr &context, const PlayerAddress &player)
+{
+    AppContext &ctx = *context;
+    if (!isSelected(ctx, player)) {
+        ctx.toast(QStringLiteral("That check was for another player — check this one again"));
+        return;
+    }
+    if (playerUpdating(ctx, player).value_or(false)) {
+        ctx.toast(QStringLiteral("That player is already installing an update"));
+        return;
+    }
+    const QString name = playerName(ctx, player).value_or(QString());
+    ctx.state.pendingUpdate = player;
+    ctx.publisher->setFirmwarePlayerName(name.isEmpty() ? QStringLiteral("this player") : name);
+}
+
+void firmwareUpdateAnswered(const AppContextPtr &context, bool confirmed)
+{
+    const auto pending = std::exchange(context->state.pendingUpdate, std::nullopt);
+    if (!pending || !confirmed)
+        return;
+    if (!isSelected(*context, *pending)) {
+        context->toast(QStringLiteral("Another player was chosen — nothing was updated"));
+        return;
+    }
+    if (context->hooks.startUpgrade)
+        context->hooks.startUpgrade(context, *pending);
+    else
+        CLOG_DEBUG("corvale_gui", QStringLiteral("no firmware updater yet"), {"id", pending->toString()});
+}
+
+void addPlayerByAddress(const AppContextPtr &context, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const auto address = parsePlayerAddress(trimmed);
+    if (!address) {
+        context->toast(QStringLiteral("%1 is not an address").arg(trimmed));
+        return;
+    }
+    context->toast(QStringLiteral("looking for a player at %1").arg(address->toString()));
+    adoptPlayer(context, *address);
+}
+
+void selectPlayer(const AppContextPtr &context, const PlayerAddress &player)
+{
+    AppContext &ctx = *context;
+    if (!playerKnown(ctx, player))
+        return;
+    const bool changed = ctx.selected != player;
+    ctx.selected = player;
+    if (changed)
+        ++ctx.selectionEpoch;
+    ctx.selectionChanged = true;
+    ctx.publisher->publishPlayers(ctx);
+    ctx.publisher->publishSelection(ctx, player, changed);
+}
+
+void playerChanged(const AppContextPtr &context, const PlayerAddress &player)
+{
+    if (isSelected(*context, player))
+        context->publisher->publishSelection(*context, player, false);
+}
+
+void playerMoved(const AppContextPtr &context, const PlayerAddress &from, const PlayerAddress &to)
+{
+    AppContext &ctx = *context;
+    if (!playerKnown(ctx, to))
+        return;
+    if (const auto *record = findPlayer(ctx, from); record && record->answeredOnce())
+        return;
+    if (ctx.selected != from || ctx.selectionChanged)
+        return;
+    ctx.selected = to;
+    ++ctx.selectionEpoch;
+    const auto settled = settleSelection(ctx, to, from);
+    if (!settled)
+        return;
+    if (*settled == to)
+        CLOG_INFO("corvale_gui", QStringLiteral("moved the selection to a player that answers"),
+                  {"from", from.toString()}, {"to", to.toString()});
+    ctx.publisher->publishPlayers(ctx);
+    ctx.publisher->publishSelection(ctx, *settled, *settled != from);
+}
+
+std::optional<PlayerAddress> settleSelection(AppContext &context, std::optional<PlayerAddress> preferred,
+                                             std::optional<PlayerAddress> fallback)
+{
+    // Everything runs on the core thread, so one pass settles it: no one can choose
+    // another player between the look-up and the change.
+    if (preferred && playerKnown(context, *preferred))
+        return preferred;
+    std::optional<PlayerAddress> candidate;
+    if (fallback && playerKnown(context, *fallback))
+        candidate = fallback;
+    else if (!context.players.empty())
+        candidate = context.players.begin()->first;
+    if (!preferred && !candidate)
+        return std::nullopt;
+    if (context.selected != preferred)
+        return std::nullopt;
+    context.selected = candidate;
+    ++context.selectionEpoch;
+    return candidate;
+}
+
+} // namespace corvale

@@ -1,0 +1,255 @@
+#include "bluos/client/status_poller.h"
+#include "corvale/core/client_address.h"
+#include "corvale/core/player_table.h"
+#include "corvale/core/polls.h"
+#include "log/log.h"
+
+#include <algorithm>
+
+namespace corvale {
+
+namespace {
+
+constexpr const char *logTarget = "corvale_gui";
+
+struct Stored {
+    bool gone = false;
+    bool queueChanged = false;
+    bool indexingFinished = false;
+};
+
+bool blank(const std::optional<QString> &text) { return !text || text->trimmed().isEmpty(); }
+
+// A blank quality keeps the one reported earlier for the same track.
+template <typename Earlier>
+void carryOverQuality(const Earlier &earlier, bluos::Status &status)
+{
+    if (!blank(status.quality))
+        return;
+    const DecodedTrack track = decodedTrackOf(status);
+    if constexpr (std::is_same_v<Earlier, DecodedTrack>) {
+        if (!blank(earlier.quality) && sameTrack(earlier, track))
+            status.quality = earlier.quality;
+    } else {
+        if (!blank(earlier.quality) && sameTrack(decodedTrackOf(earlier), track))
+            status.quality = earlier.quality;
+    }
+}
+
+Stored storeStatus(AppContext &context, const PlayerAddress &address, bluos::Status &status)
+{
+    Stored result;
+    const PlayerAddress &stored = address;
+    std::optional<DecodedTrack> decoded;
+    for (const auto &entry : context.decodedEntries)
+        if (entry.address == stored)
+            decoded = entry.status;
+
+    auto *record = findPlayer(context, address);
+    if (!record) {
+        result.gone = true;
+        return result;
+    }
+    if (record->lastStatus) {
+        const auto &last = *record->lastStatus;
+        result.indexingFinished = last.indexing && *last.indexing != 0 && !(status.indexing && *status.indexing != 0);
+        result.queueChanged = last.pid != status.pid;
+        if (result.queueChanged)
+            record->cachedQueue.reset();
+        carryOverQuality(last, status);
+    }
+    if (decoded)
+        carryOverQuality(*decoded, status);
+    record->lastStatus = status;
+    record->lastAnswerAt = std::chrono::steady_clock::now();
+
+    if (updateDecoded(context.decodedEntries, stored, decodedTrackOf(status)))
+        context.saveDecoded();
+    return result;
+}
+
+void playerAnswersAgain(const AppContextPtr &context, const PlayerAddress &address)
+{
+    moveSelectionOffSilent(*context);
+    if (!isSelected(*context, address) || context->state.navPlayer != address)
+        return;
+    context->send(Command::SourcesChanged{address});
+    if (const auto *record = findPlayer(*context, address); record && !record->cachedQueue && context->hooks.queueReread)
+        context->hooks.queueReread(context, address);
+}
+
+QCoro::Task<void> syncStatusTask(AppContextPtr context, bluos::PlayerClient client, PlayerAddress address)
+{
+    co_await syncStatusPoll(std::move(context), std::move(client), address);
+}
+
+std::optional<QString> artworkUrl(const bluos::PlayerClient &client, const bluos::Status &status)
+{
+    for (const auto *field : {&status.image, &status.currentImage, &status.stationImage})
+        if (*field && !(*field)->isEmpty())
+            return client.absoluteLink(**field);
+    return std::nullopt;
+}
+
+// Everything an answer leads to; false when the player has left the table.
+bool handleAnswer(const AppContextPtr &context, const PlayerAddress &address, const bluos::PlayerClient &client,
+                  bluos::Status status, bool &answerAnnounced)
+{
+    AppContext &ctx = *context;
+    const Stored stored = storeStatus(ctx, address, status);
+    if (stored.gone)
+        return false;
+    const bool chosen = isSelected(ctx, address);
+    if (stored.indexingFinished && chosen)
+        ctx.toast(QStringLiteral("Music library index complete"));
+    applyStatusToCard(ctx, address, status);
+
+    const bool navigationWaits = ctx.state.navPlayer == address && ctx.state.screensStatus == 0
+        && ctx.state.navSourcesGeneration && *ctx.state.navSourcesGeneration == ctx.state.sourcesGeneration;
+    if (navigationWaits || !answerAnnounced) {
+        answerAnnounced = true;
+        playerAnswersAgain(context, address);
+    }
+
+    if (auto *record = findPlayer(ctx, address)) {
+        if (status.syncStat != record->syncStamp())
+            syncStatusTask(context, client, address);
+        const auto art = artworkUrl(client, status);
+        if (art != record->artUrl) {
+            record->artUrl = art;
+            if (ctx.hooks.nowPlayingArtworkFetch)
+                ctx.hooks.nowPlayingArtworkFetch(context, address);
+            if (chosen && ctx.hooks.nowPlayingArtworkRefresh)
+                ctx.hooks.nowPlayingArtworkRefresh(context, address);
+        }
+    }
+
+    if (chosen) {
+        if (stored.queueChanged) {
+            if (ctx.hooks.queueReread)
+                ctx.hooks.queueReread(context, address);
+        } else {
+            ctx.publisher->publishQueue(ctx);
+        }
+    }
+    if (const auto *settings = ctx.state.page.as<PageKind::Settings>();
+        settings && settings->player == address && ctx.settingsEditSerial == ctx.settingsOpenSerial)
+        ctx.publisher->publishSettings(ctx);
+    if (chosen)
+        ctx.publisher->publishNowPlaying(ctx);
+    return true;
+}
+
+} // namespace
+
+QString delayText(std::chrono::milliseconds delay)
+{
+    if (delay.count() % 1000 == 0)
+        return QStringLiteral("%1s").arg(delay.count() / 1000);
+    return QStringLiteral("%1ms").arg(delay.count());
+}
+
+void moveSelectionOffSilent(AppContext &context)
+{
+    if (!context.selected || context.selectionChanged)
+        return;
+    const PlayerAddress chosen = *context.selected;
+    const auto *record = findPlayer(context, chosen);
+    if (!record || record->answeredOnce() || record->card.answering)
+        return;
+    if (const auto found = firstAnsweringOther(context, chosen))
+        context.send(Command::PlayerMoved{chosen, *found});
+}
+
+QCoro::Task<void> statusPoll(AppContextPtr context, PlayerAddress address)
+{
+    const auto *record = findPlayer(*context, address);
+    if (!record)
+        co_return;
+    const std::shared_ptr<PollControl> control = record->pollControl;
+    const bluos::PlayerClient client = record->client.withStop(control->stop.token());
+    const QString id = address.toString();
+    const CoreTimings timings = context->timings;
+    bool answerAnnounced = false;
+
+    // The first read of /SyncStatus tells who the player is before its status is shown.
+    if (const auto sync = co_await syncStatusPoll(context, client, address); sync && !control->retired) {
+        answerAnnounced = true;
+        playerAnswersAgain(context, address);
+    }
+
+    bluos::StatusPoller poller(client);
+    poller.longPoll = timings.longPoll;
+    poller.changedPacing = timings.changedPacing;
+    poller.unchangedPacing = timings.unchangedPacing;
+    auto backoff = timings.backoffStart;
+    int unreadableReplies = 0;
+
+    while (true) {
+        if (control->retired) {
+            CLOG_DEBUG(logTarget, QStringLiteral("retired, so this poll stops"), {"id", id});
+            co_return;
+        }
+        const auto reply = co_await poller.request();
+        if (control->retired)
+            continue;
+
+        std::optional<bluos::Status> status;
+        bool transient = false;
+        QString errorText;
+        if (reply.ok()) {
+            QString readerMessage;
+            status = readStatusDocument(reply.value(), &readerMessage);
+            if (!status) {
+                transient = true;
+                errorText = client.badXml(reply.value(), readerMessage).text();
+            }
+        } else {
+            if (reply.error().interrupted())
+                continue;
+            transient = reply.error().kind() == bluos::ClientError::Kind::BadXml;
+            errorText = reply.error().text();
+        }
+
+        if (status) {
+            poller.accept(status->etag);
+            backoff = timings.backoffStart;
+            unreadableReplies = 0;
+            if (!handleAnswer(context, address, client, std::move(*status), answerAnnounced))
+                co_return;
+            continue;
+        }
+
+        std::chrono::milliseconds delay = backoff;
+        bool fullBackoff = true;
+        if (transient) {
+            ++unreadableReplies;
+            if (unreadableReplies <= timings.unreadableRetries) {
+                delay = timings.unreadableRetry;
+                fullBackoff = false;
+            }
+        } else {
+            unreadableReplies = 0;
+            markNotAnswering(*context, address);
+            if (context->state.navPlayer == address && context->state.screensStatus == 1) {
+                context->state.screensStatus = 0;
+                context->publisher->publishScreen(*context);
+            }
+            answerAnnounced = false;
+            moveSelectionOffSilent(*context);
+        }
+        CLOG_DEBUG(logTarget, QStringLiteral("poll failed, retrying in %1: %2").arg(delayText(delay), errorText),
+                   {"id", id});
+        const int woken = co_await waitFor(control->wakeSignal, control->retireSignal, delay);
+        if (woken == waitTimedOut) {
+            if (fullBackoff)
+                backoff = std::min(backoff * 2, timings.backoffCeiling);
+        } else {
+            backoff = timings.backoffStart;
+        }
+        // Without an etag the next request is answered at once instead of waiting for a change.
+        poller.etag.reset();
+    }
+}
+
+} // namespace corvale

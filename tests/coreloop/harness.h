@@ -1,0 +1,204 @@
+// A core on the test's own thread, with short timings, a recording publisher and fake players.
+#pragma once
+
+#include "corvale/core/command_loop.h"
+#include "corvale/core/player_table.h"
+#include "corvale/core/polls.h"
+#include "corvale/core/root_task.h"
+#include "fakeplayer/fakeplayer.h"
+#include "log/log.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+namespace coretest {
+
+using namespace std::chrono_literals;
+
+class RecordingPublisher : public corvale::Publisher {
+public:
+    int players = 0;
+    int nowPlaying = 0;
+    int queue = 0;
+    int screen = 0;
+    int page = 0;
+    int settings = 0;
+    int details = 0;
+    QList<std::pair<corvale::PlayerAddress, bool>> selections;
+    QStringList toasts;
+    QStringList offerNames;
+    QStringList firmwareNames;
+
+    void publishPlayers(corvale::AppContext &) override { ++players; }
+    void publishSelection(corvale::AppContext &, const corvale::PlayerAddress &player, bool changed) override
+    {
+        selections.append({player, changed});
+    }
+    void publishNowPlaying(corvale::AppContext &) override { ++nowPlaying; }
+    void publishQueue(corvale::AppContext &) override { ++queue; }
+    void publishScreen(corvale::AppContext &) override { ++screen; }
+    void publishPage(corvale::AppContext &) override { ++page; }
+    void publishSettings(corvale::AppContext &) override { ++settings; }
+    void publishDetailsRows(corvale::AppContext &) override { ++details; }
+    void toast(const QString &text) override { toasts.append(text); }
+    void setOfferPlayerName(const QString &name) override { offerNames.append(name); }
+    void setFirmwarePlayerName(const QString &name) override { firmwareNames.append(name); }
+};
+
+// Collects the log lines of every level while it lives.
+class LogLines {
+public:
+    LogLines()
+    {
+        corvale::log::install(*corvale::log::Filter::parse("corvale_gui=trace,bluos=trace"), false,
+                              [state = m_state](const QByteArray &line) {
+                                  QMutexLocker lock(&state->mutex);
+                                  state->lines.append(QString::fromUtf8(line));
+                              });
+    }
+    ~LogLines() { corvale::log::install(corvale::log::Filter::defaults(), false); }
+    QStringList lines() const
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->lines;
+    }
+    // Lines that contain every one of the parts.
+    QStringList matching(std::initializer_list<QString> parts) const
+    {
+        QStringList found;
+        for (const QString &line : lines()) {
+            bool all = true;
+            for (const QString &part : parts)
+                all = all && line.contains(part);
+            if (all)
+                found.append(line);
+        }
+        return found;
+    }
+
+private:
+    struct State {
+        QMutex mutex;
+        QStringList lines;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+inline corvale::CoreTimings fastTimings()
+{
+    corvale::CoreTimings timings;
+    timings.changedPacing = 30ms;
+    timings.unchangedPacing = 300ms;
+    timings.longPoll = 1s; // held 1 × the fake's long-poll unit
+    timings.unreadableRetry = 20ms;
+    timings.backoffStart = 100ms;
+    timings.backoffCeiling = 400ms;
+    timings.syncStatusTimeout = 3s;
+    timings.tickerInterval = 50ms;
+    return timings;
+}
+
+inline QByteArray statusXml(const QString &etag, const QString &state, const QString &syncStat = QStringLiteral("1"),
+                            const QString &more = QString())
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><status etag=\"%1\"><state>%2</state>"
+                          "<syncStat>%3</syncStat><volume>20</volume><title1>So What</title1>"
+                          "<artist>Miles Davis</artist>%4</status>")
+        .arg(etag, state, syncStat, more)
+        .toUtf8();
+}
+
+inline QByteArray syncStatusXml(const QString &etag, const QString &name, const QString &mac,
+                                const QString &inner = QString())
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><SyncStatus etag=\"%1\" id=\"127.0.0.1\" "
+                          "name=\"%2\" model=\"P230\" modelName=\"PULSE 2i\" mac=\"%3\" version=\"4.2.10\" "
+                          "brand=\"Bluesound\">%4</SyncStatus>")
+        .arg(etag, name, mac, inner)
+        .toUtf8();
+}
+
+// One fake player on loopback answering /Status (long-polled) and /SyncStatus.
+struct Fake {
+    fakeplayer::FakePlayer player;
+    QElapsedTimer clock;
+    // (path, raw target, ms since start) of every request, in arrival order.
+    QList<std::tuple<QByteArray, QByteArray, qint64>> arrivals;
+
+    explicit Fake(const QString &name = QStringLiteral("Kitchen"), const QString &mac = QStringLiteral("90:56:82:4B:11:07"))
+    {
+        clock.start();
+        QObject::connect(&player, &fakeplayer::FakePlayer::requestReceived, &player,
+                         [this](const fakeplayer::Request &request) {
+                             arrivals.append({request.path, request.target, clock.elapsed()});
+                         });
+        player.listen();
+        player.setLongPollUnit(100ms);
+        player.setStatus(statusXml(QStringLiteral("a"), QStringLiteral("pause")), "a");
+        player.route("GET", "/SyncStatus", fakeplayer::Reply::xml(syncStatusXml(QStringLiteral("1"), name, mac)));
+    }
+    corvale::PlayerAddress address() const { return corvale::PlayerAddress(QHostAddress::LocalHost, player.port()); }
+    QString text() const { return address().toString(); }
+    // Arrival times (ms) of the requests for a path.
+    QList<qint64> times(const QByteArray &path) const
+    {
+        QList<qint64> found;
+        for (const auto &[p, target, at] : arrivals)
+            if (p == path)
+                found.append(at);
+        return found;
+    }
+    QList<QByteArray> targets(const QByteArray &path) const
+    {
+        QList<QByteArray> found;
+        for (const auto &[p, target, at] : arrivals)
+            if (p == path)
+                found.append(target);
+        return found;
+    }
+    int count(const QByteArray &path) const { return int(times(path).size()); }
+};
+
+// A core whose command loop runs on this thread; shut down and drained at the end.
+struct Core {
+    QObject coreContext;
+    std::shared_ptr<RecordingPublisher> publisher = std::make_shared<RecordingPublisher>();
+    corvale::AppContextPtr context;
+
+    explicit Core(corvale::CoreTimings timings = fastTimings(), corvale::StoredFiles *files = nullptr)
+    {
+        corvale::RootOptions options;
+        options.coreContext = &coreContext;
+        options.publisher = publisher;
+        options.timings = timings;
+        options.files = files;
+        context = corvale::buildContext(options);
+        // Saves are allowed at once: no players file is read in these runs.
+        context->knownPlayersLoaded = true;
+        corvale::commandLoop(context);
+    }
+    ~Core()
+    {
+        corvale::shutdownCore(*context);
+        // Aborted requests and woken waits finish through the event loop.
+        QTest::qWait(100);
+    }
+
+    void send(corvale::Command command) const { context->send(std::move(command)); }
+    corvale::PlayerRecord *record(const corvale::PlayerAddress &address) const
+    {
+        return corvale::findPlayer(*context, address);
+    }
+    bool answering(const corvale::PlayerAddress &address) const
+    {
+        const auto *found = record(address);
+        return found && found->card.answering;
+    }
+};
+
+} // namespace coretest

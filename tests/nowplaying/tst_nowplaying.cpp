@@ -1,0 +1,200 @@
+// Runs the tst_*.qml files of this folder against the Corvale module, on the software renderer.
+// The module's `App` singleton is a real window interface object whose callbacks are recorded,
+// so the tests drive the page exactly as the window hosts it. CorvaleTest.TestSupport fills its
+// models and hands back what was called.
+#include "corvale/window/app_window.h"
+#include "corvale/window/callback_sink.h"
+#include "ui/ui_setup.h"
+
+#include <QAccessible>
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMutex>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QUrl>
+#include <QtQuickTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+namespace {
+
+QMutex warningsLock;
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (previousHandler)
+        previousHandler(type, context, message);
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return;
+    // Start-up noise of a headless machine, unrelated to the components under test.
+    if (message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    QMutexLocker lock(&warningsLock);
+    warnings << message;
+}
+
+// Keeps every callback of the window interface as "name:argument,argument".
+class RecordingSink : public corvale::CallbackSink
+{
+public:
+    void windowCallback(const char *name, const QVariantList &arguments) override
+    {
+        QStringList parts;
+        for (const QVariant &argument : arguments)
+            parts << argument.toString();
+        calls << QString::fromLatin1(name) + QLatin1Char(':') + parts.join(QLatin1Char(','));
+    }
+
+    QStringList calls;
+};
+
+} // namespace
+
+class TestSupport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestSupport(corvale::AppWindow &window, RecordingSink &sink) : m_window(window), m_sink(sink) {}
+
+    Q_INVOKABLE QString grabDir() const { return QStringLiteral(CORVALE_GRAB_DIR); }
+
+    // Puts the warning recorder in front of the test log's own handler, which the test runner
+    // installs after the engine is set up; called by every test case before its first test.
+    Q_INVOKABLE void watchWarnings()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
+        if (previous != recordWarnings)
+            previousHandler = previous;
+    }
+
+    Q_INVOKABLE QStringList takeWarnings()
+    {
+        QMutexLocker lock(&warningsLock);
+        QStringList out;
+        out.swap(warnings);
+        return out;
+    }
+
+    // The window callbacks made since the last call, oldest first.
+    Q_INVOKABLE QStringList takeCalls()
+    {
+        QStringList out;
+        out.swap(m_sink.calls);
+        return out;
+    }
+
+    // Publishes the now-playing action rows, as the program does: objects with label, name, flag.
+    Q_INVOKABLE void setActions(const QVariantList &rows)
+    {
+        QList<corvale::NowPlayingRow> out;
+        for (const QVariant &row : rows) {
+            const QVariantMap map = row.toMap();
+            out.append({map.value(QStringLiteral("label")).toString(), map.value(QStringLiteral("name")).toString(),
+                        map.value(QStringLiteral("flag")).toBool()});
+        }
+        m_window.nowPlayingRows().replace(out);
+    }
+
+    // A sample cover: a diagonal two-colour gradient with a pale disc, written into the build
+    // folder; returns its file URL.
+    Q_INVOKABLE QUrl writeCover(const QString &name, int side, const QColor &from, const QColor &to) const
+    {
+        QImage image(side, side, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, side, side);
+        gradient.setColorAt(0, from);
+        gradient.setColorAt(1, to);
+        painter.fillRect(image.rect(), gradient);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 90));
+        painter.drawEllipse(QPointF(side * 0.62, side * 0.4), side * 0.22, side * 0.22);
+        painter.end();
+        const QString path = QDir(grabDir()).filePath(name);
+        image.save(path);
+        return QUrl::fromLocalFile(path);
+    }
+
+    // What assistive technology sees of an item.
+    Q_INVOKABLE QVariantMap accessible(QQuickItem *item) const
+    {
+        QVariantMap out;
+        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        if (!iface)
+            return out;
+        out[QStringLiteral("role")] = int(iface->role());
+        out[QStringLiteral("name")] = iface->text(QAccessible::Name);
+        if (QAccessibleActionInterface *actions = iface->actionInterface())
+            out[QStringLiteral("actions")] = actions->actionNames();
+        return out;
+    }
+
+    // Performs the accessible default action ("press") of an item.
+    Q_INVOKABLE bool accessiblePress(QQuickItem *item) const
+    {
+        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            return false;
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        return true;
+    }
+
+private:
+    corvale::AppWindow &m_window;
+    RecordingSink &m_sink;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public:
+    Setup() { m_window.setCallbackSink(&m_sink); }
+
+public slots:
+    void applicationAvailable()
+    {
+        // The program must draw on the software renderer too; test there.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qmlRegisterSingletonInstance("CorvaleTest", 1, 0, "TestSupport", &m_support);
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        corvale::ui::prepareEngine(*engine, &m_window);
+    }
+
+    void cleanupTestCase()
+    {
+        const QStringList left = m_support.takeWarnings();
+        if (!left.isEmpty()) {
+            for (const QString &line : left)
+                std::fprintf(stderr, "unexpected warning: %s\n", qPrintable(line));
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    }
+
+private:
+    RecordingSink m_sink;
+    corvale::AppWindow m_window;
+    TestSupport m_support{m_window, m_sink};
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(nowplaying, Setup)
+
+#include "tst_nowplaying.moc"
