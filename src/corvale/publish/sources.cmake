@@ -21,4 +21,6 @@ target_sources(corvale PRIVATE
     publish/pages.cpp
     publish/view_poster.h
     publish/view_poster.cpp
+    publish/core_publisher.h
+    publish/core_publisher.cpp
 )
