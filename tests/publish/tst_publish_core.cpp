@@ -202,6 +202,14 @@ private Q_SLOTS:
         settle();
         QCOMPARE(f.window.upgradeStage(), QString());
 
+        f.context->state.setPage(PageKind::Help{});
+        f.publisher->publishPage(*f.context);
+        settle();
+        QVERIFY(f.window.settingsOpen());
+        QCOMPARE(f.window.pageTitle(), QStringLiteral("Help"));
+        QCOMPARE(f.window.settingRows().count(), 5);
+        QCOMPARE(f.window.settingRows().at(3).detail, QStringLiteral("Corvale 0.3.0")); // no sync status yet
+
         f.publisher->toast(QStringLiteral("Queue builder mode off"));
         settle();
         QCOMPARE(f.window.toastText(), QStringLiteral("Queue builder mode off"));

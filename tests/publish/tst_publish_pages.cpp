@@ -1,5 +1,6 @@
 // Rows pages and the browse list's letters: the rows each page builds, the rows page's posting
 // (unchanged, in place, replaced), the pane flags, and the letter index of long lists.
+#include "corvale/publish/help.h"
 #include "corvale/publish/letters.h"
 #include "corvale/publish/pages.h"
 #include "corvale/publish/view_poster.h"
@@ -138,6 +139,30 @@ private Q_SLOTS:
         bluos::Setting text;
         text.settingClass = bluos::SettingClass::Text;
         QCOMPARE(corvale::settingValueText(text)->second, QString());
+    }
+
+    void helpAndDetails()
+    {
+        QCOMPARE(aboutVersionText(nullptr), QStringLiteral("Corvale 0.3.0"));
+        bluos::SyncStatus sync;
+        sync.model = QStringLiteral("P230");
+        QCOMPARE(aboutVersionText(&sync), QStringLiteral("Corvale 0.3.0 · P230 on BluOS ?"));
+        sync.modelName = QStringLiteral("PULSE 2i");
+        sync.version = QStringLiteral("4.2.10");
+        const QList<PageRow> help = helpRows(&sync);
+        QCOMPARE(help.size(), 5);
+        QCOMPARE(help.at(1).label, QStringLiteral("Upgrade Check"));
+        QCOMPARE(help.at(1).id, 1);
+        QCOMPARE(help.at(3).detail, QStringLiteral("Corvale 0.3.0 · PULSE 2i on BluOS 4.2.10"));
+        QCOMPARE(help.at(4).id, -1);
+
+        const QList<std::pair<QString, QString>> lines{{QStringLiteral("Version"), QStringLiteral("4.2.12")}};
+        const QList<PageRow> other = detailsRows(lines, false);
+        QCOMPARE(other.size(), 1);
+        QCOMPARE(other.at(0).detail, QStringLiteral("4.2.12"));
+        const QList<PageRow> chosen = detailsRows(lines, true);
+        QCOMPARE(chosen.last().id, installUpdateRowId);
+        QCOMPARE(chosen.last().label, QStringLiteral("Install update"));
     }
 
     void rowsPagePosting()

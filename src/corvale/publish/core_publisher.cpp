@@ -2,6 +2,7 @@
 
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
+#include "corvale/publish/help.h"
 
 namespace corvale {
 
@@ -149,9 +150,14 @@ void CorePublisher::publishSettings(AppContext &context)
         m_poster.postCloseRowsPage();
 }
 
-void CorePublisher::publishDetailsRows(AppContext &)
+void CorePublisher::publishDetailsRows(AppContext &context)
 {
-    // The help and details rows are built from page data the state does not hold yet.
+    if (context.state.page.is<PageKind::Help>()) {
+        const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
+        const bluos::SyncStatus *sync = record && record->lastSyncStatus ? &*record->lastSyncStatus : nullptr;
+        m_poster.postRowsPage(QStringLiteral("Help"), helpRows(sync), context.settingsEditSerial);
+    }
+    // A details page's title and lines are not in the shared state yet (see detailsRows).
 }
 
 void CorePublisher::publishStations(AppContext &context)

@@ -17,6 +17,8 @@ target_sources(corvale PRIVATE
     publish/upgrade.cpp
     publish/letters.h
     publish/letters.cpp
+    publish/help.h
+    publish/help.cpp
     publish/pages.h
     publish/pages.cpp
     publish/view_poster.h
