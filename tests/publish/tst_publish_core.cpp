@@ -175,6 +175,49 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0);
     }
 
+    void upgradeProgressFollowsPlayers()
+    {
+        Fixture f;
+        f.context->players.at(office).card.answering = true;
+        bluos::UpgradeStage::Stage stage;
+        stage.secondStage = true;
+        stage.step = 3;
+        stage.total = 3;
+        stage.percent = 40;
+        f.publisher->recordUpgradeProgress(*f.context, kitchen, stage);
+        settle();
+        QCOMPARE(f.window.upgradeStage(), QStringLiteral("Kitchen"));
+        QCOMPARE(f.window.upgradeDetail(), QStringLiteral("Restarting the player"));
+        QCOMPARE(f.window.upgradeProgress(), 40.0);
+        QCOMPARE(f.window.playerRows().at(0).upgradeLine, QStringLiteral("Restarting the player — 40%"));
+        QVERIFY(f.window.playerRows().at(0).upgrading && !f.window.playerRows().at(0).freshStatus);
+        QVERIFY(f.context->players.at(kitchen).runningUpgrade);
+
+        bluos::UpgradeStage::Stage other;
+        other.name = QStringLiteral("Office speaker");
+        f.publisher->recordUpgradeProgress(*f.context, office, other);
+        // The first one ends: the banner shows the other's progress.
+        f.publisher->endUpgradeProgress(*f.context, kitchen);
+        settle();
+        QCOMPARE(f.window.upgradeStage(), QStringLiteral("Office speaker"));
+        QCOMPARE(f.window.upgradeDetail(), QStringLiteral("Preparing the upgrade"));
+        QCOMPARE(f.window.playerRows().at(0).upgradeLine, QString());
+        QVERIFY(!f.window.playerRows().at(0).upgrading && f.window.playerRows().at(0).freshStatus);
+        f.publisher->endUpgradeProgress(*f.context, office);
+        settle();
+        QCOMPARE(f.window.upgradeStage(), QString());
+        QCOMPARE(f.window.upgradeDetail(), QString());
+        QCOMPARE(f.window.upgradeProgress(), 0.0);
+        // Ending again is nothing.
+        const quint64 posts = f.publisher->poster().posts();
+        f.publisher->endUpgradeProgress(*f.context, office);
+        QCOMPARE(f.publisher->poster().posts(), posts);
+        // A player no longer in the table is named "The player" but not recorded.
+        f.publisher->recordUpgradeProgress(*f.context, *parsePlayerAddress(u"192.0.2.99:11000"), stage);
+        settle();
+        QCOMPARE(f.window.upgradeStage(), QString());
+    }
+
     void pagesAndBanner()
     {
         Fixture f;

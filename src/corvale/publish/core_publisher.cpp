@@ -170,22 +170,71 @@ void CorePublisher::publishStations(AppContext &context)
 
 void CorePublisher::publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player)
 {
-    auto progressOf = [](const PlayerRecord &record) {
+    auto progressOf = [this](const PlayerAddress &address, const PlayerRecord &record) {
+        const auto kept = m_upgrades.find(address);
+        if (kept != m_upgrades.end())
+            return kept->second;
         return UpgradeProgress{record.card.playerName, record.runningUpgrade->stage, 0};
     };
     if (player) {
         if (const PlayerRecord *record = findPlayer(context, *player); record && record->runningUpgrade) {
-            m_poster.postUpgradeProgress(progressOf(*record));
+            m_poster.postUpgradeProgress(progressOf(*player, *record));
             return;
         }
     }
     for (const auto &[address, record] : context.players) {
         if (record.runningUpgrade) {
-            m_poster.postUpgradeProgress(progressOf(record));
+            m_poster.postUpgradeProgress(progressOf(address, record));
             return;
         }
     }
     m_poster.postUpgradeProgress(std::nullopt);
+}
+
+void CorePublisher::recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
+                                          const bluos::UpgradeStage::Stage &stage)
+{
+    PlayerRecord *record = findPlayer(context, player);
+    const UpgradeProgress progress =
+        upgradeProgress(stage, record ? std::optional(record->card.playerName) : std::nullopt);
+    bool cardChanged = false;
+    if (record) {
+        record->runningUpgrade = RunningUpgrade{progress.stageText};
+        m_upgrades[player] = progress;
+        const PlayerCard before = record->card;
+        record->card.updating = true;
+        record->card.upgradeText = upgradeCardLine(stage);
+        cardChanged = record->card != before;
+    }
+    // A details page about this player no longer offers to install.
+    if (auto *details = context.state.page.as<PageKind::Details>(); details && details->player == player) {
+        details->player.reset();
+        publishDetailsRows(context);
+    }
+    if (cardChanged)
+        publishPlayers(context);
+    publishUpgradeProgress(context, player);
+    publishPlayers(context);
+}
+
+void CorePublisher::endUpgradeProgress(AppContext &context, const PlayerAddress &player)
+{
+    PlayerRecord *record = findPlayer(context, player);
+    const bool followed = m_upgrades.erase(player) > 0 || (record && record->runningUpgrade);
+    if (!followed)
+        return;
+    bool cardChanged = false;
+    if (record) {
+        record->runningUpgrade.reset();
+        const PlayerCard before = record->card;
+        record->card.updating = false;
+        record->card.upgradeText.clear();
+        cardChanged = record->card != before;
+    }
+    if (cardChanged)
+        publishPlayers(context);
+    publishUpgradeProgress(context, std::nullopt);
+    publishPlayers(context);
 }
 
 void CorePublisher::toast(const QString &text) { m_poster.toast(text); }

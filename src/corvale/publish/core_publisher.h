@@ -53,6 +53,11 @@ public:
     void publishStations(AppContext &context);
     // The upgrade banner: this player's running upgrade, else any player's, else cleared.
     void publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player);
+    // For the upgrade monitor: each stage it reads marks the player as upgrading (its record's
+    // running upgrade, its card's line) and shows it; the end takes it all away again.
+    void recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
+                               const bluos::UpgradeStage::Stage &stage);
+    void endUpgradeProgress(AppContext &context, const PlayerAddress &player);
 
     ViewPoster &poster() { return m_poster; }
 
@@ -64,6 +69,8 @@ private:
     ViewPoster m_poster;
     Hooks m_hooks;
     std::weak_ptr<AppContext> m_context;
+    // The full progress of each followed upgrade; the record keeps only its stage text.
+    std::map<PlayerAddress, UpgradeProgress> m_upgrades;
 };
 
 // The card the players popup shows for a kept card (before the publisher's own lines).
