@@ -3,6 +3,8 @@
 #include "corvale/core/channel.h"
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
+#include "corvale/core/publisher.h"
+#include "corvale/core/root_task.h"
 #include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
 #include "log/log.h"
@@ -59,7 +61,13 @@ int main(int argc, char *argv[])
 
     // The core thread, the command channel read there, and the window's callbacks feeding it.
     auto core = std::make_unique<corvale::CoreThread>();
-    const corvale::Channel<corvale::Command> commands(core->context());
+    const corvale::CommandChannel commands(core->context());
+    corvale::RootOptions options;
+    options.coreContext = core->context();
+    options.commands = commands;
+    options.publisher = std::make_shared<corvale::SilentPublisher>();
+    options.files = &corvale::StoredFiles::instance();
+    corvale::AppContextPtr context = corvale::startCore(*core, options);
     corvale::Callbacks callbacks([commands](corvale::Command command) { commands.send(std::move(command)); });
     appWindow.setCallbacks(&callbacks);
 
@@ -68,7 +76,7 @@ int main(int argc, char *argv[])
     // Exit: the stored files first, while the core still runs; then the core; then the window.
     appWindow.setCallbacks(nullptr);
     corvale::StoredFiles::instance().flushAll();
-    commands.close();
+    corvale::stopCore(*core, context);
     core.reset();
     return status == 0 ? 0 : 1;
 }

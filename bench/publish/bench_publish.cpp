@@ -1,6 +1,7 @@
 // Republishing an unchanged 1,000-row queue (the case every status answer and queue read hits)
 // beside a bare SipHash-1-3 pass over the same field bytes, and the first, posting publish.
 // The goal: an unchanged republish under 1 ms with nothing posted.
+#include "corvale/artwork/disk_cache.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/view_poster.h"
 
@@ -96,7 +97,7 @@ int main()
     std::printf("  first publish (builds and posts):      %9.1f us (posted: %s)\n", first, firstPosted ? "yes" : "no");
     std::printf("  unchanged republish, median of 201:    %9.1f us (posted: %llu closures)\n", unchanged,
                 static_cast<unsigned long long>(postsAfter - postsBefore));
-    std::printf("  bare SipHash-1-3 of %lld field bytes: %9.1f us\n", static_cast<long long>(bytes.size()), bare);
+    std::printf("  bare SipHash-1-3 (whole buffer) of %lld field bytes: %9.1f us\n", static_cast<long long>(bytes.size()), bare);
     std::printf("  full rebuild and post, median of 21:   %9.1f us\n", rebuild);
     std::printf("  goal: unchanged republish under 1000 us and nothing posted: %s\n",
                 unchanged < 1000.0 && postsAfter == postsBefore ? "met" : "NOT met");

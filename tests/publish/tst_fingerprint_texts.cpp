@@ -1,5 +1,6 @@
 // Fingerprints against a reference SipHash written straight from the algorithm's definition,
 // the field encodings, and the shared text functions.
+#include "corvale/artwork/disk_cache.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/texts.h"
 
@@ -92,6 +93,8 @@ private Q_SLOTS:
         const quint64 k1 = zeroKey ? 0 : paperK1;
         const std::vector<quint8> message = counting(length);
         const quint64 expected = referenceSipHash(1, 3, message, k0, k1);
+        QCOMPARE(corvale::Fingerprint(k0, k1).bytes(bytesOf(message)).finish(), expected);
+        // The artwork cache's whole-buffer hash names its files with the same function.
         QCOMPARE(corvale::sipHash13(bytesOf(message), k0, k1), expected);
 
         // Fed in uneven pieces, the stream gives the same value.

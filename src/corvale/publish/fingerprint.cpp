@@ -31,11 +31,6 @@ inline void sipRound(quint64 (&v)[4])
 
 } // namespace
 
-quint64 sipHash13(QByteArrayView bytes, quint64 k0, quint64 k1)
-{
-    return Fingerprint(k0, k1).bytes(bytes).finish();
-}
-
 Fingerprint::Fingerprint(quint64 k0, quint64 k1)
     : m_v{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
           k1 ^ 0x7465646279746573ULL}

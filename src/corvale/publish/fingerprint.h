@@ -13,10 +13,8 @@
 
 namespace corvale {
 
-// SipHash-1-3 of `bytes` with the 128-bit key (k0, k1); the publishers use the zero key.
-quint64 sipHash13(QByteArrayView bytes, quint64 k0 = 0, quint64 k1 = 0);
-
-// A streaming SipHash-1-3 with the encodings of a post's fields:
+// A streaming SipHash-1-3 under the 128-bit key (k0, k1) (the publishers use the zero key),
+// with the encodings of a post's fields:
 // - a text is its UTF-8 bytes followed by the byte 0xFF;
 // - an integer is its little-endian bytes at its own width;
 // - a flag is one byte 0 or 1;

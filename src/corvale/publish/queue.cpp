@@ -101,7 +101,7 @@ QString songThumbnailLink(const PlayerAddress &player, const bluos::QueueSong &s
 {
     if (!song.image || song.image->isEmpty())
         return {};
-    return bluos::absoluteLink(bluos::baseUrlOf(toClientAddress(player)), *song.image);
+    return bluos::absoluteLink(bluos::baseUrlOf(player), *song.image);
 }
 
 QStringList queueThumbnailKeys(const PlayerAddress &player, const QList<bluos::QueueSong> &songs,
@@ -185,7 +185,7 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
     QStringList wanted;
     QStringList fetch;
     QSet<QString> shown;
-    const QString base = bluos::baseUrlOf(toClientAddress(input.player));
+    const QString base = bluos::baseUrlOf(input.player);
 
     QueueView view;
     view.rows.reserve(songs.size());
