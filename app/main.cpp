@@ -6,9 +6,11 @@
 #include "corvale/core/publisher.h"
 #include "corvale/core/root_task.h"
 #include "corvale/players/discovery_driver.h"
+#include "corvale/publish/core_publisher.h"
 #include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
 #include "log/log.h"
+#include "ui/icons/icons.h"
 #include "ui/ui_setup.h"
 
 #include <QGuiApplication>
@@ -66,12 +68,21 @@ int main(int argc, char *argv[])
     corvale::RootOptions options;
     options.coreContext = core->context();
     options.commands = commands;
-    options.publisher = std::make_shared<corvale::SilentPublisher>();
+    corvale::CorePublisher::Hooks hooks;
+    hooks.iconUrl = [](quint8 kind) {
+        const QString name = corvale::ui::glyphNameForKind(kind);
+        return name.isEmpty() ? QUrl() : QUrl(corvale::ui::glyphUrl(name));
+    };
+    const auto publisher = std::make_shared<corvale::CorePublisher>(&appWindow, hooks);
+    options.publisher = publisher;
     options.files = &corvale::StoredFiles::instance();
     corvale::DiscoverySetup discovery;
     discovery.lookingForPlayers = corvale::publishLookingForPlayers(&appWindow);
     corvale::enableDiscovery(*core, options, discovery);
     corvale::AppContextPtr context = corvale::startCore(*core, options);
+    // The publisher starts the chosen player's follow-up tasks through the context; it is read
+    // on the core thread only.
+    core->call([&] { publisher->attach(context); });
     corvale::Callbacks callbacks([commands](corvale::Command command) { commands.send(std::move(command)); });
     appWindow.setCallbacks(&callbacks);
 
