@@ -1,6 +1,7 @@
 #include "bluos/client/request.h"
 
 #include "bluos/client/urls.h"
+#include "bluos/waiter.h"
 #include "log/log.h"
 
 #include <QNetworkAccessManager>
@@ -13,44 +14,6 @@ namespace bluos {
 namespace {
 
 constexpr std::string_view logTarget = "bluos::client";
-
-// An object a coroutine waits on. finish() may be called from inside any signal handler: the
-// waiting coroutine is resumed later from the event loop, never from inside that handler.
-class Waiter : public QObject {
-public:
-    void finish()
-    {
-        if (m_finishing)
-            return;
-        m_finishing = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_done = true;
-                if (auto waiter = std::exchange(m_waiter, {}))
-                    waiter.resume();
-            },
-            Qt::QueuedConnection);
-    }
-    bool finishing() const { return m_finishing; }
-
-    struct Awaiter {
-        Waiter *waiter;
-        bool await_ready() const noexcept { return waiter->m_done; }
-        void await_suspend(std::coroutine_handle<> handle) noexcept { waiter->m_waiter = handle; }
-        void await_resume() const noexcept {}
-    };
-    Awaiter operator co_await() { return Awaiter{this}; }
-
-private:
-    bool m_finishing = false;
-    bool m_done = false;
-    std::coroutine_handle<> m_waiter;
-};
-
-struct LaterDelete {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
 
 bool isRedirectStatus(int status)
 {

@@ -1,6 +1,6 @@
 #include "corvale/artwork/artwork_store.h"
 
-#include "corvale/artwork/waiter.h"
+#include "bluos/waiter.h"
 #include "log/log.h"
 
 #include <QDeadlineTimer>
@@ -30,7 +30,7 @@ public:
     State state = State::Pending;
     QByteArray bytes;
     bool fromDisk = false;
-    QList<QPointer<Waiter>> waiters;
+    QList<QPointer<bluos::Waiter>> waiters;
 
     void settle(State to)
     {
@@ -44,8 +44,8 @@ public:
 } // namespace artwork_detail
 
 using artwork_detail::FetchSlot;
-using artwork_detail::LaterDelete;
-using artwork_detail::Waiter;
+using bluos::LaterDelete;
+using bluos::Waiter;
 
 namespace {
 

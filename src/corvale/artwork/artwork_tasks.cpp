@@ -4,15 +4,15 @@
 #include "bluos/client/urls.h"
 #include "corvale/artwork/artwork_store.h"
 #include "corvale/artwork/prefetch_view.h"
-#include "corvale/artwork/waiter.h"
+#include "bluos/waiter.h"
 
 #include <QList>
 #include <QSet>
 
 namespace corvale {
 
-using artwork_detail::LaterDelete;
-using artwork_detail::Waiter;
+using bluos::LaterDelete;
+using bluos::Waiter;
 
 namespace {
 

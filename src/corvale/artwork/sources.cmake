@@ -9,7 +9,6 @@ target_sources(corvale PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/artwork_memory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/disk_cache.h
     ${CMAKE_CURRENT_LIST_DIR}/disk_cache.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/waiter.h
     ${CMAKE_CURRENT_LIST_DIR}/artwork_store.h
     ${CMAKE_CURRENT_LIST_DIR}/artwork_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/artwork_pictures.h

@@ -7,7 +7,7 @@
 #include <coroutine>
 #include <utility>
 
-namespace corvale::artwork_detail {
+namespace bluos {
 
 class Waiter : public QObject {
 public:
@@ -45,4 +45,4 @@ struct LaterDelete {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-} // namespace corvale::artwork_detail
+} // namespace bluos

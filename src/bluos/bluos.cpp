@@ -1,1 +1,0 @@
-// The library needs one translation unit of its own while its areas fill in.
