@@ -75,9 +75,19 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
     return true;
 }
 
+namespace {
+
+corvale::StoreOptions quickSaves()
+{
+    corvale::StoreOptions options;
+    options.saveDelay = 20ms;
+    return options;
+}
+
+} // namespace
+
 Harness::Harness(const QString &storeFolder)
-    : m_files((QDir().mkpath(storeFolder), std::optional<QString>(storeFolder)),
-              corvale::StoreOptions{.saveDelay = 20ms})
+    : m_files((QDir().mkpath(storeFolder), std::optional<QString>(storeFolder)), quickSaves())
 {
 }
 
@@ -109,6 +119,17 @@ bool Harness::inTable(const QString &address) const
         for (const auto &entry : context.players) {
             if (entry.first.toString() == address)
                 return true;
+        }
+        return false;
+    });
+}
+
+bool Harness::answering(const QString &address) const
+{
+    return onCore([address](corvale::AppContext &context) {
+        for (const auto &entry : context.players) {
+            if (entry.first.toString() == address)
+                return entry.second.card.answering;
         }
         return false;
     });

@@ -65,6 +65,8 @@ public:
 
     // Whether the address is in the core's player table.
     bool inTable(const QString &address) const;
+    // Whether the player's card says it answers (false also when it is not in the table).
+    bool answering(const QString &address) const;
     // The core's chosen player, empty for none.
     QString chosen() const;
     // Whether the core has read the players file (and adopted what it remembers).

@@ -82,9 +82,10 @@ private Q_SLOTS:
 
         // Nothing of the namespace shows outside it: its veth pair lived and died in there.
         QProcess links;
-        links.start(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("addr")});
+        links.start(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link")});
         QVERIFY(links.waitForFinished(10000));
-        QVERIFY(!links.readAllStandardOutput().contains("192.0.2."));
+        const QByteArray outside = links.readAllStandardOutput();
+        QVERIFY2(!outside.contains(": v0@") && !outside.contains(": v1@"), outside.constData());
     }
 };
 

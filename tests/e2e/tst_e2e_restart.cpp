@@ -31,8 +31,9 @@ private Q_SLOTS:
 
     void rememberedAcrossRunsUntilForgotten()
     {
-        const auto fake = e2e::startFake(QStringLiteral("Study"));
+        auto fake = e2e::startFake(QStringLiteral("Study"));
         QVERIFY(fake);
+        const quint16 port = fake->port();
         const QString address = e2e::addressOf(*fake);
         QString error;
 
@@ -59,6 +60,10 @@ private Q_SLOTS:
             if (h.windowFollowsCore())
                 QVERIFY(e2e::waitUntil([&] { return h.chosenRow().address == address; }));
 
+            // Only a player that has gone silent can be forgotten: switch the fake off.
+            QVERIFY(e2e::waitUntil([&] { return h.answering(address); }));
+            fake.reset();
+            QVERIFY2(e2e::waitUntil([&] { return !h.answering(address); }), "the silent player still counts as answering");
             h.app().forgetPlayer(address);
             QVERIFY2(e2e::waitUntil([&] { return !h.inTable(address); }), "the player was not forgotten");
             QVERIFY(h.chosen().isEmpty());
@@ -68,8 +73,10 @@ private Q_SLOTS:
         }
         QVERIFY2(!playersText().contains(address), qPrintable(playersText()));
 
-        // Third run: the forgotten player stays gone, and the fake hears nothing more.
-        fake->clearRequests();
+        // Third run: the forgotten player stays gone, and the fake, back on its port, hears nothing.
+        fake = std::make_unique<fakeplayer::FakePlayer>();
+        QVERIFY(fake->listen(QHostAddress::LocalHost, port));
+        QVERIFY(fake->serveSamples());
         {
             e2e::Harness h(m_store.path());
             QVERIFY2(h.start(&error), qPrintable(error));
