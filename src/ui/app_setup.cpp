@@ -5,7 +5,15 @@
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/publisher.h"
+#if __has_include("corvale/publish/core_publisher.h")
+#include "corvale/publish/core_publisher.h"
+#define CORVALE_HAS_CORE_PUBLISHER 1
+#endif
 #include "corvale/store/store.h"
+#if __has_include("corvale/players/discovery_driver.h")
+#include "corvale/players/discovery_driver.h"
+#define CORVALE_HAS_DISCOVERY 1
+#endif
 #include "corvale/window/app_window.h"
 #include "ui/ui_setup.h"
 
@@ -14,11 +22,19 @@
 
 namespace corvale::ui {
 
+#ifdef CORVALE_HAS_CORE_PUBLISHER
+std::shared_ptr<Publisher> makePublisher(AppWindow &window)
+{
+    return std::make_shared<CorePublisher>(&window);
+}
+#else
+// Until the view publishers are built in, the core runs with the silent stand-in.
 std::shared_ptr<Publisher> makePublisher(AppWindow &window)
 {
     Q_UNUSED(window);
     return std::make_shared<SilentPublisher>();
 }
+#endif
 
 AppRun::AppRun() = default;
 
@@ -47,12 +63,30 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     RootOptions options;
     options.coreContext = m_core->context();
     options.commands = commands;
-    options.publisher = makePublisher(*m_window);
+    const std::shared_ptr<Publisher> publisher = makePublisher(*m_window);
+    options.publisher = publisher;
     options.files = setup.files;
     if (setup.adjust)
         setup.adjust(options);
+#ifdef CORVALE_HAS_DISCOVERY
+    // After the publisher: a socket that cannot be bound is told in a toast.
+    if (setup.discovery) {
+        DiscoverySetup discovery;
+        discovery.lookingForPlayers = publishLookingForPlayers(m_window.get());
+        enableDiscovery(*m_core, options, discovery);
+    }
+#endif
     m_files = options.files;
-    m_context = startCore(*m_core, options);
+    // startCore's steps, with the publisher given the context before the root task can choose a
+    // player: the tasks a selection starts (artwork, queue re-read) need the context's handle.
+    m_context = m_core->call([&options, &publisher] {
+        AppContextPtr context = buildContext(options);
+#ifdef CORVALE_HAS_CORE_PUBLISHER
+        static_cast<CorePublisher &>(*publisher).attach(context);
+#endif
+        appRootTask(context, options);
+        return context;
+    });
     m_callbacks = std::make_unique<Callbacks>([commands](Command command) { commands.send(std::move(command)); });
     m_window->setCallbacks(m_callbacks.get());
     m_running = true;

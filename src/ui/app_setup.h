@@ -33,6 +33,9 @@ struct AppSetup {
     QUrl rootUrl;
     // The stored files; null: nothing is read or written.
     StoredFiles *files = nullptr;
+    // LSDP discovery on this machine's interfaces. Off for tests whose players are on loopback:
+    // discovery's broadcasts must only go out inside a network namespace of their own.
+    bool discovery = true;
     // Adjusts the core's options after the program's own are set (timings, the local-network
     // check, the discovery seam); for tests.
     std::function<void(RootOptions &)> adjust;

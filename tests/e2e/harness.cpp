@@ -102,6 +102,8 @@ bool Harness::start(QString *errorText)
     QAccessible::setActive(true);
     corvale::ui::AppSetup setup;
     setup.files = &m_files;
+    // The fakes are on loopback; no discovery broadcast may leave this process's machine.
+    setup.discovery = false;
     setup.adjust = [](corvale::RootOptions &options) {
         options.timings = shortTimings();
         // The fakes live on loopback, which the program's own check leaves out.
