@@ -75,9 +75,10 @@ void ArtworkPicture::load()
 
     if (m_source.scheme() == QLatin1String("image")) {
         QQmlEngine *engine = qmlEngine(this);
-        auto *provider = engine ? dynamic_cast<QQuickImageProvider *>(engine->imageProvider(m_source.host()))
-                                : nullptr;
-        if (!provider) {
+        // An asynchronous provider is no QQuickImageProvider: look at the base and cast per kind.
+        QQmlImageProviderBase *base = engine ? engine->imageProvider(m_source.host()) : nullptr;
+        auto *provider = dynamic_cast<QQuickImageProvider *>(base);
+        if (!base) {
             CLOG_WARN("corvale_gui::artwork", QStringLiteral("no image provider for a picture"),
                       {"provider", m_source.host()});
             setImage({});
@@ -86,7 +87,11 @@ void ArtworkPicture::load()
         // The id is what follows "image://<provider>/", query included, as Qt Quick passes it.
         const QString id = m_source.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
         QSize size;
-        switch (provider->imageType()) {
+        if (!provider && base->imageType() != QQmlImageProviderBase::ImageResponse) {
+            setImage({});
+            return;
+        }
+        switch (base->imageType()) {
         case QQmlImageProviderBase::Image:
             setImage(provider->requestImage(id, &size, QSize()));
             return;
@@ -100,7 +105,7 @@ void ArtworkPicture::load()
             return;
         }
         case QQmlImageProviderBase::ImageResponse: {
-            auto *async = dynamic_cast<QQuickAsyncImageProvider *>(provider);
+            auto *async = dynamic_cast<QQuickAsyncImageProvider *>(base);
             QQuickImageResponse *response = async ? async->requestImageResponse(id, QSize()) : nullptr;
             if (!response) {
                 setImage({});

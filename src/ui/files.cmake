@@ -36,6 +36,12 @@ foreach(face Geist-Bold Geist-Regular Geist-SemiBold)
     endif()
 endforeach()
 
+# artwork provider
+list(APPEND corvale_ui_sources
+    ${PROJECT_SOURCE_DIR}/src/ui/artwork_provider.h
+    ${PROJECT_SOURCE_DIR}/src/ui/artwork_provider.cpp
+)
+
 # now playing
 list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/nowplaying_shadow.h

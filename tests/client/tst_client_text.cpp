@@ -32,16 +32,17 @@ private slots:
         QTest::newRow("leading zero") << "192.0.2.06" << "";
         QTest::newRow("short IPv4") << "192.0.2" << "";
         QTest::newRow("IPv6 with port, no brackets") << "2001:db8::6:11001" << "";
+        QTest::newRow("numeric zone dropped") << "[fe80::1%3]:80" << "[fe80::1]:80";
         QTest::newRow("empty") << "" << "";
     }
     void addresses()
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        const auto parsed = parsePlayerAddress(text);
+        const auto parsed = parseClientAddress(text);
         QCOMPARE(parsed.ok(), !shown.isEmpty());
         if (parsed)
-            QCOMPARE(parsed.value().text(), shown);
+            QCOMPARE(parsed.value().toString(), shown);
         else
             QCOMPARE(parsed.error().text(), text + QStringLiteral(" is not a host:port a player can live at"));
     }

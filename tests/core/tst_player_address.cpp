@@ -1,5 +1,4 @@
 #include "core/printing.h"
-#include "bluos/client/player_address.h"
 #include "corvale/core/player_address.h"
 
 #include <QSet>
@@ -172,19 +171,20 @@ void TestPlayerAddress::identity()
     QCOMPARE(PlayerAddress(scoped, 80), *parsePlayerAddress(u"[fe80::1]:80"));
     QCOMPARE(PlayerAddress(scoped, 80).host().scopeId(), QString());
 
+    // The host alone: the port does not count, the family does.
+    QVERIFY(v4.sameHost(*parsePlayerAddress(u"192.0.2.1:80")));
+    QVERIFY(!v4.sameHost(mapped));
+    QVERIFY(!v4.sameHost(*parsePlayerAddress(u"192.0.2.2:11000")));
+    QVERIFY(PlayerAddress(scoped, 1).sameHost(*parsePlayerAddress(u"[fe80::1]:80")));
+
     QCOMPARE(PlayerAddress(QHostAddress(QHostAddress::Any), 1).toString(), QStringLiteral("[::]:1"));
     QCOMPARE(PlayerAddress(QHostAddress(), 1).toString(), QStringLiteral("0.0.0.0:1"));
     QCOMPARE(PlayerAddress().toString(), QStringLiteral("0.0.0.0:0"));
     QCOMPARE(v4.hostText(), QStringLiteral("192.0.2.1"));
     QCOMPARE(parsePlayerAddress(u"[fe80::1]:80")->hostText(), QStringLiteral("fe80::1"));
+    QCOMPARE(parsePlayerAddress(u"[fe80::1]:80")->urlHost(), QStringLiteral("[fe80::1]"));
+    QCOMPARE(v4.urlHost(), QStringLiteral("192.0.2.1"));
 
-    // The client's form carries the same address both ways.
-    for (const PlayerAddress &address : {v4, mapped, *parsePlayerAddress(u"[2001:db8::5]:80")}) {
-        const bluos::PlayerAddress client = corvale::toClientAddress(address);
-        QCOMPARE(client.port, address.port());
-        QCOMPARE(corvale::fromClientAddress(client), address);
-    }
-    QCOMPARE(corvale::toClientAddress(v4).text(), QStringLiteral("192.0.2.1:11000"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerAddress)

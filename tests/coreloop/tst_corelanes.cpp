@@ -2,7 +2,6 @@
 // turns were taken, each after the previous one's re-read; other players are not held up.
 #include "harness.h"
 
-#include "corvale/core/client_address.h"
 #include "corvale/core/lane.h"
 
 using namespace coretest;
@@ -47,7 +46,7 @@ private slots:
 private:
     bluos::PlayerClient client(const Fake &fake) const
     {
-        return bluos::PlayerClient(corvale::toClientAddress(fake.address()), m_settings);
+        return bluos::PlayerClient(fake.address(), m_settings);
     }
     std::shared_ptr<bluos::ClientSettings> m_settings;
 };

@@ -6,7 +6,6 @@
 #include "corvale/core/callbacks.h"
 #include "corvale/core/grouping.h"
 #include "corvale/core/lookups.h"
-#include "corvale/core/client_address.h"
 
 #include <QTemporaryDir>
 #include <QSemaphore>
@@ -297,7 +296,7 @@ void TestCoreLogic::ungroupToasts()
     const PlayerAddress leader(QHostAddress::LocalHost, fakeplayer::closedPort());
     const PlayerAddress listed = at("127.0.0.2"), kitchen = at("127.0.0.3");
     PlayerRecord leaderRecord = record(QStringLiteral("Leader"), true);
-    leaderRecord.client = bluos::PlayerClient(corvale::toClientAddress(leader), core.context->http);
+    leaderRecord.client = bluos::PlayerClient(leader, core.context->http);
     bluos::SyncStatus sync;
     sync.slaves.append(bluos::Slave{QStringLiteral(" 127.0.0.2 "), std::nullopt});
     leaderRecord.lastSyncStatus = sync;

@@ -18,12 +18,26 @@
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
+// Keeps the callbacks the window makes.
+struct CallRecorder : corvale::CallbackSink
+{
+    QStringList calls;
+    void windowCallback(const char *name, const QVariantList &arguments) override
+    {
+        QStringList texts;
+        for (const QVariant &argument : arguments)
+            texts.append(argument.toString());
+        calls.append(QString::fromLatin1(name) + QLatin1Char('(') + texts.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+};
+
 class TestWindowScreenshot : public QObject
 {
     Q_OBJECT
 
 private:
     corvale::AppWindow m_interface;
+    CallRecorder m_recorder;
     QQmlApplicationEngine *m_engine = nullptr;
     QQuickWindow *m_window = nullptr;
 
@@ -73,6 +87,8 @@ private:
         m_interface.setShuffleOn(true);
         m_interface.setRepeatMode(0);
         m_interface.setQualityLabel(QStringLiteral("FLAC 24/96"));
+        m_interface.setArtTint(QColor(0xC0, 0x60, 0x3A));
+        m_interface.setHasArtTint(true);
         m_interface.setQueueTitle(QStringLiteral("Queue · 12 tracks"));
         m_interface.setNowPlayingTitle(QStringLiteral("Indexing the library — 1,204 tracks"));
         m_interface.setUpgradeStage(QStringLiteral("Downloading"));
@@ -141,7 +157,7 @@ private Q_SLOTS:
         QTest::newRow("scrubber") << "scrubber" << int(QAccessible::Slider) << "Position in the track";
         QTest::newRow("logo") << "logoText" << int(QAccessible::StaticText) << "CORVALE";
         QTest::newRow("page title") << "pageTitle" << int(QAccessible::StaticText) << "Library";
-        QTest::newRow("stations row") << "navStations" << int(QAccessible::ListItem) << "My Stations";
+        QTest::newRow("stations row") << "navStations" << int(QAccessible::Button) << "My Stations";
         QTest::newRow("toast") << "toastText" << int(QAccessible::StaticText)
                                << "Update started — leave the player powered on";
     }
@@ -168,6 +184,29 @@ private Q_SLOTS:
         QVERIFY2(face, "no accessible element of that role");
         QCOMPARE(int(face->role()), role);
         QCOMPARE(face->text(QAccessible::Name), label);
+    }
+
+    // What a screen reader's press does on the transport buttons: the same as a click while a
+    // player is chosen, nothing at all while none is.
+    void accessiblePressFollowsTheChosenPlayer()
+    {
+        m_interface.setCallbackSink(&m_recorder);
+        const auto press = [this](const char *name) {
+            QQuickItem *button = item(name);
+            QVERIFY2(button, name);
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(face && face->actionInterface());
+            face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        m_interface.setSelectedPlayer(-1);
+        for (const char *name : {"shuffle", "previous", "playPause", "next", "repeat"})
+            press(name);
+        QCOMPARE(m_recorder.calls, QStringList());
+        m_interface.setSelectedPlayer(0);
+        press("playPause");
+        press("next");
+        QCOMPARE(m_recorder.calls, QStringList({"playPause(127.0.0.1:11000)", "nextTrack(127.0.0.1:11000)"}));
+        m_interface.setCallbackSink(nullptr);
     }
 
     void unreadableFontFallsBack()

@@ -122,14 +122,14 @@ QString failureDetail(const RequestFailure &f)
 QString requestPlace(const QUrl &url, const PlayerAddress &player)
 {
     if (!url.isValid() || url.isEmpty())
-        return player.text();
+        return player.toString();
     const QString host = url.host(QUrl::FullyEncoded);
     const QString path = url.path(QUrl::FullyEncoded);
     if (host.isEmpty())
-        return player.text() + path;
+        return player.toString() + path;
     const int port = url.port(defaultPort(url.scheme()));
     if (port < 0)
-        return player.text() + path;
+        return player.toString() + path;
     const QString shownHost = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return shownHost + QLatin1Char(':') + QString::number(port) + path;
 }
@@ -146,7 +146,7 @@ QString ClientError::text() const
             .arg(requestPlace(m_failure.url, m_player), failureDetail(m_failure));
     case Kind::BadXml:
         return QStringLiteral("%1 sent a reply whose XML this client could not read: %2 \u2014 %3")
-            .arg(m_player.text(), m_second, m_text);
+            .arg(m_player.toString(), m_second, m_text);
     case Kind::BadAddress:
         return QStringLiteral("%1 is not a host:port a player can live at").arg(m_text);
     case Kind::ScreenDocument:
@@ -154,10 +154,10 @@ QString ClientError::text() const
     case Kind::Message:
         return m_text;
     case Kind::NotOnPlayer:
-        return QStringLiteral("%1 asked for %2, which is not on that player").arg(m_player.text(), m_text);
+        return QStringLiteral("%1 asked for %2, which is not on that player").arg(m_player.toString(), m_text);
     case Kind::ReplyTooLarge:
         return QStringLiteral("%1 sent more than %2 bytes in reply to one request")
-            .arg(m_player.text(), QString::number(m_limit));
+            .arg(m_player.toString(), QString::number(m_limit));
     }
     return m_text;
 }

@@ -238,12 +238,12 @@ QCoro::Task<ClientResult<void>> removeSharesTask(PlayerClient self, QString acti
 
 QString addressPairText(const PlayerAddress &address)
 {
-    return address.ipText();
+    return address.hostText();
 }
 
 QueryPairs followerPairs(const PlayerAddress &follower)
 {
-    return {{QStringLiteral("slave"), addressPairText(follower)}, {QStringLiteral("port"), QString::number(follower.port)}};
+    return {{QStringLiteral("slave"), addressPairText(follower)}, {QStringLiteral("port"), QString::number(follower.port())}};
 }
 
 QString num(quint32 value)
@@ -300,13 +300,13 @@ void PlayerClient::rememberUiContext(const HttpReply &reply) const
     for (char ch : *value) {
         const auto c = uchar(ch);
         if ((c < 0x20 || c > 0x7e) && c != 0x09) {
-            CLOG_DEBUG(logTarget, QStringLiteral("ui context is not text; ignoring it"), {"device", m_address.text()});
+            CLOG_DEBUG(logTarget, QStringLiteral("ui context is not text; ignoring it"), {"device", m_address.toString()});
             return;
         }
     }
     if (value->size() > limits().uiContextBytes) {
         CLOG_DEBUG(logTarget, QStringLiteral("ui context is %1 bytes; ignoring it").arg(value->size()),
-                   {"device", m_address.text()});
+                   {"device", m_address.toString()});
         return;
     }
     QMutexLocker lock(&m_uiContext->mutex);
@@ -314,7 +314,7 @@ void PlayerClient::rememberUiContext(const HttpReply &reply) const
         return;
     m_uiContext->value = *value;
     lock.unlock();
-    CLOG_DEBUG(logTarget, QStringLiteral("the player changed its ui context"), {"device", m_address.text()});
+    CLOG_DEBUG(logTarget, QStringLiteral("the player changed its ui context"), {"device", m_address.toString()});
 }
 
 ClientResult<QUrl> PlayerClient::playerUrl(const QString &path) const

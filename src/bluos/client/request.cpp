@@ -309,8 +309,7 @@ std::optional<QByteArray> HttpReply::header(const QByteArray &name) const
 QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> settings, PlayerAddress player,
                                         HttpRequest request, StopToken stop)
 {
-    const QString scheme = request.url.scheme();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (!webScheme(request.url))
         co_return ClientError::notOnPlayer(request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo), player);
 
     // Redirects are followed here rather than by the network manager: its own follower re-sends

@@ -8,13 +8,13 @@
 
 namespace bluos {
 
-namespace {
-
 bool webScheme(const QUrl &url)
 {
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
+
+namespace {
 
 // A link as error texts may show it: never its query, fragment or user info.
 QString shownLink(const QUrl &url)
@@ -49,7 +49,7 @@ void appendHex(QByteArray &out, uchar c)
 
 QString baseUrlOf(const PlayerAddress &player)
 {
-    return QStringLiteral("http://") + player.urlHost() + QLatin1Char(':') + QString::number(player.port);
+    return QStringLiteral("http://") + player.urlHost() + QLatin1Char(':') + QString::number(player.port());
 }
 
 ClientResult<QUrl> playerUrl(const PlayerAddress &player, const QString &base, const QString &path)
@@ -252,19 +252,8 @@ QString replySummary(int status, const QByteArray &body)
     if (!text.isEmpty() && text.startsWith(QLatin1Char('<'))) {
         s = markup::markupText(text);
     } else {
-        QStringList words;
-        QString word;
-        for (QChar c : text) {
-            if (c.isSpace()) {
-                if (!word.isEmpty())
-                    words.append(std::exchange(word, QString()));
-            } else {
-                word.append(c);
-            }
-        }
-        if (!word.isEmpty())
-            words.append(word);
-        s = words.join(QLatin1Char(' '));
+        // Words joined by single spaces, as markupText gives them.
+        s = text.simplified();
     }
     QString rest = s.toLower();
     rest.remove(QString::number(status));

@@ -18,6 +18,9 @@ namespace bluos {
 // Query pairs in the order they are sent.
 using QueryPairs = QList<std::pair<QString, QString>>;
 
+// The only schemes a request may use: http and https.
+bool webScheme(const QUrl &url);
+
 // "http://192.0.2.7:11000" or "http://[2001:db8::7]:11000".
 QString baseUrlOf(const PlayerAddress &player);
 

@@ -1,5 +1,5 @@
 // The outcome of reading one player document: the record, or the reason it could not be read.
-// (The client has its own Result<T> for ClientError; it wraps a DocumentError into its error.)
+// (The client has its own ClientResult<T> for ClientError; it wraps a DocumentError into its error.)
 #pragma once
 
 #include <QString>
@@ -17,7 +17,7 @@ struct DocumentError {
 };
 
 // Either a whole record or a DocumentError; never a partly read record. Same shape as the
-// client's Result<T>.
+// client's ClientResult<T>.
 template <typename T>
 class DocumentResult {
 public:

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bluos/client/client_error.h"
-#include "bluos/client/player_address.h"
+#include "bluos/player_address.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,3 @@
-#include "corvale/core/client_address.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 #include "log/log.h"
@@ -20,7 +19,7 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
         return false;
     }
     PlayerRecord record;
-    record.client = bluos::PlayerClient(toClientAddress(address), ctx.http);
+    record.client = bluos::PlayerClient(address, ctx.http);
     record.card.addressText = address.toString();
     record.card.playerName = name.value_or(QString::fromLatin1(defaultPlayerName));
     record.card.modelName = model.value_or(QString());

@@ -1,5 +1,4 @@
 #include "corvale/core/arms.h"
-#include "corvale/core/client_address.h"
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
@@ -16,9 +15,9 @@ QCoro::Task<void> ungroupPlayer(bluos::PlayerClient client, bool grouped, Player
     // Two awaits in one conditional expression are miscompiled by GCC 12: keep them apart.
     bluos::ClientResult<void> result;
     if (grouped)
-        result = co_await client.removeSlave(toClientAddress(target));
+        result = co_await client.removeSlave(target);
     else
-        result = co_await client.addSlave(toClientAddress(target));
+        result = co_await client.addSlave(target);
     if (!result)
         CLOG_WARN(logTarget, QStringLiteral("grouping failed: %1").arg(result.error().text()),
                   {"master", chosen.toString()}, {"target", target.toString()});
@@ -27,7 +26,7 @@ QCoro::Task<void> ungroupPlayer(bluos::PlayerClient client, bool grouped, Player
 QCoro::Task<void> groupAllTask(bluos::PlayerClient client, PlayerAddress chosen, QList<PlayerAddress> add)
 {
     for (const PlayerAddress &target : add) {
-        const auto result = co_await client.addSlave(toClientAddress(target));
+        const auto result = co_await client.addSlave(target);
         if (!result)
             CLOG_WARN(logTarget, QStringLiteral("group all: %1").arg(result.error().text()),
                       {"master", chosen.toString()}, {"target", target.toString()});

@@ -1,81 +1,11 @@
-// The key of a player everywhere in the program: its IP address and HTTP port.
+// The key of a player everywhere in the program: the BluOS library's address type.
 #pragma once
 
-#include <QHostAddress>
-#include <QMetaType>
-#include <QString>
-#include <QStringView>
-
-#include <array>
-#include <compare>
-#include <cstddef>
-#include <functional>
-#include <optional>
-
-class QDebug;
-
-namespace bluos {
-struct PlayerAddress;
-}
+#include "bluos/player_address.h"
 
 namespace corvale {
 
-// An IPv4 or IPv6 address and a port. Only the family, the address bytes and
-// the port count: an IPv6 scope is dropped, and an IPv4 address differs from
-// the IPv6 address that maps it. Ordered with every IPv4 address before every
-// IPv6 address, then by the address bytes from the first, then by port.
-class PlayerAddress
-{
-public:
-    // The port a player listens on when nothing else is known.
-    static constexpr quint16 defaultPort = 11000;
-
-    // 0.0.0.0:0; it exists so that the type can live in containers and queued calls.
-    PlayerAddress() = default;
-    // An IPv4 or IPv6 host; the dual-stack any-address becomes ::, and a null
-    // address becomes 0.0.0.0.
-    PlayerAddress(const QHostAddress &host, quint16 port);
-
-    QHostAddress host() const;
-    quint16 port() const { return m_port; }
-    bool isIpv6() const { return m_ipv6; }
-
-    // "192.168.1.20:11000" or "[fe80::1]:11000" (the shortest IPv6 form of RFC 5952).
-    QString toString() const;
-    // The address alone, without brackets or port.
-    QString hostText() const;
-
-    friend bool operator==(const PlayerAddress &, const PlayerAddress &) = default;
-    // Member order gives the table order: family, bytes, port.
-    friend std::strong_ordering operator<=>(const PlayerAddress &, const PlayerAddress &) = default;
-
-private:
-    bool m_ipv6 = false;
-    // IPv4 uses the first four bytes; the rest stay zero.
-    std::array<quint8, 16> m_bytes{};
-    quint16 m_port = 0;
-
-    friend size_t qHash(const PlayerAddress &address, size_t seed) noexcept;
-};
-
-size_t qHash(const PlayerAddress &address, size_t seed = 0) noexcept;
-
-// Reads "a.b.c.d:port", "[v6]:port" (a numeric zone after % is accepted and
-// dropped), or a bare IPv4 or IPv6 address with port 11000. The text is taken
-// exactly as given: no trimming, and host names are refused, never looked up.
-std::optional<PlayerAddress> parsePlayerAddress(QStringView text);
-
-// The client's form of the same address, and back.
-bluos::PlayerAddress toClientAddress(const PlayerAddress &address);
-PlayerAddress fromClientAddress(const bluos::PlayerAddress &address);
-
-QDebug operator<<(QDebug debug, const PlayerAddress &address);
+using bluos::PlayerAddress;
+using bluos::parsePlayerAddress;
 
 } // namespace corvale
-
-template <>
-struct std::hash<corvale::PlayerAddress> {
-    size_t operator()(const corvale::PlayerAddress &address) const noexcept { return corvale::qHash(address); }
-};
-
-Q_DECLARE_METATYPE(corvale::PlayerAddress)

@@ -106,7 +106,7 @@ std::optional<PlayerAddress> entryAddress(const QString &text, std::optional<qui
     const auto protocol = host.protocol();
     if (protocol != QAbstractSocket::IPv4Protocol && protocol != QAbstractSocket::IPv6Protocol)
         return std::nullopt;
-    return PlayerAddress(host, port.value_or(PlayerAddress::defaultPort));
+    return PlayerAddress(host, port.value_or(bluos::defaultPlayerPort));
 }
 
 std::optional<PlayerAddress> leaderAddress(const AppContext &context, const PlayerAddress &address)

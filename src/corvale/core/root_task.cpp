@@ -1,6 +1,5 @@
 #include "corvale/core/root_task.h"
 
-#include "corvale/core/client_address.h"
 #include "corvale/core/command_loop.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/polls.h"

@@ -2,7 +2,7 @@
 
 # commands
 target_sources(corvale PRIVATE
-    core/player_address.h core/player_address.cpp
+    core/player_address.h
     core/command.h core/command.cpp
     core/callbacks.h core/callbacks.cpp
 )
@@ -21,7 +21,6 @@ target_sources(corvale PRIVATE
     core/signal.h core/signal.cpp
     core/lane.h core/lane.cpp
     core/documents.h core/documents.cpp
-    core/client_address.h core/client_address.cpp
     core/stored_files.h
     core/page_kind.h core/page_kind.cpp
     core/app_state.h

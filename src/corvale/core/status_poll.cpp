@@ -1,5 +1,4 @@
 #include "bluos/client/status_poller.h"
-#include "corvale/core/client_address.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 #include "log/log.h"

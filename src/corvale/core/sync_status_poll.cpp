@@ -1,4 +1,3 @@
-#include "corvale/core/client_address.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 

@@ -2,9 +2,7 @@
 
 namespace corvale {
 
-namespace {
-
-bool usable(const QString &digits)
+bool usableMac(const QString &digits)
 {
     const bool allZero = digits.count(u'0') == digits.size();
     const bool allOnes = digits.count(u'f') == digits.size();
@@ -13,14 +11,12 @@ bool usable(const QString &digits)
     return !allZero && !allOnes && !group;
 }
 
-} // namespace
-
 std::optional<QString> announcedMac(const QByteArray &nodeId)
 {
     if (nodeId.isEmpty())
         return std::nullopt;
     const QString digits = QString::fromLatin1(nodeId.toHex());
-    if (!usable(digits))
+    if (!usableMac(digits))
         return std::nullopt;
     return digits;
 }

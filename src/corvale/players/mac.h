@@ -9,10 +9,9 @@
 
 namespace corvale {
 
-// The MAC from text in any style; defined with the players file (store/known_players.cpp). It is
-// declared here as well because that header cannot yet be included beside core/player_address.h
-// (both define defaultPlayerPort).
-std::optional<QString> parseMac(QStringView text);
+// False for lower-case hexadecimal digits that cannot name one player: all zeros, all "f", or a
+// group address (odd first byte).
+bool usableMac(const QString &digits);
 
 // The MAC an LSDP node id stands for: its bytes in hexadecimal, whatever their number; none for
 // an empty id, all zeros, all ones, or a group address (odd first byte).

@@ -3,6 +3,7 @@
 #include "bluos/lsdp/interfaces.h"
 #include "bluos/lsdp/pause.h"
 #include "corvale/players/mac.h"
+#include "corvale/store/known_players.h"
 #include "log/log.h"
 
 #include <QPointer>
@@ -12,12 +13,6 @@ namespace corvale {
 namespace {
 
 constexpr char target[] = "corvale_gui";
-
-// Same IP address, whatever the ports.
-bool sameHost(const PlayerAddress &a, const PlayerAddress &b)
-{
-    return PlayerAddress(a.host(), 0) == PlayerAddress(b.host(), 0);
-}
 
 } // namespace
 
@@ -120,13 +115,13 @@ std::optional<PlayerAddress> PlayerRegistry::moveSource(const QString &mac, cons
 {
     QList<PlayerAddress> elsewhere;
     for (const Player &player : m_players) {
-        if (player.mac == mac && !sameHost(player.address, key))
+        if (player.mac == mac && !player.address.sameHost(key))
             elsewhere.append(player.address);
     }
     if (elsewhere.isEmpty())
         return std::nullopt;
     for (const PlayerAddress &address : std::as_const(elsewhere)) {
-        if (!sameHost(address, elsewhere.first())) {
+        if (!address.sameHost(elsewhere.first())) {
             CLOG_WARN(target, QStringLiteral("several players answer to one identity; not moving any of them"),
                       {"to", key.toString()});
             return std::nullopt;

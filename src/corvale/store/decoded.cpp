@@ -1,5 +1,6 @@
 #include "corvale/store/decoded.h"
 
+#include "bluos/documents/xmltext.h"
 #include "corvale/store/store.h"
 #include "corvale/store/store_text.h"
 
@@ -113,20 +114,10 @@ bool moveDecoded(DecodedEntries &entries, const PlayerAddress &from, const Playe
 
 std::optional<quint32> parseOptionalU32(QStringView text)
 {
-    QStringView t = storetext::trimmed(text);
-    if (t.startsWith(u'+'))
-        t = t.mid(1);
-    if (t.isEmpty())
+    const auto value = bluos::xmltext::parseUnsigned(storetext::trimmed(text), 0xFFFFFFFFu);
+    if (!value)
         return std::nullopt;
-    quint64 value = 0;
-    for (QChar c : t) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + quint64(c.unicode() - u'0');
-        if (value > 0xFFFFFFFFull)
-            return std::nullopt;
-    }
-    return quint32(value);
+    return quint32(*value);
 }
 
 DecodedEntries parseDecoded(QStringView text)

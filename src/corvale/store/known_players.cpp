@@ -1,5 +1,6 @@
 #include "corvale/store/known_players.h"
 
+#include "corvale/players/mac.h"
 #include "corvale/store/store.h"
 #include "corvale/store/store_text.h"
 #include "log/log.h"
@@ -38,12 +39,6 @@ QString macText(const QString &digits)
     return text;
 }
 
-// The same IP address, whatever the ports.
-bool sameHost(const PlayerAddress &a, const PlayerAddress &b)
-{
-    return PlayerAddress(a.host(), 0) == PlayerAddress(b.host(), 0);
-}
-
 void keepNewest(KnownPlayers &entries)
 {
     if (entries.size() > knownPlayersLimit)
@@ -61,12 +56,7 @@ std::optional<QString> parseMac(QStringView text)
         else if (c >= u'A' && c <= u'F')
             digits += QChar(c.unicode() - u'A' + u'a');
     }
-    if (digits.size() != 12)
-        return std::nullopt;
-    if (digits == QLatin1String("000000000000") || digits == QLatin1String("ffffffffffff"))
-        return std::nullopt;
-    // The low bit of the first byte marks a group (multicast) address.
-    if (digits.left(2).toUInt(nullptr, 16) & 1u)
+    if (digits.size() != 12 || !usableMac(digits))
         return std::nullopt;
     return digits;
 }
@@ -151,7 +141,7 @@ bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address)
     for (const KnownPlayer &entry : entries) {
         if (entry.address == address)
             return false;
-        if (sameHost(entry.address, address))
+        if (entry.address.sameHost(address))
             ++sameIp;
     }
     if (sameIp >= knownPortsPerIp) {

@@ -11,17 +11,16 @@ TestCase {
 
     property var win: null
 
-    // Every conditional slot; the three fixed navigation rows' entry parts and the queue pane are
-    // present in every row below (the rows never turn into headings, the queue stays open).
+    // Every conditional slot; the three fixed navigation rows and the queue pane are present in
+    // every row below (the queue stays open).
     readonly property var slotNames: [
-        "NavRow2HeadingTree", "NavRow3HeadingTree", "NavRow4HeadingTree",
         "NavAfterRect", "ServiceSwitchTree", "SearchFieldTree", "RecentSearchesTree", "BrowseHeaderTree",
         "BrowseListTree", "NoPlayersStateTree", "MainEmptyStateTree", "AlarmEditorTree", "StationsPageTree",
         "SettingsListTree", "UpgradePercentTree", "UpgradeBarTree", "UpgradeBusyTree", "NowPlayingTree",
         "CustomisePanelTree", "StreamDetailsTree", "TrackMenuTree", "AskingTree", "FirmwareOfferTree",
         "FirmwareUpdateTree", "InputSwitchTree", "LineTree"
     ]
-    readonly property var always: ["NavRow2EntryTree", "NavRow3EntryTree", "NavRow4EntryTree", "QueuePaneTree"]
+    readonly property var always: ["navStations", "navSettings", "navHelp", "QueuePaneTree"]
 
     Component {
         id: windowComponent

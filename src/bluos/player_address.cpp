@@ -1,12 +1,10 @@
-#include "corvale/core/player_address.h"
-
-#include "bluos/client/player_address.h"
+#include "bluos/player_address.h"
 
 #include <QDebug>
 #include <QHashFunctions>
 #include <QList>
 
-namespace corvale {
+namespace bluos {
 
 namespace {
 
@@ -247,6 +245,11 @@ QString PlayerAddress::hostText() const
     return m_ipv6 ? ipv6Text(m_bytes) : ipv4Text(m_bytes.data());
 }
 
+QString PlayerAddress::urlHost() const
+{
+    return m_ipv6 ? u'[' + ipv6Text(m_bytes) + u']' : ipv4Text(m_bytes.data());
+}
+
 QString PlayerAddress::toString() const
 {
     if (m_ipv6)
@@ -287,20 +290,10 @@ std::optional<PlayerAddress> parsePlayerAddress(QStringView text)
     }
     // A bare address takes the players' usual port.
     if (const auto v4 = readIpv4(text))
-        return PlayerAddress(ipv4Host(v4->data()), PlayerAddress::defaultPort);
+        return PlayerAddress(ipv4Host(v4->data()), defaultPlayerPort);
     if (const auto v6 = readIpv6(text))
-        return PlayerAddress(QHostAddress(v6->data()), PlayerAddress::defaultPort);
+        return PlayerAddress(QHostAddress(v6->data()), defaultPlayerPort);
     return std::nullopt;
-}
-
-bluos::PlayerAddress toClientAddress(const PlayerAddress &address)
-{
-    return bluos::PlayerAddress{address.host(), address.port()};
-}
-
-PlayerAddress fromClientAddress(const bluos::PlayerAddress &address)
-{
-    return PlayerAddress(address.ip, address.port);
 }
 
 QDebug operator<<(QDebug debug, const PlayerAddress &address)
@@ -310,4 +303,4 @@ QDebug operator<<(QDebug debug, const PlayerAddress &address)
     return debug;
 }
 
-} // namespace corvale
+} // namespace bluos

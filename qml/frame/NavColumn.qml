@@ -1,0 +1,105 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Corvale
+
+// The navigation column: a translucent panel with a line along its right edge holding the logo,
+// the list of the player's navigation rows and the three fixed rows My Stations, Settings and Help.
+Rectangle {
+    id: column
+
+    // The list's rows; the rows' own view is the navigation column's component, a stand-in here.
+    property var rows: null
+    property Component rowDelegate: null
+
+    signal openStations()
+    signal openSettings()
+    signal openHelp()
+
+    implicitWidth: 268
+    color: Theme.glass
+    clip: true
+
+    Rectangle {
+        objectName: "navDivider"
+        x: 267
+        width: 1
+        height: column.height
+        color: Theme.hoverFill
+    }
+
+    ColumnLayout {
+        width: 268
+        height: column.height
+        spacing: Theme.gap
+
+        RowLayout {
+            objectName: "logoLine"
+            Layout.topMargin: Theme.insetLarge
+            Layout.leftMargin: Theme.insetLarge
+            Layout.rightMargin: Theme.inset
+            Layout.minimumHeight: 32
+            Layout.fillWidth: true
+            spacing: 10
+
+            Icon {
+                objectName: "logoIcon"
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 32
+                Layout.alignment: Qt.AlignVCenter
+                source: Glyphs.audioLines
+                tint: Theme.accent
+            }
+            Text {
+                objectName: "logoText"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                text: "CORVALE"
+                // The logo face; the default face stands in when it is not installed.
+                font.family: Qt.fontFamilies().indexOf("Geo") >= 0 ? "Geo" : Qt.application.font.family
+                font.pixelSize: 31
+                font.letterSpacing: 3.2
+                color: Theme.ink
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: "CORVALE"
+            }
+        }
+
+        ListView {
+            objectName: "navList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 50
+            clip: true
+            model: column.rows
+            delegate: column.rowDelegate
+            Accessible.role: Accessible.List
+        }
+
+        FixedNavRow {
+            objectName: "navStations"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            caption: "My Stations"
+            icon: Glyphs.antenna
+            onClicked: column.openStations()
+        }
+        FixedNavRow {
+            objectName: "navSettings"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            caption: "Settings"
+            icon: Glyphs.settings
+            onClicked: column.openSettings()
+        }
+        FixedNavRow {
+            objectName: "navHelp"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            caption: "Help"
+            icon: Glyphs.help
+            onClicked: column.openHelp()
+        }
+    }
+}

@@ -1,0 +1,15 @@
+# The window frame's parts: backdrop, navigation column, main-area header, banners and fades,
+# transport bar and the window's key map; paths are relative to qml/.
+list(APPEND corvale_qml_files
+    frame/Backdrop.qml
+    frame/Banner.qml
+    frame/FixedNavRow.qml
+    frame/MainFade.qml
+    frame/MainHeader.qml
+    frame/NavColumn.qml
+    frame/NowPlayingBlock.qml
+    frame/PlayerPicker.qml
+    frame/TransportBar.qml
+    frame/TransportControls.qml
+    frame/WindowKeys.qml
+)

@@ -1,0 +1,249 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Corvale
+
+// What the players popup shows inside its frame: the header with the count line and the refresh
+// button, one device card per player, GROUP ALL and PAUSE ALL, and the field that adds a player by
+// address. It reads only its own properties and reports every action through its signals; the
+// actions that finish the user's errand ask to be closed afterwards (`closeRequested`).
+Rectangle {
+    id: panel
+
+    // A players model (roles of a player row) and the parallel model of card pictures (`image`).
+    property var rows: null
+    property var extraRows: null
+    // Row of the chosen player in `rows`, -1 for none.
+    property int selectedPlayer: -1
+    // How many rows carry a details line (their `active` flag).
+    property int playerCount: 0
+    // The count line of the header.
+    property string summary
+    // The list's height: 96 px per plain card and 130 px per card with details, at most 330 px.
+    property real listHeight: panel.rowCount === 0 ? 0
+                            : Math.min(330, 96 * (panel.rowCount - panel.playerCount) + 130 * panel.playerCount)
+
+    readonly property int rowCount: panel.rows ? panel.rows.count : 0
+
+    signal selectPlayer(int row, string address)
+    signal forgetPlayer(string address)
+    signal ungroupPlayer(string address)
+    signal setVolume(string address, int level)
+    signal toggleMute(string address)
+    signal lookForPlayers()
+    signal groupAll()
+    signal pauseAll()
+    signal addPlayer(string text)
+    signal closeRequested()
+
+    // The picture of row `row`: empty while that model has no such row.
+    function coverOf(row: int): url {
+        const extras = panel.extraRows;
+        if (!extras || row < 0 || row >= extras.count)
+            return "";
+        const entry = extras.get(row);
+        return entry && entry.image ? entry.image : "";
+    }
+
+    objectName: "playersPanel"
+    implicitWidth: 340
+    implicitHeight: layout.implicitHeight + 2 * Theme.gap
+    width: 340
+    radius: Theme.modalRadius
+    color: Theme.card
+    border.width: 1
+    border.color: Theme.line
+    // The rows sit 8 px inside, clear of the 12 px corners, so a square clip is enough.
+    clip: true
+
+    ColumnLayout {
+        id: layout
+        objectName: "rows"
+        x: Theme.gap
+        y: Theme.gap
+        width: panel.width - 2 * Theme.gap
+        spacing: Theme.gapSmall
+
+        RowLayout {
+            objectName: "header"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 26
+            Layout.minimumHeight: 26
+            Layout.maximumHeight: 26
+            spacing: 0
+
+            SectionLabel {
+                objectName: "title"
+                Layout.leftMargin: Theme.gap
+                Layout.alignment: Qt.AlignVCenter
+                text: "PLAYERS"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            Item {
+                objectName: "spacer"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.preferredWidth: 0
+            }
+
+            Text {
+                objectName: "count"
+                Layout.alignment: Qt.AlignVCenter
+                text: panel.summary
+                textFormat: Text.PlainText
+                font.pointSize: Theme.textPoints(10.5)
+                color: Theme.inkFaint
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: panel.summary
+            }
+
+            IconButton {
+                objectName: "refresh"
+                Layout.preferredWidth: 26
+                Layout.minimumWidth: 26
+                Layout.maximumWidth: 26
+                Layout.preferredHeight: 26
+                size: 26
+                iconSize: 13
+                icon: Glyphs.refresh
+                label: "Look for players again"
+                onClicked: panel.lookForPlayers()
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "list"
+            Layout.fillWidth: true
+            Layout.preferredHeight: panel.listHeight
+            Layout.minimumHeight: panel.listHeight
+            Layout.maximumHeight: panel.listHeight
+            model: panel.rows
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            spacing: 0
+
+            Accessible.role: Accessible.List
+
+            ScrollBar.vertical: ScrollBar {
+                objectName: "scrollBar"
+                width: 14
+                policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            delegate: DeviceCard {
+                id: row
+
+                required property int index
+                // The role "model" (the player's model name): a required property of that name
+                // takes the role, not the delegate's model object.
+                required property string model
+                required address
+                required name
+                required summaryLine
+                required groupingLine
+                required upgradeLine
+                required volume
+                required active
+                required canGroup
+                required grouped
+                required muted
+                required playing
+                required freshStatus
+                required upgrading
+
+                width: list.width
+                modelName: row.model
+                rowIndex: row.index
+                isSelected: row.index === panel.selectedPlayer
+                cover: {
+                    panel.extraRows ? panel.extraRows.revision : 0; // follow the pictures
+                    return panel.coverOf(row.index);
+                }
+
+                onSelect: {
+                    panel.selectPlayer(row.index, row.address);
+                    panel.closeRequested();
+                }
+                onForget: panel.forgetPlayer(row.address)
+                onGroup: panel.ungroupPlayer(row.address)
+                onMutePressed: panel.toggleMute(row.address)
+                onVolumeChosen: level => panel.setVolume(row.address, level)
+            }
+        }
+
+        RowLayout {
+            objectName: "actions"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 54
+            Layout.minimumHeight: 54
+            Layout.maximumHeight: 54
+            spacing: Theme.gapSmall
+
+            WideButton {
+                objectName: "groupAll"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.alignment: Qt.AlignVCenter
+                text: "GROUP ALL"
+                icon: Glyphs.chainLink
+                onClicked: {
+                    panel.groupAll();
+                    panel.closeRequested();
+                }
+            }
+
+            WideButton {
+                objectName: "pauseAll"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.alignment: Qt.AlignVCenter
+                text: "PAUSE ALL"
+                icon: Glyphs.pause
+                onClicked: {
+                    panel.pauseAll();
+                    panel.closeRequested();
+                }
+            }
+        }
+
+        TextField {
+            id: field
+            objectName: "address"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.minimumHeight: Math.max(32, field.implicitHeight)
+            focus: true
+            placeholderText: "Add a player by address"
+            placeholderTextColor: Theme.inkFaint
+            color: Theme.ink
+            selectionColor: Theme.accentWash
+            selectedTextColor: Theme.ink
+            font.pointSize: Theme.textPoints(11.5)
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 6
+            bottomPadding: 6
+            verticalAlignment: TextInput.AlignVCenter
+            background: Rectangle {
+                implicitWidth: 160
+                implicitHeight: 32
+                radius: Theme.rowRadius
+                color: Theme.field
+                border.width: 1
+                border.color: field.activeFocus ? Theme.accent : Theme.line
+            }
+            // The text goes out exactly as typed: the receiver judges whether it is an address.
+            onAccepted: {
+                const typed = field.text;
+                panel.addPlayer(typed);
+                field.text = "";
+                panel.closeRequested();
+            }
+        }
+    }
+}

@@ -1,0 +1,552 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtTest
+import Corvale
+import CorvaleTest
+
+// The players popup hosted the way the window hosts it: declared inside the player chooser, fed
+// the window's list models and recording what it reports.
+PopupTestCase {
+    id: testCase
+    name: "PlayersPopup"
+
+    property var calls: []
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.canvas
+    }
+
+    // Stands for the player chooser of the transport bar.
+    Rectangle {
+        id: chooser
+        x: 60
+        y: 640
+        width: 140
+        height: 32
+        color: Theme.field
+    }
+
+    Component {
+        id: popupComponent
+        PlayersPopup {
+            rows: TestSupport.players
+            extraRows: TestSupport.extras
+            playerCount: {
+                TestSupport.players.revision;
+                let n = 0;
+                for (let i = 0; i < TestSupport.players.count; ++i)
+                    n += TestSupport.players.get(i).active ? 1 : 0;
+                return n;
+            }
+            summary: TestSupport.players.count + " players"
+
+            onSelectPlayer: (row, address) => testCase.record("selectPlayer", [row, address])
+            onForgetPlayer: address => testCase.record("forgetPlayer", [address])
+            onUngroupPlayer: address => testCase.record("ungroupPlayer", [address])
+            onSetVolume: (address, level) => testCase.record("setVolume", [address, level])
+            onToggleMute: address => testCase.record("toggleMute", [address])
+            onLookForPlayers: testCase.record("lookForPlayers", [])
+            onGroupAll: testCase.record("groupAll", [])
+            onPauseAll: testCase.record("pauseAll", [])
+            onAddPlayer: text => testCase.record("addPlayer", [text])
+        }
+    }
+
+    function record(name, args) {
+        calls = calls.concat([{ name: name, args: args }]);
+    }
+
+    // A responding, idle player n with its defaults overridden by `extra`.
+    function player(n, extra) {
+        const row = {
+            address: "127.0.0." + n + ":11000",
+            name: "Player " + n,
+            model: "Model " + n,
+            summaryLine: "",
+            groupingLine: "",
+            upgradeLine: "",
+            volume: 30,
+            active: false,
+            canGroup: false,
+            grouped: false,
+            muted: false,
+            playing: false,
+            freshStatus: true,
+            upgrading: false,
+        };
+        for (const key in extra)
+            row[key] = extra[key];
+        return row;
+    }
+
+    function open(rows, selected) {
+        TestSupport.setPlayers(rows);
+        TestSupport.setPictures([]);
+        calls = [];
+        const popup = createTemporaryObject(popupComponent, chooser, { selectedPlayer: selected === undefined ? -1 : selected });
+        verify(popup);
+        popup.open();
+        tryCompare(popup, "opened", true);
+        verify(popup.panel);
+        waitForRendering(popup.panel);
+        return popup;
+    }
+
+    function cardAt(popup, row) {
+        const list = findChild(popup.panel, "list");
+        list.positionViewAtIndex(row, 0);
+        const card = list.itemAtIndex(row);
+        verify(card, "card " + row);
+        return card;
+    }
+
+    function cleanup() {
+        Theme.dark = true;
+    }
+
+    // ---- Size and position ------------------------------------------------------------------
+
+    function test_listHeight_data() {
+        return [
+            { tag: "no players", n: 0, c: 0, height: 0 },
+            { tag: "one plain", n: 1, c: 0, height: 96 },
+            { tag: "one with details", n: 1, c: 1, height: 130 },
+            { tag: "two plain", n: 2, c: 0, height: 192 },
+            { tag: "three plain", n: 3, c: 0, height: 288 },
+            { tag: "four plain, capped", n: 4, c: 0, height: 330 },
+            { tag: "two with details", n: 2, c: 2, height: 260 },
+            { tag: "three, one with details", n: 3, c: 1, height: 322 },
+            { tag: "three, two with details, capped", n: 3, c: 2, height: 330 },
+        ];
+    }
+
+    function test_listHeight(data) {
+        const rows = [];
+        for (let i = 0; i < data.n; ++i)
+            rows.push(player(i + 1, i < data.c ? { active: true, canGroup: true } : {}));
+        const popup = open(rows);
+        const list = findChild(popup.panel, "list");
+        compare(popup.listHeight, data.height);
+        compare(list.height, data.height);
+        // 8 + header 26 + 4 + list + 4 + actions 54 + 4 + field 32 + 8.
+        compare(popup.panel.height, 140 + data.height);
+        compare(popup.height, 140 + data.height);
+        compare(popup.width, 340);
+        // Every row lies 8 px inside the frame and is 324 px wide.
+        for (const part of ["header", "list", "actions", "address"]) {
+            const item = findChild(popup.panel, part);
+            compare(item.mapToItem(popup.panel, 0, 0).x, 8, part);
+            compare(item.width, 324, part);
+        }
+        compare(findChild(popup.panel, "header").height, 26);
+        compare(findChild(popup.panel, "actions").height, 54);
+        compare(findChild(popup.panel, "address").height, 32);
+        // The list scrolls only when its cards are taller than it.
+        const bar = findChild(popup.panel, "scrollBar");
+        compare(bar.visible, list.contentHeight > list.height);
+    }
+
+    function test_listFollowsModel() {
+        const popup = open([player(1)]);
+        const list = findChild(popup.panel, "list");
+        compare(list.height, 96);
+        TestSupport.setPlayers([player(1), player(2, { active: true, canGroup: true })]);
+        popup.playerCount = 1;
+        tryCompare(list, "height", 226);
+        tryCompare(popup, "height", 366);
+        compare(list.count, 2);
+        TestSupport.setPlayers([]);
+        popup.playerCount = 0;
+        tryCompare(list, "height", 0);
+        tryCompare(popup, "height", 140);
+    }
+
+    function test_position() {
+        const popup = open([player(1), player(2)]);
+        const topLeft = popup.panel.mapToItem(chooser, 0, 0);
+        compare(topLeft.x, -24);
+        compare(topLeft.y, -(popup.height + 10));
+        // Its bottom edge 10 px above the chooser, whatever its height.
+        TestSupport.setPlayers([player(1)]);
+        tryCompare(popup, "height", 236);
+        compare(popup.panel.mapToItem(chooser, 0, popup.panel.height).y, -10);
+    }
+
+    function test_cardHeights_data() {
+        return [
+            { tag: "plain", extra: {}, height: 96 },
+            { tag: "group button", extra: { active: true, canGroup: true }, height: 130 },
+            { tag: "badge only", extra: { active: true, groupingLine: "Leading 1 player" }, height: 122 },
+            { tag: "badge and button", extra: { active: true, groupingLine: "Following Kitchen", grouped: true, canGroup: true }, height: 130 },
+            { tag: "update badge", extra: { active: true, upgrading: true, freshStatus: false, upgradeLine: "Downloading" }, height: 122 },
+        ];
+    }
+
+    function test_cardHeights(data) {
+        const popup = open([player(1, data.extra)]);
+        const card = cardAt(popup, 0);
+        compare(card.width, 324);
+        compare(card.height, data.height);
+        compare(findChild(card, "level").mapToItem(card, 0, 0).y, 58);
+        compare(findChild(card, "level").width, 296);
+    }
+
+    // ---- The address field --------------------------------------------------------------------
+
+    function test_address_data() {
+        return [
+            { tag: "address with spaces", typed: "  192.168.1.5:11000 " },
+            { tag: "not an address", typed: "kitchen" },
+            { tag: "empty", typed: "" },
+        ];
+    }
+
+    function test_address(data) {
+        const popup = open([player(1)]);
+        const field = findChild(popup.panel, "address");
+        compare(field.placeholderText, "Add a player by address");
+        mouseClick(field);
+        verify(field.activeFocus);
+        for (const ch of data.typed)
+            keyClick(ch);
+        compare(field.text, data.typed);
+        let emptied = false;
+        field.textChanged.connect(() => { if (field.text === "") emptied = true; });
+        keyClick(Qt.Key_Return);
+        compare(calls.length, 1);
+        compare(calls[0].name, "addPlayer");
+        compare(calls[0].args[0], data.typed);
+        verify(emptied || data.typed === "");
+        verify(!popup.visible);
+        // Opening again starts with an empty field.
+        popup.open();
+        tryCompare(popup, "opened", true);
+        compare(findChild(popup.panel, "address").text, "");
+    }
+
+    // ---- The cards ------------------------------------------------------------------------------
+
+    function test_statusLine_data() {
+        return [
+            { tag: "playing", extra: { summaryLine: "Blue in Green — Miles Davis", playing: true },
+              text: "Blue in Green — Miles Davis", colour: "inkMuted" },
+            { tag: "idle shows the model", extra: {}, text: "Model 1", colour: "inkMuted" },
+            { tag: "nothing to say", extra: { model: "" }, text: "", colour: "inkMuted" },
+            { tag: "not responding", extra: { freshStatus: false, summaryLine: "Old song" },
+              text: "127.0.0.1:11000 · not responding", colour: "inkFaint" },
+            { tag: "markup stays text", extra: { summaryLine: "<b>Bold</b> & co" },
+              text: "<b>Bold</b> & co", colour: "inkMuted" },
+        ];
+    }
+
+    function test_statusLine(data) {
+        const popup = open([player(1, data.extra)]);
+        const card = cardAt(popup, 0);
+        const status = findChild(card, "status");
+        compare(status.text, data.text);
+        compare(status.textFormat, Text.PlainText);
+        compare(findChild(card, "name").textFormat, Text.PlainText);
+        verify(Qt.colorEqual(status.color, Theme[data.colour]));
+        compare(TestSupport.accessible(status).name, data.text);
+        // The name stays at the top, the status line right under it, even when blank.
+        compare(findChild(card, "name").y, 0);
+        verify(status.height > 0);
+        const level = findChild(card, "level");
+        compare(level.enabled, data.extra.freshStatus !== false);
+    }
+
+    function test_parts_data() {
+        return [
+            { tag: "responding idle", extra: {},
+              forget: false, play: false, details: false, update: false, group: false, button: false },
+            { tag: "playing", extra: { playing: true },
+              forget: false, play: true, details: false, update: false, group: false, button: false },
+            { tag: "not responding", extra: { freshStatus: false },
+              forget: true, play: false, details: false, update: false, group: false, button: false },
+            { tag: "updating, not responding", extra: { freshStatus: false, upgrading: true, active: true },
+              forget: false, play: false, details: true, update: true, group: false, button: false },
+            { tag: "updating hides the group line", extra: { freshStatus: false, upgrading: true, active: true, groupingLine: "Leading 2 players", upgradeLine: "Installing" },
+              forget: false, play: false, details: true, update: true, group: false, button: false },
+            { tag: "group line", extra: { active: true, groupingLine: "Reconnecting…" },
+              forget: false, play: false, details: true, update: false, group: true, button: false },
+            { tag: "can group", extra: { active: true, canGroup: true },
+              forget: false, play: false, details: true, update: false, group: false, button: true },
+            { tag: "following", extra: { active: true, canGroup: true, grouped: true, groupingLine: "Following Player 2" },
+              forget: false, play: false, details: true, update: false, group: true, button: true },
+        ];
+    }
+
+    function test_parts(data) {
+        const popup = open([player(1, data.extra)]);
+        const card = cardAt(popup, 0);
+        compare(findChild(card, "forget") !== null, data.forget, "forget");
+        compare(findChild(card, "playMarker") !== null, data.play, "play marker");
+        compare(findChild(card, "details") !== null, data.details, "details");
+        compare(findChild(card, "updateBadge") !== null, data.update, "update badge");
+        compare(findChild(card, "groupBadge") !== null, data.group, "group badge");
+        compare(findChild(card, "groupButton") !== null, data.button, "group button");
+        if (data.update)
+            compare(findChild(card, "updateBadge").text, data.extra.upgradeLine || "");
+        if (data.group) {
+            const badge = findChild(card, "groupBadge");
+            compare(badge.text, data.extra.groupingLine);
+            verify(Qt.colorEqual(badge.color, Theme.accent));
+        }
+        if (data.forget)
+            compare(TestSupport.accessible(findChild(card, "forget")).name, "Forget this player");
+        if (data.button) {
+            const button = findChild(card, "groupButton");
+            const details = findChild(card, "details");
+            compare(button.label, data.extra.grouped ? "Ungroup" : "Group with the selected player");
+            compare(button.icon, data.extra.grouped ? Glyphs.chainBroken : Glyphs.chainLink);
+            compare(button.active, !!data.extra.grouped);
+            // Flush with the line's right-hand end; a badge before it keeps 8 px away.
+            compare(button.mapToItem(details, 0, 0).x + 26, details.width);
+            const badge = findChild(card, "groupBadge");
+            if (badge)
+                verify(button.mapToItem(details, 0, 0).x - badge.mapToItem(details, badge.width, 0).x >= 8);
+        }
+        if (data.play) {
+            const marker = findChild(card, "playMarker");
+            compare(marker.width, 13);
+            compare(marker.source, Glyphs.play);
+        }
+    }
+
+    function test_longName_data() {
+        return [
+            { tag: "before the play marker", extra: { playing: true }, trailing: "playMarker" },
+            { tag: "before the forget button", extra: { freshStatus: false }, trailing: "forget" },
+            { tag: "at the row's end", extra: {}, trailing: "" },
+        ];
+    }
+
+    function test_longName(data) {
+        const extra = Object.assign({ name: "A player with a name far too long for one card of the popup" }, data.extra);
+        const popup = open([player(1, extra)]);
+        const card = cardAt(popup, 0);
+        const name = findChild(card, "name");
+        verify(name.truncated);
+        compare(name.lineCount, 1);
+        const end = name.mapToItem(card, name.width, 0).x;
+        if (data.trailing === "") {
+            compare(end, 324 - 12);
+        } else {
+            const next = findChild(card, data.trailing);
+            compare(next.mapToItem(card, 0, 0).x - end, 8);
+        }
+        // The card keeps its height.
+        compare(card.height, 96);
+    }
+
+    function test_partsFollowTheRow() {
+        const popup = open([player(1, { freshStatus: false })]);
+        let card = cardAt(popup, 0);
+        verify(findChild(card, "forget"));
+        // The player answers again: the same card loses its forget button.
+        TestSupport.setPlayers([player(1)]);
+        card = cardAt(popup, 0);
+        tryVerify(() => findChild(card, "forget") === null);
+        TestSupport.setPlayers([player(1, { upgrading: true, freshStatus: false, active: true })]);
+        card = cardAt(popup, 0);
+        tryVerify(() => findChild(card, "forget") === null);
+        verify(findChild(card, "updateBadge"));
+    }
+
+    function test_select_data() {
+        return [
+            { tag: "another card", selected: 0, row: 1, how: "click" },
+            { tag: "the selected card", selected: 1, row: 1, how: "click" },
+            { tag: "accessibility", selected: -1, row: 2, how: "press" },
+        ];
+    }
+
+    function test_select(data) {
+        const popup = open([player(1), player(2), player(3)], data.selected);
+        const card = cardAt(popup, data.row);
+        if (data.how === "click")
+            mouseClick(card, 200, 20);
+        else
+            verify(TestSupport.accessiblePress(card));
+        compare(calls.length, 1);
+        compare(calls[0].name, "selectPlayer");
+        compare(calls[0].args[0], data.row);
+        compare(calls[0].args[1], "127.0.0." + (data.row + 1) + ":11000");
+        verify(!popup.visible);
+    }
+
+    function test_highlight() {
+        const popup = open([player(1), player(2, { grouped: true })], 0);
+        const first = cardAt(popup, 0);
+        const second = cardAt(popup, 1);
+        verify(first.isSelected);
+        verify(!second.isSelected);
+        verify(Qt.colorEqual(findChild(first, "placeholder").tint, Theme.accent));
+        compare(findChild(first, "placeholder").source, Glyphs.speaker);
+        compare(findChild(second, "placeholder").source, Glyphs.cast);
+        verify(Qt.colorEqual(findChild(second, "placeholder").tint, Theme.inkFaint));
+        tryCompare(findChild(first, "accentBar"), "opacity", 1);
+        tryVerify(() => Qt.colorEqual(first.color, Theme.accentWashSoft));
+        const a11y = TestSupport.accessible(first);
+        compare(a11y.name, "Player 1");
+        verify(a11y.selectable);
+        verify(a11y.selected);
+        // The highlight follows the chosen row live.
+        popup.selectedPlayer = 1;
+        verify(second.isSelected);
+        tryCompare(findChild(first, "accentBar"), "opacity", 0);
+        tryCompare(findChild(second, "accentBar"), "opacity", 1);
+        verify(!TestSupport.accessible(first).selected);
+        tryVerify(() => Qt.colorEqual(first.color, "transparent"));
+    }
+
+    function test_cover() {
+        const popup = open([player(1), player(2)]);
+        TestSupport.setPictures([TestSupport.writePicture("cover-test.png", 40, 40, "#cc5522")]);
+        const first = cardAt(popup, 0);
+        const second = cardAt(popup, 1);
+        tryCompare(findChild(first, "cover"), "opacity", 1);
+        tryCompare(findChild(first, "placeholder"), "opacity", 0);
+        // No picture row for the second card: its placeholder stays.
+        compare(second.cover.toString(), "");
+        compare(findChild(second, "placeholder").opacity, 1);
+    }
+
+    function test_cardButtons() {
+        const popup = open([player(1, { volume: 99 }),
+                            player(2, { freshStatus: false }),
+                            player(3, { active: true, canGroup: true, grouped: true, groupingLine: "Following Player 1" }),
+                            player(4, { active: true, canGroup: true })], 0);
+        let card = cardAt(popup, 0);
+        mouseClick(findChild(card, "louder"));
+
+        mouseClick(findChild(card, "mute"));
+        card = cardAt(popup, 1);
+        mouseClick(findChild(card, "forget"));
+        verify(TestSupport.accessiblePress(findChild(card, "forget")));
+        // A player that does not answer ignores the volume control, and a press there does not
+        // choose the player either.
+        mouseClick(findChild(card, "mute"));
+        mouseClick(findChild(card, "louder"));
+        mouseClick(findChild(card, "bar"));
+        compare(findChild(card, "mute").opacity, 0.35);
+        card = cardAt(popup, 2);
+        mouseClick(findChild(card, "groupButton"));
+        card = cardAt(popup, 3);
+        verify(TestSupport.accessiblePress(findChild(card, "groupButton")));
+        compare(calls.map(c => c.name + "(" + c.args.join(",") + ")"),
+                ["setVolume(127.0.0.1:11000,100)", "toggleMute(127.0.0.1:11000)",
+                 "forgetPlayer(127.0.0.2:11000)", "forgetPlayer(127.0.0.2:11000)",
+                 "ungroupPlayer(127.0.0.3:11000)", "ungroupPlayer(127.0.0.4:11000)"]);
+        // None of these closes the popup.
+        verify(popup.visible);
+    }
+
+    // ---- Header and action rows -------------------------------------------------------------------
+
+    function test_header() {
+        const popup = open([player(1), player(2)]);
+        const count = findChild(popup.panel, "count");
+        compare(count.text, "2 players");
+        compare(TestSupport.accessible(count).name, "2 players");
+        compare(findChild(popup.panel, "title").text, "PLAYERS");
+        const refresh = findChild(popup.panel, "refresh");
+        compare(TestSupport.accessible(refresh).name, "Look for players again");
+        // At the right-hand end of the header.
+        const header = findChild(popup.panel, "header");
+        compare(refresh.mapToItem(header, 0, 0).x + 26, header.width);
+        mouseClick(refresh);
+        verify(TestSupport.accessiblePress(refresh));
+        compare(calls.map(c => c.name), ["lookForPlayers", "lookForPlayers"]);
+        verify(popup.visible);
+        // The count line follows its property; empty, the header keeps its height.
+        popup.summary = "";
+        compare(count.text, "");
+        compare(header.height, 26);
+        compare(refresh.mapToItem(header, 0, 0).x + 26, header.width);
+    }
+
+    function test_actions_data() {
+        return [
+            { tag: "group all", button: "groupAll", call: "groupAll", how: "click" },
+            { tag: "pause all", button: "pauseAll", call: "pauseAll", how: "click" },
+            { tag: "pause all by accessibility", button: "pauseAll", call: "pauseAll", how: "press" },
+            { tag: "group all without players", button: "groupAll", call: "groupAll", how: "click", none: true },
+        ];
+    }
+
+    function test_actions(data) {
+        const popup = open(data.none ? [] : [player(1)]);
+        const button = findChild(popup.panel, data.button);
+        compare(button.width, 160);
+        compare(button.height, 46);
+        if (data.how === "click")
+            mouseClick(button);
+        else
+            verify(TestSupport.accessiblePress(button));
+        compare(calls.map(c => c.name), [data.call]);
+        verify(!popup.visible);
+    }
+
+    function test_reopenFresh() {
+        const rows = [];
+        for (let i = 1; i <= 6; ++i)
+            rows.push(player(i));
+        const popup = open(rows);
+        const list = findChild(popup.panel, "list");
+        verify(findChild(popup.panel, "scrollBar").visible);
+        list.contentY = 120;
+        findChild(popup.panel, "address").text = "half typed";
+        // A press outside closes it.
+        mouseClick(testCase, 700, 40);
+        tryCompare(popup, "visible", false);
+        compare(calls.length, 0);
+        popup.open();
+        tryCompare(popup, "opened", true);
+        compare(findChild(popup.panel, "list").contentY, 0);
+        compare(findChild(popup.panel, "address").text, "");
+        // Opening it again while open, as the chooser does, shows a fresh one.
+        findChild(popup.panel, "address").text = "half typed";
+        const before = popup.panel;
+        popup.reopen();
+        verify(popup.visible);
+        verify(popup.panel !== before);
+        compare(findChild(popup.panel, "address").text, "");
+    }
+
+    // ---- Pictures to look at ----------------------------------------------------------------------
+
+    function test_screenshot_data() {
+        return [
+            { tag: "dark", dark: true },
+            { tag: "light", dark: false },
+        ];
+    }
+
+    function test_screenshot(data) {
+        Theme.dark = data.dark;
+        const popup = open([
+            player(1, { name: "Living Room", model: "NODE", playing: true, volume: 42,
+                        summaryLine: "So What — Miles Davis" }),
+            player(2, { name: "Kitchen", model: "PULSE FLEX", playing: true, volume: 18, active: true,
+                        canGroup: true, grouped: true, groupingLine: "Following Living Room",
+                        summaryLine: "So What — Miles Davis" }),
+            player(3, { name: "Study with a very long name that cannot fit", freshStatus: false, volume: 0,
+                        address: "192.168.1.23:11000" }),
+        ], 0);
+        TestSupport.setPictures([TestSupport.writePicture("cover-shot.png", 80, 80, "#3B6EA8")]);
+        tryCompare(findChild(cardAt(popup, 0), "cover"), "opacity", 1);
+        wait(Theme.medium + 50);
+        compare(popup.height, 140 + 322);
+        const file = "players-popup-" + data.tag + ".png";
+        const size = TestSupport.grabItem(popup.panel, file);
+        compare(size.width, 340);
+        compare(size.height, 462);
+        // The frame's border and, inside it, the card colour.
+        verify(Qt.colorEqual(TestSupport.pixelOf(file, 170, 0), Theme.line));
+        verify(Qt.colorEqual(TestSupport.pixelOf(file, 170, 4), Theme.card));
+        // The whole window too, to see where the popup sits over the chooser.
+        TestSupport.grabItem(testCase, "players-popup-window-" + data.tag + ".png");
+    }
+}
