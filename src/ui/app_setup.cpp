@@ -5,14 +5,12 @@
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/publisher.h"
-#if __has_include("corvale/publish/core_publisher.h")
+#ifdef CORVALE_HAS_CORE_PUBLISHER
 #include "corvale/publish/core_publisher.h"
-#define CORVALE_HAS_CORE_PUBLISHER 1
 #endif
 #include "corvale/store/store.h"
-#if __has_include("corvale/players/discovery_driver.h")
+#ifdef CORVALE_HAS_DISCOVERY
 #include "corvale/players/discovery_driver.h"
-#define CORVALE_HAS_DISCOVERY 1
 #endif
 #include "corvale/window/app_window.h"
 #include "ui/ui_setup.h"
