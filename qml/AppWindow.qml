@@ -112,7 +112,7 @@ Window {
     }
 
     function openPlayers() {
-        playersPopup.open();
+        playersPopup.reopen();
     }
 
     Timer {
@@ -348,7 +348,22 @@ Window {
                     objectName: "fade"
                     anchors.fill: parent
                     open: App.nowPlayingOpen
-                    content: SlotPlaceholder { objectName: "NowPlayingTree"; color: Theme.canvas }
+                    content: NowPlayingView {
+                        currentPlayer: root.currentPlayer
+                        nowPlayingArt: App.nowPlayingArt
+                        nowPlayingThumb: App.nowPlayingThumb
+                        artTint: App.artTint
+                        hasArtTint: App.hasArtTint
+                        qualityLabel: App.qualityLabel
+                        nowPlayingSubtitle: App.nowPlayingSubtitle
+                        nowPlayingRows: App.nowPlayingRows
+                        windowWidth: root.width
+                        windowHeight: root.height
+                        queueShown: root.queueOpen
+                        onToggleNowPlaying: App.toggleNowPlaying()
+                        onNowPlayingMenu: App.nowPlayingMenu()
+                        onRunNowPlayingAction: name => App.runNowPlayingAction(name)
+                    }
                 }
                 MainFade {
                     id: customiseFade
@@ -420,15 +435,26 @@ Window {
     }
 
     // The players popup, opened from the player pill.
-    Popup {
+    PlayersPopup {
         id: playersPopup
         objectName: "players"
-        x: root.width - width - Theme.gapWider
-        y: root.height - 88 - height - Theme.gapWide
-        width: 380
-        height: 420
-        padding: 0
-        contentItem: SlotPlaceholder { objectName: "DeviceCardsTree"; color: Theme.card }
+        parent: transport.pickerItem
+        rows: App.playerRows
+        extraRows: App.playerExtraRows
+        selectedPlayer: App.selectedPlayer
+        playerCount: App.playerCount
+        summary: App.playersSummary
+        listHeight: root.playersListHeight
+        onSelectPlayer: (row, address) => { App.selectedPlayer = row; App.selectPlayer(address); }
+        onForgetPlayer: address => App.forgetPlayer(address)
+        onUngroupPlayer: address => App.ungroupPlayer(address)
+        onSetVolume: (address, level) => App.setVolume(address, level)
+        onToggleMute: address => App.toggleMute(address)
+        onLookForPlayers: App.lookForPlayers()
+        onGroupAll: App.groupAll()
+        onPauseAll: App.pauseAll()
+        onAddPlayer: text => App.addPlayer(text)
+        onClosed: root.refocusMainScope()
     }
 
     // ---- Overlays ---------------------------------------------------------------------------

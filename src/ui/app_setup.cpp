@@ -5,14 +5,11 @@
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/publisher.h"
-#ifdef CORVALE_HAS_CORE_PUBLISHER
-#include "corvale/publish/core_publisher.h"
-#endif
-#include "corvale/store/store.h"
-#ifdef CORVALE_HAS_DISCOVERY
 #include "corvale/players/discovery_driver.h"
-#endif
+#include "corvale/publish/core_publisher.h"
+#include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
+#include "ui/icons/icons.h"
 #include "ui/ui_setup.h"
 
 #include <QQmlApplicationEngine>
@@ -20,19 +17,15 @@
 
 namespace corvale::ui {
 
-#ifdef CORVALE_HAS_CORE_PUBLISHER
-std::shared_ptr<Publisher> makePublisher(AppWindow &window)
+std::shared_ptr<CorePublisher> makePublisher(AppWindow &window)
 {
-    return std::make_shared<CorePublisher>(&window);
+    CorePublisher::Hooks hooks;
+    hooks.iconUrl = [](quint8 kind) {
+        const QString name = glyphNameForKind(kind);
+        return name.isEmpty() ? QUrl() : QUrl(glyphUrl(name));
+    };
+    return std::make_shared<CorePublisher>(&window, hooks);
 }
-#else
-// Until the view publishers are built in, the core runs with the silent stand-in.
-std::shared_ptr<Publisher> makePublisher(AppWindow &window)
-{
-    Q_UNUSED(window);
-    return std::make_shared<SilentPublisher>();
-}
-#endif
 
 AppRun::AppRun() = default;
 
@@ -61,27 +54,23 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     RootOptions options;
     options.coreContext = m_core->context();
     options.commands = commands;
-    const std::shared_ptr<Publisher> publisher = makePublisher(*m_window);
+    const std::shared_ptr<CorePublisher> publisher = makePublisher(*m_window);
     options.publisher = publisher;
     options.files = setup.files;
     if (setup.adjust)
         setup.adjust(options);
-#ifdef CORVALE_HAS_DISCOVERY
     // After the publisher: a socket that cannot be bound is told in a toast.
     if (setup.discovery) {
         DiscoverySetup discovery;
         discovery.lookingForPlayers = publishLookingForPlayers(m_window.get());
         enableDiscovery(*m_core, options, discovery);
     }
-#endif
     m_files = options.files;
     // startCore's steps, with the publisher given the context before the root task can choose a
     // player: the tasks a selection starts (artwork, queue re-read) need the context's handle.
     m_context = m_core->call([&options, &publisher] {
         AppContextPtr context = buildContext(options);
-#ifdef CORVALE_HAS_CORE_PUBLISHER
-        static_cast<CorePublisher &>(*publisher).attach(context);
-#endif
+        publisher->attach(context);
         appRootTask(context, options);
         return context;
     });

@@ -19,6 +19,7 @@ class QQuickWindow;
 namespace corvale {
 class AppWindow;
 class Callbacks;
+class CorePublisher;
 class CoreThread;
 class StoredFiles;
 } // namespace corvale
@@ -26,7 +27,7 @@ class StoredFiles;
 namespace corvale::ui {
 
 // The window's publishers, as the program uses them.
-std::shared_ptr<Publisher> makePublisher(AppWindow &window);
+std::shared_ptr<CorePublisher> makePublisher(AppWindow &window);
 
 struct AppSetup {
     // The root component; the program's own window when empty.

@@ -48,13 +48,3 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/nowplaying_shadow.cpp
 )
 
-# Start-up builds the parts of the program that are in the tree: a define per part, so that the
-# start-up file is compiled again when one arrives.
-set(corvale_app_parts)
-if(EXISTS ${PROJECT_SOURCE_DIR}/src/corvale/publish/core_publisher.h)
-    list(APPEND corvale_app_parts CORVALE_HAS_CORE_PUBLISHER)
-endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/src/corvale/players/discovery_driver.h)
-    list(APPEND corvale_app_parts CORVALE_HAS_DISCOVERY)
-endif()
-set_source_files_properties(${PROJECT_SOURCE_DIR}/src/ui/app_setup.cpp PROPERTIES COMPILE_DEFINITIONS "${corvale_app_parts}")

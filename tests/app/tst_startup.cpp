@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <unistd.h>
+
 class StartupTest : public QObject {
     Q_OBJECT
 
@@ -21,7 +23,11 @@ private:
         if (!rootQml.isEmpty())
             env.insert(QStringLiteral("CORVALE_ROOT_QML"), rootQml);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(CORVALE_BINARY), {});
+        // The program looks for players on every interface: it runs in a network namespace of
+        // its own, where nothing it sends can leave this machine.
+        const QStringList isolate = geteuid() == 0 ? QStringList{QStringLiteral("-n")}
+                                                   : QStringList{QStringLiteral("-rn")};
+        p.start(QStringLiteral("unshare"), isolate + QStringList{QStringLiteral(CORVALE_BINARY)});
         if (!p.waitForFinished(20000)) {
             p.kill();
             p.waitForFinished();
@@ -29,7 +35,20 @@ private:
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
     }
 
+    static bool canIsolate()
+    {
+        QProcess p;
+        p.start(QStringLiteral("unshare"), {geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn"), QStringLiteral("true")});
+        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        if (!canIsolate())
+            QSKIP("needs a network namespace of its own (unshare -n), which this machine refuses");
+    }
+
     void exitsZeroWhenTheWindowCloses()
     {
         const Run r = run(QStringLiteral(FIXTURES_DIR "/closes_itself.qml"));

@@ -80,10 +80,8 @@ private Q_SLOTS:
         // Bounded: a few seconds of held long-polls is a handful of requests, not a loop.
         QVERIFY2(polls.size() < 200, both.constData());
 
-#ifdef CORVALE_E2E_HAS_DISCOVERY
         // The second fake is not remembered: discovery found it by its announcement, inside.
         QVERIFY2(!requestLines(out, "192.0.2.12", "/Status").isEmpty(), both.constData());
-#endif
 
         // Nothing of the namespace shows outside it: its veth pair lived and died in there.
         QProcess links;
@@ -91,10 +89,6 @@ private Q_SLOTS:
         QVERIFY(links.waitForFinished(10000));
         const QByteArray outside = links.readAllStandardOutput();
         QVERIFY2(!outside.contains(": v0@") && !outside.contains(": v1@"), outside.constData());
-#ifndef CORVALE_E2E_HAS_DISCOVERY
-        QSKIP("discovery (src/corvale/players/discovery_driver.h, branch discoglue) is not on main yet: "
-              "only the remembered fake was checked");
-#endif
     }
 };
 

@@ -57,8 +57,7 @@ private Q_SLOTS:
             QVERIFY2(e2e::waitUntil([&] { return h.inTable(address); }), "the remembered player was not adopted");
             QVERIFY(e2e::waitUntil([&] { return !fake->requests("/Status").isEmpty(); }));
             QVERIFY(e2e::waitUntil([&] { return h.chosen() == address; }));
-            if (h.windowFollowsCore())
-                QVERIFY(e2e::waitUntil([&] { return h.chosenRow().address == address; }));
+            QVERIFY(e2e::waitUntil([&] { return h.chosenRow().address == address; }));
 
             // Only a player that has gone silent can be forgotten: switch the fake off.
             QVERIFY(e2e::waitUntil([&] { return h.answering(address); }));
@@ -67,8 +66,7 @@ private Q_SLOTS:
             h.app().forgetPlayer(address);
             QVERIFY2(e2e::waitUntil([&] { return !h.inTable(address); }), "the player was not forgotten");
             QVERIFY(h.chosen().isEmpty());
-            if (h.windowFollowsCore())
-                QVERIFY(e2e::waitUntil([&] { return h.app().playerRows().count() == 0; }));
+            QVERIFY(e2e::waitUntil([&] { return h.app().playerRows().count() == 0; }));
             h.finish();
         }
         QVERIFY2(!playersText().contains(address), qPrintable(playersText()));

@@ -81,9 +81,7 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return fake->heldStatusCount() >= 1; }));
         QVERIFY(!fake->requests("/Status").isEmpty());
 
-        if (!h.windowFollowsCore())
-            QSKIP("the view publishers (src/corvale/publish) are not wired into the program yet: "
-                  "the window shows nothing of the core");
+        QVERIFY2(h.windowFollowsCore(), "the program runs with the silent publisher");
 
         QVERIFY2(e2e::waitUntil([&] { return h.chosenRow().address == address && h.chosenRow().freshStatus; }),
                  "the player's row did not reach the window");
@@ -101,16 +99,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(h.accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"), 5000);
         QVERIFY(h.chosenRow().playing);
 
-#ifndef CORVALE_E2E_HAS_FRAME
-        QSKIP("the window's keyboard (qml/frame, branch frame) is not on main yet: Space is not bound");
-#else
         // The Space key, anywhere in the window that is not a text field.
         h.window()->requestActivate();
         h.key(Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(toggler.toggles, 2, 5000);
         QCOMPARE(fake->requests("/Pause").constLast().target, QByteArray("/Pause?toggle=1"));
         QTRY_COMPARE_WITH_TIMEOUT(h.accessibleName(QStringLiteral("playPause")), QStringLiteral("Play"), 5000);
-#endif
     }
 
     // What the fake plays reaches the window; a new status with another song replaces it.
@@ -133,9 +127,7 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return h.chosen() == address; }));
         QVERIFY(e2e::waitUntil([&] { return fake->heldStatusCount() >= 1; }));
 
-        if (!h.windowFollowsCore())
-            QSKIP("the view publishers (src/corvale/publish) are not wired into the program yet: "
-                  "the window shows nothing of the core");
+        QVERIFY2(h.windowFollowsCore(), "the program runs with the silent publisher");
 
         QVERIFY2(e2e::waitUntil([&] { return h.chosenRow().title == QStringLiteral("So What"); }),
                  qPrintable(h.chosenRow().title));
@@ -172,8 +164,7 @@ private Q_SLOTS:
             QQuickItem *tree = h.item(QStringLiteral("NowPlayingTree"));
             return (title = e2e::Harness::find(tree, QStringLiteral("title"))) != nullptr;
         }, 3s);
-        if (!title)
-            QSKIP("the now-playing view is not hosted in AppWindow.qml yet (a placeholder fills its slot)");
+        QVERIFY2(title, "the now-playing view is not in the window");
         QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), QStringLiteral("Blue in Green"), 5000);
         QQuickItem *subtitle = e2e::Harness::find(h.item(QStringLiteral("NowPlayingTree")), QStringLiteral("subtitle"));
         QVERIFY(subtitle);

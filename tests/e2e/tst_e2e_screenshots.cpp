@@ -31,8 +31,8 @@ private Q_SLOTS:
         QVERIFY2(m_harness->start(&error), qPrintable(error));
         m_harness->app().addPlayer(e2e::addressOf(*m_fake));
         QVERIFY(e2e::waitUntil([&] { return m_fake->heldStatusCount() >= 1; }));
-        if (m_harness->windowFollowsCore())
-            QVERIFY(e2e::waitUntil([&] { return m_harness->chosenRow().playing; }));
+        QVERIFY(m_harness->windowFollowsCore());
+        QVERIFY(e2e::waitUntil([&] { return m_harness->chosenRow().playing; }));
     }
 
     void cleanupTestCase()
@@ -67,9 +67,6 @@ private Q_SLOTS:
         qInfo("wrote %s", qPrintable(path));
         const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
         QCOMPARE(middle.lightness() < 128, dark);
-        if (!m_harness->windowFollowsCore())
-            QSKIP("the view publishers (src/corvale/publish) are not wired into the program yet: "
-                  "the picture shows a window without the player");
         QCOMPARE(m_harness->accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"));
     }
 };

@@ -87,7 +87,7 @@ void PlayerRegistry::adoptPlayer(const PlayerAddress &address, const std::option
     player.mac = mac;
     player.macRemembered = macRemembered;
     m_players.append(player);
-    CLOG_INFO(target, QStringLiteral("adopted a player"), {"id", address.toString()});
+    // The core logs the adoption when it makes the player's record.
     emit playerAdopted(address, player.name, player.model);
 }
 

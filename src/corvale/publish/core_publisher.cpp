@@ -1,0 +1,246 @@
+#include "corvale/publish/core_publisher.h"
+
+#include "corvale/core/grouping.h"
+#include "corvale/core/player_table.h"
+#include "corvale/publish/help.h"
+
+namespace corvale {
+
+PlayerItem playerItem(const PlayerCard &card)
+{
+    PlayerItem item;
+    item.address = card.addressText;
+    item.name = card.playerName;
+    item.model = card.modelName;
+    item.title = card.trackTitle;
+    item.artist = card.trackArtist;
+    item.album = card.trackAlbum;
+    item.summaryLine = card.trackLine;
+    item.serviceName = card.serviceLabel;
+    item.upgradeLine = card.upgradeText;
+    item.volume = card.volume;
+    item.muted = card.muted;
+    item.playing = card.playing;
+    // The transport drives a player only while its answers are current and no upgrade runs.
+    item.freshStatus = card.answering && !card.updating;
+    item.upgrading = card.updating;
+    return item;
+}
+
+CorePublisher::CorePublisher(AppWindow *window, Hooks hooks)
+    : m_poster(window, hooks.iconUrl), m_hooks(std::move(hooks))
+{
+    if (!m_hooks.now)
+        m_hooks.now = [] { return std::chrono::steady_clock::now(); };
+}
+
+void CorePublisher::publishPlayers(AppContext &context)
+{
+    const PlayerRecord *chosenRecord = context.selected ? findPlayer(context, *context.selected) : nullptr;
+    QList<PlayerCardInput> inputs;
+    inputs.reserve(qsizetype(context.players.size()));
+    for (const auto &[address, record] : context.players) {
+        PlayerCardInput in;
+        in.card = playerItem(record.card);
+        in.answering = record.card.answering;
+        in.syncStatus = record.lastSyncStatus ? &*record.lastSyncStatus : nullptr;
+        in.canGroupKept = record.card.changeable;
+        PlayerCard related = record.card;
+        groupRelation(related, address, record, context.selected, chosenRecord);
+        in.grouped = related.grouped;
+        in.canGroup = related.changeable;
+        if (m_hooks.cardImage)
+            in.image = m_hooks.cardImage(address, record);
+        if (m_hooks.cardImageSource)
+            in.imageSource = m_hooks.cardImageSource(address, record);
+        inputs.append(std::move(in));
+    }
+    const PlayerNameLookup names = [&context](const PlayerAddress &address) -> std::optional<QString> {
+        if (const PlayerRecord *record = findPlayer(context, address))
+            return record->card.playerName;
+        return std::nullopt;
+    };
+    m_poster.postPlayers(inputs, context.selected, names);
+}
+
+void CorePublisher::publishSelection(AppContext &context, const PlayerAddress &player, bool changed)
+{
+    if (changed) {
+        if (const auto *details = context.state.page.as<PageKind::Details>(); details && details->player)
+            publishPage(context);
+        if (context.state.page.is<PageKind::Browse>() && context.state.screensPlayer
+            && *context.state.screensPlayer != player)
+            publishScreen(context);
+    }
+    if (context.selected && playerKnown(context, *context.selected))
+        m_poster.postSelectedPlayer(context.selected->toString());
+    publishQueue(context);
+    publishNowPlaying(context);
+    const AppContextPtr handle = m_context.lock();
+    if (handle && context.hooks.nowPlayingArtworkRefresh)
+        context.hooks.nowPlayingArtworkRefresh(handle, player);
+    // The new player's sources and navigation are read unless they are the ones shown.
+    if (!(context.state.navPlayer == player && context.state.screensPlayer == player))
+        context.send(Command::RefreshSources{});
+    if (!changed) {
+        const PlayerRecord *record = findPlayer(context, player);
+        if (!record || record->cachedQueue)
+            return;
+    }
+    if (handle && context.hooks.queueReread)
+        context.hooks.queueReread(handle, player);
+}
+
+void CorePublisher::publishNowPlaying(AppContext &context)
+{
+    const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
+    const bluos::Status *status = record && record->lastStatus ? &*record->lastStatus : nullptr;
+    m_poster.postNowPlaying(nowPlayingView(status, record ? record->lastAnswerAt : std::nullopt, m_hooks.now()));
+}
+
+void CorePublisher::publishQueue(AppContext &context)
+{
+    QueueInput input;
+    const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
+    if (context.selected) {
+        input.player = *context.selected;
+        if (m_hooks.queueActions)
+            input.actions = m_hooks.queueActions(context, *context.selected);
+    }
+    input.builderMode = m_hooks.queueBuilderMode && m_hooks.queueBuilderMode(context);
+    if (record && record->cachedQueue) {
+        input.songs = &record->cachedQueue->song;
+        input.queueId = record->cachedQueue->id;
+        input.length = record->cachedQueue->length;
+        input.status = record->lastStatus ? &*record->lastStatus : nullptr;
+    }
+    const QStringList fetch = m_poster.publishQueue(input, m_hooks.thumbnails);
+    if (!fetch.isEmpty() && m_hooks.fetchThumbnails)
+        m_hooks.fetchThumbnails(input.player, fetch);
+}
+
+void CorePublisher::publishScreen(AppContext &)
+{
+    // The browse screens are not kept in the shared state yet: there is nothing to show.
+}
+
+void CorePublisher::publishPage(AppContext &context)
+{
+    const PageKind &page = context.state.page;
+    m_poster.postPaneFlags(page.is<PageKind::NowPlaying>(), page.is<PageKind::Customise>());
+    if (page.is<PageKind::Browse>()) {
+        publishSettings(context);
+        publishScreen(context);
+    } else if (page.is<PageKind::Stations>()) {
+        publishStations(context);
+    } else if (page.is<PageKind::Help>() || page.is<PageKind::Details>()) {
+        publishDetailsRows(context);
+    } else if (page.is<PageKind::NowPlaying>() || page.is<PageKind::Settings>()) {
+        publishSettings(context);
+    }
+    // Reports, player forms, alarms, customise, the playlist picker and the preset editor
+    // keep their rows in page data the state does not hold yet.
+}
+
+void CorePublisher::publishSettings(AppContext &context)
+{
+    // The settings rows are not in the shared state yet; away from the settings page the rows
+    // page closes.
+    if (!context.state.page.is<PageKind::Settings>())
+        m_poster.postCloseRowsPage();
+}
+
+void CorePublisher::publishDetailsRows(AppContext &context)
+{
+    if (context.state.page.is<PageKind::Help>()) {
+        const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
+        const bluos::SyncStatus *sync = record && record->lastSyncStatus ? &*record->lastSyncStatus : nullptr;
+        m_poster.postRowsPage(QStringLiteral("Help"), helpRows(sync), context.settingsEditSerial);
+    }
+    // A details page's title and lines are not in the shared state yet (see detailsRows).
+}
+
+void CorePublisher::publishStations(AppContext &context)
+{
+    const auto *page = context.state.page.as<PageKind::Stations>();
+    if (!page)
+        return;
+    m_poster.postStations(m_hooks.stations ? m_hooks.stations(context) : QList<StationItem>{}, page->editing);
+}
+
+void CorePublisher::publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player)
+{
+    auto progressOf = [this](const PlayerAddress &address, const PlayerRecord &record) {
+        const auto kept = m_upgrades.find(address);
+        if (kept != m_upgrades.end())
+            return kept->second;
+        return UpgradeProgress{record.card.playerName, record.runningUpgrade->stage, 0};
+    };
+    if (player) {
+        if (const PlayerRecord *record = findPlayer(context, *player); record && record->runningUpgrade) {
+            m_poster.postUpgradeProgress(progressOf(*player, *record));
+            return;
+        }
+    }
+    for (const auto &[address, record] : context.players) {
+        if (record.runningUpgrade) {
+            m_poster.postUpgradeProgress(progressOf(address, record));
+            return;
+        }
+    }
+    m_poster.postUpgradeProgress(std::nullopt);
+}
+
+void CorePublisher::recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
+                                          const bluos::UpgradeStage::Stage &stage)
+{
+    PlayerRecord *record = findPlayer(context, player);
+    const UpgradeProgress progress =
+        upgradeProgress(stage, record ? std::optional(record->card.playerName) : std::nullopt);
+    bool cardChanged = false;
+    if (record) {
+        record->runningUpgrade = RunningUpgrade{progress.stageText};
+        m_upgrades[player] = progress;
+        const PlayerCard before = record->card;
+        record->card.updating = true;
+        record->card.upgradeText = upgradeCardLine(stage);
+        cardChanged = record->card != before;
+    }
+    // A details page about this player no longer offers to install.
+    if (auto *details = context.state.page.as<PageKind::Details>(); details && details->player == player) {
+        details->player.reset();
+        publishDetailsRows(context);
+    }
+    if (cardChanged)
+        publishPlayers(context);
+    publishUpgradeProgress(context, player);
+    publishPlayers(context);
+}
+
+void CorePublisher::endUpgradeProgress(AppContext &context, const PlayerAddress &player)
+{
+    PlayerRecord *record = findPlayer(context, player);
+    const bool followed = m_upgrades.erase(player) > 0 || (record && record->runningUpgrade);
+    if (!followed)
+        return;
+    bool cardChanged = false;
+    if (record) {
+        record->runningUpgrade.reset();
+        const PlayerCard before = record->card;
+        record->card.updating = false;
+        record->card.upgradeText.clear();
+        cardChanged = record->card != before;
+    }
+    if (cardChanged)
+        publishPlayers(context);
+    publishUpgradeProgress(context, std::nullopt);
+    publishPlayers(context);
+}
+
+void CorePublisher::toast(const QString &text) { m_poster.toast(text); }
+
+void CorePublisher::setOfferPlayerName(const QString &name) { m_poster.setOfferPlayerName(name); }
+
+void CorePublisher::setFirmwarePlayerName(const QString &name) { m_poster.setFirmwarePlayerName(name); }
+
+} // namespace corvale

@@ -1,0 +1,79 @@
+// The core's Publisher, made of the view builders and the poster: it reads the shared state
+// from the context (on the core thread, where everything in it lives), builds each view and
+// leaves to the poster whether and what to post. What the state does not hold yet (the queue
+// screen's actions, the stations, artwork) comes in through hooks.
+#pragma once
+
+#include "corvale/core/app_context.h"
+#include "corvale/core/publisher.h"
+#include "corvale/publish/view_poster.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace corvale {
+
+class CorePublisher : public Publisher
+{
+public:
+    struct Hooks {
+        IconUrl iconUrl;
+        // The artwork memory cache as the queue sees it; absent: no thumbnails.
+        ThumbnailCache thumbnails;
+        // The thumbnail links a queue post found gone from the cache, to fetch again.
+        std::function<void(const PlayerAddress &, const QStringList &)> fetchThumbnails;
+        // A player card's picture and the link it came from.
+        std::function<QUrl(const PlayerAddress &, const PlayerRecord &)> cardImage;
+        std::function<std::optional<QString>(const PlayerAddress &, const PlayerRecord &)> cardImageSource;
+        // The chosen player's queue-screen actions and the queue builder mode.
+        std::function<QList<QueueScreenAction>(const AppContext &, const PlayerAddress &)> queueActions;
+        std::function<bool(const AppContext &)> queueBuilderMode;
+        // The user's stations (name, url) for the stations page.
+        std::function<QList<StationItem>(const AppContext &)> stations;
+        // The clock the play position runs on; tests move it by hand.
+        std::function<std::chrono::steady_clock::time_point()> now;
+    };
+
+    explicit CorePublisher(AppWindow *window, Hooks hooks = {});
+
+    void publishPlayers(AppContext &context) override;
+    void publishSelection(AppContext &context, const PlayerAddress &player, bool changed) override;
+    void publishNowPlaying(AppContext &context) override;
+    void publishQueue(AppContext &context) override;
+    void publishScreen(AppContext &context) override;
+    void publishPage(AppContext &context) override;
+    void publishSettings(AppContext &context) override;
+    void publishDetailsRows(AppContext &context) override;
+    void toast(const QString &text) override;
+    void setOfferPlayerName(const QString &name) override;
+    void setFirmwarePlayerName(const QString &name) override;
+
+    // Not called by the core yet.
+    void publishStations(AppContext &context);
+    // The upgrade banner: this player's running upgrade, else any player's, else cleared.
+    void publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player);
+    // For the upgrade monitor: each stage it reads marks the player as upgrading (its record's
+    // running upgrade, its card's line) and shows it; the end takes it all away again.
+    void recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
+                               const bluos::UpgradeStage::Stage &stage);
+    void endUpgradeProgress(AppContext &context, const PlayerAddress &player);
+
+    ViewPoster &poster() { return m_poster; }
+
+    // The context's handle, for the core's tasks that a selection starts (the now-playing
+    // artwork refresh and the queue re-read take it). Without it those tasks are not started.
+    void attach(const AppContextPtr &context) { m_context = context; }
+
+private:
+    ViewPoster m_poster;
+    Hooks m_hooks;
+    std::weak_ptr<AppContext> m_context;
+    // The full progress of each followed upgrade; the record keeps only its stage text.
+    std::map<PlayerAddress, UpgradeProgress> m_upgrades;
+};
+
+// The card the players popup shows for a kept card (before the publisher's own lines).
+PlayerItem playerItem(const PlayerCard &card);
+
+} // namespace corvale

@@ -1,0 +1,27 @@
+// The two read-only row pages: the program's help page and a titled list of details lines
+// that may offer to install a firmware update.
+#pragma once
+
+#include "bluos/documents/records.h"
+#include "corvale/publish/pages.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace corvale {
+
+// The row id of the details page's install row.
+inline constexpr qint32 installUpdateRowId = 9100;
+
+// "Corvale 0.3.0", or with the chosen player's model and firmware when its sync status is known.
+QString aboutVersionText(const bluos::SyncStatus *chosenSyncStatus);
+
+// The help page (titled "Help"): three links, the About line and the copyright line.
+QList<PageRow> helpRows(const bluos::SyncStatus *chosenSyncStatus);
+
+// One info line per (label, value); the install row when the page is about the chosen player.
+QList<PageRow> detailsRows(const QList<std::pair<QString, QString>> &lines, bool aboutChosenPlayer);
+
+} // namespace corvale

@@ -1,0 +1,77 @@
+#include "corvale/publish/nav.h"
+
+#include "corvale/publish/texts.h"
+#include "corvale/store/keyword_icons.h"
+
+namespace corvale {
+
+bool keepMainSection(const QString &key)
+{
+    return key == u"home" || key == u"search" || key == u"presets" || key == u"favourites";
+}
+
+QString mainSectionTitle(const QString &key)
+{
+    if (key == u"home")
+        return QStringLiteral("Home");
+    if (key == u"search")
+        return QStringLiteral("Search");
+    if (key == u"presets")
+        return QStringLiteral("Presets");
+    if (key == u"favourites")
+        return QStringLiteral("Favorites");
+    return key;
+}
+
+NavView navView(const QList<MainSection> &sections, const QList<SourceGroup> &groups,
+                const std::optional<NavPosition> &position)
+{
+    NavView view;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        NavRowView row;
+        row.title = sections.at(i).title;
+        row.index = qint32(i);
+        row.pressable = true;
+        row.current = position && position->section == 0 && position->item == i;
+        row.icon = iconFor(row.title, std::nullopt, false);
+        view.rows.append(row);
+    }
+    qint32 item = 0;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const SourceGroup &group = groups.at(g);
+        if (group.title) {
+            NavRowView heading;
+            heading.title = *group.title;
+            heading.extra = group.texts.isEmpty() ? QString() : normalizeTitle(group.texts.first());
+            heading.index = qint32(g);
+            heading.heading = true;
+            view.rows.append(heading);
+        }
+        for (const SourceItem &source : group.items) {
+            NavRowView row;
+            row.title = source.title ? *source.title : source.altTitle.value_or(QString());
+            row.index = item;
+            row.pressable = source.hasAction;
+            row.current = position && position->section == 1 && position->item == item;
+            const quint8 icon = iconFor(row.title, source.image, false);
+            row.icon = icon == iconNone ? 55 : icon;
+            view.rows.append(row);
+            ++item;
+        }
+    }
+    view.mainCount = int(sections.size());
+    return view;
+}
+
+std::optional<std::pair<QString, QString>> sourceGroupLabel(const QList<SourceGroup> &groups, qsizetype index)
+{
+    if (index < 0 || index >= groups.size())
+        return std::nullopt;
+    const SourceGroup &group = groups.at(index);
+    if (group.hidden || !group.key)
+        return std::nullopt;
+    QString label = group.title ? *group.title : QString(*group.key).replace(u'-', u' ');
+    return std::pair{*group.key, label};
+}
+
+} // namespace corvale

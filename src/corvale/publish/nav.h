@@ -1,0 +1,71 @@
+// The navigation column: the player's main sections, then its sources grouped under headings,
+// each with an icon kind, and the row last opened on that player marked.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvale {
+
+// A main section kept from the player's configuration.
+struct MainSection {
+    QString title;
+    QString key;
+};
+
+// One entry of a source group of the player's sources screen.
+struct SourceItem {
+    std::optional<QString> title;
+    std::optional<QString> altTitle;
+    std::optional<QString> image;       // the first present of the item's two image fields
+    bool hasAction = false;
+};
+
+struct SourceGroup {
+    std::optional<QString> title;
+    QStringList texts;        // the first names the group
+    QList<SourceItem> items;
+    std::optional<QString> key;
+    bool hidden = false;      // the group's flag: not offered as a source label
+};
+
+// The row last opened: section 0 the main sections, 1 the source items.
+struct NavPosition {
+    qint32 section = 0;
+    qint32 item = 0;
+};
+
+struct NavRowView {
+    QString title;
+    QString extra;
+    qint32 index = 0;
+    bool heading = false;   // a group heading (carries no letter)
+    bool pressable = false;
+    bool current = false;   // the row last opened
+    quint8 icon = 255;      // 255: none
+
+    bool operator==(const NavRowView &) const = default;
+};
+
+struct NavView {
+    QList<NavRowView> rows;
+    int mainCount = 0;
+
+    bool operator==(const NavView &) const = default;
+};
+
+NavView navView(const QList<MainSection> &sections, const QList<SourceGroup> &groups,
+                const std::optional<NavPosition> &position);
+
+// Which configuration sections become main sections, and their titles.
+bool keepMainSection(const QString &key);
+QString mainSectionTitle(const QString &key);
+
+// (key, label) of the source group at `index`: the title, or the key with "-" shown as blanks;
+// none out of range, for a hidden group or one without a key.
+std::optional<std::pair<QString, QString>> sourceGroupLabel(const QList<SourceGroup> &groups, qsizetype index);
+
+} // namespace corvale

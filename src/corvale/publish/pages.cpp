@@ -1,0 +1,203 @@
+#include "corvale/publish/pages.h"
+
+#include "corvale/publish/fingerprint.h"
+#include "corvale/store/keyword_icons.h"
+
+#include <QMap>
+
+#include <cstring>
+
+namespace corvale {
+
+namespace {
+
+quint32 floatBits(float value)
+{
+    quint32 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+PageRow linkRow(const QString &label, std::optional<quint8> icon)
+{
+    PageRow row;
+    row.label = label;
+    row.kind = QStringLiteral("link");
+    row.icon = icon;
+    return row;
+}
+
+} // namespace
+
+quint64 rowsPageFingerprint(const QString &title, quint64 editSerial, const QList<PageRow> &rows)
+{
+    Fingerprint f;
+    f.text(title).u64(editSerial);
+    for (const PageRow &r : rows) {
+        f.i32(r.id).text(r.label).text(r.detail).text(r.kind).text(r.value).flag(r.on).flag(r.heading);
+        f.flag(r.enabled).u64(quint64(r.options.size()));
+        for (const QString &option : r.options)
+            f.text(option);
+        f.i32(r.chosen).flag(r.formField).u32(floatBits(r.level)).flag(r.pressable);
+        f.u64(r.icon ? 1 : 0);
+        if (r.icon)
+            f.enumeration(*r.icon);
+        f.u32(floatBits(r.minimum)).u32(floatBits(r.maximum)).u32(floatBits(r.step)).text(r.unit);
+    }
+    return f.finish();
+}
+
+void numberRows(QList<PageRow> &rows)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].id = qint32(i);
+}
+
+QList<PageRow> playlistPickerRows(const QList<PlaylistGroup> &groups, bool naming)
+{
+    QList<PageRow> rows;
+    qint32 number = 0;
+    for (const PlaylistGroup &group : groups) {
+        if (groups.size() > 1) {
+            PageRow heading;
+            heading.label = group.serviceDisplayName ? *group.serviceDisplayName
+                                                     : group.serviceName.value_or(QStringLiteral("Playlists"));
+            heading.heading = true;
+            rows.append(heading);
+        }
+        for (const QString &name : group.playlists) {
+            PageRow row = linkRow(name, 5);
+            row.id = number++;
+            rows.append(row);
+        }
+        if (group.canCreate) {
+            PageRow row;
+            row.icon = 20;
+            if (naming) {
+                row.label = QStringLiteral("New playlist");
+                row.detail = QStringLiteral("Type a name and press Enter");
+                row.kind = QStringLiteral("text");
+            } else {
+                row.label = QStringLiteral("New playlist…");
+                row.kind = QStringLiteral("link");
+            }
+            row.id = number++;
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+QList<PageRow> presetEditorRows(const QString &name, const std::optional<QString> &plays)
+{
+    QList<PageRow> rows;
+    PageRow row;
+    row.id = 0;
+    row.label = QStringLiteral("Name");
+    row.detail = QStringLiteral("Type a new name and press Enter");
+    row.value = name;
+    row.kind = QStringLiteral("text");
+    row.icon = 12;
+    rows.append(row);
+    if (plays) {
+        PageRow what;
+        what.label = QStringLiteral("Plays");
+        what.detail = *plays;
+        rows.append(what);
+    }
+    return rows;
+}
+
+QList<PageRow> musicServiceRows(const QStringList &services)
+{
+    QList<PageRow> rows;
+    for (const QString &name : services) {
+        const quint8 icon = iconFor(name, std::nullopt, false);
+        PageRow row = linkRow(name, icon == iconNone ? 55 : icon);
+        row.detail = QStringLiteral("Sign in on the player");
+        rows.append(row);
+    }
+    numberRows(rows);
+    return rows;
+}
+
+QList<PageRow> networkShareRows(const QStringList &shares)
+{
+    QList<PageRow> rows;
+    for (const QString &name : shares) {
+        PageRow row;
+        row.label = name;
+        row.value = QStringLiteral("Remove");
+        row.kind = QStringLiteral("button");
+        row.icon = 38;
+        rows.append(row);
+    }
+    rows.append(linkRow(QStringLiteral("Add a share"), 20));
+    numberRows(rows);
+    return rows;
+}
+
+QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<FormField> &fields,
+                              const QMap<QString, QString> &values, const QStringList &buttons)
+{
+    QList<PageRow> rows;
+    if (note && !note->isEmpty()) {
+        PageRow row;
+        row.label = *note;
+        row.icon = 25;
+        rows.append(row);
+    }
+    for (const FormField &field : fields) {
+        PageRow row;
+        row.label = field.label && !field.label->isEmpty() ? *field.label : field.name;
+        const auto value = values.constFind(field.name);
+        row.value = value == values.cend() ? QString() : *value;
+        switch (field.type) {
+        case FormField::Type::Text: row.kind = QStringLiteral("text"); row.icon = 26; break;
+        case FormField::Type::Password: row.kind = QStringLiteral("password"); row.icon = iconPassword; break;
+        case FormField::Type::List: row.kind = QStringLiteral("list"); row.icon = iconSettingDefault; break;
+        case FormField::Type::Boolean: row.kind = QStringLiteral("boolean"); row.icon = 26; break;
+        }
+        row.chosen = -1;
+        for (qsizetype i = 0; i < field.options.size(); ++i) {
+            row.options.append(field.options.at(i).label);
+            if (row.chosen < 0 && value != values.cend() && field.options.at(i).value == *value)
+                row.chosen = qint32(i);
+        }
+        row.on = !row.value.isEmpty();
+        row.enabled = true;
+        row.formField = true;
+        rows.append(row);
+    }
+    for (const QString &text : buttons) {
+        PageRow row;
+        row.value = text;
+        row.kind = QStringLiteral("button");
+        rows.append(row);
+    }
+    numberRows(rows);
+    return rows;
+}
+
+std::optional<std::pair<QString, QString>> settingValueText(const bluos::Setting &setting)
+{
+    const QString name = setting.name.value_or(setting.id);
+    switch (setting.settingClass) {
+    case bluos::SettingClass::List: {
+        if (setting.value)
+            return std::pair{name, *setting.value};
+        // No value: the first option marked chosen. The document marks it by the option whose
+        // value is the setting's; without a value none is.
+        return std::nullopt;
+    }
+    case bluos::SettingClass::Boolean: {
+        const QString v = setting.value.value_or(QString()).trimmed().toLower();
+        const bool on = v == u"1" || v == u"true" || v == u"on" || v == u"yes";
+        return std::pair{name, on ? QStringLiteral("on") : QString()};
+    }
+    default:
+        return std::pair{name, setting.value.value_or(QString())};
+    }
+}
+
+} // namespace corvale

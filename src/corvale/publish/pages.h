@@ -1,0 +1,76 @@
+// Pages of settings-style rows: the row record every such page shares, its fingerprint, and the
+// builders of the playlist picker, preset editor, report and player-form pages.
+#pragma once
+
+#include "bluos/documents/settings.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvale {
+
+struct PageRow {
+    qint32 id = -1;          // what pressing or changing the row refers to; -1 for nothing
+    QString label;
+    QString detail;
+    QString kind = QStringLiteral("none"); // none link button text password list boolean range cycle
+    QString value;           // text of a text row, caption of a button, state of a cycle row
+    bool on = false;
+    bool heading = false;
+    bool enabled = true;
+    QStringList options;
+    qint32 chosen = 0;       // -1 when no option matches
+    bool formField = false;  // a field of a player form
+    float level = 0;
+    bool pressable = false;  // the body answers a press apart from its control
+    std::optional<quint8> icon;
+    float minimum = 0;
+    float maximum = 1;
+    float step = 1;
+    QString unit;
+
+    bool operator==(const PageRow &) const = default;
+};
+
+quint64 rowsPageFingerprint(const QString &title, quint64 editSerial, const QList<PageRow> &rows);
+
+// Gives every row its position as its id.
+void numberRows(QList<PageRow> &rows);
+
+struct PlaylistGroup {
+    std::optional<QString> serviceDisplayName;
+    std::optional<QString> serviceName;
+    QStringList playlists;
+    bool canCreate = false;
+};
+QList<PageRow> playlistPickerRows(const QList<PlaylistGroup> &groups, bool naming);
+
+// Titled "Preset {number}".
+QList<PageRow> presetEditorRows(const QString &name, const std::optional<QString> &plays);
+
+// "Music Services" and "Network shares".
+QList<PageRow> musicServiceRows(const QStringList &services);
+QList<PageRow> networkShareRows(const QStringList &shares);
+
+struct FormOption {
+    QString value;
+    QString label;
+};
+struct FormField {
+    enum class Type { Text, Password, List, Boolean };
+    QString name;
+    std::optional<QString> label;
+    Type type = Type::Text;
+    QList<FormOption> options;
+};
+QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<FormField> &fields,
+                              const QMap<QString, QString> &values, const QStringList &buttons);
+
+// (name, shown value) of one setting; none for a list setting with neither a value nor a chosen
+// option.
+std::optional<std::pair<QString, QString>> settingValueText(const bluos::Setting &setting);
+
+} // namespace corvale

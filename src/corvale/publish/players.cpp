@@ -1,0 +1,101 @@
+#include "corvale/publish/players.h"
+
+#include "corvale/publish/fingerprint.h"
+
+#include <QHostAddress>
+
+namespace corvale {
+
+QString groupingLine(const bluos::SyncStatus *syncStatus, const PlayerNameLookup &names)
+{
+    if (!syncStatus)
+        return {};
+    const qsizetype followers = syncStatus->slaves.size();
+    if (followers > 0)
+        return QStringLiteral("Leading %1 player%2").arg(followers).arg(followers > 1 ? QStringLiteral("s") : QString());
+    if (!syncStatus->master)
+        return {};
+    const bluos::Master &master = *syncStatus->master;
+    if (master.reconnecting.value_or(false))
+        return QStringLiteral("Reconnecting…");
+    QHostAddress host;
+    if (!host.setAddress(master.text.trimmed()) || host.protocol() == QAbstractSocket::UnknownNetworkLayerProtocol)
+        return QStringLiteral("Following ");
+    const PlayerAddress leader(host, master.port.value_or(11000));
+    if (names) {
+        const std::optional<QString> name = names(leader);
+        if (name && !name->isEmpty())
+            return QStringLiteral("Following ") + *name;
+    }
+    return QStringLiteral("Following ") + leader.toString();
+}
+
+QString playerStatusLine(bool answering, const QString &trackLine, const QString &model, const QString &address)
+{
+    if (!answering)
+        return address + QStringLiteral(" · not responding");
+    return trackLine.isEmpty() ? model : trackLine;
+}
+
+QString playersCountLine(int cards)
+{
+    if (cards == 0)
+        return QStringLiteral("no players found yet");
+    if (cards == 1)
+        return QStringLiteral("1 player");
+    return QStringLiteral("%1 players").arg(cards);
+}
+
+PlayersView playersView(const QList<PlayerCardInput> &players, const std::optional<PlayerAddress> &chosen,
+                        const PlayerNameLookup &names)
+{
+    PlayersView view;
+    view.cards.reserve(players.size());
+    for (const PlayerCardInput &player : players) {
+        PlayerItem card = player.card;
+        card.groupingLine = groupingLine(player.syncStatus, names);
+        card.active = card.upgrading || !card.groupingLine.isEmpty() || player.canGroupKept;
+        card.grouped = player.grouped;
+        card.canGroup = player.canGroup;
+        card.summaryLine = playerStatusLine(player.answering, card.summaryLine, card.model, card.address);
+        if (card.active)
+            ++view.activeCount;
+        view.cards.append(std::move(card));
+        view.images.append(PlayerExtraItem{player.image});
+    }
+    view.countLine = playersCountLine(int(view.cards.size()));
+    if (chosen)
+        view.chosenAddress = chosen->toString();
+    return view;
+}
+
+quint64 playersFingerprint(const PlayersView &view, const QList<PlayerCardInput> &players)
+{
+    Fingerprint f;
+    f.text(view.countLine);
+    for (qsizetype i = 0; i < view.cards.size(); ++i) {
+        const PlayerItem &c = view.cards.at(i);
+        f.text(c.address).text(c.name).text(c.model).text(c.summaryLine).text(c.title).text(c.artist);
+        f.text(c.album).i32(c.volume).flag(c.muted).flag(c.playing).flag(c.freshStatus).text(c.groupingLine);
+        f.flag(c.grouped).flag(c.canGroup).flag(c.upgrading).text(c.upgradeLine).flag(c.active);
+        f.optionalText(i < players.size() ? players.at(i).imageSource : std::nullopt);
+    }
+    // The chosen player decides the highlight, which the cards alone do not show.
+    f.optionalText(view.chosenAddress);
+    return f.finish();
+}
+
+int selectedPlayerIndex(const QList<PlayerItem> &cards, const std::optional<QString> &chosen,
+                        const std::optional<QString> &previous)
+{
+    const std::optional<QString> &wanted = chosen ? chosen : previous;
+    if (!wanted)
+        return -1;
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (cards.at(i).address == *wanted)
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace corvale

@@ -1,0 +1,127 @@
+// The queue column of the chosen player: heading, one row per loaded song, the playing entry,
+// the queue pane's buttons, and which thumbnails are shown, wanted and to be fetched again.
+#pragma once
+
+#include "bluos/documents/records.h"
+#include "corvale/core/player_address.h"
+#include "corvale/publish/fingerprint.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace corvale {
+
+// One action of the player's queue screen, as the screen reader keeps it. `kind` numbers the
+// action kinds 0 to 8.
+struct QueueScreenAction {
+    std::optional<QString> title;
+    std::optional<QString> url;
+    int kind = 0;
+    std::optional<QString> optionName;
+    std::optional<QString> confirmation;
+    bool enabled = true;
+};
+
+// A button of the queue pane. role: 0 ordinary, 1 edit the queue, 2 clear it, 3 save it, 4 the
+// queue builder toggle.
+struct QueuePaneAction {
+    QString label;
+    QString question;
+    qint32 index = 0;
+    qint32 role = 0;
+    bool enabled = true;
+    quint8 icon = 255;
+
+    bool operator==(const QueuePaneAction &) const = default;
+};
+
+struct QueueRowView {
+    QString title;
+    QString artist;
+    QString time;
+    QString badge;
+    QUrl thumbnail; // empty for none
+    quint32 id = 0;
+    bool current = false;
+    bool playing = false;
+
+    bool operator==(const QueueRowView &) const = default;
+};
+
+struct QueueView {
+    QList<QueueRowView> rows;
+    QString title;
+    qint32 current = -1;
+    QList<QueuePaneAction> actions;
+
+    bool operator==(const QueueView &) const = default;
+};
+
+// What the queue publisher reads. `songs` null: no queue loaded (or no chosen player).
+struct QueueInput {
+    PlayerAddress player;
+    const QList<bluos::QueueSong> *songs = nullptr;
+    std::optional<quint32> queueId;
+    quint32 length = 0;
+    const bluos::Status *status = nullptr;
+    QList<QueueScreenAction> actions; // only the chosen player's
+    bool builderMode = false;
+};
+
+// The artwork memory cache as the queue sees it: `use` looks a link up at 80 pixels and counts
+// as a use; `peek` does not change recency. Each gives the picture's image:// URL or an empty
+// one. `generation` moves whenever the cache's contents change.
+struct ThumbnailCache {
+    std::function<QUrl(const QString &link)> use;
+    std::function<QUrl(const QString &link)> peek;
+    std::function<quint64()> generation;
+};
+
+// The thumbnail window: at most 500 rows around the current one, [first, end).
+struct RowWindow {
+    int first = 0;
+    int end = 0;
+};
+RowWindow thumbnailWindow(int rows, int current);
+
+// "Queue · 12 tracks", "Queue · 100 of 250 tracks", "Queue" with no queue.
+QString queueHeading(int loaded, quint32 length);
+// The pane's buttons from the queue screen's actions.
+QList<QueuePaneAction> queuePaneActions(const QList<QueueScreenAction> &actions, bool builderMode);
+// An action label's length in characters (Unicode scalar values): at most 8 goes to the short row.
+bool isShortQueueLabel(const QString &label);
+
+// What the last post carried, kept between publishes.
+struct QueueViewState {
+    FingerprintCell fingerprint;
+    QStringList wanted;        // thumbnail links the last post wanted and did not have
+    quint64 generation = 0;    // the cache's generation at the last post
+    QSet<QString> shown;       // links whose thumbnail has been shown
+};
+
+// The outcome of one publish: the view to post (none: nothing changed) and the thumbnail links
+// to fetch again (sorted, distinct).
+struct QueuePublish {
+    std::optional<QueueView> view;
+    QStringList fetch;
+};
+
+// Builds the queue view and decides, against `state`, whether it must be posted.
+QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cache, QueueViewState &state);
+
+// The thumbnail links the queue thumbnail task works through (each fetched at 80 pixels): every
+// loaded song's image made absolute, in queue order, skipping links already in `handled` and
+// adding each one given to it.
+QStringList queueThumbnailKeys(const PlayerAddress &player, const QList<bluos::QueueSong> &songs,
+                               QSet<QString> &handled);
+
+// The thumbnail link of a song made absolute against the player; empty without an image.
+QString songThumbnailLink(const PlayerAddress &player, const bluos::QueueSong &song);
+
+} // namespace corvale

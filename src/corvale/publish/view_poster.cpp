@@ -1,0 +1,326 @@
+#include "corvale/publish/view_poster.h"
+
+#include "corvale/core/posttogui.h"
+#include "corvale/publish/texts.h"
+#include "corvale/window/app_window.h"
+
+#include <QMutexLocker>
+
+#include <utility>
+
+namespace corvale {
+
+ViewPoster::ViewPoster(AppWindow *window, IconUrl iconUrl)
+    : m_window(window), m_iconUrl(std::move(iconUrl))
+{
+}
+
+template <typename F>
+void ViewPoster::post(F &&closure)
+{
+    ++m_posts;
+    QPointer<AppWindow> window = m_window;
+    postToGui(window.data(), [window, fn = std::forward<F>(closure)]() mutable {
+        if (window)
+            fn(*window);
+    });
+}
+
+bool ViewPoster::postNowPlaying(const NowPlayingView &view)
+{
+    const quint64 rows = nowPlayingRowsFingerprint(view.rows);
+    QMutexLocker lock(&m_nowPlayingLock);
+    if (m_nowPlaying.unchanged(nowPlayingFingerprint(view, rows)))
+        return false;
+    std::optional<QList<NowPlayingRow>> carried;
+    if (!m_nowPlayingRows.unchanged(rows)) {
+        QList<NowPlayingRow> out;
+        for (const NowPlayingAction &a : view.rows)
+            out.append(NowPlayingRow{a.label, a.name, a.flag});
+        carried = std::move(out);
+    }
+    post([view, carried = std::move(carried)](AppWindow &w) mutable {
+        w.setPositionSecs(int(view.position));
+        w.setLengthSecs(int(view.length));
+        w.setPositionText(clockText(view.position));
+        w.setLengthText(clockText(view.length));
+        w.setCanSeek(view.canSeek);
+        w.setShuffleOn(view.shuffle);
+        w.setRepeatMode(view.repeat);
+        w.setNowPlayingTitle(view.titleLine);
+        w.setQualityLabel(view.qualityBadge);
+        w.setNowPlayingSubtitle(view.qualityLine);
+        if (carried)
+            w.nowPlayingRows().replace(std::move(*carried));
+    });
+    return true;
+}
+
+QStringList ViewPoster::publishQueue(const QueueInput &input, const ThumbnailCache &cache, bool *posted)
+{
+    QMutexLocker lock(&m_queueLock);
+    QueuePublish outcome = publishQueueView(input, cache, m_queueState);
+    if (posted)
+        *posted = outcome.view.has_value();
+    if (!outcome.view)
+        return {};
+    const QueueView &view = *outcome.view;
+    QList<QueueItem> rows;
+    rows.reserve(view.rows.size());
+    for (const QueueRowView &r : view.rows)
+        rows.append(QueueItem{r.title, r.artist, r.time, r.badge, r.thumbnail, int(r.id), r.current, r.playing});
+    QList<QueueAction> shortActions;
+    QList<QueueAction> longActions;
+    for (const QueuePaneAction &a : view.actions) {
+        QueueAction action{m_iconUrl ? m_iconUrl(a.icon) : QUrl(), a.label, a.question, a.index, a.role, a.enabled};
+        (isShortQueueLabel(a.label) ? shortActions : longActions).append(std::move(action));
+    }
+    post([rows = std::move(rows), title = view.title, current = view.current, shortActions = std::move(shortActions),
+          longActions = std::move(longActions)](AppWindow &w) mutable {
+        w.queueRows().replace(std::move(rows));
+        w.setQueueTitle(title);
+        w.setQueueCurrent(current);
+        w.queueActions().replace(std::move(shortActions));
+        w.queueMoreActions().replace(std::move(longActions));
+    });
+    return outcome.fetch;
+}
+
+bool ViewPoster::postPlayers(const QList<PlayerCardInput> &players, const std::optional<PlayerAddress> &chosen,
+                             const PlayerNameLookup &names)
+{
+    QMutexLocker lock(&m_playersLock);
+    PlayersView view = playersView(players, chosen, names);
+    if (m_players.unchanged(playersFingerprint(view, players)))
+        return false;
+    post([view = std::move(view)](AppWindow &w) mutable {
+        const int before = w.selectedPlayer();
+        std::optional<QString> previous;
+        if (before >= 0 && before < w.playerRows().count())
+            previous = w.playerRows().at(before).address;
+        const int index = selectedPlayerIndex(view.cards, view.chosenAddress, previous);
+        w.playerExtraRows().replace(std::move(view.images));
+        w.playerRows().replace(std::move(view.cards));
+        w.setPlayerCount(view.activeCount);
+        w.setSelectedPlayer(index);
+        w.setPlayersSummary(view.countLine);
+    });
+    return true;
+}
+
+void ViewPoster::postSelectedPlayer(const QString &addressText)
+{
+    QMutexLocker lock(&m_playersLock);
+    post([addressText](AppWindow &w) {
+        const QList<PlayerItem> &cards = w.playerRows().rows();
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            if (cards.at(i).address == addressText) {
+                w.setSelectedPlayer(int(i));
+                return;
+            }
+        }
+    });
+}
+
+void ViewPoster::postNav(const NavView &view)
+{
+    QList<NavItem> rows;
+    rows.reserve(view.rows.size());
+    for (qsizetype i = 0; i < view.rows.size(); ++i) {
+        const NavRowView &r = view.rows.at(i);
+        NavItem item;
+        item.title = r.title;
+        item.extra = r.extra;
+        item.icon = r.icon != 255 && m_iconUrl ? m_iconUrl(r.icon) : QUrl();
+        item.itemIndex = r.index;
+        item.level = r.heading ? 2 : (i < view.mainCount ? 0 : 1);
+        item.heading = r.heading;
+        item.hasIcon = r.icon != 255;
+        item.current = r.current;
+        rows.append(std::move(item));
+    }
+    post([rows = std::move(rows)](AppWindow &w) mutable { w.navRows().replace(std::move(rows)); });
+}
+
+void ViewPoster::postStations(const QList<StationItem> &rows, bool editing)
+{
+    post([rows, editing](AppWindow &w) mutable {
+        w.stationRows().replace(std::move(rows));
+        w.setPageSerial(w.pageSerial() + 1);
+        w.setStationsEditing(editing);
+        w.setStationsOpen(true);
+        w.setPageTitle(QStringLiteral("My Stations"));
+        w.setCanGoBack(true);
+    });
+}
+
+void ViewPoster::postUpgradeProgress(const std::optional<UpgradeProgress> &progress)
+{
+    post([progress](AppWindow &w) {
+        w.setUpgradeStage(progress ? progress->detail : QString());
+        w.setUpgradeDetail(progress ? progress->stageText : QString());
+        w.setUpgradeProgress(progress ? double(progress->progress) : 0.0);
+    });
+}
+
+namespace {
+
+SettingItem settingItem(const PageRow &r, const IconUrl &iconUrl)
+{
+    SettingItem item;
+    item.options = r.options;
+    item.kind = r.kind;
+    item.label = r.label;
+    item.detail = r.detail;
+    item.valueText = r.value;
+    item.note = r.unit;
+    item.icon = r.icon && iconUrl ? iconUrl(*r.icon) : QUrl();
+    item.hasIcon = r.icon.has_value();
+    item.rowId = r.id;
+    item.value = r.level;
+    item.minimum = r.minimum;
+    item.maximum = r.maximum;
+    item.step = r.step;
+    item.chosen = r.chosen;
+    item.pressable = r.pressable;
+    item.heading = r.heading;
+    item.on = r.on;
+    item.enabled = r.enabled;
+    // Player-form fields record every edit; other text rows apply their text on Enter.
+    item.enterApplies = !r.formField;
+    return item;
+}
+
+// The shown row can be written in place: same row, same control, same control value.
+bool sameControl(const SettingItem &shown, const SettingItem &next)
+{
+    if (shown.rowId != next.rowId || shown.kind != next.kind || shown.heading != next.heading)
+        return false;
+    if (next.kind == u"list")
+        return shown.chosen == next.chosen;
+    if (next.kind == u"range")
+        return detail::sameValue(shown.value, next.value);
+    if (next.kind == u"boolean")
+        return shown.on == next.on;
+    return true;
+}
+
+// Brings setting-rows up to date; true when the rows were replaced (their controls built anew).
+bool setSettingRows(AppWindow &w, QList<SettingItem> items, bool force)
+{
+    auto &model = w.settingRows();
+    bool replace = force || model.count() != items.size();
+    for (qsizetype i = 0; !replace && i < items.size(); ++i)
+        replace = !sameControl(model.at(int(i)), items.at(i));
+    if (!replace) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            model.setRow(int(i), items.at(i));
+        return false;
+    }
+    model.reset(std::move(items));
+    w.setSettingsTyping(false);
+    w.setPageSerial(w.pageSerial() + 1);
+    return true;
+}
+
+} // namespace
+
+void ViewPoster::postRowsPage(const QString &title, const QList<PageRow> &rows, quint64 editSerial)
+{
+    QMutexLocker lock(&m_rowsPageLock);
+    const bool unchanged = m_rowsPage.unchanged(rowsPageFingerprint(title, editSerial, rows));
+    const bool force = m_settingsOpenSerial->load() != editSerial;
+    QList<SettingItem> items;
+    if (!unchanged) {
+        items.reserve(rows.size());
+        for (const PageRow &r : rows)
+            items.append(settingItem(r, m_iconUrl));
+    }
+    post([title, items = std::move(items), unchanged, force, editSerial,
+          openSerial = m_settingsOpenSerial](AppWindow &w) mutable {
+        if (!unchanged && setSettingRows(w, std::move(items), force))
+            openSerial->store(editSerial);
+        w.setSettingsOpen(true);
+        w.setPageTitle(title);
+        w.setCanGoBack(true);
+    });
+}
+
+void ViewPoster::postCloseRowsPage()
+{
+    post([](AppWindow &w) { w.setSettingsOpen(false); });
+}
+
+void ViewPoster::postPaneFlags(bool nowPlaying, bool customise)
+{
+    post([nowPlaying, customise](AppWindow &w) {
+        w.setNowPlayingOpen(nowPlaying);
+        w.setCustomiseOpen(customise);
+        w.setAlarmEditorOpen(false);
+        w.setStationsOpen(false);
+        w.setStationsTyping(false);
+        w.setSettingsTyping(false);
+        w.setSettingsOpen(false);
+        if (nowPlaying || customise)
+            w.setCanGoBack(true);
+    });
+}
+
+void ViewPoster::postCustomise(const QString &title, const QStringList &sections)
+{
+    post([title, sections](AppWindow &w) {
+        w.setCustomiseTitle(title);
+        w.customiseRows().replace(AppWindow::textRows(sections));
+    });
+}
+
+bool ViewPoster::postJumpLetters(const QStringList &letters)
+{
+    const QStringList shown = collapsedJumpLetters(letters);
+    if (m_jumpLetters.unchanged(jumpLettersFingerprint(shown)))
+        return false;
+    post([shown](AppWindow &w) { w.jumpLetters().replace(AppWindow::textRows(shown)); });
+    return true;
+}
+
+void ViewPoster::bumpJumpSerial()
+{
+    post([](AppWindow &w) { w.setJumpSerial(w.jumpSerial() + 1); });
+}
+
+void ViewPoster::toast(const QString &text)
+{
+    post([text](AppWindow &w) { w.showToast(text); });
+}
+
+void ViewPoster::setOfferPlayerName(const QString &name)
+{
+    post([name](AppWindow &w) { w.setOfferPlayerName(name); });
+}
+
+void ViewPoster::setFirmwarePlayerName(const QString &name)
+{
+    post([name](AppWindow &w) { w.setFirmwarePlayerName(name); });
+}
+
+void ViewPoster::forgetFingerprints()
+{
+    {
+        QMutexLocker lock(&m_nowPlayingLock);
+        m_nowPlaying.clear();
+        m_nowPlayingRows.clear();
+    }
+    {
+        QMutexLocker lock(&m_queueLock);
+        m_queueState.fingerprint.clear();
+    }
+    {
+        QMutexLocker lock(&m_rowsPageLock);
+        m_rowsPage.clear();
+    }
+    m_jumpLetters.clear();
+    QMutexLocker lock(&m_playersLock);
+    m_players.clear();
+}
+
+} // namespace corvale

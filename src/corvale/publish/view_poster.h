@@ -1,0 +1,108 @@
+// The posting half of the publishers: takes the views the pure builders compute, skips those
+// whose fingerprint matches the last post, and writes the rest into the window on its own
+// thread through queued closures. Callable from any thread; the posts of one view reach the
+// window in the order their fingerprints were taken.
+#pragma once
+
+#include "corvale/publish/fingerprint.h"
+#include "corvale/publish/letters.h"
+#include "corvale/publish/nav.h"
+#include "corvale/publish/now_playing.h"
+#include "corvale/publish/pages.h"
+#include "corvale/publish/players.h"
+#include "corvale/publish/queue.h"
+#include "corvale/publish/upgrade.h"
+
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvale {
+
+class AppWindow;
+
+// An icon kind (0 to 56) as the image:// URL of its drawing; empty for 255 and unknown kinds.
+using IconUrl = std::function<QUrl(quint8 kind)>;
+
+class ViewPoster
+{
+public:
+    // `window` may be null (or go away): everything is computed and fingerprinted, nothing shown.
+    explicit ViewPoster(AppWindow *window, IconUrl iconUrl = {});
+    ViewPoster(const ViewPoster &) = delete;
+    ViewPoster &operator=(const ViewPoster &) = delete;
+
+    // Each returns whether a closure was posted.
+    bool postNowPlaying(const NowPlayingView &view);
+    // Runs the whole queue publish under the queue's lock; returns the thumbnail links to fetch
+    // again after the post (empty when nothing was posted).
+    QStringList publishQueue(const QueueInput &input, const ThumbnailCache &cache, bool *posted = nullptr);
+    bool postPlayers(const QList<PlayerCardInput> &players, const std::optional<PlayerAddress> &chosen,
+                     const PlayerNameLookup &names);
+    // Highlights the card with this address text; leaves the highlight alone when none has it.
+    void postSelectedPlayer(const QString &addressText);
+    // The navigation column; posted on every call.
+    void postNav(const NavView &view);
+    // The stations page; posted on every call, each moving page-serial on by one.
+    void postStations(const QList<StationItem> &rows, bool editing);
+    // The upgrade banner: another player's progress or none clears it. Posted on every call.
+    void postUpgradeProgress(const std::optional<UpgradeProgress> &progress);
+
+    // A page of settings-style rows. `editSerial` is the settings edit serial the rows were
+    // built with; a page whose fingerprint matches the last rows page only re-opens it, and one
+    // built after an edit elsewhere (edit serial moved past the one shown) is always replaced.
+    void postRowsPage(const QString &title, const QList<PageRow> &rows, quint64 editSerial);
+    void postCloseRowsPage();
+    // Which panes of the main area are open; the others close.
+    void postPaneFlags(bool nowPlaying, bool customise);
+    // The customise page's title and its section names; posted on every call.
+    void postCustomise(const QString &title, const QStringList &sections);
+    // The letter index of the browse list (the screen's own letters or those of the index),
+    // collapsed for the jump bar; posted when they changed.
+    bool postJumpLetters(const QStringList &letters);
+    // After a letter jump: the list scrolls again even to the same letter.
+    void bumpJumpSerial();
+    // The edit serial of the rows page the window shows (stored when it replaces the rows).
+    quint64 settingsOpenSerial() const { return m_settingsOpenSerial->load(); }
+
+    void toast(const QString &text);
+    void setOfferPlayerName(const QString &name);
+    void setFirmwarePlayerName(const QString &name);
+
+    // Forgets every fingerprint, so that the next publish of each view posts.
+    void forgetFingerprints();
+    // How many closures were posted so far (also those the window did not live to run).
+    quint64 posts() const { return m_posts.load(); }
+
+    // For the core's publisher, which keeps the queue's state with the rest of its own.
+    QueueViewState &queueState() { return m_queueState; }
+
+private:
+    template <typename F>
+    void post(F &&closure);
+
+    QPointer<AppWindow> m_window;
+    IconUrl m_iconUrl;
+    std::atomic<quint64> m_posts{0};
+
+    QMutex m_nowPlayingLock;
+    FingerprintCell m_nowPlaying;
+    FingerprintCell m_nowPlayingRows;
+    QMutex m_queueLock;
+    QueueViewState m_queueState;
+    QMutex m_playersLock;
+    FingerprintCell m_players;
+    QMutex m_rowsPageLock;
+    FingerprintCell m_rowsPage;
+    FingerprintCell m_jumpLetters;
+    // Written by the window's closures, read by the publishing thread.
+    std::shared_ptr<std::atomic<quint64>> m_settingsOpenSerial = std::make_shared<std::atomic<quint64>>(0);
+};
+
+} // namespace corvale

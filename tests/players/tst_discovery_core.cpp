@@ -1,0 +1,319 @@
+// Discovery inside the running core: the core on its own thread with the discovery socket on
+// loopback, a fake announcer answering its queries for a fake player, and the player table,
+// the stored files and the toasts that follow.
+#include "../coreloop/harness.h"
+#include "../lsdp/fake_announcer.h"
+#include "../lsdp/lsdp_builder.h"
+
+#include "corvale/core/command.h"
+#include "corvale/core/corethread.h"
+#include "corvale/players/discovery_driver.h"
+#include "corvale/store/store.h"
+#include "corvale/window/app_window.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace coretest;
+using namespace lsdptest;
+using corvale::Command;
+using corvale::PlayerAddress;
+
+namespace {
+
+const QByteArray macBytes("\x90\x56\x82\x4B\x11\x07", 6);
+const QString macText = QStringLiteral("90:56:82:4B:11:07");
+
+bool isQuery(const QByteArray &datagram)
+{
+    return datagram == bluos::lsdpQuery();
+}
+
+QByteArray portText(quint16 port)
+{
+    return QByteArray::number(port);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The discovery socket on 127.0.0.1 with a free port, querying only the announcer, with short
+// sweeps; every loopback address counts as a local network.
+corvale::DiscoverySetup loopbackDiscovery(quint16 announcerPort, QHostAddress target = QHostAddress(QHostAddress::LocalHost))
+{
+    corvale::DiscoverySetup setup;
+    setup.socket.interfaces = [] { return std::optional<QList<bluos::InterfaceAddress>>(QList<bluos::InterfaceAddress>{}); };
+    setup.socket.targets = [target] { return QList<QHostAddress>{target}; };
+    setup.socket.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    setup.socket.localPort = 0;
+    setup.socket.queryPort = announcerPort;
+    setup.socket.sweepOffsets = {0ms, 100ms};
+    setup.socket.jitter = [] { return 0ms; };
+    setup.socket.sweepDuration = 300ms;
+    setup.socket.rebindDelay = 50ms;
+    setup.socket.rebindDelayLimit = 200ms;
+    setup.registry.onLocalNetwork = [](const QHostAddress &) { return true; };
+    setup.registry.confirmDelays = {0ms, 100ms, 200ms, 400ms};
+    setup.sweepDuration = 300ms;
+    return setup;
+}
+
+// The core as start-up runs it, with the stored files in a temporary folder.
+struct Rig {
+    QTemporaryDir folder;
+    corvale::StoredFiles files;
+    std::shared_ptr<RecordingPublisher> publisher = std::make_shared<RecordingPublisher>();
+    corvale::CoreThread core;
+    corvale::CommandChannel commands{core.context()};
+    corvale::RootOptions options;
+    corvale::AppContextPtr context;
+    // The window's interface object, and every value its looking-for-players property took.
+    corvale::AppWindow window;
+    QList<bool> looking;
+
+    static corvale::StoreOptions storeOptions()
+    {
+        corvale::StoreOptions options;
+        options.saveDelay = 20ms;
+        return options;
+    }
+
+    Rig() : files(folder.path(), storeOptions())
+    {
+        options.coreContext = core.context();
+        options.commands = commands;
+        options.publisher = publisher;
+        options.timings = fastTimings();
+        options.files = &files;
+        options.onLocalNetwork = [](const PlayerAddress &) { return true; };
+        QObject::connect(&window, &corvale::AppWindow::lookingForPlayersChanged, &window,
+                         [this] { looking.append(window.lookingForPlayers()); });
+    }
+    ~Rig()
+    {
+        if (context)
+            corvale::stopCore(core, context);
+    }
+
+    QString path(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
+    void writePlayersFile(const QByteArray &text) const
+    {
+        QFile file(path("players"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    corvale::DiscoverySetup withFlag(corvale::DiscoverySetup setup)
+    {
+        setup.lookingForPlayers = corvale::publishLookingForPlayers(&window);
+        return setup;
+    }
+    QList<bool> lookingValues() const { return looking; }
+
+    void start() { context = corvale::startCore(core, options); }
+
+    template <typename F>
+    auto call(F closure)
+    {
+        return core.call(closure);
+    }
+    QStringList toasts()
+    {
+        return call([this] { return publisher->toasts; });
+    }
+    bool known(const PlayerAddress &address)
+    {
+        return call([this, address] { return corvale::playerKnown(*context, address); });
+    }
+    std::optional<PlayerAddress> selected()
+    {
+        return call([this] { return context->selected; });
+    }
+    QString name(const PlayerAddress &address)
+    {
+        return call([this, address] {
+            const auto *record = corvale::findPlayer(*context, address);
+            return record ? record->card.playerName : QString();
+        });
+    }
+};
+
+// A fake announcer that answers every query with one announcement.
+struct Announcer {
+    FakeAnnouncer socket;
+    QByteArray answer;
+    int queries = 0;
+
+    QHostAddress address;
+
+    explicit Announcer(const QHostAddress &at = QHostAddress(QHostAddress::LocalHost)) : address(at)
+    {
+        socket.clock.start();
+        socket.onDatagram = [this](const FakeAnnouncer::Received &received) {
+            if (!isQuery(received.bytes))
+                return;
+            ++queries;
+            if (!answer.isEmpty())
+                socket.send(answer, received.from, received.fromPort);
+        };
+        socket.bind(at);
+    }
+    quint16 port() const { return socket.port(); }
+};
+
+} // namespace
+
+class TestDiscoveryCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void announcedPlayerIsAdopted();
+    void bindFailureStillAdoptsRememberedPlayers();
+    void movedPlayerIsFollowed_data();
+    void movedPlayerIsFollowed();
+};
+
+void TestDiscoveryCore::announcedPlayerIsAdopted()
+{
+    Fake fake(QStringLiteral("Kitchen"), macText);
+    Announcer announcer;
+    announcer.answer = playerAnnouncement(macBytes, octets(127, 0, 0, 1), portText(fake.player.port()), "Kitchen");
+
+    Rig rig;
+    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, rig.withFlag(loopbackDiscovery(announcer.port()))));
+    QVERIFY(rig.options.discoveryDriver);
+    QVERIFY(rig.options.hooks.discoverySweep);
+    QCOMPARE(rig.toasts(), QStringList{QStringLiteral("looking for players on 127.0.0.1")});
+    rig.start();
+
+    // The first sweep queries, the answer adopts the player, and its status poll starts.
+    QTRY_VERIFY(announcer.queries >= 1);
+    QTRY_VERIFY(rig.known(fake.address()));
+    QTRY_VERIFY(fake.count("/Status") >= 1);
+    QCOMPARE(rig.name(fake.address()), QStringLiteral("Kitchen"));
+    QCOMPARE(rig.selected(), fake.address());
+    QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(1));
+    // The sweep ends: the flag went up and came down.
+    QTRY_COMPARE(rig.lookingValues(), (QList<bool>{true, false}));
+
+    // The player's sync status is read and remembered in the players file.
+    QTRY_VERIFY(readFile(rig.path("players")).contains(fake.text().toUtf8()));
+
+    // The user looks for players: one more sweep on the same socket.
+    const int before = announcer.queries;
+    QTest::qWait(100);
+    QCOMPARE(announcer.queries, before);
+    rig.commands.send(Command::LookForPlayers{});
+    QTRY_VERIFY(announcer.queries > before);
+    QTRY_COMPARE(rig.lookingValues(), (QList<bool>{true, false, true, false}));
+    // Still one player: the answer to the second sweep names the one already known.
+    QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(1));
+}
+
+void TestDiscoveryCore::bindFailureStillAdoptsRememberedPlayers()
+{
+    // Another program holds the port without sharing it.
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    Fake fake;
+    Announcer announcer;
+
+    Rig rig;
+    rig.writePlayersFile(fake.text().toUtf8() + "\n");
+    LogLines log;
+    auto setup = rig.withFlag(loopbackDiscovery(announcer.port()));
+    setup.socket.localPort = holder.localPort();
+    QVERIFY(!corvale::enableDiscovery(rig.core, rig.options, setup));
+    QVERIFY(!rig.options.discoveryDriver);
+    QVERIFY(!rig.options.hooks.discoverySweep);
+    const QStringList toasts = rig.toasts();
+    QCOMPARE(toasts.size(), 1);
+    QVERIFY2(toasts.first().startsWith(QStringLiteral("could not bind the discovery port: ")), qPrintable(toasts.first()));
+    QVERIFY(toasts.first().endsWith(QStringLiteral(". Add players by address instead.")));
+    QCOMPARE(log.matching({"WARN", "corvale_gui", "could not bind the discovery port: "}).size(), 1);
+
+    rig.start();
+    QTRY_VERIFY(rig.known(fake.address()));
+    QTRY_VERIFY(fake.count("/Status") >= 1);
+
+    rig.commands.send(Command::LookForPlayers{});
+    QTRY_COMPARE(rig.toasts().size(), 2);
+    QCOMPARE(rig.toasts().last(), QStringLiteral("discovery is not running — add players by address"));
+    QTest::qWait(100);
+    QCOMPARE(announcer.queries, 0);
+    QVERIFY(rig.lookingValues().isEmpty());
+}
+
+// A player at a new host, answering with the same identity as the remembered one.
+struct MovedPlayer {
+    fakeplayer::FakePlayer player;
+    PlayerAddress address;
+
+    explicit MovedPlayer(quint16 port) : address(QHostAddress(QStringLiteral("127.0.0.2")), port)
+    {
+        player.setLongPollUnit(100ms);
+        player.setStatus(statusXml(QStringLiteral("a"), QStringLiteral("pause")), "a");
+        player.route("GET", "/SyncStatus",
+                     fakeplayer::Reply::xml(syncStatusXml(QStringLiteral("1"), QStringLiteral("Kitchen"), macText)));
+    }
+    bool listen() { return player.listen(address.host(), address.port()); }
+};
+
+void TestDiscoveryCore::movedPlayerIsFollowed_data()
+{
+    QTest::addColumn<bool>("fromNewAddress");
+    QTest::newRow("announced from the new address") << true;
+    QTest::newRow("announced from another address") << false;
+}
+
+void TestDiscoveryCore::movedPlayerIsFollowed()
+{
+    QFETCH(bool, fromNewAddress);
+    // The player of the players file was at 127.0.0.1 and now answers at 127.0.0.2, same port.
+    Fake old(QStringLiteral("Kitchen"), macText);
+    MovedPlayer moved(old.player.port());
+    if (!moved.listen())
+        QSKIP("the player's port is taken at 127.0.0.2");
+    Announcer announcer(QHostAddress(fromNewAddress ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.1")));
+    announcer.answer = playerAnnouncement(macBytes, octets(127, 0, 0, 2), portText(moved.address.port()));
+
+    LogLines log;
+    Rig rig;
+    rig.writePlayersFile(old.text().toUtf8() + " 9056824b1107\n");
+    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, loopbackDiscovery(announcer.port(), announcer.address)));
+    rig.start();
+    QTRY_VERIFY(announcer.queries >= 1);
+
+    if (!fromNewAddress) {
+        // Anyone may claim an address; only the player itself, from there, may take the identity.
+        QTRY_COMPARE(log.matching({"WARN", "refusing to move a player"}).size(), 1);
+        QVERIFY(rig.known(old.address()));
+        QVERIFY(!rig.known(moved.address));
+        QCOMPARE(rig.selected(), old.address());
+        QCOMPARE(moved.player.requests().size(), 0);
+        return;
+    }
+
+    QTRY_VERIFY(rig.known(moved.address));
+    QVERIFY(!rig.known(old.address()));
+    QCOMPARE(rig.selected(), moved.address);
+    QCOMPARE(log.matching({"INFO", "a player has changed address", "old=" + old.text(), "to=" + moved.address.toString()}).size(), 1);
+    QTRY_VERIFY(!moved.player.requests("/Status").isEmpty());
+    // Once the new address confirmed the identity, the players file follows the player.
+    QTRY_VERIFY(!rig.call([&] { return rig.context->announcedMacs.contains(moved.address); }));
+    QTRY_VERIFY(readFile(rig.path("players")).contains(moved.address.toString().toUtf8()));
+    QTRY_VERIFY(!readFile(rig.path("players")).contains(old.text().toUtf8()));
+    // The old address is asked nothing more (a request already under way may still land).
+    QTest::qWait(200);
+    const int polls = old.count("/Status");
+    QTest::qWait(300);
+    QCOMPARE(old.count("/Status"), polls);
+}
+
+QTEST_GUILESS_MAIN(TestDiscoveryCore)
+#include "tst_discovery_core.moc"
