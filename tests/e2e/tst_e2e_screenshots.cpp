@@ -45,14 +45,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("file");
-        QTest::newRow("dark") << true << QStringLiteral("e2e-playing-dark.png");
-        QTest::newRow("light") << false << QStringLiteral("e2e-playing-light.png");
+        QTest::addColumn<bool>("nowPlaying");
+        QTest::newRow("dark") << true << QStringLiteral("e2e-playing-dark.png") << false;
+        QTest::newRow("light") << false << QStringLiteral("e2e-playing-light.png") << false;
+        QTest::newRow("now playing, dark") << true << QStringLiteral("e2e-nowplaying-dark.png") << true;
+        QTest::newRow("now playing, light") << false << QStringLiteral("e2e-nowplaying-light.png") << true;
     }
 
     void scheme()
     {
         QFETCH(bool, dark);
         QFETCH(QString, file);
+        QFETCH(bool, nowPlaying);
+        // The page's own flag: the core does not open it on its command yet.
+        m_harness->app().setNowPlayingOpen(nowPlaying);
         QQmlComponent pin(&m_harness->engine());
         pin.setData("import QtQml\nimport Corvale\nQtObject { property bool dark; onDarkChanged: Theme.dark = dark }",
                     QUrl(QStringLiteral("qrc:/pin.qml")));
@@ -68,6 +74,11 @@ private Q_SLOTS:
         const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
         QCOMPARE(middle.lightness() < 128, dark);
         QCOMPARE(m_harness->accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"));
+        if (nowPlaying) {
+            QQuickItem *title = e2e::Harness::find(m_harness->item(QStringLiteral("NowPlayingTree")), QStringLiteral("title"));
+            QVERIFY(title && title->isVisible());
+            QCOMPARE(title->property("text").toString(), QStringLiteral("So What"));
+        }
     }
 };
 
