@@ -1,25 +1,14 @@
 // Corvale: a desktop controller for BluOS network music players.
-#include "corvale/core/callbacks.h"
-#include "corvale/core/channel.h"
 #include "corvale/core/command.h"
-#include "corvale/core/corethread.h"
-#include "corvale/core/publisher.h"
-#include "corvale/core/root_task.h"
-#include "corvale/players/discovery_driver.h"
-#include "corvale/publish/core_publisher.h"
 #include "corvale/store/store.h"
-#include "corvale/window/app_window.h"
 #include "log/log.h"
-#include "ui/icons/icons.h"
+#include "ui/app_setup.h"
 #include "ui/ui_setup.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickWindow>
 
 #include <cstdio>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
@@ -51,47 +40,21 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("app.corvale.Corvale"));
     corvale::registerCommandMetaTypes();
 
-    // The window and its interface object.
-    corvale::AppWindow appWindow;
-    QQmlApplicationEngine engine;
-    corvale::ui::prepareEngine(engine, &appWindow);
+    // The window and its interface object, the core thread, the command channel read there, and
+    // the window's callbacks feeding it (ui/app_setup.cpp, shared with the whole-program tests).
+    corvale::ui::AppSetup setup;
+    setup.rootUrl = rootUrl();
+    setup.files = &corvale::StoredFiles::instance();
+    corvale::ui::AppRun run;
     QString error;
-    QQuickWindow *window = corvale::ui::loadWindow(engine, rootUrl(), &error);
-    if (!window) {
+    if (!run.start(setup, &error)) {
         fail(error);
         return 1;
     }
 
-    // The core thread, the command channel read there, and the window's callbacks feeding it.
-    auto core = std::make_unique<corvale::CoreThread>();
-    const corvale::CommandChannel commands(core->context());
-    corvale::RootOptions options;
-    options.coreContext = core->context();
-    options.commands = commands;
-    corvale::CorePublisher::Hooks hooks;
-    hooks.iconUrl = [](quint8 kind) {
-        const QString name = corvale::ui::glyphNameForKind(kind);
-        return name.isEmpty() ? QUrl() : QUrl(corvale::ui::glyphUrl(name));
-    };
-    const auto publisher = std::make_shared<corvale::CorePublisher>(&appWindow, hooks);
-    options.publisher = publisher;
-    options.files = &corvale::StoredFiles::instance();
-    corvale::DiscoverySetup discovery;
-    discovery.lookingForPlayers = corvale::publishLookingForPlayers(&appWindow);
-    corvale::enableDiscovery(*core, options, discovery);
-    corvale::AppContextPtr context = corvale::startCore(*core, options);
-    // The publisher starts the chosen player's follow-up tasks through the context; it is read
-    // on the core thread only.
-    core->call([&] { publisher->attach(context); });
-    corvale::Callbacks callbacks([commands](corvale::Command command) { commands.send(std::move(command)); });
-    appWindow.setCallbacks(&callbacks);
-
     const int status = QGuiApplication::exec();
 
     // Exit: the stored files first, while the core still runs; then the core; then the window.
-    appWindow.setCallbacks(nullptr);
-    corvale::StoredFiles::instance().flushAll();
-    corvale::stopCore(*core, context);
-    core.reset();
+    run.finish();
     return status == 0 ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/ui_setup.h
     ${PROJECT_SOURCE_DIR}/src/ui/ui_setup.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/app_setup.h
+    ${PROJECT_SOURCE_DIR}/src/ui/app_setup.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/app_window_singleton.h
     ${PROJECT_SOURCE_DIR}/src/ui/app_window_singleton.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/fonts.h
@@ -45,3 +47,4 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/nowplaying_shadow.h
     ${PROJECT_SOURCE_DIR}/src/ui/nowplaying_shadow.cpp
 )
+

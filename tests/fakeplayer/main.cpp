@@ -79,7 +79,10 @@ int main(int argc, char *argv[])
                                   QStringLiteral("folder"), fakeplayer::FakePlayer::sampleFolder());
     const QCommandLineOption announce(QStringLiteral("announce"),
                                       QStringLiteral("Answer LSDP queries (only inside a network namespace)."));
-    parser.addOptions({listen, port, webPort, name, data, announce});
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Print one line per request on standard output (FAKEPLAYER_LOG=1 does "
+                                                "the same, for scripts that start the server themselves)."));
+    parser.addOptions({listen, port, webPort, name, data, announce, log});
     parser.process(app);
 
     QHostAddress address;
@@ -108,6 +111,13 @@ int main(int argc, char *argv[])
     if (!player.serveSamples(parser.value(data), parser.value(name), mac)) {
         std::fprintf(stderr, "fakeplayer-server: sample documents missing in %s\n", qPrintable(parser.value(data)));
         return 1;
+    }
+    if (parser.isSet(log) || qEnvironmentVariableIntValue("FAKEPLAYER_LOG") == 1) {
+        QObject::connect(&player, &fakeplayer::FakePlayer::requestReceived, [&player](const fakeplayer::Request &request) {
+            std::printf("fakeplayer-server: %s:%u %s %s\n", qPrintable(player.address().toString()),
+                        unsigned(request.localPort), request.method.constData(), request.target.constData());
+            std::fflush(stdout);
+        });
     }
     std::unique_ptr<Announcer> announcer;
     // Broadcasts stay on the documentation network of the demo's namespace, never a real one.

@@ -1,0 +1,97 @@
+#include "ui/app_setup.h"
+
+#include "corvale/core/callbacks.h"
+#include "corvale/core/channel.h"
+#include "corvale/core/command.h"
+#include "corvale/core/corethread.h"
+#include "corvale/core/publisher.h"
+#include "corvale/players/discovery_driver.h"
+#include "corvale/publish/core_publisher.h"
+#include "corvale/store/store.h"
+#include "corvale/window/app_window.h"
+#include "ui/icons/icons.h"
+#include "ui/ui_setup.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+namespace corvale::ui {
+
+std::shared_ptr<CorePublisher> makePublisher(AppWindow &window)
+{
+    CorePublisher::Hooks hooks;
+    hooks.iconUrl = [](quint8 kind) {
+        const QString name = glyphNameForKind(kind);
+        return name.isEmpty() ? QUrl() : QUrl(glyphUrl(name));
+    };
+    return std::make_shared<CorePublisher>(&window, hooks);
+}
+
+AppRun::AppRun() = default;
+
+AppRun::~AppRun()
+{
+    finish();
+    // The engine's objects bind to the interface object: the engine goes first.
+    m_engine.reset();
+    m_window.reset();
+}
+
+bool AppRun::start(const AppSetup &setup, QString *errorText)
+{
+    Q_ASSERT(!m_window);
+    // The window and its interface object.
+    m_window = std::make_unique<AppWindow>();
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    prepareEngine(*m_engine, m_window.get());
+    m_rootWindow = loadWindow(*m_engine, setup.rootUrl.isEmpty() ? appWindowUrl() : setup.rootUrl, errorText);
+    if (!m_rootWindow)
+        return false;
+
+    // The core thread, the command channel read there, and the window's callbacks feeding it.
+    m_core = std::make_unique<CoreThread>();
+    const CommandChannel commands(m_core->context());
+    RootOptions options;
+    options.coreContext = m_core->context();
+    options.commands = commands;
+    const std::shared_ptr<CorePublisher> publisher = makePublisher(*m_window);
+    options.publisher = publisher;
+    options.files = setup.files;
+    if (setup.adjust)
+        setup.adjust(options);
+    // After the publisher: a socket that cannot be bound is told in a toast.
+    if (setup.discovery) {
+        DiscoverySetup discovery;
+        discovery.lookingForPlayers = publishLookingForPlayers(m_window.get());
+        enableDiscovery(*m_core, options, discovery);
+    }
+    m_files = options.files;
+    // startCore's steps, with the publisher given the context before the root task can choose a
+    // player: the tasks a selection starts (artwork, queue re-read) need the context's handle.
+    m_context = m_core->call([&options, &publisher] {
+        AppContextPtr context = buildContext(options);
+        publisher->attach(context);
+        appRootTask(context, options);
+        return context;
+    });
+    m_callbacks = std::make_unique<Callbacks>([commands](Command command) { commands.send(std::move(command)); });
+    m_window->setCallbacks(m_callbacks.get());
+    m_running = true;
+    return true;
+}
+
+void AppRun::finish()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    // Exit: the stored files first, while the core still runs; then the core; then the window.
+    m_window->setCallbacks(nullptr);
+    if (m_files)
+        m_files->flushAll();
+    stopCore(*m_core, m_context);
+    m_core.reset();
+    m_callbacks.reset();
+}
+
+} // namespace corvale::ui

@@ -1,0 +1,81 @@
+// What the program builds once the application object exists, in its start-up order, and how it
+// takes it down again: the window's interface object, the QML engine and the window, the core
+// thread, the command channel, the core's root task and the callbacks that feed it. main() and
+// the whole-program tests build it through this one place, so that they build the same thing.
+#pragma once
+
+#include "corvale/core/app_context.h"
+#include "corvale/core/root_task.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace corvale {
+class AppWindow;
+class Callbacks;
+class CorePublisher;
+class CoreThread;
+class StoredFiles;
+} // namespace corvale
+
+namespace corvale::ui {
+
+// The window's publishers, as the program uses them.
+std::shared_ptr<CorePublisher> makePublisher(AppWindow &window);
+
+struct AppSetup {
+    // The root component; the program's own window when empty.
+    QUrl rootUrl;
+    // The stored files; null: nothing is read or written.
+    StoredFiles *files = nullptr;
+    // LSDP discovery on this machine's interfaces. Off for tests whose players are on loopback:
+    // discovery's broadcasts must only go out inside a network namespace of their own.
+    bool discovery = true;
+    // Adjusts the core's options after the program's own are set (timings, the local-network
+    // check, the discovery seam); for tests.
+    std::function<void(RootOptions &)> adjust;
+};
+
+class AppRun {
+public:
+    AppRun();
+    // Runs finish() when it has not run.
+    ~AppRun();
+    AppRun(const AppRun &) = delete;
+    AppRun &operator=(const AppRun &) = delete;
+
+    // Builds everything in the start-up order. On failure (the window could not be created)
+    // returns false with the reason in errorText; nothing of the core was started then.
+    bool start(const AppSetup &setup, QString *errorText);
+    // The exit order: callbacks off, the stored files flushed while the core still runs, then
+    // the core stopped and its thread ended. The window and engine stay until destruction.
+    void finish();
+
+    AppWindow &window() { return *m_window; }
+    QQmlApplicationEngine &engine() { return *m_engine; }
+    // Null until start() succeeded.
+    QQuickWindow *rootWindow() const { return m_rootWindow; }
+    // Null before start() and after finish().
+    CoreThread *core() const { return m_core.get(); }
+    // The core's context: use it only on the core thread (through core()->call).
+    AppContextPtr context() const { return m_context; }
+
+private:
+    // Declared in the order main() made them; destroyed in reverse.
+    std::unique_ptr<AppWindow> m_window;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_rootWindow = nullptr;
+    std::unique_ptr<CoreThread> m_core;
+    std::unique_ptr<Callbacks> m_callbacks;
+    StoredFiles *m_files = nullptr;
+    AppContextPtr m_context;
+    bool m_running = false;
+};
+
+} // namespace corvale::ui

@@ -1,0 +1,224 @@
+#include "e2e/harness.h"
+
+#include "corvale/core/app_context.h"
+#include "corvale/core/publisher.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUuid>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+corvale::CoreTimings shortTimings()
+{
+    corvale::CoreTimings timings;
+    timings.changedPacing = 10ms;
+    timings.unchangedPacing = 50ms;
+    timings.unreadableRetry = 20ms;
+    timings.backoffStart = 50ms;
+    timings.backoffCeiling = 400ms;
+    timings.syncStatusTimeout = 3000ms;
+    timings.tickerInterval = 200ms;
+    return timings;
+}
+
+std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name)
+{
+    auto fake = std::make_unique<fakeplayer::FakePlayer>();
+    if (!fake->listen() || !fake->serveSamples(fakeplayer::FakePlayer::sampleFolder(), name))
+        return nullptr;
+    // A held /Status of "timeout=100" comes back after two seconds.
+    fake->setLongPollUnit(20ms);
+    return fake;
+}
+
+QString addressOf(const fakeplayer::FakePlayer &fake)
+{
+    return QStringLiteral("127.0.0.1:%1").arg(fake.port());
+}
+
+QByteArray statusWith(const QByteArray &etag, const QList<std::pair<QByteArray, QByteArray>> &fields)
+{
+    QFile file(QDir(fakeplayer::FakePlayer::sampleFolder()).filePath(QStringLiteral("Status.xml")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QRegularExpression(QStringLiteral("etag=\"[^\"]*\"")), QStringLiteral("etag=\"%1\"").arg(QString::fromLatin1(etag)));
+    for (const auto &[name, value] : fields) {
+        const QString element = QString::fromLatin1(name);
+        const QRegularExpression pattern(QStringLiteral("<%1>[^<]*</%1>").arg(element));
+        const QString replacement = QStringLiteral("<%1>%2</%1>").arg(element, QString::fromUtf8(value).toHtmlEscaped());
+        if (text.contains(pattern))
+            text.replace(pattern, replacement);
+        else
+            text.replace(QStringLiteral("</status>"), replacement + QStringLiteral("\n</status>"));
+    }
+    return text.toUtf8();
+}
+
+bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)
+{
+    const QDeadlineTimer deadline(limit);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qSleep(5);
+    }
+    return true;
+}
+
+namespace {
+
+corvale::StoreOptions quickSaves()
+{
+    corvale::StoreOptions options;
+    options.saveDelay = 20ms;
+    return options;
+}
+
+} // namespace
+
+Harness::Harness(const QString &storeFolder)
+    : m_files((QDir().mkpath(storeFolder), std::optional<QString>(storeFolder)), quickSaves())
+{
+}
+
+Harness::~Harness()
+{
+    m_run.finish();
+}
+
+bool Harness::start(QString *errorText)
+{
+    // The tests read the controls' accessible names, as assistive tools do.
+    QAccessible::setActive(true);
+    corvale::ui::AppSetup setup;
+    setup.files = &m_files;
+    // The fakes are on loopback; no discovery broadcast may leave this process's machine.
+    setup.discovery = false;
+    setup.adjust = [](corvale::RootOptions &options) {
+        options.timings = shortTimings();
+        // The fakes live on loopback, which the program's own check leaves out.
+        options.onLocalNetwork = [](const corvale::PlayerAddress &) { return true; };
+    };
+    if (!m_run.start(setup, errorText))
+        return false;
+    m_run.rootWindow()->resize(1440, 860);
+    return QTest::qWaitForWindowExposed(m_run.rootWindow());
+}
+
+bool Harness::inTable(const QString &address) const
+{
+    return onCore([address](corvale::AppContext &context) {
+        for (const auto &entry : context.players) {
+            if (entry.first.toString() == address)
+                return true;
+        }
+        return false;
+    });
+}
+
+bool Harness::answering(const QString &address) const
+{
+    return onCore([address](corvale::AppContext &context) {
+        for (const auto &entry : context.players) {
+            if (entry.first.toString() == address)
+                return entry.second.card.answering;
+        }
+        return false;
+    });
+}
+
+QString Harness::chosen() const
+{
+    return onCore([](corvale::AppContext &context) {
+        return context.selected ? context.selected->toString() : QString();
+    });
+}
+
+bool Harness::knownPlayersLoaded() const
+{
+    return onCore([](corvale::AppContext &context) { return context.knownPlayersLoaded; });
+}
+
+bool Harness::windowFollowsCore() const
+{
+    return onCore([](corvale::AppContext &context) {
+        return dynamic_cast<corvale::SilentPublisher *>(context.publisher.get()) == nullptr;
+    });
+}
+
+corvale::PlayerItem Harness::chosenRow()
+{
+    const auto &rows = app().playerRows();
+    const int at = app().selectedPlayer();
+    return at >= 0 && at < rows.count() ? rows.at(at) : corvale::PlayerItem{};
+}
+
+QQuickItem *Harness::find(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+namespace {
+
+QString nameOf(QQuickItem *at)
+{
+    if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(at)) {
+        const QString text = face->text(QAccessible::Name);
+        if (!text.isEmpty())
+            return text;
+    }
+    for (QQuickItem *child : at->childItems()) {
+        const QString text = nameOf(child);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+} // namespace
+
+QQuickItem *Harness::item(const QString &objectName) const
+{
+    return window() ? find(window()->contentItem(), objectName) : nullptr;
+}
+
+QString Harness::accessibleName(const QString &objectName) const
+{
+    QQuickItem *target = item(objectName);
+    return target ? nameOf(target) : QString();
+}
+
+bool Harness::click(const QString &objectName)
+{
+    QQuickItem *target = item(objectName);
+    if (!target || !target->isVisible() || !target->isEnabled())
+        return false;
+    const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+    return true;
+}
+
+void Harness::key(Qt::Key key)
+{
+    QTest::keyClick(window(), key);
+}
+
+} // namespace e2e

@@ -1,0 +1,97 @@
+// The whole program in one test process: the real window (AppWindow.qml, offscreen), the core on
+// its thread, the command channel and the callbacks, built by the same AppRun as main(), with
+// short timings, a stored-files folder of the test's own and fake players on loopback.
+#pragma once
+
+#include "corvale/core/core_timings.h"
+#include "corvale/core/corethread.h"
+#include "corvale/store/store.h"
+#include "corvale/window/app_window.h"
+#include "fakeplayer/fakeplayer.h"
+#include "ui/app_setup.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace e2e {
+
+// Pacing and back-off a few hundred times faster than the program's, so a test runs in seconds.
+corvale::CoreTimings shortTimings();
+
+// A fake player on 127.0.0.1 serving the sample documents under `name`, its long-poll "second"
+// shortened so a held /Status comes back within a second or two.
+std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name);
+// "127.0.0.1:<port>", the text a user types to add the fake.
+QString addressOf(const fakeplayer::FakePlayer &fake);
+// The fake's sample /Status under another etag, with other values put in (element name → text;
+// an element the sample lacks is added).
+QByteArray statusWith(const QByteArray &etag, const QList<std::pair<QByteArray, QByteArray>> &fields);
+
+// Turns the event loop until `done` holds or `limit` passes; true when it held.
+bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+class Harness {
+public:
+    // One run of the program over the stored files in `storeFolder` (made when missing).
+    explicit Harness(const QString &storeFolder);
+    // Ends the run in the program's exit order.
+    ~Harness();
+    Harness(const Harness &) = delete;
+    Harness &operator=(const Harness &) = delete;
+
+    // Builds and starts everything; false with the reason in errorText.
+    bool start(QString *errorText);
+    // The program's exit: callbacks off, stored files flushed, core stopped.
+    void finish() { m_run.finish(); }
+
+    corvale::AppWindow &app() { return m_run.window(); }
+    QQmlApplicationEngine &engine() { return m_run.engine(); }
+    QQuickWindow *window() const { return m_run.rootWindow(); }
+    corvale::CoreThread &core() const { return *m_run.core(); }
+    corvale::AppContextPtr context() const { return m_run.context(); }
+
+    // Runs the closure on the core thread with the core's context and gives its result.
+    template <typename F>
+    auto onCore(F &&closure) const
+    {
+        const corvale::AppContextPtr context = m_run.context();
+        return m_run.core()->call([&closure, context] { return closure(*context); });
+    }
+
+    // Whether the address is in the core's player table.
+    bool inTable(const QString &address) const;
+    // Whether the player's card says it answers (false also when it is not in the table).
+    bool answering(const QString &address) const;
+    // The core's chosen player, empty for none.
+    QString chosen() const;
+    // Whether the core has read the players file (and adopted what it remembers).
+    bool knownPlayersLoaded() const;
+    // Whether the program's publishers write into the window (not the silent stand-in).
+    bool windowFollowsCore() const;
+    // The chosen player's row in the window, or an empty row.
+    corvale::PlayerItem chosenRow();
+
+    // The window's item with this objectName, searched through the visual tree (which also holds
+    // what loaders and repeaters made); null when there is none.
+    QQuickItem *item(const QString &objectName) const;
+    // The same below `from`.
+    static QQuickItem *find(QQuickItem *from, const QString &objectName);
+    // The accessible name of the item (or of the first inner item that has one).
+    QString accessibleName(const QString &objectName) const;
+
+    // Clicks the middle of a visible item; false when it is missing or hidden.
+    bool click(const QString &objectName);
+    // Presses and releases a key in the window.
+    void key(Qt::Key key);
+
+private:
+    corvale::StoredFiles m_files;
+    corvale::ui::AppRun m_run;
+};
+
+} // namespace e2e

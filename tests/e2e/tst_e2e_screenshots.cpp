@@ -1,0 +1,86 @@
+// The real window with a playing fake player, in the dark and the light scheme, as PNG files in
+// the build folder for a person to look at.
+#include "e2e/harness.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+class TestEndToEndScreenshots : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_store;
+    std::unique_ptr<fakeplayer::FakePlayer> m_fake;
+    std::unique_ptr<e2e::Harness> m_harness;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_store.isValid());
+        m_fake = e2e::startFake(QStringLiteral("Living Room"));
+        QVERIFY(m_fake);
+        m_harness = std::make_unique<e2e::Harness>(m_store.path());
+        QString error;
+        QVERIFY2(m_harness->start(&error), qPrintable(error));
+        m_harness->app().addPlayer(e2e::addressOf(*m_fake));
+        QVERIFY(e2e::waitUntil([&] { return m_fake->heldStatusCount() >= 1; }));
+        QVERIFY(m_harness->windowFollowsCore());
+        QVERIFY(e2e::waitUntil([&] { return m_harness->chosenRow().playing; }));
+    }
+
+    void cleanupTestCase()
+    {
+        m_harness.reset();
+        m_fake.reset();
+    }
+
+    void scheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("nowPlaying");
+        QTest::newRow("dark") << true << QStringLiteral("e2e-playing-dark.png") << false;
+        QTest::newRow("light") << false << QStringLiteral("e2e-playing-light.png") << false;
+        QTest::newRow("now playing, dark") << true << QStringLiteral("e2e-nowplaying-dark.png") << true;
+        QTest::newRow("now playing, light") << false << QStringLiteral("e2e-nowplaying-light.png") << true;
+    }
+
+    void scheme()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, file);
+        QFETCH(bool, nowPlaying);
+        // The page's own flag: the core does not open it on its command yet.
+        m_harness->app().setNowPlayingOpen(nowPlaying);
+        QQmlComponent pin(&m_harness->engine());
+        pin.setData("import QtQml\nimport Corvale\nQtObject { property bool dark; onDarkChanged: Theme.dark = dark }",
+                    QUrl(QStringLiteral("qrc:/pin.qml")));
+        std::unique_ptr<QObject> pinner(pin.createWithInitialProperties({{"dark", !dark}}));
+        QVERIFY2(pinner, qPrintable(pin.errorString()));
+        pinner->setProperty("dark", dark);
+        QTest::qWait(900); // every fade has settled
+        const QImage image = m_harness->window()->grabWindow();
+        QVERIFY(!image.isNull());
+        const QString path = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file);
+        QVERIFY(image.save(path));
+        qInfo("wrote %s", qPrintable(path));
+        const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+        QCOMPARE(middle.lightness() < 128, dark);
+        QCOMPARE(m_harness->accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"));
+        if (nowPlaying) {
+            QQuickItem *title = e2e::Harness::find(m_harness->item(QStringLiteral("NowPlayingTree")), QStringLiteral("title"));
+            QVERIFY(title && title->isVisible());
+            QCOMPARE(title->property("text").toString(), QStringLiteral("So What"));
+        }
+    }
+};
+
+QTEST_MAIN(TestEndToEndScreenshots)
+#include "tst_e2e_screenshots.moc"
