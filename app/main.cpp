@@ -1,4 +1,6 @@
 // Corvale: a desktop controller for BluOS network music players.
+#include "corvale/artwork/artwork_pictures.h"
+#include "corvale/artwork/artwork_wiring.h"
 #include "corvale/core/callbacks.h"
 #include "corvale/core/channel.h"
 #include "corvale/core/command.h"
@@ -10,6 +12,7 @@
 #include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
 #include "log/log.h"
+#include "ui/artwork_provider.h"
 #include "ui/icons/icons.h"
 #include "ui/ui_setup.h"
 
@@ -55,6 +58,10 @@ int main(int argc, char *argv[])
     corvale::AppWindow appWindow;
     QQmlApplicationEngine engine;
     corvale::ui::prepareEngine(engine, &appWindow);
+    // The covers the core decodes, served to the window under image://art.
+    const auto pictures = std::make_shared<corvale::ArtworkPictures>();
+    corvale::ui::registerArtworkProvider(engine, pictures);
+    const auto art = std::make_shared<corvale::ArtworkWiring>(&appWindow, pictures);
     QString error;
     QQuickWindow *window = corvale::ui::loadWindow(engine, rootUrl(), &error);
     if (!window) {
@@ -73,12 +80,15 @@ int main(int argc, char *argv[])
         const QString name = corvale::ui::glyphNameForKind(kind);
         return name.isEmpty() ? QUrl() : QUrl(corvale::ui::glyphUrl(name));
     };
+    art->installPublisherHooks(hooks);
     const auto publisher = std::make_shared<corvale::CorePublisher>(&appWindow, hooks);
     options.publisher = publisher;
     options.files = &corvale::StoredFiles::instance();
     corvale::DiscoverySetup discovery;
     discovery.lookingForPlayers = corvale::publishLookingForPlayers(&appWindow);
     corvale::enableDiscovery(*core, options, discovery);
+    art->installCoreHooks(options.hooks);
+    core->call([&] { art->start(); });
     corvale::AppContextPtr context = corvale::startCore(*core, options);
     // The publisher starts the chosen player's follow-up tasks through the context; it is read
     // on the core thread only.
@@ -91,6 +101,7 @@ int main(int argc, char *argv[])
     // Exit: the stored files first, while the core still runs; then the core; then the window.
     appWindow.setCallbacks(nullptr);
     corvale::StoredFiles::instance().flushAll();
+    core->call([&] { art->stop(); });
     corvale::stopCore(*core, context);
     core.reset();
     return status == 0 ? 0 : 1;
