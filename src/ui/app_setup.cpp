@@ -1,5 +1,7 @@
 #include "ui/app_setup.h"
 
+#include "corvale/artwork/artwork_pictures.h"
+#include "corvale/artwork/artwork_wiring.h"
 #include "corvale/core/callbacks.h"
 #include "corvale/core/channel.h"
 #include "corvale/core/command.h"
@@ -9,6 +11,7 @@
 #include "corvale/publish/core_publisher.h"
 #include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
+#include "ui/artwork_provider.h"
 #include "ui/icons/icons.h"
 #include "ui/ui_setup.h"
 
@@ -17,9 +20,11 @@
 
 namespace corvale::ui {
 
-std::shared_ptr<CorePublisher> makePublisher(AppWindow &window)
+std::shared_ptr<CorePublisher> makePublisher(AppWindow &window, ArtworkWiring *art)
 {
     CorePublisher::Hooks hooks;
+    if (art)
+        art->installPublisherHooks(hooks);
     hooks.iconUrl = [](quint8 kind) {
         const QString name = glyphNameForKind(kind);
         return name.isEmpty() ? QUrl() : QUrl(glyphUrl(name));
@@ -44,6 +49,10 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     m_window = std::make_unique<AppWindow>();
     m_engine = std::make_unique<QQmlApplicationEngine>();
     prepareEngine(*m_engine, m_window.get());
+    // Cover art: decoded pictures reach QML through the "art" image provider.
+    const auto pictures = std::make_shared<ArtworkPictures>();
+    registerArtworkProvider(*m_engine, pictures);
+    m_art = std::make_shared<ArtworkWiring>(m_window.get(), pictures);
     m_rootWindow = loadWindow(*m_engine, setup.rootUrl.isEmpty() ? appWindowUrl() : setup.rootUrl, errorText);
     if (!m_rootWindow)
         return false;
@@ -54,7 +63,7 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     RootOptions options;
     options.coreContext = m_core->context();
     options.commands = commands;
-    const std::shared_ptr<CorePublisher> publisher = makePublisher(*m_window);
+    const std::shared_ptr<CorePublisher> publisher = makePublisher(*m_window, m_art.get());
     options.publisher = publisher;
     options.files = setup.files;
     if (setup.adjust)
@@ -65,6 +74,8 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
         discovery.lookingForPlayers = publishLookingForPlayers(m_window.get());
         enableDiscovery(*m_core, options, discovery);
     }
+    m_art->installCoreHooks(options.hooks);
+    m_core->call([this] { m_art->start(); });
     m_files = options.files;
     // startCore's steps, with the publisher given the context before the root task can choose a
     // player: the tasks a selection starts (artwork, queue re-read) need the context's handle.
@@ -89,6 +100,7 @@ void AppRun::finish()
     m_window->setCallbacks(nullptr);
     if (m_files)
         m_files->flushAll();
+    m_core->call([this] { m_art->stop(); });
     stopCore(*m_core, m_context);
     m_core.reset();
     m_callbacks.reset();

@@ -18,6 +18,7 @@ class QQuickWindow;
 
 namespace corvale {
 class AppWindow;
+class ArtworkWiring;
 class Callbacks;
 class CorePublisher;
 class CoreThread;
@@ -27,7 +28,7 @@ class StoredFiles;
 namespace corvale::ui {
 
 // The window's publishers, as the program uses them.
-std::shared_ptr<CorePublisher> makePublisher(AppWindow &window);
+std::shared_ptr<CorePublisher> makePublisher(AppWindow &window, ArtworkWiring *art = nullptr);
 
 struct AppSetup {
     // The root component; the program's own window when empty.
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_rootWindow = nullptr;
     std::unique_ptr<CoreThread> m_core;
+    std::shared_ptr<ArtworkWiring> m_art;
     std::unique_ptr<Callbacks> m_callbacks;
     StoredFiles *m_files = nullptr;
     AppContextPtr m_context;

@@ -156,9 +156,7 @@ private Q_SLOTS:
 
         // The now-playing view, opened through its callback.
         h.app().toggleNowPlaying();
-        const bool opened = e2e::waitUntil([&] { return h.app().nowPlayingOpen(); }, 3s);
-        if (!opened)
-            h.app().setNowPlayingOpen(true); // the view's hosting is still worth a look
+        QVERIFY(e2e::waitUntil([&] { return h.app().nowPlayingOpen(); }, 3s));
         QQuickItem *title = nullptr;
         e2e::waitUntil([&] {
             QQuickItem *tree = h.item(QStringLiteral("NowPlayingTree"));
@@ -169,8 +167,10 @@ private Q_SLOTS:
         QQuickItem *subtitle = e2e::Harness::find(h.item(QStringLiteral("NowPlayingTree")), QStringLiteral("subtitle"));
         QVERIFY(subtitle);
         QCOMPARE(subtitle->property("text").toString(), QStringLiteral("Bill Evans • Portrait in Jazz"));
-        if (!opened)
-            QSKIP("the command loop does not serve ToggleNowPlaying yet: the page did not open through the core");
+
+        // The same callback goes back to browsing.
+        h.app().toggleNowPlaying();
+        QVERIFY(e2e::waitUntil([&] { return !h.app().nowPlayingOpen(); }, 3s));
     }
 };
 

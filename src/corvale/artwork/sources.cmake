@@ -17,4 +17,6 @@ target_sources(corvale PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/prefetch_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/artwork_tasks.h
     ${CMAKE_CURRENT_LIST_DIR}/artwork_tasks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/artwork_wiring.h
+    ${CMAKE_CURRENT_LIST_DIR}/artwork_wiring.cpp
 )

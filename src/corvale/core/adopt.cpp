@@ -26,6 +26,8 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
     record.mac = mac;
     record.macFromAnnouncement = mac && !macRemembered;
     ctx.players.emplace(address, std::move(record));
+    if (ctx.hooks.playerAdopted)
+        ctx.hooks.playerAdopted(ctx, address);
 
     bool chosen = false;
     if (!ctx.selected) {
@@ -52,6 +54,8 @@ bool retirePlayer(AppContext &context, const PlayerAddress &address)
     const auto control = found->second.pollControl;
     context.players.erase(found);
     control->retire();
+    if (context.hooks.playerRetired)
+        context.hooks.playerRetired(context, address);
     return true;
 }
 

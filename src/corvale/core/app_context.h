@@ -46,6 +46,9 @@ struct CoreHooks {
     std::function<void(AppContextPtr)> discoverySweep;
     std::function<void(AppContextPtr, PlayerAddress)> nowPlayingArtworkFetch;
     std::function<void(AppContextPtr, PlayerAddress)> nowPlayingArtworkRefresh;
+    // A player entered the table, or left it (forgotten, moved or at shutdown).
+    std::function<void(AppContext &, const PlayerAddress &)> playerAdopted;
+    std::function<void(AppContext &, const PlayerAddress &)> playerRetired;
     std::function<void(AppContextPtr)> refreshCurrentPage;
     std::function<void(AppContextPtr, PlayerAddress)> queueReread;
     // Moves a moved player's players-file and decoded-file entries to its new address.

@@ -38,4 +38,7 @@ void pauseAll(const AppContextPtr &context);
 void ungroup(const AppContextPtr &context, const PlayerAddress &player);
 void groupAll(const AppContextPtr &context);
 
+// Now playing and browsing (the main area's page).
+void toggleNowPlaying(const AppContextPtr &context);
+
 } // namespace corvale

@@ -37,6 +37,7 @@ void serveCommand(const AppContextPtr &context, Command command)
                    [&](const C::CycleRepeat &c) { cycleRepeat(context, c.address); },
                    [&](const C::GroupAll &) { groupAll(context); },
                    [&](const C::PauseAll &) { pauseAll(context); },
+                   [&](const C::ToggleNowPlaying &) { toggleNowPlaying(context); },
                    // The browse, settings, queue, alarm, station and section arms come with
                    // their own tasks; until then their commands are only noted.
                    [&](const auto &) {
