@@ -3,6 +3,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
+#include <QProcess>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <cstdio>
@@ -58,6 +60,34 @@ private:
     QUdpSocket m_listen;
     QUdpSocket m_send;
 };
+
+// True when every link but loopback is one end of a veth pair whose other end is here too: a
+// namespace made for the demo or a test, from which no broadcast can reach a real network.
+// Asked of the kernel through ip(8), which answers for this namespace (sysfs may show another).
+bool inOwnNetworkNamespace()
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), {QStringLiteral("-d"), QStringLiteral("-o"), QStringLiteral("link"), QStringLiteral("show")});
+    if (!ip.waitForFinished(5000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0)
+        return false;
+    QHash<QString, QString> peerOf;
+    for (const QByteArray &line : ip.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(':');
+        if (parts.size() < 3)
+            continue;
+        const QString name = QString::fromUtf8(parts[1].trimmed());
+        if (name == QLatin1String("lo"))
+            continue;
+        const qsizetype at = name.indexOf(u'@');
+        if (at < 0 || !line.contains(" veth "))
+            return false; // a real device, or another kind of virtual one
+        peerOf.insert(name.left(at), name.mid(at + 1));
+    }
+    for (auto it = peerOf.cbegin(); it != peerOf.cend(); ++it)
+        if (peerOf.value(it.value()) != it.key())
+            return false;
+    return !peerOf.isEmpty();
+}
 
 } // namespace
 
@@ -121,8 +151,8 @@ int main(int argc, char *argv[])
     }
     std::unique_ptr<Announcer> announcer;
     // Broadcasts stay on the documentation network of the demo's namespace, never a real one.
-    if (parser.isSet(announce) && !address.isInSubnet(QHostAddress(QStringLiteral("192.0.2.0")), 24)) {
-        std::fprintf(stderr, "fakeplayer-server: --announce only on 192.0.2.0/24, inside a network namespace\n");
+    if (parser.isSet(announce) && (!address.isInSubnet(QHostAddress(QStringLiteral("192.0.2.0")), 24) || !inOwnNetworkNamespace())) {
+        std::fprintf(stderr, "fakeplayer-server: --announce only on 192.0.2.0/24, inside a network namespace of its own\n");
         return 2;
     }
     if (parser.isSet(announce))
