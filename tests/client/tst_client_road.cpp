@@ -646,7 +646,7 @@ private slots:
         WebForm form;
         form.action = web + QStringLiteral("/form?page=2");
         form.hidden = {{QStringLiteral("token"), QStringLiteral("a b")}};
-        form.fields = {FormField{QStringLiteral("share"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}}};
+        form.fields = {FormField{QStringLiteral("share"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}, {}, {}, false}};
         auto get = testing::awaitTask(player.sendForm(form, {{QStringLiteral("share"), QStringLiteral("on")}},
                                                       {QStringLiteral("go"), QStringLiteral("Save")}));
         QVERIFY(get && get->ok());
