@@ -1,6 +1,8 @@
 // The readers of the players' web pages, over small pages with the faults real pages have.
 #include "bluos/documents/pages.h"
 
+#include "bluos/client/urls.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -90,6 +92,11 @@ private slots:
         QVERIFY(forms[1].post);
         QCOMPARE(forms[1].fields.size(), 1);
         QCOMPARE(forms[1].fields[0].options.size(), 1);
+
+        // A read form is sent as a browser would: hidden values, then ticked boxes by their value.
+        QCOMPARE(formEncode(form, {{QStringLiteral("dhcp"), QStringLiteral("on")}, {QStringLiteral("ipv6"), QString()}},
+                            {QStringLiteral("cancel"), QStringLiteral("Submit")}),
+                 QStringLiteral("a=x%26y&token=t2&dhcp=on&cancel=Submit"));
     }
 
     void malformedForms_data()
