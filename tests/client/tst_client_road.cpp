@@ -631,6 +631,52 @@ private slots:
         QVERIFY(!fake.requests().first().header("x-sovi-schema-version"));
     }
 
+    void reportPagesAreReadOnTheApiPort()
+    {
+        fake.route("GET", "/redirectToCp",
+                   Reply::html(200, "<li id=\"t\"><a href=\"/tidal\">TIDAL</a><span>"
+                                    "<div class=\"ui-block-a\">Model:</div><div class=\"ui-block-b\">Node</div>"));
+        fake.route("GET", "/upgrade", Reply::html(200, "<div data-role=\"content\"><p>Up to date</p><a href=\"/x\">Check</a>"));
+        fake.route("GET", "/report", Reply::html(200, "<tr><td>Rate:</td><td>96 kHz</td></tr>"));
+        fake.webRoute("GET", "/wifi", Reply::html(200, "<form method=get><input name=ssid></form><form></form>"));
+        const PlayerClient player = client();
+
+        auto services = testing::awaitTask(player.getServicesPage());
+        QVERIFY(services && services->ok());
+        QCOMPARE(services->value(), (QList<ServiceEntry>{{QStringLiteral("TIDAL"), QStringLiteral("/tidal")}}));
+        QCOMPARE(fake.requests().last().target, QByteArray("/redirectToCp?href=%2Fservices%3Fnoheader%3D1"));
+        QCOMPARE(fake.requests().last().header("x-sovi-schema-version"), QByteArray("35"));
+
+        auto diagnostics = testing::awaitTask(player.getDiagnostics());
+        QVERIFY(diagnostics && diagnostics->ok());
+        QCOMPARE(diagnostics->value(), (QList<DetailLine>{{QStringLiteral("Model"), QStringLiteral("Node")}}));
+        QCOMPARE(fake.requests().last().target, QByteArray("/redirectToCp?href=/diagnostics"));
+
+        auto upgrade = testing::awaitTask(player.getUpgradePage());
+        QVERIFY(upgrade && upgrade->ok());
+        QCOMPARE(upgrade->value(), (UpgradePage{QStringLiteral("Up to date"), PageLink{QStringLiteral("Check"), QStringLiteral("/x")}}));
+        QCOMPARE(fake.requests().last().target, QByteArray("/upgrade?noheader=1"));
+
+        auto table = testing::awaitTask(player.getReportTable(QStringLiteral("/report?id=3")));
+        QVERIFY(table && table->ok());
+        QCOMPARE(table->value(), (QList<QStringList>{{QStringLiteral("Rate"), QStringLiteral("96 kHz")}}));
+
+        const QString web = QStringLiteral("http://127.0.0.1:%1").arg(fake.webPort());
+        auto forms = testing::awaitTask(player.getPageForms(web + QStringLiteral("/wifi")));
+        QVERIFY(forms && forms->ok());
+        QCOMPARE(forms->value().size(), 2);
+        QCOMPARE(forms->value().first().fields.first().label, QStringLiteral("Ssid"));
+        QVERIFY(!fake.requests().last().header("x-sovi-schema-version"));
+
+        // A failed request is the only failure; the reader never adds one.
+        fake.route("GET", "/redirectToCp", Reply::html(503, "<p>busy</p>"));
+        auto failed = testing::awaitTask(player.getServicesPage());
+        QVERIFY(failed && !failed->ok());
+        auto off = testing::awaitTask(player.getPageForms(QStringLiteral("http://127.0.0.2/wifi")));
+        QVERIFY(off && !off->ok());
+        QCOMPARE(off->error().kind(), ClientError::Kind::NotOnPlayer);
+    }
+
     void webPagesAndForms()
     {
         fake.webRoute("GET", "/sharecfg", Reply::html(200, "<form id=\"configshareform\"></form>"));
@@ -646,7 +692,7 @@ private slots:
         WebForm form;
         form.action = web + QStringLiteral("/form?page=2");
         form.hidden = {{QStringLiteral("token"), QStringLiteral("a b")}};
-        form.fields = {FormField{QStringLiteral("share"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}}};
+        form.fields = {FormField{QStringLiteral("share"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}, {}, {}, false}};
         auto get = testing::awaitTask(player.sendForm(form, {{QStringLiteral("share"), QStringLiteral("on")}},
                                                       {QStringLiteral("go"), QStringLiteral("Save")}));
         QVERIFY(get && get->ok());

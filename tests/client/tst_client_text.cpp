@@ -143,11 +143,11 @@ private slots:
         WebForm form;
         form.hidden = {{QStringLiteral("z"), QStringLiteral("1")}, {QStringLiteral("a"), QStringLiteral("x y")}};
         form.fields = {
-            FormField{QStringLiteral("box"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}},
-            FormField{QStringLiteral("off"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}},
-            FormField{QStringLiteral("pick"), std::nullopt, FormField::Kind::Choice, {}, {QString(), QStringLiteral("b")}},
-            FormField{QStringLiteral("pick2"), std::nullopt, FormField::Kind::Choice, {}, {QStringLiteral("a")}},
-            FormField{QStringLiteral("text"), std::nullopt, FormField::Kind::Text, {}, {}},
+            FormField{QStringLiteral("box"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}, {}, {}, false},
+            FormField{QStringLiteral("off"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}, {}, {}, false},
+            FormField{QStringLiteral("pick"), std::nullopt, FormField::Kind::Choice, {}, {FormOption{QString(), {}}, FormOption{QStringLiteral("b"), {}}}, {}, {}, false},
+            FormField{QStringLiteral("pick2"), std::nullopt, FormField::Kind::Choice, {}, {FormOption{QStringLiteral("a"), {}}}, {}, {}, false},
+            FormField{QStringLiteral("text"), std::nullopt, FormField::Kind::Text, {}, {}, {}, {}, false},
         };
         const std::map<QString, QString> values{{QStringLiteral("box"), QStringLiteral("on")},
                                                 {QStringLiteral("off"), QString()},

@@ -219,6 +219,17 @@ QCoro::Task<ClientResult<QByteArray>> formTask(PlayerClient self, WebForm form, 
     co_return std::move(reply.value().body);
 }
 
+// A page read by a reader that cannot fail: only the request's errors come back.
+template <typename Result>
+QCoro::Task<ClientResult<Result>> readPageTask(QCoro::Task<ClientResult<QByteArray>> request,
+                                         Result (*reader)(QStringView))
+{
+    auto text = co_await std::move(request);
+    if (!text)
+        co_return text.error();
+    co_return reader(QString::fromUtf8(text.value()));
+}
+
 QCoro::Task<ClientResult<void>> removeSharesTask(PlayerClient self, QString action, QStringList shares)
 {
     QByteArray body = "remove=Remove+selected+shares";
@@ -583,6 +594,33 @@ QString jsonString(const QString &text)
     }
     out.append(QLatin1Char('"'));
     return out;
+}
+
+QCoro::Task<ClientResult<QList<WebForm>>> PlayerClient::getPageForms(QString link) const
+{
+    return readPageTask(getPage(std::move(link)), &pages::readForms);
+}
+QCoro::Task<ClientResult<ShareForm>> PlayerClient::getSharesPage() const
+{
+    return readPageTask(getPage(QStringLiteral("/sharecfg?noheader=1")), &pages::readSharesForm);
+}
+QCoro::Task<ClientResult<QList<ServiceEntry>>> PlayerClient::getServicesPage() const
+{
+    return readPageTask(getText(QStringLiteral("/redirectToCp?href=%2Fservices%3Fnoheader%3D1"), {}, limits().request),
+                        &pages::readServices);
+}
+QCoro::Task<ClientResult<UpgradePage>> PlayerClient::getUpgradePage() const
+{
+    return readPageTask(getText(QStringLiteral("/upgrade?noheader=1"), {}, limits().request), &pages::readUpgradePage);
+}
+QCoro::Task<ClientResult<QList<DetailLine>>> PlayerClient::getDiagnostics() const
+{
+    return readPageTask(getText(QStringLiteral("/redirectToCp?href=/diagnostics"), {}, limits().request),
+                        &pages::readDiagnostics);
+}
+QCoro::Task<ClientResult<QList<QStringList>>> PlayerClient::getReportTable(QString path) const
+{
+    return readPageTask(getText(std::move(path), {}, limits().request), &pages::readTableRows);
 }
 
 } // namespace bluos

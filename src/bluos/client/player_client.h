@@ -158,6 +158,15 @@ public:
                                              std::pair<QString, QString> button) const;
     QCoro::Task<ClientResult<void>> removeShares(QString action, QStringList shares) const;
 
+    // Pages read into what they show. The readers never fail; only the request can.
+    QCoro::Task<ClientResult<QList<WebForm>>> getPageForms(QString link) const;
+    QCoro::Task<ClientResult<ShareForm>> getSharesPage() const;
+    // Report pages asked for on the API port (schema headers; same-host redirects followed).
+    QCoro::Task<ClientResult<QList<ServiceEntry>>> getServicesPage() const;
+    QCoro::Task<ClientResult<UpgradePage>> getUpgradePage() const;
+    QCoro::Task<ClientResult<QList<DetailLine>>> getDiagnostics() const;
+    QCoro::Task<ClientResult<QList<QStringList>>> getReportTable(QString path) const;
+
 private:
     struct UiContextSlot {
         mutable QMutex mutex;

@@ -1,5 +1,7 @@
 #include "bluos/client/urls.h"
 
+#include <algorithm>
+
 #include "bluos/documents/markup.h"
 
 #include <QRegularExpression>
@@ -163,11 +165,12 @@ QString formEncode(const WebForm &form, const std::map<QString, QString> &values
             }
         if (field && field->kind == FormField::Kind::Checkbox) {
             if (!value.isEmpty())
-                add(name, field->checkedValue);
+                add(name, field->value);
         } else if (field && field->kind == FormField::Kind::Choice) {
             if (!value.isEmpty())
                 add(name, value);
-            else if (field->optionValues.contains(QString()))
+            else if (std::any_of(field->options.cbegin(), field->options.cend(),
+                                 [](const FormOption &option) { return option.value.isEmpty(); }))
                 add(name, QString());
         } else {
             add(name, value);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bluos/client/client_error.h"
+#include "bluos/documents/pages.h"
 
 #include <QByteArray>
 #include <QList>
@@ -44,23 +45,6 @@ QByteArray encodeQueryPairs(const QueryPairs &pairs);
 
 // Adds pairs after any query the URL already has.
 QUrl withQuery(QUrl url, const QueryPairs &pairs);
-
-// A form of a player's web page, as the form reader gives it.
-struct FormField {
-    enum class Kind { Text, Password, Choice, Checkbox };
-    QString name;
-    std::optional<QString> label;
-    Kind kind = Kind::Text;
-    QString checkedValue;     // Checkbox: the value attribute sent when ticked
-    QStringList optionValues; // Choice: the values of its options
-};
-
-struct WebForm {
-    QString action;
-    bool post = false;
-    std::map<QString, QString> hidden;
-    QList<FormField> fields;
-};
 
 // The body or query of a submitted form: hidden inputs by name, then current values by name
 // (ticked checkboxes, chosen choices, every other field as it stands), then the button.

@@ -13,4 +13,6 @@ target_sources(bluos PRIVATE
     documents/settings.h documents/settings.cpp
     # the tolerant tokenizer of web pages and loose markup
     documents/markup.h documents/markup.cpp
+    # readers of the players' web pages: forms and report pages
+    documents/pages.h documents/pages.cpp
 )
