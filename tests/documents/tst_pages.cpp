@@ -12,6 +12,7 @@ using namespace bluos::pages;
 Q_DECLARE_METATYPE(QList<ServiceEntry>)
 Q_DECLARE_METATYPE(QList<DetailLine>)
 Q_DECLARE_METATYPE(QList<ShareCheckbox>)
+Q_DECLARE_METATYPE(UpgradePage)
 
 namespace {
 
@@ -218,7 +219,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(UpgradePage)
 
 QTEST_GUILESS_MAIN(TestPages)
 #include "tst_pages.moc"
