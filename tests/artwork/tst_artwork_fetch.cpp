@@ -323,9 +323,10 @@ void TestArtworkFetch::redirects()
     QFETCH(int, requests);
     QFETCH(QString, logged);
     const QByteArray port = QByteArray::number(m_fake->port());
-    m_names.insert(QStringLiteral("evil.test"), {QHostAddress(QStringLiteral("192.168.1.1"))});
-    m_names.insert(QStringLiteral("good.test"), {QHostAddress(QStringLiteral("10.0.0.5")), m_fake->address()});
-    m_fake->route("GET", "/r/private", Reply::redirect(302, "http://192.168.1.1:" + port + "/c6"));
+    // Refused stand-ins are unregistered loopback addresses: even a broken policy reaches no real host.
+    m_names.insert(QStringLiteral("evil.test"), {QHostAddress(QStringLiteral("127.0.0.10"))});
+    m_names.insert(QStringLiteral("good.test"), {QHostAddress(QStringLiteral("127.0.0.9")), m_fake->address()});
+    m_fake->route("GET", "/r/private", Reply::redirect(302, "http://127.0.0.10:" + port + "/c6"));
     m_fake->route("GET", "/r/ftp", Reply::redirect(302, "ftp://" + m_fake->address().toString().toLatin1() + "/c6"));
     m_fake->route("GET", "/r/evil", Reply::redirect(302, "http://evil.test:" + port + "/c6"));
     m_fake->route("GET", "/r/good", Reply::redirect(301, "http://good.test:" + port + "/c6"));
@@ -345,8 +346,8 @@ void TestArtworkFetch::resolvedNamesArePinned()
 {
     m_fake->route("GET", "/art/n.png", Reply::text(200, artsupport::encoded({12, 12}, "PNG")));
     const QString port = QString::number(m_fake->port());
-    m_names.insert(QStringLiteral("mixed.test"), {QHostAddress(QStringLiteral("10.0.0.5")), m_fake->address()});
-    m_names.insert(QStringLiteral("private.test"), {QHostAddress(QStringLiteral("10.0.0.5"))});
+    m_names.insert(QStringLiteral("mixed.test"), {QHostAddress(QStringLiteral("127.0.0.9")), m_fake->address()});
+    m_names.insert(QStringLiteral("private.test"), {QHostAddress(QStringLiteral("127.0.0.9"))});
 
     // The checked address is the one connected to; the name still goes in the Host header.
     QVERIFY(fetch(QStringLiteral("http://mixed.test:%1/art/n.png").arg(port)));

@@ -112,11 +112,11 @@ void TestCoreLogic::serviceParams()
 
 void TestCoreLogic::playerRows()
 {
-    const QStringList rows{QStringLiteral("10.0.0.1:11000"), QStringLiteral("[fe80::1]:11000")};
+    const QStringList rows{QStringLiteral("127.0.1.1:11000"), QStringLiteral("[fe80::1]:11000")};
     QCOMPARE(corvale::playerRowIndex(rows, std::nullopt, std::nullopt), 0);
     QCOMPARE(corvale::playerRowIndex({}, std::nullopt, std::nullopt), 0);
     QCOMPARE(corvale::playerRowIndex(rows, at("[fe80::1]:11000"), std::nullopt), 1);
-    QCOMPARE(corvale::playerRowIndex(rows, at("10.0.0.2:11000"), std::nullopt), -1);
+    QCOMPARE(corvale::playerRowIndex(rows, at("127.0.1.2:11000"), std::nullopt), -1);
     QCOMPARE(corvale::playerRowIndex(rows, std::nullopt, QStringLiteral("[fe80::1]:11000")), 1);
 }
 
@@ -170,8 +170,8 @@ void TestCoreLogic::leaderAddressReadsTheTrimmedMaster()
     Core core;
     PlayerRecord follow = record(QStringLiteral("Kitchen"), true);
     follow.lastSyncStatus = follower(master, port);
-    core.context->players.emplace(at("10.0.0.2"), std::move(follow));
-    QCOMPARE(corvale::leaderAddress(*core.context, at("10.0.0.2")), leader);
+    core.context->players.emplace(at("127.0.1.2"), std::move(follow));
+    QCOMPARE(corvale::leaderAddress(*core.context, at("127.0.1.2")), leader);
 }
 
 void TestCoreLogic::cardTexts_data()
@@ -200,11 +200,11 @@ void TestCoreLogic::cardTexts()
     QFETCH(QString, service);
     QFETCH(bool, playing);
     Core core;
-    core.context->players.emplace(at("10.0.0.1"), record(QStringLiteral("Den"), false));
+    core.context->players.emplace(at("127.0.1.1"), record(QStringLiteral("Den"), false));
     const auto status = corvale::readStatusDocument(QStringLiteral("<status etag=\"1\">%1</status>").arg(xml).toUtf8(), nullptr);
     QVERIFY(status);
-    corvale::applyStatusToCard(*core.context, at("10.0.0.1"), *status);
-    const auto &card = core.record(at("10.0.0.1"))->card;
+    corvale::applyStatusToCard(*core.context, at("127.0.1.1"), *status);
+    const auto &card = core.record(at("127.0.1.1"))->card;
     QCOMPARE(card.trackLine, trackLine);
     QCOMPARE(card.trackArtist, artist);
     QCOMPARE(card.serviceLabel, service);
@@ -215,20 +215,20 @@ void TestCoreLogic::cardTexts()
 void TestCoreLogic::identicalStatusesRepublishOnce()
 {
     Core core;
-    core.context->players.emplace(at("10.0.0.1"), record(QStringLiteral("Den"), false));
+    core.context->players.emplace(at("127.0.1.1"), record(QStringLiteral("Den"), false));
     const auto status = corvale::readStatusDocument("<status etag=\"1\"><state>play</state></status>", nullptr);
-    corvale::applyStatusToCard(*core.context, at("10.0.0.1"), *status);
-    corvale::applyStatusToCard(*core.context, at("10.0.0.1"), *status);
+    corvale::applyStatusToCard(*core.context, at("127.0.1.1"), *status);
+    corvale::applyStatusToCard(*core.context, at("127.0.1.1"), *status);
     QCOMPARE(core.publisher->players, 1);
-    corvale::markNotAnswering(*core.context, at("10.0.0.1"));
-    corvale::markNotAnswering(*core.context, at("10.0.0.1"));
+    corvale::markNotAnswering(*core.context, at("127.0.1.1"));
+    corvale::markNotAnswering(*core.context, at("127.0.1.1"));
     QCOMPARE(core.publisher->players, 2);
 }
 
 void TestCoreLogic::accessorsTellUnknownFromAbsent()
 {
     Core core;
-    const PlayerAddress known = at("10.0.0.1"), chosen = at("10.0.0.2"), unknown = at("10.0.0.9");
+    const PlayerAddress known = at("127.0.1.1"), chosen = at("127.0.1.2"), unknown = at("127.0.1.9");
     core.context->players.emplace(known, record(QStringLiteral("Den"), false));
     core.context->players.emplace(chosen, record(QStringLiteral("Kitchen"), true));
     QCOMPARE(corvale::playerShuffle(*core.context, known), std::optional<bool>(false));
@@ -268,10 +268,10 @@ void TestCoreLogic::groupedFollowers_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("master");
     QTest::addColumn<bool>("grouped");
-    QTest::newRow("default port matches 11000") << QStringLiteral("10.0.0.1:11000") << QStringLiteral("10.0.0.1") << true;
-    QTest::newRow("default port misses 11010") << QStringLiteral("10.0.0.1:11010") << QStringLiteral("10.0.0.1") << false;
-    QTest::newRow("spaces") << QStringLiteral("10.0.0.1:11000") << QStringLiteral(" 10.0.0.1 ") << true;
-    QTest::newRow("host name") << QStringLiteral("10.0.0.1:11000") << QStringLiteral("leader.local") << false;
+    QTest::newRow("default port matches 11000") << QStringLiteral("127.0.1.1:11000") << QStringLiteral("127.0.1.1") << true;
+    QTest::newRow("default port misses 11010") << QStringLiteral("127.0.1.1:11010") << QStringLiteral("127.0.1.1") << false;
+    QTest::newRow("spaces") << QStringLiteral("127.0.1.1:11000") << QStringLiteral(" 127.0.1.1 ") << true;
+    QTest::newRow("host name") << QStringLiteral("127.0.1.1:11000") << QStringLiteral("leader.local") << false;
 }
 
 void TestCoreLogic::groupedFollowers()
@@ -284,7 +284,7 @@ void TestCoreLogic::groupedFollowers()
     PlayerRecord followerRecord = record(QStringLiteral("Kitchen"), true);
     followerRecord.lastSyncStatus = follower(master, std::nullopt);
     corvale::PlayerCard card = followerRecord.card;
-    corvale::groupRelation(card, at("10.0.0.2"), followerRecord, leader, &leaderRecord);
+    corvale::groupRelation(card, at("127.0.1.2"), followerRecord, leader, &leaderRecord);
     QCOMPARE(card.grouped, grouped);
     QVERIFY(card.changeable);
 }
@@ -328,23 +328,23 @@ void TestCoreLogic::ungroupToasts()
 void TestCoreLogic::groupAllMessages()
 {
     Core core;
-    const PlayerAddress leader = at("10.0.0.1");
+    const PlayerAddress leader = at("127.0.1.1");
     core.context->players.emplace(leader, record(QStringLiteral("Leader"), true));
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)), QStringLiteral("No other players to group"));
-    core.context->players.emplace(at("10.0.0.2"), record(QStringLiteral("A"), false));
-    core.context->players.emplace(at("10.0.0.3"), record(QStringLiteral("B"), false));
+    core.context->players.emplace(at("127.0.1.2"), record(QStringLiteral("A"), false));
+    core.context->players.emplace(at("127.0.1.3"), record(QStringLiteral("B"), false));
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)), QStringLiteral("No other players are responding"));
-    core.record(at("10.0.0.2"))->card.updating = true;
+    core.record(at("127.0.1.2"))->card.updating = true;
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
              QStringLiteral("No other players to group: A is installing an update"));
-    core.context->players.emplace(at("10.0.0.4"), record(QStringLiteral("C"), false));
-    core.record(at("10.0.0.4"))->runningUpgrade = corvale::RunningUpgrade{};
+    core.context->players.emplace(at("127.0.1.4"), record(QStringLiteral("C"), false));
+    core.record(at("127.0.1.4"))->runningUpgrade = corvale::RunningUpgrade{};
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
              QStringLiteral("No other players to group: 2 of them are installing updates"));
-    core.record(at("10.0.0.3"))->card.answering = true;
-    core.record(at("10.0.0.2"))->card.answering = true; // updating flag alone does not exclude it
+    core.record(at("127.0.1.3"))->card.answering = true;
+    core.record(at("127.0.1.2"))->card.answering = true; // updating flag alone does not exclude it
     const auto plan = std::get<corvale::GroupAllPlan>(corvale::planGroupAll(*core.context, leader));
-    QCOMPARE(plan.add, (QList<PlayerAddress>{at("10.0.0.2"), at("10.0.0.3")}));
+    QCOMPARE(plan.add, (QList<PlayerAddress>{at("127.0.1.2"), at("127.0.1.3")}));
     core.record(leader)->card.answering = false;
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
              QStringLiteral("Not grouped: Leader is not responding"));
@@ -353,7 +353,7 @@ void TestCoreLogic::groupAllMessages()
 void TestCoreLogic::firmwareOffersQueue()
 {
     Core core;
-    const PlayerAddress a = at("10.0.0.1"), b = at("10.0.0.2");
+    const PlayerAddress a = at("127.0.1.1"), b = at("127.0.1.2");
     core.context->players.emplace(a, record(QStringLiteral("Den"), true));
     core.context->players.emplace(b, record(QString(), true));
     core.send(Command::FirmwareOfferAnswered{true}); // no offer: nothing
@@ -371,7 +371,7 @@ void TestCoreLogic::firmwareOffersQueue()
 void TestCoreLogic::firmwareUpdateForAnotherPlayer()
 {
     Core core;
-    const PlayerAddress a = at("10.0.0.1"), b = at("10.0.0.2");
+    const PlayerAddress a = at("127.0.1.1"), b = at("127.0.1.2");
     core.context->players.emplace(a, record(QStringLiteral("Den"), true));
     core.context->players.emplace(b, record(QStringLiteral("Kitchen"), true));
     int started = 0;
@@ -391,7 +391,7 @@ void TestCoreLogic::firmwareUpdateForAnotherPlayer()
 void TestCoreLogic::forgettingDropsThePlayersPage()
 {
     Core core;
-    const PlayerAddress a = at("10.0.0.1"), b = at("10.0.0.2");
+    const PlayerAddress a = at("127.0.1.1"), b = at("127.0.1.2");
     core.context->players.emplace(a, record(QStringLiteral("Den"), true));
     core.context->players.emplace(b, record(QStringLiteral("Kitchen"), false));
     core.context->state.setPage(corvale::PageKind::Alarms{b});
@@ -501,16 +501,16 @@ void TestCoreLogic::mergeKeepsWhatWasRememberedAndForgotten()
     core.context->knownPlayersLoaded = false;
     const QString mac = QStringLiteral("001122334455");
     // Remembered meanwhile: the player now at .7 (same MAC as the file's .5), and a new one.
-    core.context->knownPlayers = {corvale::KnownPlayer{mac, at("10.0.0.7")}, corvale::KnownPlayer{std::nullopt, at("10.0.0.8")}};
-    core.context->forgottenBeforeLoad = {at("10.0.0.6")};
-    const corvale::KnownPlayers file{corvale::KnownPlayer{mac, at("10.0.0.5")},
-                                     corvale::KnownPlayer{std::nullopt, at("10.0.0.6")},
-                                     corvale::KnownPlayer{QStringLiteral("aabbccddeeff"), at("10.0.0.9")}};
+    core.context->knownPlayers = {corvale::KnownPlayer{mac, at("127.0.1.7")}, corvale::KnownPlayer{std::nullopt, at("127.0.1.8")}};
+    core.context->forgottenBeforeLoad = {at("127.0.1.6")};
+    const corvale::KnownPlayers file{corvale::KnownPlayer{mac, at("127.0.1.5")},
+                                     corvale::KnownPlayer{std::nullopt, at("127.0.1.6")},
+                                     corvale::KnownPlayer{QStringLiteral("aabbccddeeff"), at("127.0.1.9")}};
     corvale::mergeKnownPlayers(*core.context, file);
     QVERIFY(core.context->knownPlayersLoaded);
-    const corvale::KnownPlayers expected{corvale::KnownPlayer{QStringLiteral("aabbccddeeff"), at("10.0.0.9")},
-                                         corvale::KnownPlayer{mac, at("10.0.0.7")},
-                                         corvale::KnownPlayer{std::nullopt, at("10.0.0.8")}};
+    const corvale::KnownPlayers expected{corvale::KnownPlayer{QStringLiteral("aabbccddeeff"), at("127.0.1.9")},
+                                         corvale::KnownPlayer{mac, at("127.0.1.7")},
+                                         corvale::KnownPlayer{std::nullopt, at("127.0.1.8")}};
     QCOMPARE(core.context->knownPlayers, expected);
 }
 
