@@ -1,5 +1,6 @@
 #include "bluos/client/request.h"
 
+#include "bluos/client/network_words.h"
 #include "bluos/client/urls.h"
 #include "bluos/waiter.h"
 #include "log/log.h"
@@ -14,49 +15,6 @@ namespace bluos {
 namespace {
 
 constexpr std::string_view logTarget = "bluos::client";
-
-bool isRedirectStatus(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// Our own words for the network layer's failures; its own texts carry whole URLs.
-QString networkErrorText(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("the connection was closed before the reply was complete");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("host not found");
-    case QNetworkReply::TimeoutError:
-        return QStringLiteral("timed out");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("the TLS handshake failed");
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::BackgroundRequestNotAllowedError:
-        return QStringLiteral("the network is not available");
-    case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("too many redirects");
-    case QNetworkReply::InsecureRedirectError:
-        return QStringLiteral("refusing a redirect to a less secure link");
-    case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("the link's scheme is not supported");
-    case QNetworkReply::ProtocolFailure:
-        return QStringLiteral("the reply broke the HTTP protocol");
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::UnknownProxyError:
-        return QStringLiteral("the proxy failed");
-    default:
-        return QStringLiteral("the connection failed");
-    }
-}
 
 class ReplyWatcher : public Waiter {
 public:

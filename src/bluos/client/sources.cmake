@@ -6,6 +6,7 @@ target_sources(bluos PRIVATE
     client/stop_token.h
     client/client_settings.h client/client_settings.cpp
     client/request.h client/request.cpp
+    client/network_words.h client/network_words.cpp
     client/player_client.h client/player_client.cpp
     client/status_poller.h client/status_poller.cpp
 )

@@ -1,5 +1,6 @@
 #include "corvale/artwork/artwork_store.h"
 
+#include "bluos/client/network_words.h"
 #include "bluos/waiter.h"
 #include "log/log.h"
 
@@ -70,36 +71,14 @@ QString logPlace(const QString &link)
     return logPlace(QUrl(link));
 }
 
-bool isRedirectStatus(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// Our own words for the network layer's failures; its texts carry whole URLs.
+// The client's words, with a refused connection said as a failure to connect.
 QString networkErrorText(QNetworkReply::NetworkError error)
 {
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("could not connect: connection refused");
-    case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("the connection was closed before the reply was complete");
-    case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("host not found");
-    case QNetworkReply::TimeoutError:
-        return QStringLiteral("timed out");
-    case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("the TLS handshake failed");
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return QStringLiteral("the network is not available");
-    case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("the link's scheme is not supported");
-    case QNetworkReply::ProtocolFailure:
-        return QStringLiteral("the reply broke the HTTP protocol");
-    default:
-        return QStringLiteral("the connection failed");
-    }
+    const QString text = bluos::networkErrorText(error);
+    return error == QNetworkReply::ConnectionRefusedError ? QStringLiteral("could not connect: ") + text : text;
 }
+
+using bluos::isRedirectStatus;
 
 // Watches one request of a redirect chain: deadlines, the reply limit and the end.
 class HopWatcher : public Waiter {
