@@ -4,6 +4,7 @@
 #include "corvale/core/page_kind.h"
 #include "corvale/core/player_address.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,13 @@ struct NavChoice {
     qint32 section = 0;
     qint32 item = 0;
     quint64 sourcesGeneration = 0;
+};
+
+// Text typed into the rows of one settings sub-page, kept while that sub-page stays on screen.
+struct TypedSettings {
+    std::optional<PlayerAddress> player;
+    std::optional<QString> subPageTitle;
+    QMap<QString, QString> texts; // setting id -> typed text
 };
 
 // Only the fields the core's own arms use so far, plus those the polls and forgetting touch;
@@ -36,6 +44,7 @@ struct AppState {
     std::optional<PlayerAddress> menuPlayer;
     std::optional<PlayerAddress> pendingUpdate;
     QStringList recentSearches;
+    TypedSettings typedSettings;
 
     // Replaces the page and raises pageSerial; the old page's data goes with it.
     void setPage(PageKind next)

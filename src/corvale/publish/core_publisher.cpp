@@ -168,6 +168,21 @@ void CorePublisher::publishStations(AppContext &context)
     m_poster.postStations(m_hooks.stations ? m_hooks.stations(context) : QList<StationItem>{}, page->editing);
 }
 
+void CorePublisher::publishAlarms(AppContext &)
+{
+    // The alarms page data is not in the shared state yet.
+}
+
+void CorePublisher::publishCustomise(AppContext &)
+{
+    // The customise page data is not in the shared state yet.
+}
+
+void CorePublisher::publishFormPage(AppContext &)
+{
+    // The player-form page data is not in the shared state yet.
+}
+
 void CorePublisher::publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player)
 {
     auto progressOf = [this](const PlayerAddress &address, const PlayerRecord &record) {

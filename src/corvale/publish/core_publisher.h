@@ -51,6 +51,12 @@ public:
 
     // Not called by the core yet.
     void publishStations(AppContext &context);
+    // The alarms page: the alarm list, the alarm editor or the picker of what an alarm plays.
+    void publishAlarms(AppContext &context);
+    // The customise pane's title and section names.
+    void publishCustomise(AppContext &context);
+    // The player-form page; also after a form field changed.
+    void publishFormPage(AppContext &context);
     // The upgrade banner: this player's running upgrade, else any player's, else cleared.
     void publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player);
     // For the upgrade monitor: each stage it reads marks the player as upgrading (its record's
