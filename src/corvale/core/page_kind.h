@@ -2,17 +2,29 @@
 // and dies with the variant: replacing the page drops what the page left held.
 #pragma once
 
+#include "bluos/documents/settings.h"
+#include "corvale/core/alarms_page.h"
 #include "corvale/core/player_address.h"
+
+#include <QString>
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace corvale {
 
 struct PageKind {
     struct Browse {};
+    // One settings document the user opened; the title (the group it was opened from) also
+    // tells which sub-page typed texts belong to.
+    struct SettingsSubPage {
+        std::optional<QString> title;
+        bluos::Settings document;
+    };
     struct Settings {
         PlayerAddress player;
+        std::vector<SettingsSubPage> subPages{}; // the top one is shown
     };
     struct Help {};
     struct Details {
@@ -27,6 +39,7 @@ struct PageKind {
     struct NowPlaying {};
     struct Alarms {
         PlayerAddress player;
+        AlarmsPage alarms{};
     };
     struct Customise {
         PlayerAddress player;

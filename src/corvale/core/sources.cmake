@@ -23,6 +23,7 @@ target_sources(corvale PRIVATE
     core/documents.h core/documents.cpp
     core/stored_files.h
     core/page_kind.h core/page_kind.cpp
+    core/alarms_page.h
     core/app_state.h
     core/player_record.h
     core/publisher.h

@@ -2,7 +2,10 @@
 
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
+#include "bluos/documents/statusfields.h"
+#include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/help.h"
+#include "corvale/publish/settings_rows.h"
 
 namespace corvale {
 
@@ -144,10 +147,25 @@ void CorePublisher::publishPage(AppContext &context)
 
 void CorePublisher::publishSettings(AppContext &context)
 {
-    // The settings rows are not in the shared state yet; away from the settings page the rows
-    // page closes.
-    if (!context.state.page.is<PageKind::Settings>())
+    const auto *page = context.state.page.as<PageKind::Settings>();
+    if (!page || page->subPages.empty()) {
         m_poster.postCloseRowsPage();
+        return;
+    }
+    const PageKind::SettingsSubPage &top = page->subPages.back();
+    // Typed texts only count on the sub-page they were typed on.
+    const TypedSettings &typed = context.state.typedSettings;
+    static const QMap<QString, QString> none;
+    const QMap<QString, QString> &texts =
+        typed.player == page->player && typed.subPageTitle == top.title ? typed.texts : none;
+
+    // The sleep row follows the player's last status; without one no timer is set.
+    std::optional<quint32> sleep;
+    if (const PlayerRecord *record = findPlayer(context, page->player); record && record->lastStatus)
+        sleep = bluos::sleepMinutes(*record->lastStatus);
+
+    const QList<PageRow> rows = settingsPageRows(top.document.nodes, sleep, texts);
+    m_poster.postRowsPage(settingsPageTitle(top.title, top.document.nodes), rows, context.settingsEditSerial);
 }
 
 void CorePublisher::publishDetailsRows(AppContext &context)
@@ -168,9 +186,25 @@ void CorePublisher::publishStations(AppContext &context)
     m_poster.postStations(m_hooks.stations ? m_hooks.stations(context) : QList<StationItem>{}, page->editing);
 }
 
-void CorePublisher::publishAlarms(AppContext &)
+void CorePublisher::publishAlarms(AppContext &context)
 {
-    // The alarms page data is not in the shared state yet.
+    const auto *page = context.state.page.as<PageKind::Alarms>();
+    if (!page)
+        return;
+    const AlarmsPage &alarms = page->alarms;
+    if (!alarms.sourceLevels.isEmpty()) {
+        const AlarmSourceLevel &level = alarms.sourceLevels.back();
+        m_poster.postCloseAlarmEditor();
+        m_poster.postRowsPage(level.title, alarmSourceRows(level), context.settingsEditSerial);
+        return;
+    }
+    m_poster.postAlarmEditor(alarms.editor);
+    if (alarms.editor)
+        m_poster.postRowsPage(alarmEditorTitle(*alarms.editor), alarmEditorRows(*alarms.editor, alarms.schedules),
+                              context.settingsEditSerial);
+    else
+        m_poster.postRowsPage(QStringLiteral("Alarms"), alarmListRows(alarms.alarms, alarms.schedules),
+                              context.settingsEditSerial);
 }
 
 void CorePublisher::publishCustomise(AppContext &)

@@ -21,6 +21,10 @@ target_sources(corvale PRIVATE
     publish/help.cpp
     publish/pages.h
     publish/pages.cpp
+    publish/settings_rows.h
+    publish/settings_rows.cpp
+    publish/alarm_rows.h
+    publish/alarm_rows.cpp
     publish/view_poster.h
     publish/view_poster.cpp
     publish/core_publisher.h

@@ -1,6 +1,8 @@
 #include "corvale/publish/view_poster.h"
 
+#include "corvale/core/alarms_page.h"
 #include "corvale/core/posttogui.h"
+#include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/texts.h"
 #include "corvale/window/app_window.h"
 
@@ -265,6 +267,43 @@ void ViewPoster::postPaneFlags(bool nowPlaying, bool customise)
             w.setCanGoBack(true);
     });
 }
+
+// Alarm editor
+
+void ViewPoster::postAlarmEditor(const std::optional<bluos::Alarm> &alarm)
+{
+    if (!alarm) {
+        postCloseAlarmEditor();
+        return;
+    }
+    const std::pair<int, int> stop = alarmStopTime(*alarm);
+    const QList<bool> days(alarm->days.begin(), alarm->days.end());
+    post([hour = int(alarm->hour), minute = int(alarm->minute), hasStop = alarm->end.has_value(), stop,
+          days, daysText = alarmDaysText(alarm->days)](AppWindow &w) {
+        w.setAlarmEditorOpen(true);
+        w.setAlarmExists(hasStop);
+        w.setAlarmHour(hour);
+        w.setAlarmMinute(minute);
+        w.setAlarmEndHour(stop.first);
+        w.setAlarmEndMinute(stop.second);
+        w.alarmDays().replace(AppWindow::flagRows(days));
+        w.setAlarmDaysText(daysText);
+        w.dayInitials().replace(AppWindow::textRows({QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"),
+                                                     QStringLiteral("W"), QStringLiteral("T"), QStringLiteral("F"),
+                                                     QStringLiteral("S")}));
+        w.dayNames().replace(AppWindow::textRows({QStringLiteral("Sunday"), QStringLiteral("Monday"),
+                                                  QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+                                                  QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                                                  QStringLiteral("Saturday")}));
+    });
+}
+
+void ViewPoster::postCloseAlarmEditor()
+{
+    post([](AppWindow &w) { w.setAlarmEditorOpen(false); });
+}
+
+// End of the alarm editor
 
 void ViewPoster::postCustomise(const QString &title, const QStringList &sections)
 {

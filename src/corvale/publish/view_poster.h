@@ -4,6 +4,7 @@
 // window in the order their fingerprints were taken.
 #pragma once
 
+#include "bluos/documents/replies.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/letters.h"
 #include "corvale/publish/nav.h"
@@ -61,6 +62,11 @@ public:
     void postCloseRowsPage();
     // Which panes of the main area are open; the others close.
     void postPaneFlags(bool nowPlaying, bool customise);
+    // The alarm editor panel: shows this alarm's start, stop and days, or closes without one.
+    // Posted on every call.
+    void postAlarmEditor(const std::optional<bluos::Alarm> &alarm);
+    void postCloseAlarmEditor();
+
     // The customise page's title and its section names; posted on every call.
     void postCustomise(const QString &title, const QStringList &sections);
     // The letter index of the browse list (the screen's own letters or those of the index),

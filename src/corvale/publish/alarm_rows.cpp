@@ -1,0 +1,245 @@
+#include "corvale/publish/alarm_rows.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace corvale {
+
+namespace {
+
+// Icon kinds of the alarms page.
+constexpr quint8 iconPlay = 0;
+constexpr quint8 iconRadio = 7;
+constexpr quint8 iconFolder = 18;
+constexpr quint8 iconRecent = 19;
+constexpr quint8 iconShuffle = 24;
+constexpr quint8 iconInfo = 25;
+constexpr quint8 iconRemove = 29;
+constexpr quint8 iconSave = 30;
+constexpr quint8 iconAlarm = 33;
+constexpr quint8 iconVolume = 36;
+
+QString clockText(int hour, int minute)
+{
+    return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+QString sourceText(const bluos::Alarm &alarm)
+{
+    if (!alarm.source || alarm.source->isEmpty())
+        return QStringLiteral("Whatever the player is set to");
+    return *alarm.source;
+}
+
+PageRow headingRow(const QString &label)
+{
+    PageRow row;
+    row.label = label;
+    row.heading = true;
+    return row;
+}
+
+PageRow row(qint32 id, const QString &label, const QString &kind, quint8 icon)
+{
+    PageRow r;
+    r.id = id;
+    r.label = label;
+    r.kind = kind;
+    r.icon = icon;
+    return r;
+}
+
+QString afterMinutes(quint32 minutes) { return QStringLiteral("After %1 minutes").arg(minutes); }
+
+const bluos::Alarm *alarmWithId(const QList<bluos::Alarm> &alarms, quint32 id)
+{
+    const auto found = std::find_if(alarms.cbegin(), alarms.cend(), [id](const bluos::Alarm &a) { return a.id == id; });
+    return found == alarms.cend() ? nullptr : &*found;
+}
+
+} // namespace
+
+QString alarmDaysText(const std::array<bool, 7> &days)
+{
+    const bool weekdays = std::all_of(days.begin() + 1, days.begin() + 6, [](bool d) { return d; });
+    const bool noWeekdays = std::none_of(days.begin() + 1, days.begin() + 6, [](bool d) { return d; });
+    const bool weekend = days[0] && days[6];
+    const bool noWeekend = !days[0] && !days[6];
+    if (noWeekdays && noWeekend)
+        return QStringLiteral("Once");
+    if (weekdays && weekend)
+        return QStringLiteral("Every day");
+    if (weekdays && noWeekend)
+        return QStringLiteral("Weekdays");
+    if (noWeekdays && weekend)
+        return QStringLiteral("Weekends");
+    static const std::array<const char *, 7> names{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    QStringList set;
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        if (days[i])
+            set.append(QString::fromLatin1(names[i]));
+    }
+    return set.join(QStringLiteral(", "));
+}
+
+QString alarmDetail(const bluos::Alarm &alarm)
+{
+    QString length;
+    if (alarm.end) {
+        const auto [hour, minute] = alarmStopTime(alarm);
+        length = QStringLiteral("until %1").arg(clockText(hour, minute));
+    } else {
+        length = QStringLiteral("%1 min").arg(alarm.duration);
+    }
+    return QStringList{alarmDaysText(alarm.days), sourceText(alarm), length}.join(QStringLiteral(" · "));
+}
+
+QList<PageRow> alarmSourceRows(const AlarmSourceLevel &level)
+{
+    QList<PageRow> rows;
+    if (level.entries.isEmpty()) {
+        PageRow empty = row(-1, QStringLiteral("Nothing here"), QStringLiteral("none"), iconInfo);
+        empty.detail = QStringLiteral("This service offers nothing an alarm can play");
+        empty.enabled = false;
+        rows.append(std::move(empty));
+        return rows;
+    }
+    std::optional<QString> lastSection;
+    for (qsizetype i = 0; i < level.entries.size(); ++i) {
+        const AlarmSourceEntry &entry = level.entries.at(i);
+        if (entry.section && entry.section != lastSection) {
+            rows.append(headingRow(*entry.section));
+            lastSection = entry.section;
+        }
+        rows.append(row(qint32(i), entry.title, QStringLiteral("link"), entry.playable ? iconPlay : iconFolder));
+    }
+    return rows;
+}
+
+QList<PageRow> alarmListRows(const QList<bluos::Alarm> &alarms, bool schedules)
+{
+    QList<PageRow> rows;
+    if (!alarms.isEmpty())
+        rows.append(headingRow(QStringLiteral("ALARMS")));
+    const qsizetype shown = std::min(alarms.size(), alarmListLimit);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const bluos::Alarm &alarm = alarms.at(i);
+        PageRow r = row(qint32(i), clockText(alarm.hour, alarm.minute), QStringLiteral("boolean"),
+                        alarm.end ? iconRecent : iconAlarm);
+        r.detail = alarmDetail(alarm);
+        r.on = alarm.enable;
+        r.pressable = true;
+        rows.append(std::move(r));
+    }
+    PageRow newAlarm = row(alarmRowId::newAlarm, QStringLiteral("New alarm…"), QStringLiteral("link"), iconAlarm);
+    newAlarm.detail = QStringLiteral("Plays for a while and stops");
+    rows.append(std::move(newAlarm));
+    if (schedules) {
+        PageRow newSchedule =
+            row(alarmRowId::newSchedule, QStringLiteral("New schedule…"), QStringLiteral("link"), iconRecent);
+        newSchedule.detail = QStringLiteral("Plays between two times");
+        rows.append(std::move(newSchedule));
+    }
+    return rows;
+}
+
+QString alarmEditorTitle(const bluos::Alarm &alarm)
+{
+    if (alarm.id == 0)
+        return QStringLiteral("New alarm");
+    return alarm.end ? QStringLiteral("Schedule") : QStringLiteral("Alarm");
+}
+
+QList<PageRow> alarmEditorRows(const bluos::Alarm &alarm, bool schedules)
+{
+    QList<PageRow> rows;
+    if (schedules) {
+        PageRow stops = row(alarmRowId::stops, QStringLiteral("Stops"), QStringLiteral("list"), iconRecent);
+        for (quint32 minutes : alarmDurations)
+            stops.options.append(afterMinutes(minutes));
+        stops.options.append(QStringLiteral("At a set time"));
+        if (alarm.end) {
+            stops.detail = QStringLiteral("At a set time");
+            stops.chosen = qint32(alarmDurations.size());
+        } else {
+            stops.detail = afterMinutes(alarm.duration);
+            const auto at = std::find(alarmDurations.begin(), alarmDurations.end(), alarm.duration);
+            // A duration the list does not offer shows the first choice.
+            stops.chosen = at == alarmDurations.end() ? 0 : qint32(at - alarmDurations.begin());
+        }
+        rows.append(std::move(stops));
+    }
+
+    PageRow play = row(alarmRowId::play, QStringLiteral("Play"), QStringLiteral("link"), iconRadio);
+    play.detail = sourceText(alarm);
+    rows.append(std::move(play));
+
+    PageRow volume = row(alarmRowId::volume, QStringLiteral("Volume"), QStringLiteral("range"), iconVolume);
+    volume.level = float(alarm.volume);
+    volume.minimum = 0;
+    volume.maximum = 100;
+    volume.step = 1;
+    rows.append(std::move(volume));
+
+    PageRow fade = row(alarmRowId::fadeIn, QStringLiteral("Fade in"), QStringLiteral("boolean"), iconVolume);
+    fade.detail = QStringLiteral("Come up gradually rather than starting at once");
+    fade.on = alarm.fadein;
+    rows.append(std::move(fade));
+
+    PageRow shuffle = row(alarmRowId::shuffle, QStringLiteral("Shuffle"), QStringLiteral("boolean"), iconShuffle);
+    shuffle.on = alarm.shuffle;
+    shuffle.enabled = alarm.canShuffle;
+    rows.append(std::move(shuffle));
+
+    if (!alarm.end) {
+        PageRow tone =
+            row(alarmRowId::fallBack, QStringLiteral("Fall back to a tone"), QStringLiteral("boolean"), iconAlarm);
+        tone.detail = QStringLiteral("If the source cannot be reached");
+        tone.on = alarm.useBackup;
+        rows.append(std::move(tone));
+    }
+
+    PageRow save = row(alarmRowId::save, alarm.id == 0 ? QStringLiteral("Create") : QStringLiteral("Save"),
+                       QStringLiteral("button"), iconSave);
+    save.value = QStringLiteral("Save");
+    rows.append(std::move(save));
+
+    if (alarm.id != 0) {
+        PageRow remove = row(alarmRowId::remove, QStringLiteral("Delete this alarm"), QStringLiteral("button"), iconRemove);
+        remove.value = QStringLiteral("Delete");
+        rows.append(std::move(remove));
+    }
+    return rows;
+}
+
+std::optional<QString> reconcileAlarmEditor(AlarmsPage &page, const bluos::AlarmList &fresh)
+{
+    const QList<bluos::Alarm> previous = std::exchange(page.alarms, fresh.alarms);
+    page.schedules = fresh.supportsEndTime;
+    if (!page.editor || page.editor->id == 0)
+        return std::nullopt;
+
+    const bluos::Alarm &editor = *page.editor;
+    const bluos::Alarm *now = alarmWithId(fresh.alarms, editor.id);
+    if (!now) {
+        page.editor.reset();
+        page.sourceLevels.clear();
+        return QStringLiteral("That alarm is no longer there");
+    }
+    if (alarmEquals(*now, editor))
+        return std::nullopt;
+    const bool untouched =
+        std::any_of(previous.cbegin(), previous.cend(), [&editor](const bluos::Alarm &a) { return alarmEquals(a, editor); });
+    if (untouched) {
+        page.editor = *now;
+        return std::nullopt;
+    }
+    // The user has changed it: keep the draft, and say so when the player's copy moved too.
+    const bluos::Alarm *before = alarmWithId(previous, editor.id);
+    if (before && !alarmEquals(*before, *now))
+        return QStringLiteral("This alarm changed on the player — Save will replace it");
+    return std::nullopt;
+}
+
+} // namespace corvale

@@ -1,0 +1,175 @@
+#include "corvale/publish/settings_rows.h"
+
+#include "corvale/store/keyword_icons.h"
+
+#include <cmath>
+
+namespace corvale {
+
+namespace {
+
+quint8 settingRowIcon(const QString &label)
+{
+    const IconKind icon = iconFor(label, std::nullopt, true);
+    return icon == iconNone ? iconSettingDefault : icon;
+}
+
+QString alarmCountText(std::optional<quint32> count)
+{
+    if (!count || *count == 0)
+        return QStringLiteral("None set");
+    if (*count == 1)
+        return QStringLiteral("1 alarm");
+    return QStringLiteral("%1 alarms").arg(*count);
+}
+
+float levelOf(const std::optional<QString> &value)
+{
+    if (!value)
+        return 0.0f;
+    bool ok = false;
+    const float level = value->toFloat(&ok);
+    // A value like "nan" or "inf" reads as a number but gives a slider nowhere to stand.
+    return ok && std::isfinite(level) ? level : 0.0f;
+}
+
+PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNode> &subPageNodes,
+                   std::optional<quint32> sleepMinutes, const QMap<QString, QString> &typed)
+{
+    PageRow row;
+    row.enabled = bluos::dependencyMet(subPageNodes, s);
+    row.label = s.displayName.value_or(s.id);
+    row.icon = settingRowIcon(row.label);
+    row.kind = settingRowKind(s);
+
+    if (!row.enabled)
+        row.detail = QStringLiteral("Needs %1 set to %2").arg(s.dependency->name, s.dependency->value);
+    else if (s.settingClass == bluos::SettingClass::Alarms)
+        row.detail = alarmCountText(s.count);
+    else
+        row.detail = s.description.value_or(QString());
+
+    if (s.settingClass == bluos::SettingClass::Sleep) {
+        row.on = sleepMinutes.has_value();
+        if (!sleepMinutes)
+            row.value = QStringLiteral("Off");
+        else if (*sleepMinutes == 1)
+            row.value = QStringLiteral("1 min");
+        else
+            row.value = QStringLiteral("%1 min").arg(*sleepMinutes);
+    } else {
+        row.on = bluos::settingIsOn(s);
+        const auto typedText = typed.constFind(s.id);
+        if (s.settingClass == bluos::SettingClass::Text && typedText != typed.cend())
+            row.value = *typedText;
+        else
+            row.value = s.value.value_or(QString());
+    }
+
+    // The first option holding the value; the first of all when none does.
+    row.chosen = 0;
+    bool matched = false;
+    for (qsizetype i = 0; i < s.options.size(); ++i) {
+        const bluos::SettingOption &option = s.options.at(i);
+        row.options.append(option.displayName.value_or(option.value));
+        if (!matched && s.value && option.value == *s.value) {
+            row.chosen = qint32(i);
+            matched = true;
+        }
+    }
+
+    row.level = levelOf(s.value);
+    if (s.range) {
+        row.minimum = s.range->min;
+        row.maximum = s.range->max;
+        row.step = s.range->step.value_or(1.0f);
+        row.unit = s.range->units.value_or(QString());
+    } else {
+        row.minimum = 0.0f;
+        row.maximum = 0.0f;
+        row.step = 1.0f;
+    }
+    return row;
+}
+
+} // namespace
+
+QString settingRowKind(const bluos::Setting &setting)
+{
+    if (setting.url)
+        return QStringLiteral("link");
+    switch (setting.settingClass) {
+    case bluos::SettingClass::Boolean:
+        return QStringLiteral("boolean");
+    case bluos::SettingClass::List:
+        return QStringLiteral("list");
+    case bluos::SettingClass::Range:
+        return QStringLiteral("range");
+    case bluos::SettingClass::Button:
+        return QStringLiteral("button");
+    case bluos::SettingClass::Text:
+        return QStringLiteral("text");
+    case bluos::SettingClass::Alarms:
+        return QStringLiteral("link");
+    case bluos::SettingClass::Sleep:
+        return QStringLiteral("cycle");
+    case bluos::SettingClass::DualRange:
+    case bluos::SettingClass::Other:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+void settingsRows(const std::vector<bluos::SettingsNode> &nodes, const std::vector<bluos::SettingsNode> &subPageNodes,
+                  std::optional<quint32> sleepMinutes, const QMap<QString, QString> &typed, QList<PageRow> &rows,
+                  qint32 &nextId)
+{
+    for (const bluos::SettingsNode &node : nodes) {
+        if (const bluos::SettingsGroup *group = node.group()) {
+            if (!group->children.empty()) {
+                if (group->displayName) {
+                    PageRow heading;
+                    heading.label = *group->displayName;
+                    heading.heading = true;
+                    rows.append(std::move(heading));
+                }
+                settingsRows(group->children, subPageNodes, sleepMinutes, typed, rows, nextId);
+                continue;
+            }
+            // A group without children leads to a deeper sub-page.
+            PageRow link;
+            link.label = group->displayName.value_or(group->id);
+            link.detail = group->description.value_or(QString());
+            link.kind = QStringLiteral("link");
+            link.id = nextId++;
+            link.icon = settingRowIcon(link.label);
+            rows.append(std::move(link));
+        } else if (const bluos::Setting *setting = node.setting()) {
+            PageRow row = settingRow(*setting, subPageNodes, sleepMinutes, typed);
+            row.id = nextId++;
+            rows.append(std::move(row));
+        }
+    }
+}
+
+QList<PageRow> settingsPageRows(const std::vector<bluos::SettingsNode> &nodes, std::optional<quint32> sleepMinutes,
+                                const QMap<QString, QString> &typed)
+{
+    QList<PageRow> rows;
+    qint32 nextId = 0;
+    settingsRows(nodes, nodes, sleepMinutes, typed, rows, nextId);
+    return rows;
+}
+
+QString settingsPageTitle(const std::optional<QString> &title, const std::vector<bluos::SettingsNode> &nodes)
+{
+    if (nodes.size() == 1) {
+        if (const bluos::SettingsGroup *group = nodes.front().group(); group && group->displayName)
+            return *group->displayName;
+    }
+    if (title)
+        return QStringLiteral("Settings · %1").arg(*title);
+    return QStringLiteral("Settings");
+}
+
+} // namespace corvale
