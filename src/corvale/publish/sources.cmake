@@ -21,6 +21,8 @@ target_sources(corvale PRIVATE
     publish/help.cpp
     publish/pages.h
     publish/pages.cpp
+    publish/browse.h
+    publish/browse.cpp
     publish/view_poster.h
     publish/view_poster.cpp
     publish/core_publisher.h
