@@ -507,6 +507,33 @@ private Q_SLOTS:
         QCOMPARE(f.prefetch->value().rows.size(), 42);
     }
 
+    // A cover that reached the memory cache (the prefetch then republishes) shows on its row
+    // alone; the tiles of a row section ask for the medium size.
+    void coverArrives()
+    {
+        Fixture f;
+        bluos::ScreenItem album = item(QStringLiteral("Kind of Blue"));
+        album.image = QStringLiteral("/art/kob.jpg");
+        bluos::Screen screen = listScreen({QStringLiteral("So What")});
+        screen.sections.prepend(section(bluos::SectionKind::Row, {album}, QStringLiteral("Albums")));
+        f.show(screen);
+        f.publish();
+        const auto &rows = f.window.browseRows();
+        QCOMPARE(rows.count(), 3); // heading, tiles, one row
+        QCOMPARE(rows.at(1).kind, 1);
+        QCOMPARE(rows.at(1).items.first().image, QUrl());
+        QCOMPARE(f.prefetch->value().rows.at(1), (QList<ArtworkKey>{{QStringLiteral("http://192.0.2.7:11000/art/kob.jpg"), 232}}));
+
+        QSignalSpy changes(&f.window.browseRows(), &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&f.window.browseRows(), &QAbstractItemModel::modelReset);
+        f.memory->insert(QStringLiteral("http://192.0.2.7:11000/art/kob.jpg"), 232, QImage(4, 4, QImage::Format_RGBA8888));
+        f.publish();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(rows.at(1).items.first().image, QUrl(QStringLiteral("image://art/http://192.0.2.7:11000/art/kob.jpg")));
+    }
+
     // A change computed against a list the window no longer shows is dropped, and the next
     // publish sends the whole list again.
     void foreignListRepaired()
