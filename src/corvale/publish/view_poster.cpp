@@ -549,10 +549,11 @@ void ViewPoster::forgetFingerprints()
         m_rowsPage.clear();
     }
     m_jumpLetters.clear();
-    {
-        QMutexLocker lock(&m_browse->lock);
-        m_browse->fingerprint.clear();
-        m_browse->entries.clear();
+    // Through a checked reference: GCC 12 otherwise warns of a store through a null pointer.
+    if (BrowsePostState *browse = m_browse.get()) {
+        QMutexLocker lock(&browse->lock);
+        browse->fingerprint.clear();
+        browse->entries.clear();
     }
     m_browseScrollScreen.store(0);
     QMutexLocker lock(&m_playersLock);
