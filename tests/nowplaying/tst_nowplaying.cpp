@@ -3,6 +3,7 @@
 // so the tests drive the page exactly as the window hosts it. CorvaleTest.TestSupport fills its
 // models and hands back what was called.
 #include "corvale/window/app_window.h"
+#include "support/quick_test_support.h"
 #include "corvale/window/callback_sink.h"
 #include "ui/ui_setup.h"
 
@@ -21,29 +22,10 @@
 #include <QUrl>
 #include <QtQuickTest>
 
-#include <cstdio>
-#include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
-
-QMutex warningsLock;
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (previousHandler)
-        previousHandler(type, context, message);
-    if (type != QtWarningMsg && type != QtCriticalMsg)
-        return;
-    // Start-up noise of a headless machine, unrelated to the components under test.
-    if (message.startsWith(QLatin1String("QStandardPaths:")))
-        return;
-    QMutexLocker lock(&warningsLock);
-    warnings << message;
-}
 
 // Keeps every callback of the window interface as "name:argument,argument".
 class RecordingSink : public corvale::CallbackSink
@@ -62,30 +44,14 @@ public:
 
 } // namespace
 
-class TestSupport : public QObject
+class TestSupport : public corvale::test::QuickTestSupport
 {
     Q_OBJECT
 
 public:
-    explicit TestSupport(corvale::AppWindow &window, RecordingSink &sink) : m_window(window), m_sink(sink) {}
-
-    Q_INVOKABLE QString grabDir() const { return QStringLiteral(CORVALE_GRAB_DIR); }
-
-    // Puts the warning recorder in front of the test log's own handler, which the test runner
-    // installs after the engine is set up; called by every test case before its first test.
-    Q_INVOKABLE void watchWarnings()
+    explicit TestSupport(corvale::AppWindow &window, RecordingSink &sink)
+        : QuickTestSupport(QStringLiteral(CORVALE_GRAB_DIR)), m_window(window), m_sink(sink)
     {
-        const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
-        if (previous != recordWarnings)
-            previousHandler = previous;
-    }
-
-    Q_INVOKABLE QStringList takeWarnings()
-    {
-        QMutexLocker lock(&warningsLock);
-        QStringList out;
-        out.swap(warnings);
-        return out;
     }
 
     // The window callbacks made since the last call, oldest first.
@@ -128,31 +94,6 @@ public:
         return QUrl::fromLocalFile(path);
     }
 
-    // What assistive technology sees of an item.
-    Q_INVOKABLE QVariantMap accessible(QQuickItem *item) const
-    {
-        QVariantMap out;
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        if (!iface)
-            return out;
-        out[QStringLiteral("role")] = int(iface->role());
-        out[QStringLiteral("name")] = iface->text(QAccessible::Name);
-        if (QAccessibleActionInterface *actions = iface->actionInterface())
-            out[QStringLiteral("actions")] = actions->actionNames();
-        return out;
-    }
-
-    // Performs the accessible default action ("press") of an item.
-    Q_INVOKABLE bool accessiblePress(QQuickItem *item) const
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
-        if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
-            return false;
-        actions->doAction(QAccessibleActionInterface::pressAction());
-        return true;
-    }
-
 private:
     corvale::AppWindow &m_window;
     RecordingSink &m_sink;
@@ -178,16 +119,7 @@ public slots:
         corvale::ui::prepareEngine(*engine, &m_window);
     }
 
-    void cleanupTestCase()
-    {
-        const QStringList left = m_support.takeWarnings();
-        if (!left.isEmpty()) {
-            for (const QString &line : left)
-                std::fprintf(stderr, "unexpected warning: %s\n", qPrintable(line));
-            std::fflush(stderr);
-            std::_Exit(1);
-        }
-    }
+    void cleanupTestCase() { m_support.exitOnLeftWarnings(); }
 
 private:
     RecordingSink m_sink;

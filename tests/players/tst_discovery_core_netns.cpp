@@ -7,6 +7,7 @@
 #include "../coreloop/harness.h"
 #include "../lsdp/fake_announcer.h"
 #include "../lsdp/lsdp_builder.h"
+#include "support/test_network.h"
 
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
@@ -17,11 +18,9 @@
 #include <QFile>
 #include <atomic>
 #include <QNetworkInterface>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace coretest;
 using namespace lsdptest;
@@ -30,25 +29,12 @@ using corvale::PlayerAddress;
 
 namespace {
 
-constexpr char childMark[] = "CORVALE_TEST_IN_NETNS";
 const QByteArray macBytes("\x00\x11\x22\xAA\xBB\xCC", 6);
 const QString macText = QStringLiteral("00:11:22:aa:bb:cc");
 
 QHostAddress ip(const char *text)
 {
     return QHostAddress(QString::fromLatin1(text));
-}
-
-QStringList unshareArguments()
-{
-    return {geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn")};
-}
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 QByteArray readFile(const QString &path)
@@ -89,51 +75,21 @@ class TestDiscoveryCoreNetns : public QObject
 private slots:
     void wholeCore()
     {
-        if (qEnvironmentVariableIsSet(childMark)) {
+        if (corvale::test::insideTestNamespace()) {
             inside();
             return;
         }
-        if (!run(QStringLiteral("unshare"), unshareArguments() + QStringList{"ip", "link", "add", "v0", "type", "veth", "peer", "name", "v1"}))
+        if (!corvale::test::canMakeTestNamespace())
             QSKIP("no network namespace with a veth pair can be made here (unshare -n or ip not permitted)");
-
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childMark), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral("unshare"),
-                    unshareArguments() + QStringList{QCoreApplication::applicationFilePath(), QStringLiteral("wholeCore")});
-        QVERIFY(child.waitForStarted(10000));
-        const bool finished = child.waitForFinished(120000);
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        if (!finished)
-            child.kill();
-        QVERIFY2(finished, qPrintable(output));
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-        QVERIFY2(output.contains(QStringLiteral("PASS   : TestDiscoveryCoreNetns::wholeCore()")), qPrintable(output));
+        corvale::test::runInTestNamespace(QStringLiteral("wholeCore"), QStringLiteral("PASS   : TestDiscoveryCoreNetns::wholeCore()"));
     }
 
 private:
     void inside()
     {
-        // Never run the rest outside a namespace of our own: it broadcasts.
-        QStringList before;
-        for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
-            before << interface.name();
-        QVERIFY2(before == QStringList{"lo"}, qPrintable("not in a fresh network namespace: " + before.join(' ')));
-
-        const QList<QStringList> setup{
-            {"link", "set", "lo", "up"},
-            {"link", "add", "v0", "type", "veth", "peer", "name", "v1"},
-            {"addr", "add", "192.0.2.1/24", "dev", "v0"},
-            {"addr", "add", "192.0.2.10/24", "dev", "v1"},
-            {"addr", "add", "192.0.2.11/24", "dev", "v1"},
-            {"addr", "add", "192.0.2.12/24", "dev", "v1"},
-            {"link", "set", "v0", "up"},
-            {"link", "set", "v1", "up"},
-        };
-        for (const QStringList &step : setup)
-            QVERIFY2(run(QStringLiteral("ip"), step), qPrintable("ip " + step.join(' ')));
+        corvale::test::layOutTestNetwork();
+        if (QTest::currentTestFailed())
+            return;
 
         // The player found by discovery at 192.0.2.10, the one it later moves to at 192.0.2.12,
         // and a remembered one at 192.0.2.11.

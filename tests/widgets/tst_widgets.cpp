@@ -1,5 +1,6 @@
 // Runs the tst_*.qml files of this folder against the Corvale module, on the software renderer,
 // with the icon provider installed and a small helper singleton, CorvaleTest.TestSupport.
+#include "support/quick_test_support.h"
 #include "ui/icons/icons.h"
 
 #include <QAccessible>
@@ -17,118 +18,21 @@
 #include <QUrl>
 #include <QtQuickTest>
 
-#include <cstdio>
-#include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
-namespace {
-
-QMutex warningsLock;
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (previousHandler)
-        previousHandler(type, context, message);
-    if (type != QtWarningMsg && type != QtCriticalMsg)
-        return;
-    // Start-up noise of a headless machine, unrelated to the components under test.
-    if (message.startsWith(QLatin1String("QStandardPaths:")))
-        return;
-    QMutexLocker lock(&warningsLock);
-    warnings << message;
-}
-
-} // namespace
-
-class TestSupport : public QObject
+class TestSupport : public corvale::test::QuickTestSupport
 {
     Q_OBJECT
 
 public:
-    // Where the gallery test writes its pictures.
-    Q_INVOKABLE QString grabDir() const { return QStringLiteral(CORVALE_GRAB_DIR); }
-
-    // Puts the warning recorder in front of the test log's own handler, which the test runner
-    // installs after the engine is set up; called by every test case before its first test.
-    Q_INVOKABLE void watchWarnings()
-    {
-        const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
-        if (previous != recordWarnings)
-            previousHandler = previous;
-    }
-
-    // The warnings logged since the last call; each test case's cleanup fails on any.
-    Q_INVOKABLE QStringList takeWarnings()
-    {
-        QMutexLocker lock(&warningsLock);
-        QStringList out;
-        out.swap(warnings);
-        return out;
-    }
-
-    // What assistive technology sees of an item.
-    Q_INVOKABLE QVariantMap accessible(QQuickItem *item) const
-    {
-        QVariantMap out;
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        if (!iface)
-            return out;
-        out[QStringLiteral("role")] = int(iface->role());
-        out[QStringLiteral("name")] = iface->text(QAccessible::Name);
-        out[QStringLiteral("enabled")] = !iface->state().disabled;
-        out[QStringLiteral("checked")] = bool(iface->state().checked);
-        out[QStringLiteral("checkable")] = bool(iface->state().checkable);
-        if (QAccessibleValueInterface *value = iface->valueInterface()) {
-            out[QStringLiteral("value")] = value->currentValue();
-            out[QStringLiteral("minimum")] = value->minimumValue();
-            out[QStringLiteral("maximum")] = value->maximumValue();
-            out[QStringLiteral("step")] = value->minimumStepSize();
-        }
-        if (QAccessibleActionInterface *actions = iface->actionInterface())
-            out[QStringLiteral("actions")] = actions->actionNames();
-        return out;
-    }
-
-    // Performs an accessible action by its name: "press", "increase", "decrease", "toggle".
-    Q_INVOKABLE bool accessibleAction(QQuickItem *item, const QString &which) const
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
-        if (!actions)
-            return false;
-        QString name;
-        if (which == QLatin1String("press"))
-            name = QAccessibleActionInterface::pressAction();
-        else if (which == QLatin1String("increase"))
-            name = QAccessibleActionInterface::increaseAction();
-        else if (which == QLatin1String("decrease"))
-            name = QAccessibleActionInterface::decreaseAction();
-        else if (which == QLatin1String("toggle"))
-            name = QAccessibleActionInterface::toggleAction();
-        if (!actions->actionNames().contains(name))
-            return false;
-        actions->doAction(name);
-        return true;
-    }
+    TestSupport() : QuickTestSupport(QStringLiteral(CORVALE_GRAB_DIR)) {}
 
     // Takes the pointer grab away from an item, as the window does when a gesture is cancelled.
     Q_INVOKABLE void cancelPointer(QQuickItem *item) const
     {
         if (item)
             item->ungrabMouse();
-    }
-
-    // Writes a plain picture into the build folder and returns its file URL.
-    Q_INVOKABLE QUrl writePicture(const QString &name, int width, int height, const QColor &color) const
-    {
-        QImage image(width, height, QImage::Format_ARGB32);
-        image.fill(color);
-        const QString path = QDir(grabDir()).filePath(name);
-        image.save(path);
-        return QUrl::fromLocalFile(path);
     }
 
     // The application palette's window colour, which the platform's light or dark setting drives.
@@ -199,16 +103,7 @@ public slots:
         corvale::ui::registerIconProvider(*engine);
     }
 
-    void cleanupTestCase()
-    {
-        const QStringList left = m_support.takeWarnings();
-        if (!left.isEmpty()) {
-            for (const QString &line : left)
-                std::fprintf(stderr, "unexpected warning: %s\n", qPrintable(line));
-            std::fflush(stderr);
-            std::_Exit(1);
-        }
-    }
+    void cleanupTestCase() { m_support.exitOnLeftWarnings(); }
 
 private:
     TestSupport m_support;

@@ -11,6 +11,8 @@ target_sources(bluos PRIVATE
     documents/replies.h documents/replies.cpp
     documents/playlists.h documents/playlists.cpp
     documents/settings.h documents/settings.cpp
+    # the UI-schema screen records
+    documents/screen.h documents/screen.cpp
     # the tolerant tokenizer of web pages and loose markup
     documents/markup.h documents/markup.cpp
     # readers of the players' web pages: forms and report pages

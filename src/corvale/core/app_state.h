@@ -1,8 +1,10 @@
 // What the main area shows and what the command loop remembers between commands.
 #pragma once
 
+#include "bluos/documents/screen.h"
 #include "corvale/core/page_kind.h"
 #include "corvale/core/player_address.h"
+#include "corvale/publish/letters.h"
 
 #include <QMap>
 #include <QString>
@@ -27,6 +29,23 @@ struct TypedSettings {
     QMap<QString, QString> texts; // setting id -> typed text
 };
 
+// One screen on the Browse page's stack.
+struct ShownScreen {
+    QString path;                       // the request path it was read from
+    bluos::Screen screen;
+    std::optional<QString> carriedText; // a search-result screen's search text
+    quint64 loadedRows = 0;             // its rows as first read: the size of one part of a long list
+    // Which screen this is: a new screen on top scrolls the list to its start and restarts the
+    // prefetch. Given by AppState::pushScreen, never 0 there.
+    quint64 identity = 0;
+};
+
+// How the last attempt to read the screens of the player named by navPlayer ended
+// (AppState::screensStatus): the empty Browse page says which.
+inline constexpr int screensNoAnswer = 0;
+inline constexpr int screensTooLate = 1;
+inline constexpr int screensMissing = 2;
+
 // Only the fields the core's own arms use so far, plus those the polls and forgetting touch;
 // the browse, queue, settings and alarm arms add theirs next to them.
 struct AppState {
@@ -36,8 +55,10 @@ struct AppState {
     std::optional<PlayerAddress> screensPlayer;
     quint64 listSerial = 0;
     std::optional<PlayerAddress> navPlayer;
-    // Kept with navPlayer; the screen publisher chooses its empty-page text by it.
-    int screensStatus = 0;
+    // Kept with navPlayer, together the screens wait record: the player whose screens are
+    // awaited and how the last attempt ended (screensNoAnswer, screensTooLate, screensMissing).
+    // The screen publisher chooses its empty-page text by it.
+    int screensStatus = screensNoAnswer;
     std::map<PlayerAddress, NavChoice> navChoice;
     quint64 sourcesGeneration = 0;
     std::optional<quint64> navSourcesGeneration;
@@ -45,6 +66,24 @@ struct AppState {
     std::optional<PlayerAddress> pendingUpdate;
     QStringList recentSearches;
     TypedSettings typedSettings;
+
+    // The Browse page's screens of screensPlayer; the last one is shown.
+    QList<ShownScreen> screenStack;
+    // Raised by every push; the pushed screen takes the new value as its identity.
+    quint64 screensOpened = 0;
+    // The letter index of the shown list, rebuilt by the screen publisher (empty: none).
+    QList<LetterEntry> letterIndex;
+
+    const ShownScreen *topScreen() const { return screenStack.isEmpty() ? nullptr : &screenStack.constLast(); }
+    // The identity of the screen on top; 0 with none.
+    quint64 shownScreenIdentity() const { return screenStack.isEmpty() ? 0 : screenStack.constLast().identity; }
+    // Puts a screen on top under a new identity.
+    ShownScreen &pushScreen(ShownScreen entry)
+    {
+        entry.identity = ++screensOpened;
+        screenStack.append(std::move(entry));
+        return screenStack.last();
+    }
 
     // Replaces the page and raises pageSerial; the old page's data goes with it.
     void setPage(PageKind next)

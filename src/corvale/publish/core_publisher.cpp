@@ -1,8 +1,9 @@
 #include "corvale/publish/core_publisher.h"
 
+#include "bluos/client/urls.h"
+#include "bluos/documents/statusfields.h"
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
-#include "bluos/documents/statusfields.h"
 #include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/help.h"
 #include "corvale/publish/settings_rows.h"
@@ -122,9 +123,66 @@ void CorePublisher::publishQueue(AppContext &context)
         m_hooks.fetchThumbnails(input.player, fetch);
 }
 
-void CorePublisher::publishScreen(AppContext &)
+void CorePublisher::publishScreen(AppContext &context)
 {
-    // The browse screens are not kept in the shared state yet: there is nothing to show.
+    const std::optional<PlayerAddress> chosen = context.selected;
+    const PlayerRecord *record = chosen ? findPlayer(context, *chosen) : nullptr;
+    AppState &state = context.state;
+    if (!state.page.is<PageKind::Browse>())
+        return;
+
+    const ShownScreen *top = state.topScreen();
+    if (!top) {
+        BrowsePage page;
+        page.title = QStringLiteral("Browse");
+        if (chosen && record && state.navPlayer == *chosen) {
+            const bool upgrading = record->runningUpgrade || record->card.updating;
+            page.empty = screensEmptyState(record->card.playerName, *chosen, upgrading, state.screensStatus);
+        }
+        // No list: nothing to page through and no letters left from the last one.
+        state.letterIndex.clear();
+        m_poster.postScreenBusy(false);
+        publishBrowse(page, 0);
+        publishJumpLetters(context);
+        return;
+    }
+
+    // Covers come from the player the screens were read from, while it is known.
+    const std::optional<PlayerAddress> source = state.screensPlayer ? state.screensPlayer : chosen;
+    RowContext rows;
+    if (source && playerKnown(context, *source))
+        rows.base = bluos::baseUrlOf(*source);
+    rows.status = record && record->lastStatus ? &*record->lastStatus : nullptr;
+    rows.peek = m_hooks.browseArt;
+    ScreenView view = screenView(top->screen, applySectionOrder(top->screen, context.sectionOrder), rows);
+    state.letterIndex = view.letterIndex;
+    view.page.recentSearches = state.recentSearches;
+    view.page.canGoBack = state.screenStack.size() > 1;
+    const quint64 identity = top->identity;
+
+    m_poster.postScreenBusy(view.pageable);
+    publishBrowse(view.page, identity);
+    publishJumpLetters(context);
+    if (m_poster.swapBrowseScrollScreen(identity))
+        m_poster.postBrowseScroll(0);
+}
+
+ViewPoster::BrowsePost CorePublisher::publishBrowse(const BrowsePage &page, quint64 identity)
+{
+    return m_poster.postBrowse(page, identity, m_hooks.prefetch.get());
+}
+
+void CorePublisher::publishJumpLetters(AppContext &context)
+{
+    QStringList letters;
+    if (const ShownScreen *top = context.state.topScreen(); top && !top->screen.index.isEmpty()) {
+        for (const bluos::IndexEntry &entry : top->screen.index)
+            letters.append(entry.key);
+    } else {
+        for (const LetterEntry &entry : context.state.letterIndex)
+            letters.append(entry.letter);
+    }
+    m_poster.postJumpLetters(letters);
 }
 
 void CorePublisher::publishPage(AppContext &context)

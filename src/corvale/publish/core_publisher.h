@@ -31,6 +31,11 @@ public:
         std::function<bool(const AppContext &)> queueBuilderMode;
         // The user's stations (name, url) for the stations page.
         std::function<QList<StationItem>(const AppContext &)> stations;
+        // The artwork memory cache as the browse rows see it (no change of recency); absent: the
+        // rows show no covers.
+        ArtPeek browseArt;
+        // The prefetch view that the browse posts keep up to date; absent: not kept.
+        std::shared_ptr<PrefetchChannel> prefetch;
         // The clock the play position runs on; tests move it by hand.
         std::function<std::chrono::steady_clock::time_point()> now;
     };
@@ -48,6 +53,11 @@ public:
     void toast(const QString &text) override;
     void setOfferPlayerName(const QString &name) override;
     void setFirmwarePlayerName(const QString &name) override;
+
+    // The browse page of the screen `identity` (0: no screen); only its heading when unchanged.
+    ViewPoster::BrowsePost publishBrowse(const BrowsePage &page, quint64 identity);
+    // The jump bar: the top screen's own letters, else those of the shown list's letter index.
+    void publishJumpLetters(AppContext &context);
 
     // Not called by the core yet.
     void publishStations(AppContext &context);

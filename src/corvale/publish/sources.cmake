@@ -25,6 +25,8 @@ target_sources(corvale PRIVATE
     publish/settings_rows.cpp
     publish/alarm_rows.h
     publish/alarm_rows.cpp
+    publish/browse.h
+    publish/browse.cpp
     publish/view_poster.h
     publish/view_poster.cpp
     publish/core_publisher.h

@@ -1,8 +1,10 @@
 #include "corvale/publish/view_poster.h"
 
+#include "corvale/artwork/prefetch_view.h"
 #include "corvale/core/alarms_page.h"
 #include "corvale/core/posttogui.h"
 #include "corvale/publish/alarm_rows.h"
+#include "log/log.h"
 #include "corvale/publish/texts.h"
 #include "corvale/window/app_window.h"
 
@@ -327,6 +329,234 @@ void ViewPoster::bumpJumpSerial()
     post([](AppWindow &w) { w.setJumpSerial(w.jumpSerial() + 1); });
 }
 
+// --- Browse page ---
+
+namespace {
+
+// The browse row's picture: its icon when it has one, else its cover when cached.
+void fillEntryFields(ServiceRow &out, const ViewRow &row, const IconUrl &iconUrl)
+{
+    out.title = row.title;
+    out.subtitle = row.subtitle;
+    out.trackText = row.track;
+    out.gradeText = row.badge;
+    out.hasIcon = row.icon != 255;
+    out.image = out.hasIcon ? (iconUrl ? iconUrl(row.icon) : QUrl()) : (row.art ? row.art->picture : QUrl());
+    out.number = row.index;
+    out.activatable = row.pressable;
+    out.hasActions = row.hasMenu;
+    out.heading = false;
+    out.current = row.playing;
+    out.playsNow = row.plays;
+    out.isChosen = row.selected;
+}
+
+ServiceRow chipRow(const ViewRow &row, const IconUrl &iconUrl)
+{
+    ServiceRow out;
+    out.title = row.title;
+    out.hasIcon = row.icon != 255;
+    out.image = out.hasIcon && iconUrl ? iconUrl(row.icon) : QUrl();
+    out.number = row.index;
+    out.activatable = true;
+    out.isChosen = row.selected;
+    return out;
+}
+
+BrowseItem browseItem(const BrowseEntry &entry, const IconUrl &iconUrl)
+{
+    BrowseItem item;
+    switch (entry.kind) {
+    case EntryKind::List:
+        if (!entry.rows.isEmpty()) {
+            ServiceRow fields;
+            fillEntryFields(fields, entry.rows.first(), iconUrl);
+            item.title = fields.title;
+            item.subtitle = fields.subtitle;
+            item.trackText = fields.trackText;
+            item.gradeText = fields.gradeText;
+            item.image = fields.image;
+            item.number = fields.number;
+            item.activatable = fields.activatable;
+            item.hasActions = fields.hasActions;
+            item.heading = fields.heading;
+            item.hasIcon = fields.hasIcon;
+            item.current = fields.current;
+            item.playsNow = fields.playsNow;
+            item.isChosen = fields.isChosen;
+        }
+        return item;
+    case EntryKind::Link:
+    case EntryKind::Heading:
+        item.kind = int(entry.kind);
+        item.sectionNumber = entry.position;
+        item.sectionTitle = entry.title;
+        item.sectionDetail = entry.detail;
+        return item;
+    case EntryKind::Row:
+        break;
+    }
+    item.kind = int(entry.kind);
+    item.sectionNumber = entry.position;
+    for (const ViewRow &row : entry.rows) {
+        ServiceRow tile;
+        fillEntryFields(tile, row, iconUrl);
+        item.items.append(std::move(tile));
+    }
+    return item;
+}
+
+PrefetchRowArt prefetchArt(const BrowseEntry &entry)
+{
+    PrefetchRowArt art;
+    art.tiles = entry.kind == EntryKind::Row;
+    for (const ViewRow &row : entry.rows) {
+        if (row.art)
+            art.links.append(row.art->link);
+    }
+    return art;
+}
+
+} // namespace
+
+ViewPoster::BrowsePost ViewPoster::postBrowse(const BrowsePage &page, quint64 identity, PrefetchChannel *prefetch)
+{
+    BrowsePostState &state = *m_browse;
+    QMutexLocker lock(&state.lock);
+    const std::optional<QString> infoLink =
+        page.info && page.info->image ? std::optional<QString>(page.info->image->link) : std::nullopt;
+    if (state.fingerprint.unchanged(browseFingerprint(page))) {
+        if (prefetch)
+            prefetch->refresh(identity, infoLink);
+        post([title = page.title, back = page.canGoBack](AppWindow &w) {
+            w.setPageTitle(title);
+            w.setCanGoBack(back);
+        });
+        return BrowsePost::Heading;
+    }
+
+    const QList<BrowseEntry> shown = flattenEntries(page.entries);
+    QList<quint64> prints;
+    prints.reserve(shown.size());
+    for (const BrowseEntry &entry : shown)
+        prints.append(entryFingerprint(entry));
+    const BrowseChange change = browseChange(state.entries, prints);
+    state.entries = prints;
+
+    QList<BrowseItem> items;
+    QList<qsizetype> positions;
+    if (change.replace) {
+        items.reserve(shown.size());
+        for (const BrowseEntry &entry : shown)
+            items.append(browseItem(entry, m_iconUrl));
+    } else {
+        for (qsizetype at : change.changed) {
+            items.append(browseItem(shown.at(at), m_iconUrl));
+            positions.append(at);
+        }
+    }
+    if (prefetch) {
+        if (change.replace) {
+            QList<PrefetchRowArt> rows;
+            rows.reserve(shown.size());
+            for (const BrowseEntry &entry : shown)
+                rows.append(prefetchArt(entry));
+            prefetch->replaceRows(identity, rows, infoLink);
+        } else {
+            QList<std::pair<qsizetype, PrefetchRowArt>> rows;
+            for (qsizetype at : change.changed)
+                rows.append({at, prefetchArt(shown.at(at))});
+            prefetch->changeRows(identity, shown.size(), rows, infoLink);
+        }
+    }
+
+    QList<ServiceRow> chips;
+    QString serviceName;
+    QUrl serviceIcon;
+    bool chosen = false;
+    for (const ViewRow &chip : page.chips) {
+        chips.append(chipRow(chip, m_iconUrl));
+        if (chip.selected && !chosen) {
+            chosen = true;
+            serviceName = chip.title;
+            serviceIcon = chip.icon != 255 && m_iconUrl ? m_iconUrl(chip.icon) : QUrl();
+        }
+    }
+    QList<ActionItem> buttons;
+    if (page.info) {
+        for (const InfoButton &b : page.info->buttons)
+            buttons.append({b.icon != 255 && m_iconUrl ? m_iconUrl(b.icon) : QUrl(), b.label, b.number, b.number == 0});
+    }
+    // The empty state falls back to the plain information icon.
+    const quint8 emptyIconKind = page.empty && page.empty->icon ? *page.empty->icon : quint8(25);
+    const QUrl emptyIcon = m_iconUrl ? m_iconUrl(emptyIconKind) : QUrl();
+
+    post([page, items = std::move(items), positions = std::move(positions), replace = change.replace,
+          chips = std::move(chips), serviceName, serviceIcon, buttons = std::move(buttons), emptyIcon,
+          state = m_browse](AppWindow &w) mutable {
+        w.setServiceName(serviceName);
+        w.setServiceIcon(serviceIcon);
+        w.serviceRows().replace(std::move(chips));
+        w.recentSearches().replace(AppWindow::textRows(page.recentSearches));
+        w.setInfoTitle(page.info ? page.info->title : QString());
+        w.setInfoSubtitle(page.info ? page.info->subtitle : QString());
+        w.setInfoDetail(page.info ? page.info->detail : QString());
+        w.setInfoImage(page.info && page.info->image ? page.info->image->picture : QUrl());
+        w.infoButtons().replace(std::move(buttons));
+
+        auto &model = w.browseRows();
+        if (replace) {
+            model.replace(std::move(items));
+            state->shownRevision = model.revision();
+        } else if (model.revision() != state->shownRevision) {
+            // Someone else wrote the list: drop the change and make the next publish send it all.
+            CLOG_DEBUG("corvale_gui", QStringLiteral("the browse list is not the one that was published"));
+            state->fingerprint.clear();
+            QMutexLocker relock(&state->lock);
+            state->entries.clear();
+        } else {
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (positions.at(i) < model.count())
+                    model.setRow(int(positions.at(i)), items.at(i));
+                else
+                    model.append(items.at(i));
+            }
+            state->shownRevision = model.revision();
+        }
+
+        w.setEmptyTitle(page.empty ? page.empty->title : QString());
+        w.setEmptyText(page.empty ? page.empty->text : QString());
+        w.setEmptyIcon(emptyIcon);
+        w.setPageTitle(page.title);
+        w.setCanGoBack(page.canGoBack);
+        w.setCanSearch(page.searchPrompt.has_value());
+        if (page.searchPrompt)
+            w.setSearchPrompt(*page.searchPrompt);
+    });
+    return change.replace ? BrowsePost::Replaced : BrowsePost::Changed;
+}
+
+void ViewPoster::postScreenBusy(bool pageable)
+{
+    post([pageable](AppWindow &w) { w.setListPageable(pageable); });
+}
+
+void ViewPoster::postBrowseScroll(int row)
+{
+    post([row](AppWindow &w) {
+        w.setBrowseScrollRow(row);
+        w.setBrowseScrollSerial(w.browseScrollSerial() + 1);
+    });
+}
+
+bool ViewPoster::swapBrowseScrollScreen(quint64 identity)
+{
+    const quint64 before = m_browseScrollScreen.exchange(identity);
+    return identity == 0 || before != identity;
+}
+
+// --- end of the browse page ---
+
 void ViewPoster::toast(const QString &text)
 {
     post([text](AppWindow &w) { w.showToast(text); });
@@ -358,6 +588,13 @@ void ViewPoster::forgetFingerprints()
         m_rowsPage.clear();
     }
     m_jumpLetters.clear();
+    // Through a checked reference: GCC 12 otherwise warns of a store through a null pointer.
+    if (BrowsePostState *browse = m_browse.get()) {
+        QMutexLocker lock(&browse->lock);
+        browse->fingerprint.clear();
+        browse->entries.clear();
+    }
+    m_browseScrollScreen.store(0);
     QMutexLocker lock(&m_playersLock);
     m_players.clear();
 }

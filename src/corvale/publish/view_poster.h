@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bluos/documents/replies.h"
+#include "corvale/publish/browse.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/letters.h"
 #include "corvale/publish/nav.h"
@@ -27,9 +28,21 @@
 namespace corvale {
 
 class AppWindow;
+class PrefetchChannel;
 
 // An icon kind (0 to 56) as the image:// URL of its drawing; empty for 255 and unknown kinds.
 using IconUrl = std::function<QUrl(quint8 kind)>;
+
+// What the browse posts share with the closures that apply them: the lock held for a whole
+// browse publish, the page's fingerprint, the fingerprints of the entries of the list last
+// posted, and the revision the window's browse list had right after the last post was applied
+// (so that a post of changed entries lands only on the list it was computed against).
+struct BrowsePostState {
+    QMutex lock;
+    FingerprintCell fingerprint;
+    QList<quint64> entries;
+    std::atomic<int> shownRevision{-1}; // -1: nothing applied yet
+};
 
 class ViewPoster
 {
@@ -77,6 +90,24 @@ public:
     // The edit serial of the rows page the window shows (stored when it replaces the rows).
     quint64 settingsOpenSerial() const { return m_settingsOpenSerial->load(); }
 
+    // --- Browse page ---
+    enum class BrowsePost {
+        Heading,  // the page was unchanged: only its title and back flag were posted
+        Replaced, // the whole list
+        Changed,  // only the entries that changed
+    };
+    // Posts the browse page of the screen `identity`. `prefetch` (may be null) learns the covers
+    // of the rows posted, or only the screen serial when the page is unchanged.
+    BrowsePost postBrowse(const BrowsePage &page, quint64 identity, PrefetchChannel *prefetch);
+    // list-pageable: the shown list has a letter index of its own or more rows to fetch.
+    void postScreenBusy(bool pageable);
+    // Scrolls the browse list to `row`, even when it is already the row asked for last.
+    void postBrowseScroll(int row);
+    // Makes `identity` the screen the list shows; true when that is another screen than before
+    // (or none is known), which sends the list back to its first row.
+    bool swapBrowseScrollScreen(quint64 identity);
+    // --- end of the browse page ---
+
     void toast(const QString &text);
     void setOfferPlayerName(const QString &name);
     void setFirmwarePlayerName(const QString &name);
@@ -107,6 +138,8 @@ private:
     QMutex m_rowsPageLock;
     FingerprintCell m_rowsPage;
     FingerprintCell m_jumpLetters;
+    std::shared_ptr<BrowsePostState> m_browse = std::make_shared<BrowsePostState>();
+    std::atomic<quint64> m_browseScrollScreen{0};
     // Written by the window's closures, read by the publishing thread.
     std::shared_ptr<std::atomic<quint64>> m_settingsOpenSerial = std::make_shared<std::atomic<quint64>>(0);
 };

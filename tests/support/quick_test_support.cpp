@@ -1,0 +1,141 @@
+#include "support/quick_test_support.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QImage>
+#include <QMutex>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace corvale::test {
+
+namespace {
+
+QMutex warningsLock;
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (previousHandler)
+        previousHandler(type, context, message);
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return;
+    // Start-up noise of a headless machine, unrelated to the components under test.
+    if (message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    QMutexLocker lock(&warningsLock);
+    warnings << message;
+}
+
+} // namespace
+
+QuickTestSupport::QuickTestSupport(QString grabDir, QObject *parent)
+    : QObject(parent), m_grabDir(std::move(grabDir))
+{
+}
+
+void QuickTestSupport::watchWarnings()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarnings);
+    if (previous != recordWarnings)
+        previousHandler = previous;
+}
+
+QStringList QuickTestSupport::takeWarnings()
+{
+    QMutexLocker lock(&warningsLock);
+    QStringList out;
+    out.swap(warnings);
+    return out;
+}
+
+void QuickTestSupport::exitOnLeftWarnings()
+{
+    const QStringList left = takeWarnings();
+    if (left.isEmpty())
+        return;
+    for (const QString &line : left)
+        std::fprintf(stderr, "unexpected warning: %s\n", qPrintable(line));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+QVariantMap QuickTestSupport::accessible(QQuickItem *item) const
+{
+    QVariantMap out;
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!iface)
+        return out;
+    const QAccessible::State state = iface->state();
+    out[QStringLiteral("role")] = int(iface->role());
+    out[QStringLiteral("name")] = iface->text(QAccessible::Name);
+    out[QStringLiteral("description")] = iface->text(QAccessible::Description);
+    out[QStringLiteral("enabled")] = !state.disabled;
+    out[QStringLiteral("checked")] = bool(state.checked);
+    out[QStringLiteral("checkable")] = bool(state.checkable);
+    out[QStringLiteral("selectable")] = bool(state.selectable);
+    out[QStringLiteral("selected")] = bool(state.selected);
+    if (QAccessibleValueInterface *value = iface->valueInterface()) {
+        out[QStringLiteral("value")] = value->currentValue();
+        out[QStringLiteral("minimum")] = value->minimumValue();
+        out[QStringLiteral("maximum")] = value->maximumValue();
+        out[QStringLiteral("step")] = value->minimumStepSize();
+    }
+    if (QAccessibleActionInterface *actions = iface->actionInterface())
+        out[QStringLiteral("actions")] = actions->actionNames();
+    return out;
+}
+
+bool QuickTestSupport::accessibleAction(QQuickItem *item, const QString &which) const
+{
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions)
+        return false;
+    QString name;
+    if (which == QLatin1String("press"))
+        name = QAccessibleActionInterface::pressAction();
+    else if (which == QLatin1String("increase"))
+        name = QAccessibleActionInterface::increaseAction();
+    else if (which == QLatin1String("decrease"))
+        name = QAccessibleActionInterface::decreaseAction();
+    else if (which == QLatin1String("toggle"))
+        name = QAccessibleActionInterface::toggleAction();
+    if (name.isEmpty() || !actions->actionNames().contains(name))
+        return false;
+    actions->doAction(name);
+    return true;
+}
+
+QUrl QuickTestSupport::writePicture(const QString &name, int width, int height, const QColor &color) const
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    const QString path = QDir(m_grabDir).filePath(name);
+    image.save(path);
+    return QUrl::fromLocalFile(path);
+}
+
+QSize QuickTestSupport::grabItem(QQuickItem *item, const QString &name) const
+{
+    if (!item || !item->window())
+        return {};
+    const QImage window = item->window()->grabWindow();
+    const qreal ratio = window.devicePixelRatio();
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QImage part = window.copy(QRectF(scene.topLeft() * ratio, scene.size() * ratio).toRect());
+    part.save(QDir(m_grabDir).filePath(name));
+    return part.size();
+}
+
+QColor QuickTestSupport::pixelOf(const QString &name, int x, int y) const
+{
+    return QImage(QDir(m_grabDir).filePath(name)).pixelColor(x, y);
+}
+
+} // namespace corvale::test
