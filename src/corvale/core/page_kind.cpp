@@ -17,4 +17,10 @@ std::optional<PlayerAddress> PageKind::owner() const
         value);
 }
 
+std::optional<std::optional<QString>> settingsTopSubPageTitle(const PageKind::Settings &)
+{
+    // The settings page keeps no sub-pages yet, so typed texts never outlive a publish.
+    return std::nullopt;
+}
+
 } // namespace corvale
