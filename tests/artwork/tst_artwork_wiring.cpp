@@ -261,6 +261,8 @@ private Q_SLOTS:
         corvale::adoptPlayer(w.context, fake.address());
         const std::shared_ptr<corvale::PrefetchChannel> channel = w.art->prefetchChannel();
         QVERIFY(channel);
+        // There before the store, for the browse publisher made before the core starts.
+        QVERIFY(corvale::ArtworkWiring(&w.window, w.pictures).prefetchChannel());
 
         // The browse publisher's rows of the shown screen, then the core asks for the prefetch.
         w.context->state.listSerial = 4;
@@ -279,6 +281,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.art->store()->memory()->hasAny({rows.at(2).links.first()}, corvale::artEdgeThumb), 5000);
         for (const auto &row : rows)
             QVERIFY(w.art->store()->memory()->hasAny(row.links, corvale::artEdgeThumb));
+        // The view sees the store's memory: with every cover of the window cached, the same
+        // rows again wake nothing.
+        QVERIFY(!channel->replaceRows(4, rows, std::nullopt));
 
         // The same player and screen: the running task is kept (the rows in view stay).
         channel->setVisible(corvale::VisibleRows{1, 2});

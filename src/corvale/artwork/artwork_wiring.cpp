@@ -187,6 +187,10 @@ QCoro::Task<> queueThumbnails(std::weak_ptr<AppContext> weakContext, QPointer<Ar
         publish();
 }
 
+// The serial of the browse screen shown, the one the browse publisher writes into the prefetch
+// view with the rows it posts.
+quint64 shownScreenSerialOf(const AppState &state) { return state.listSerial; }
+
 QCoro::Task<> markDone(QCoro::Task<> task, std::shared_ptr<bool> done)
 {
     co_await std::move(task);
@@ -267,7 +271,7 @@ public:
     quint64 shownScreenSerial() override
     {
         const auto context = m_context.lock();
-        return context ? context->state.listSerial : 0;
+        return context ? shownScreenSerialOf(context->state) : 0;
     }
     // The shared state keeps no browse screens yet, so no info panel either.
     std::optional<QString> infoPanelImageLink() override { return std::nullopt; }
@@ -287,6 +291,11 @@ ArtworkWiring::ArtworkWiring(AppWindow *window, std::shared_ptr<ArtworkPictures>
                              ArtworkStoreOptions options, ArtworkTaskTimings timings)
     : m_window(window), m_pictures(std::move(pictures)), m_options(std::move(options)), m_timings(std::move(timings))
 {
+    // The memory caches exist before the store, so that the browse publisher can be given the
+    // prefetch view when it is made.
+    if (!m_options.sharedMemory)
+        m_options.sharedMemory = std::make_shared<ArtworkMemory>(m_options.memory);
+    m_prefetchChannel = std::make_shared<PrefetchChannel>(m_options.sharedMemory);
 }
 
 ArtworkWiring::~ArtworkWiring() = default;
@@ -295,7 +304,6 @@ void ArtworkWiring::start()
 {
     if (!m_store) {
         m_store = new ArtworkStore(m_hosts, m_options);
-        m_prefetchChannel = std::make_shared<PrefetchChannel>(m_store->memory());
         m_thumbnails = std::make_shared<QueueThumbnailWork>();
         m_thumbnails->publishEvery = m_timings.queueRepublishEvery;
         m_thumbnails->atOnce = std::max(1, m_timings.prefetchAtOnce);
@@ -305,10 +313,8 @@ void ArtworkWiring::start()
 void ArtworkWiring::stop()
 {
     stopPrefetch();
-    if (m_prefetchChannel) {
-        m_prefetchChannel->close();
-        m_prefetchChannel.reset();
-    }
+    // The browse publisher may still write rows into it; no task reads them any more.
+    m_prefetchChannel->close();
     if (m_thumbnails) {
         for (const auto &job : std::exchange(m_thumbnails->tasks, {}))
             job->stop.stop();
@@ -397,9 +403,9 @@ void ArtworkWiring::installPublisherHooks(CorePublisher::Hooks &hooks)
 
 void ArtworkWiring::restartPrefetch(const AppContextPtr &context, const PlayerAddress &player)
 {
-    if (!m_store || !m_prefetchChannel || !context)
+    if (!m_store || m_prefetchChannel->isClosed() || !context)
         return;
-    const quint64 serial = context->state.listSerial;
+    const quint64 serial = shownScreenSerialOf(context->state);
     if (m_prefetch && m_prefetch->player == player && m_prefetch->serial == serial && !*m_prefetch->done)
         return;
     const bool otherScreen = !m_prefetch || m_prefetch->serial != serial;

@@ -9,8 +9,7 @@
 //     core->call([&] { art->start(); });            // the store is made on the core thread
 // and at exit, before the core stops: core->call([&] { art->stop(); }).
 //
-// The browse publisher writes the rows it posts into prefetchChannel() (made by start(), on the
-// core thread); the core steers the one prefetch task through the restartPrefetch and
+// The browse publisher writes the rows it posts into prefetchChannel(); the core steers the one prefetch task through the restartPrefetch and
 // stopPrefetch hooks, and starts the queue's thumbnail fetches through queueThumbnails.
 #pragma once
 
@@ -61,8 +60,8 @@ public:
     QUrl pictureUrl(const QImage &picture);
 
     ArtworkStore *store() const { return m_store; }
-    // The browse rows the prefetch task works from; null before start() and after stop().
-    // Core thread.
+    // The browse rows the prefetch task works from, for the browse publisher to write into
+    // (there from construction; closed by stop()).
     const std::shared_ptr<PrefetchChannel> &prefetchChannel() const { return m_prefetchChannel; }
 
     // Keeps one prefetch task, for the player's shown browse screen: a running task for the
