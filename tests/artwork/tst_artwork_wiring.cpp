@@ -181,8 +181,9 @@ private Q_SLOTS:
 
     void queueThumbnailsReachTheRows()
     {
-        Wired w;
+        // The player outlives the core, which stops its polls first.
         Fake fake;
+        Wired w;
         const QByteArray red = artsupport::encoded(QSize(40, 40), "PNG", QColor(200, 30, 30));
         const QByteArray blue = artsupport::encoded(QSize(30, 30), "PNG", QColor(30, 30, 200));
         fake.player.route("GET", "/art/q1.png", fakeplayer::Reply::text(200, red).header("Content-Type", "image/png"));
@@ -221,8 +222,9 @@ private Q_SLOTS:
 
     void freshQueueStopsEarlierThumbnails()
     {
-        Wired w;
+        // The player outlives the core, which stops its polls first.
         Fake fake;
+        Wired w;
         const QByteArray red = artsupport::encoded(QSize(20, 20), "PNG", QColor(200, 30, 30));
         // The first queue's cover never finishes arriving.
         fakeplayer::Reply held = fakeplayer::Reply::text(200, red).header("Content-Type", "image/png");
@@ -250,10 +252,49 @@ private Q_SLOTS:
                                                   corvale::artEdgeThumb));
     }
 
+    // Beyond three running tasks the oldest that has started gives way; the covers it had not
+    // fetched are taken over by a task that runs out of work of its own.
+    void oldestThumbnailTaskGivesWay()
+    {
+        // The player outlives the core, which stops its polls first.
+        Fake fake;
+        Wired w;
+        const QByteArray red = artsupport::encoded(QSize(20, 20), "PNG", QColor(200, 30, 30));
+        auto cover = [&](bool hold) {
+            fakeplayer::Reply reply = fakeplayer::Reply::text(200, red).header("Content-Type", "image/png");
+            reply.hold = hold;
+            return reply;
+        };
+        bluos::Queue queue;
+        queue.length = 4;
+        for (quint32 i = 0; i < 4; ++i) {
+            fake.player.route("GET", QByteArray("/art/c") + QByteArray::number(i) + ".png", cover(true));
+            queue.song.append(song(i, QStringLiteral("/art/c%1.png").arg(i)));
+        }
+        corvale::adoptPlayer(w.context, fake.address());
+        w.record(fake.address()).cachedQueue = queue;
+        w.context->hooks.queueThumbnails(w.context, fake.address(), std::nullopt);
+        QTRY_COMPARE(fake.player.heldCount(), 4);
+        // Pages appended meanwhile: three more tasks for the last row.
+        for (int i = 0; i < 3; ++i)
+            w.context->hooks.queueThumbnails(w.context, fake.address(), 3);
+        QTRY_COMPARE(w.art->queueThumbnailTasks(), 3);
+
+        for (int i = 0; i < 4; ++i)
+            fake.player.route("GET", QByteArray("/art/c") + QByteArray::number(i) + ".png", cover(false));
+        fake.player.release();
+        QTRY_COMPARE_WITH_TIMEOUT(w.art->queueThumbnailTasks(), 0, 5000);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(w.art->store()->memory()->hasAny({fake.player.baseUrl() + QStringLiteral("/art/c%1.png").arg(i)},
+                                                      corvale::artEdgeThumb),
+                     qPrintable(QString::number(i)));
+    }
+
     void prefetchFollowsTheShownScreen()
     {
-        Wired w;
+        // The player outlives the core, which stops its polls first.
         Fake fake;
+        Wired w;
         const QByteArray red = artsupport::encoded(QSize(20, 20), "PNG", QColor(200, 30, 30));
         for (int i = 0; i < 3; ++i)
             fake.player.route("GET", QByteArray("/art/row") + QByteArray::number(i) + ".png",

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -65,9 +66,12 @@ struct PageKind {
     };
     struct Help {};
     struct Details {
+        // The page Back returns to.
+        enum class OpenedFrom { Help, Browse, NowPlaying };
         QString title;
         QList<bluos::DetailLine> lines;
         std::optional<PlayerAddress> player; // cleared when that player is forgotten
+        OpenedFrom openedFrom = OpenedFrom::Help;
     };
     struct Report {
         struct MusicServices {
@@ -89,6 +93,8 @@ struct PageKind {
         QMap<QString, QString> values; // field name -> current value; a checkbox that is off has none
         QStringList buttons;           // their texts, page order
         bluos::WebForm form;           // the form as read, for sending
+        // The page shown before the form, put back when the form is left; none: Browse.
+        std::shared_ptr<PageKind> returnPage;
     };
     struct NowPlaying {};
     struct Alarms {
