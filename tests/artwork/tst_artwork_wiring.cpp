@@ -252,6 +252,35 @@ private Q_SLOTS:
                                                   corvale::artEdgeThumb));
     }
 
+    // Another player chosen: the task stops at its next fetch, and does not republish the queue
+    // (which now belongs to the other player).
+    void anotherPlayerStopsThumbnails()
+    {
+        Fake fake;
+        Wired w;
+        const QByteArray red = artsupport::encoded(QSize(20, 20), "PNG", QColor(200, 30, 30));
+        fakeplayer::Reply held = fakeplayer::Reply::text(200, red).header("Content-Type", "image/png");
+        held.hold = true;
+        fake.player.route("GET", "/art/a.png", held);
+        fake.player.route("GET", "/art/b.png", held);
+        corvale::adoptPlayer(w.context, fake.address());
+        bluos::Queue queue;
+        queue.length = 2;
+        queue.song = {song(0, QStringLiteral("/art/a.png")), song(1, QStringLiteral("/art/b.png"))};
+        w.record(fake.address()).cachedQueue = queue;
+        w.publisher->publishQueue(*w.context);
+        w.context->hooks.queueThumbnails(w.context, fake.address(), std::nullopt);
+        QTRY_COMPARE(fake.player.heldCount(), 2);
+        QTRY_COMPARE(w.window.queueTitle(), QStringLiteral("Queue · 2 tracks"));
+
+        w.context->selected = *corvale::parsePlayerAddress(u"127.0.0.1:9");
+        fake.player.route("GET", "/art/a.png", fakeplayer::Reply::text(200, red).header("Content-Type", "image/png"));
+        fake.player.release();
+        QTRY_COMPARE_WITH_TIMEOUT(w.art->queueThumbnailTasks(), 0, 5000);
+        artsupport::spin(50);
+        QCOMPARE(w.window.queueTitle(), QStringLiteral("Queue · 2 tracks"));
+    }
+
     // Beyond three running tasks the oldest that has started gives way; the covers it had not
     // fetched are taken over by a task that runs out of work of its own.
     void oldestThumbnailTaskGivesWay()
