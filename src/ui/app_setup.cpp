@@ -79,9 +79,11 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     m_files = options.files;
     // startCore's steps, with the publisher given the context before the root task can choose a
     // player: the tasks a selection starts (artwork, queue re-read) need the context's handle.
-    m_context = m_core->call([&options, &publisher] {
+    m_context = m_core->call([this, &options, &publisher] {
         AppContextPtr context = buildContext(options);
         publisher->attach(context);
+        // The queue's thumbnail refetches and the browse prefetch run against this context.
+        m_art->attach(context);
         appRootTask(context, options);
         return context;
     });

@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(help.at(3).detail, QStringLiteral("Corvale 0.3.0 · PULSE 2i on BluOS 4.2.10"));
         QCOMPARE(help.at(4).id, -1);
 
-        const QList<std::pair<QString, QString>> lines{{QStringLiteral("Version"), QStringLiteral("4.2.12")}};
+        const QList<bluos::DetailLine> lines{{QStringLiteral("Version"), QStringLiteral("4.2.12")}};
         const QList<PageRow> other = detailsRows(lines, false);
         QCOMPARE(other.size(), 1);
         QCOMPARE(other.at(0).detail, QStringLiteral("4.2.12"));

@@ -89,6 +89,8 @@ void ArtworkMemory::insert(const QString &link, quint32 edge, const ArtworkImage
         m_imageIndex.remove(m_images.back().first);
         m_images.pop_back();
     }
+    // Every insert changes what is cached (an eviction comes only with one).
+    m_generation.fetch_add(1);
 }
 
 std::optional<ArtTint> ArtworkMemory::tint(const QString &link)

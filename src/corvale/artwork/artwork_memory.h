@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QSet>
 
+#include <atomic>
 #include <list>
 #include <optional>
 
@@ -48,6 +49,9 @@ public:
 
     qsizetype count() const;
     quint64 pixelBytes() const;
+    // Moves on whenever the cached covers change (a cover kept, replaced or pushed out), so that
+    // a view waiting for covers knows when to look again.
+    quint64 generation() const { return m_generation.load(); }
 
 private:
     using ImageList = std::list<std::pair<ArtworkKey, ArtworkImage>>;
@@ -60,6 +64,7 @@ private:
     ImageList m_images; // most recent first
     QHash<ArtworkKey, ImageList::iterator> m_imageIndex;
     quint64 m_imageBytes = 0;
+    std::atomic<quint64> m_generation{0};
     mutable QMutex m_tintMutex;
     TintList m_tints;
     QHash<QString, TintList::iterator> m_tintIndex;

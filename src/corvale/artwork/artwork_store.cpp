@@ -306,7 +306,7 @@ void HeldArtHost::release()
 
 ArtworkStore::ArtworkStore(std::shared_ptr<ArtHosts> hosts, ArtworkStoreOptions options, QObject *parent)
     : QObject(parent), m_hosts(hosts ? std::move(hosts) : std::make_shared<ArtHosts>()),
-      m_options(std::move(options)), m_memory(std::make_shared<ArtworkMemory>(m_options.memory))
+      m_options(std::move(options)), m_memory(m_options.sharedMemory ? m_options.sharedMemory : std::make_shared<ArtworkMemory>(m_options.memory))
 {
     if (!m_options.clock)
         m_options.clock = [] { return std::chrono::steady_clock::now(); };

@@ -48,6 +48,9 @@ struct ArtworkStoreOptions {
     // The disk cache folder, created when missing; none for no disk cache.
     std::optional<QString> folder;
     ArtworkMemoryLimits memory;
+    // The memory caches to fill, when others share them from before the store exists (the
+    // browse prefetch view); a new one with the limits above when empty.
+    std::shared_ptr<ArtworkMemory> sharedMemory;
     DiskCacheLimits disk;
     // The disk cache is pruned after every this many writes.
     int pruneEveryWrites = 100;

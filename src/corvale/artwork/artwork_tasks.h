@@ -57,8 +57,10 @@ struct ArtworkTaskTimings {
     std::chrono::milliseconds settle{180};
     // The shortest time between two republishes while prefetched covers keep arriving.
     std::chrono::milliseconds republishEvery{400};
-    // Prefetch fetches running at once.
+    // Prefetch fetches running at once (also the queue thumbnails' per task).
     int prefetchAtOnce = 6;
+    // The shortest time between two queue republishes while thumbnails keep arriving.
+    std::chrono::milliseconds queueRepublishEvery{150};
     // Monotonic now; steady_clock when empty.
     std::function<std::chrono::steady_clock::time_point()> clock;
 };

@@ -51,6 +51,13 @@ struct CoreHooks {
     std::function<void(AppContext &, const PlayerAddress &)> playerRetired;
     std::function<void(AppContextPtr)> refreshCurrentPage;
     std::function<void(AppContextPtr, PlayerAddress)> queueReread;
+    // Fetches the covers of the player's stored queue: all rows of a fresh queue (no row), or
+    // the rows from the given one on after a page was appended.
+    std::function<void(AppContextPtr, PlayerAddress, std::optional<qsizetype> firstRow)> queueThumbnails;
+    // The browse covers' prefetch: follows the player's shown screen (kept when it already
+    // does), or stops.
+    std::function<void(AppContextPtr, PlayerAddress)> restartPrefetch;
+    std::function<void()> stopPrefetch;
     // Moves a moved player's players-file and decoded-file entries to its new address.
     std::function<void(AppContextPtr, PlayerAddress from, PlayerAddress to)> rememberPlayerAddress;
 };

@@ -2,17 +2,65 @@
 // and dies with the variant: replacing the page drops what the page left held.
 #pragma once
 
+#include "bluos/documents/pages.h"
 #include "bluos/documents/settings.h"
 #include "corvale/core/alarms_page.h"
 #include "corvale/core/player_address.h"
 
+#include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
 
 namespace corvale {
+
+// One choice of a list field of a player form.
+struct FormOption {
+    QString value;
+    QString label;
+    bool operator==(const FormOption &) const = default;
+};
+
+// One field of a player form as the form page shows it.
+struct FormField {
+    enum class Type { Text, Password, List, Boolean };
+    QString name;
+    std::optional<QString> label;
+    Type type = Type::Text;
+    QList<FormOption> options;
+    bool operator==(const FormField &) const = default;
+};
+
+// One playlist the picker offers; the id is the player's, when it gave one.
+struct PlaylistEntry {
+    PlaylistEntry() = default;
+    PlaylistEntry(QString name, std::optional<QString> id = std::nullopt) : name(std::move(name)), id(std::move(id)) {}
+    QString name;
+    std::optional<QString> id;
+    bool operator==(const PlaylistEntry &) const = default;
+};
+
+// The playlists of one music service in the picker.
+struct PlaylistGroup {
+    std::optional<QString> serviceDisplayName;
+    std::optional<QString> serviceName;
+    QList<PlaylistEntry> playlists;
+    bool canCreate = false; // a new playlist can be made here
+    bool operator==(const PlaylistGroup &) const = default;
+};
+
+// One section of the screen being reordered (for the presets, one preset: its number as key).
+struct CustomiseEntry {
+    QString key;
+    QString name;
+    bool operator==(const CustomiseEntry &) const = default;
+};
 
 struct PageKind {
     struct Browse {};
@@ -28,13 +76,35 @@ struct PageKind {
     };
     struct Help {};
     struct Details {
+        // The page Back returns to.
+        enum class OpenedFrom { Help, Browse, NowPlaying };
+        QString title;
+        QList<bluos::DetailLine> lines;
         std::optional<PlayerAddress> player; // cleared when that player is forgotten
+        OpenedFrom openedFrom = OpenedFrom::Help;
     };
     struct Report {
+        struct MusicServices {
+            QList<bluos::ServiceEntry> services;
+        };
+        struct NetworkShares {
+            QList<bluos::ShareCheckbox> shares;
+            std::optional<QString> removalAction; // the removal form's action, when the page had one
+        };
         PlayerAddress player;
+        std::variant<MusicServices, NetworkShares> report;
     };
     struct PlayerForm {
         PlayerAddress player;
+        quint64 identity = 0; // from the context's player form serial
+        QString title;
+        std::optional<QString> note; // shown above the fields when not empty
+        QList<FormField> fields;     // page order
+        QMap<QString, QString> values; // field name -> current value; a checkbox that is off has none
+        QStringList buttons;           // their texts, page order
+        bluos::WebForm form;           // the form as read, for sending
+        // The page shown before the form, put back when the form is left; none: Browse.
+        std::shared_ptr<PageKind> returnPage;
     };
     struct NowPlaying {};
     struct Alarms {
@@ -42,16 +112,30 @@ struct PageKind {
         AlarmsPage alarms{};
     };
     struct Customise {
-        PlayerAddress player;
+        std::optional<PlayerAddress> player; // present when the page reorders that player's presets
+        QString screenId;
+        QString title;
+        QList<CustomiseEntry> entries; // in the order shown
+        qint32 presetList = 0;         // which preset list, for the presets page
     };
     struct PlaylistPicker {
         PlayerAddress player;
+        quint64 serial = 0; // commands carry it; one meant for an earlier picker is ignored
+        QString title;
+        QList<PlaylistGroup> groups;
+        bool naming = false; // the new-playlist row waits for a typed name
+        // Where adding goes: a path on the player and its fixed query pairs.
+        QString addPath;
+        QList<QPair<QString, QString>> addQuery;
     };
     struct Stations {
         bool editing = false;
     };
     struct PresetEditor {
         PlayerAddress player;
+        qint32 number = 0;
+        QString name;
+        std::optional<QString> plays; // the text of what the preset plays
     };
 
     // In this order: index() is the page's number (Browse 0 ... PresetEditor 11).
@@ -72,10 +156,15 @@ struct PageKind {
     T *as() { return std::get_if<T>(&value); }
 
     // The player a page was opened for, for the pages that belong to one player (Settings,
-    // Report, PlayerForm, Alarms, Customise, PlaylistPicker, PresetEditor); none otherwise.
+    // Report, PlayerForm, Alarms, a presets Customise page, PlaylistPicker, PresetEditor);
+    // none otherwise.
     std::optional<PlayerAddress> owner() const;
 
     Variant value;
 };
+
+// The title of the settings page's top sub-page, which also tells which sub-page typed texts
+// belong to: none when the page has no sub-page, an absent title inside for an untitled one.
+std::optional<std::optional<QString>> settingsTopSubPageTitle(const PageKind::Settings &page);
 
 } // namespace corvale

@@ -8,6 +8,8 @@
 #include "corvale/publish/help.h"
 #include "corvale/publish/settings_rows.h"
 
+#include <array>
+
 namespace corvale {
 
 PlayerItem playerItem(const PlayerCard &card)
@@ -185,22 +187,108 @@ void CorePublisher::publishJumpLetters(AppContext &context)
     m_poster.postJumpLetters(letters);
 }
 
+namespace {
+
+// Whether the typed settings texts belong to what is shown: the same player's settings page
+// with the same top sub-page (two untitled sub-pages count as the same).
+bool typedSettingsShown(const AppState &state)
+{
+    const auto *settings = state.page.as<PageKind::Settings>();
+    if (!settings)
+        return false;
+    const auto top = settingsTopSubPageTitle(*settings);
+    return top && state.typedSettings.player == settings->player && state.typedSettings.subPageTitle == *top;
+}
+
+// Which builder publishes each kind of page, by the page's number.
+enum class Builder { BrowseScreen, Rows, Details, Report, Form, NowPlaying, Customise, Alarms };
+constexpr std::array<Builder, std::variant_size_v<PageKind::Variant>> builders{
+    Builder::BrowseScreen, // Browse
+    Builder::Rows,         // Settings
+    Builder::Details,      // Help
+    Builder::Details,      // Details
+    Builder::Report,       // Report
+    Builder::Form,         // PlayerForm
+    Builder::NowPlaying,   // NowPlaying
+    Builder::Alarms,       // Alarms
+    Builder::Customise,    // Customise
+    Builder::Rows,         // PlaylistPicker
+    Builder::Rows,         // Stations
+    Builder::Rows,         // PresetEditor
+};
+
+QString shareName(const bluos::ShareCheckbox &share) { return share.label.isEmpty() ? share.name : share.label; }
+
+} // namespace
+
 void CorePublisher::publishPage(AppContext &context)
 {
-    const PageKind &page = context.state.page;
-    m_poster.postPaneFlags(page.is<PageKind::NowPlaying>(), page.is<PageKind::Customise>());
-    if (page.is<PageKind::Browse>()) {
+    AppState &state = context.state;
+    Builder builder = Builder::Rows;
+    if (!typedSettingsShown(state)) {
+        state.typedSettings = TypedSettings{};
+        builder = builders.at(state.page.index());
+    }
+    // Posted on every call, before any rows: the panes follow the page even when a builder
+    // ends up posting nothing.
+    m_poster.postPaneFlags(state.page.is<PageKind::NowPlaying>(), state.page.is<PageKind::Customise>());
+    switch (builder) {
+    case Builder::BrowseScreen:
         publishSettings(context);
         publishScreen(context);
-    } else if (page.is<PageKind::Stations>()) {
-        publishStations(context);
-    } else if (page.is<PageKind::Help>() || page.is<PageKind::Details>()) {
-        publishDetailsRows(context);
-    } else if (page.is<PageKind::NowPlaying>() || page.is<PageKind::Settings>()) {
-        publishSettings(context);
+        break;
+    case Builder::Rows:
+        if (state.page.is<PageKind::PlaylistPicker>())
+            publishPlaylistPicker(context);
+        else if (state.page.is<PageKind::Stations>())
+            publishStations(context);
+        else if (state.page.is<PageKind::PresetEditor>())
+            publishPresetEditor(context);
+        else
+            publishSettings(context);
+        break;
+    case Builder::Details: publishDetailsRows(context); break;
+    case Builder::Report: publishReport(context); break;
+    case Builder::Form: publishFormPage(context); break;
+    case Builder::NowPlaying: publishSettings(context); break;
+    case Builder::Customise: publishCustomise(context); break;
+    case Builder::Alarms: publishAlarms(context); break;
     }
-    // Reports, player forms, alarms, customise, the playlist picker and the preset editor
-    // keep their rows in page data the state does not hold yet.
+}
+
+void CorePublisher::publishPlaylistPicker(AppContext &context)
+{
+    const auto *page = context.state.page.as<PageKind::PlaylistPicker>();
+    if (!page)
+        return;
+    m_poster.postRowsPage(page->title, playlistPickerRows(page->groups, page->naming), context.settingsEditSerial);
+}
+
+void CorePublisher::publishPresetEditor(AppContext &context)
+{
+    const auto *page = context.state.page.as<PageKind::PresetEditor>();
+    if (!page)
+        return;
+    m_poster.postRowsPage(QStringLiteral("Preset %1").arg(page->number), presetEditorRows(page->name, page->plays),
+                          context.settingsEditSerial);
+}
+
+void CorePublisher::publishReport(AppContext &context)
+{
+    const auto *page = context.state.page.as<PageKind::Report>();
+    if (!page)
+        return;
+    if (const auto *services = std::get_if<PageKind::Report::MusicServices>(&page->report)) {
+        QStringList names;
+        for (const bluos::ServiceEntry &service : services->services)
+            names.append(service.name);
+        m_poster.postRowsPage(QStringLiteral("Music Services"), musicServiceRows(names), context.settingsEditSerial);
+    } else if (const auto *shares = std::get_if<PageKind::Report::NetworkShares>(&page->report)) {
+        QStringList names;
+        for (const bluos::ShareCheckbox &share : shares->shares)
+            names.append(shareName(share));
+        m_poster.postRowsPage(QStringLiteral("Network shares"), networkShareRows(names), context.settingsEditSerial);
+    }
 }
 
 void CorePublisher::publishSettings(AppContext &context)
@@ -228,12 +316,15 @@ void CorePublisher::publishSettings(AppContext &context)
 
 void CorePublisher::publishDetailsRows(AppContext &context)
 {
-    if (context.state.page.is<PageKind::Help>()) {
+    const PageKind &page = context.state.page;
+    if (const auto *details = page.as<PageKind::Details>()) {
+        const bool aboutChosen = details->player && details->player == context.selected;
+        m_poster.postRowsPage(details->title, detailsRows(details->lines, aboutChosen), context.settingsEditSerial);
+    } else if (page.is<PageKind::Help>()) {
         const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
         const bluos::SyncStatus *sync = record && record->lastSyncStatus ? &*record->lastSyncStatus : nullptr;
         m_poster.postRowsPage(QStringLiteral("Help"), helpRows(sync), context.settingsEditSerial);
     }
-    // A details page's title and lines are not in the shared state yet (see detailsRows).
 }
 
 void CorePublisher::publishStations(AppContext &context)
@@ -265,14 +356,25 @@ void CorePublisher::publishAlarms(AppContext &context)
                               context.settingsEditSerial);
 }
 
-void CorePublisher::publishCustomise(AppContext &)
+void CorePublisher::publishCustomise(AppContext &context)
 {
-    // The customise page data is not in the shared state yet.
+    const auto *page = context.state.page.as<PageKind::Customise>();
+    if (!page)
+        return;
+    QStringList names;
+    names.reserve(page->entries.size());
+    for (const CustomiseEntry &entry : page->entries)
+        names.append(entry.name);
+    m_poster.postCustomise(page->title, names);
 }
 
-void CorePublisher::publishFormPage(AppContext &)
+void CorePublisher::publishFormPage(AppContext &context)
 {
-    // The player-form page data is not in the shared state yet.
+    const auto *page = context.state.page.as<PageKind::PlayerForm>();
+    if (!page)
+        return;
+    m_poster.postRowsPage(page->title, playerFormRows(page->note, page->fields, page->values, page->buttons),
+                          context.settingsEditSerial);
 }
 
 void CorePublisher::publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player)

@@ -67,6 +67,11 @@ public:
     void publishCustomise(AppContext &context);
     // The player-form page; also after a form field changed.
     void publishFormPage(AppContext &context);
+    // The rows pages of the playlist picker, the preset editor and the music-services or
+    // network-shares report. Like every builder, each posts nothing on another page.
+    void publishPlaylistPicker(AppContext &context);
+    void publishPresetEditor(AppContext &context);
+    void publishReport(AppContext &context);
     // The upgrade banner: this player's running upgrade, else any player's, else cleared.
     void publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player);
     // For the upgrade monitor: each stage it reads marks the player as upgrading (its record's

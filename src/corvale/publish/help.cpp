@@ -4,9 +4,10 @@ namespace corvale {
 
 namespace {
 
-// Product settings of this build: where the program lives on the web and how it is licensed.
-const QString websiteHost = QStringLiteral("corvale.example");
-const QString copyrightLine = QStringLiteral("© 2026 The Corvale authors · MIT License");
+// Product settings: where the program lives on the web and how it is licensed (as LICENSE says).
+constexpr auto websiteUrl = "https://corvale.app";
+constexpr auto websiteHost = "corvale.app";
+constexpr auto copyrightLine = "© 2026 The Corvale developers · MIT License";
 
 PageRow row(qint32 id, const QString &label, const QString &detail, const QString &kind, quint8 icon)
 {
@@ -22,6 +23,12 @@ PageRow row(qint32 id, const QString &label, const QString &detail, const QStrin
 
 } // namespace
 
+QUrl helpWebsiteUrl() { return QUrl(QString::fromLatin1(websiteUrl)); }
+
+QString helpWebsiteHost() { return QString::fromLatin1(websiteHost); }
+
+QString helpCopyrightLine() { return QString::fromUtf8(copyrightLine); }
+
 QString aboutVersionText(const bluos::SyncStatus *sync)
 {
     if (!sync)
@@ -33,22 +40,22 @@ QString aboutVersionText(const bluos::SyncStatus *sync)
 QList<PageRow> helpRows(const bluos::SyncStatus *chosenSyncStatus)
 {
     return {
-        row(0, QStringLiteral("Corvale on the web"), websiteHost, QStringLiteral("link"), 54),
+        row(0, QStringLiteral("Corvale on the web"), helpWebsiteHost(), QStringLiteral("link"), 54),
         row(1, QStringLiteral("Upgrade Check"), QStringLiteral("Check the player for new firmware"), QStringLiteral("link"), 56),
         row(2, QStringLiteral("Diagnostics"), QStringLiteral("Addresses, uptime and library size"), QStringLiteral("link"), 25),
         row(3, QStringLiteral("About"), aboutVersionText(chosenSyncStatus), QStringLiteral("none"), 25),
-        row(-1, copyrightLine,
+        row(-1, helpCopyrightLine(),
             QStringLiteral("Not affiliated with, endorsed by, or supported by the maker of BluOS. BluOS and the names "
                            "of its products are their trademarks."),
             QStringLiteral("none"), 26),
     };
 }
 
-QList<PageRow> detailsRows(const QList<std::pair<QString, QString>> &lines, bool aboutChosenPlayer)
+QList<PageRow> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer)
 {
     QList<PageRow> rows;
-    for (const auto &[label, value] : lines)
-        rows.append(row(-1, label, value, QStringLiteral("none"), 25));
+    for (const bluos::DetailLine &line : lines)
+        rows.append(row(-1, line.label, line.value, QStringLiteral("none"), 25));
     if (aboutChosenPlayer)
         rows.append(row(installUpdateRowId, QStringLiteral("Install update"),
                         QStringLiteral("Restarts the player. Takes a few minutes."), QStringLiteral("link"), 56));

@@ -2,15 +2,22 @@
 // that may offer to install a firmware update.
 #pragma once
 
+#include "bluos/documents/pages.h"
 #include "bluos/documents/records.h"
 #include "corvale/publish/pages.h"
 
 #include <QList>
 #include <QString>
 
-#include <utility>
+#include <QUrl>
 
 namespace corvale {
+
+// The program's website, which the help page's first link opens, and the host name it shows.
+QUrl helpWebsiteUrl();
+QString helpWebsiteHost();
+// "© {year} {author} · {licence}": the copyright row of the help page.
+QString helpCopyrightLine();
 
 // The row id of the details page's install row.
 inline constexpr qint32 installUpdateRowId = 9100;
@@ -22,6 +29,6 @@ QString aboutVersionText(const bluos::SyncStatus *chosenSyncStatus);
 QList<PageRow> helpRows(const bluos::SyncStatus *chosenSyncStatus);
 
 // One info line per (label, value); the install row when the page is about the chosen player.
-QList<PageRow> detailsRows(const QList<std::pair<QString, QString>> &lines, bool aboutChosenPlayer);
+QList<PageRow> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer);
 
 } // namespace corvale

@@ -65,8 +65,8 @@ QList<PageRow> playlistPickerRows(const QList<PlaylistGroup> &groups, bool namin
             heading.heading = true;
             rows.append(heading);
         }
-        for (const QString &name : group.playlists) {
-            PageRow row = linkRow(name, 5);
+        for (const PlaylistEntry &playlist : group.playlists) {
+            PageRow row = linkRow(playlist.name, 5);
             row.id = number++;
             rows.append(row);
         }
@@ -177,6 +177,35 @@ QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<Fo
     }
     numberRows(rows);
     return rows;
+}
+
+QList<FormField> playerFormFields(const bluos::WebForm &form)
+{
+    QList<FormField> fields;
+    fields.reserve(form.fields.size());
+    for (const bluos::FormField &in : form.fields) {
+        FormField field;
+        field.name = in.name;
+        field.label = in.label;
+        switch (in.kind) {
+        case bluos::FormField::Kind::Text: field.type = FormField::Type::Text; break;
+        case bluos::FormField::Kind::Password: field.type = FormField::Type::Password; break;
+        case bluos::FormField::Kind::Choice: field.type = FormField::Type::List; break;
+        case bluos::FormField::Kind::Checkbox: field.type = FormField::Type::Boolean; break;
+        }
+        for (const bluos::FormOption &option : in.options)
+            field.options.append({option.value, option.label});
+        fields.append(std::move(field));
+    }
+    return fields;
+}
+
+QStringList playerFormButtons(const bluos::WebForm &form)
+{
+    QStringList texts;
+    for (const bluos::SubmitButton &button : form.buttons)
+        texts.append(button.value.isEmpty() ? button.name : button.value);
+    return texts;
 }
 
 std::optional<std::pair<QString, QString>> settingValueText(const bluos::Setting &setting)

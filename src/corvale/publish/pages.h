@@ -2,7 +2,9 @@
 // builders of the playlist picker, preset editor, report and player-form pages.
 #pragma once
 
+#include "bluos/documents/pages.h"
 #include "bluos/documents/settings.h"
+#include "corvale/core/page_kind.h"
 
 #include <QList>
 #include <QString>
@@ -40,12 +42,6 @@ quint64 rowsPageFingerprint(const QString &title, quint64 editSerial, const QLis
 // Gives every row its position as its id.
 void numberRows(QList<PageRow> &rows);
 
-struct PlaylistGroup {
-    std::optional<QString> serviceDisplayName;
-    std::optional<QString> serviceName;
-    QStringList playlists;
-    bool canCreate = false;
-};
 QList<PageRow> playlistPickerRows(const QList<PlaylistGroup> &groups, bool naming);
 
 // Titled "Preset {number}".
@@ -55,19 +51,13 @@ QList<PageRow> presetEditorRows(const QString &name, const std::optional<QString
 QList<PageRow> musicServiceRows(const QStringList &services);
 QList<PageRow> networkShareRows(const QStringList &shares);
 
-struct FormOption {
-    QString value;
-    QString label;
-};
-struct FormField {
-    enum class Type { Text, Password, List, Boolean };
-    QString name;
-    std::optional<QString> label;
-    Type type = Type::Text;
-    QList<FormOption> options;
-};
 QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<FormField> &fields,
                               const QMap<QString, QString> &values, const QStringList &buttons);
+
+// A form read from a player's page as the form page shows it: its visible fields (a choice as
+// a list, a checkbox as a switch) and the texts of its buttons (a button's value, else its name).
+QList<FormField> playerFormFields(const bluos::WebForm &form);
+QStringList playerFormButtons(const bluos::WebForm &form);
 
 // (name, shown value) of one setting; none for a list setting with neither a value nor a chosen
 // option.
