@@ -32,9 +32,6 @@ struct Fixture {
     {
         CorePublisher::Hooks hooks;
         hooks.now = [this] { return clock; };
-        hooks.stations = [](const AppContext &) {
-            return QList<StationItem>{{QStringLiteral("Jazz"), QStringLiteral("http://jazz.example/s")}};
-        };
         publisher = std::make_shared<CorePublisher>(&window, hooks);
         RootOptions options;
         options.coreContext = &coreContext;
@@ -221,7 +218,7 @@ private Q_SLOTS:
     void pagesAndBanner()
     {
         Fixture f;
-        f.context->state.setPage(PageKind::Stations{true});
+        f.context->state.setPage(PageKind::Stations{true, {{QStringLiteral("Jazz"), QStringLiteral("http://jazz.example/s")}}});
         f.publisher->publishPage(*f.context);
         f.publisher->publishPage(*f.context);
         settle();

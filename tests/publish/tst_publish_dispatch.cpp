@@ -30,9 +30,6 @@ struct Fixture {
     Fixture()
     {
         CorePublisher::Hooks hooks;
-        hooks.stations = [](const AppContext &) {
-            return QList<StationItem>{{QStringLiteral("Jazz"), QStringLiteral("http://jazz.example/s")}};
-        };
         publisher = std::make_shared<CorePublisher>(&window, hooks);
         RootOptions options;
         options.coreContext = &coreContext;

@@ -6,6 +6,7 @@
 #include "bluos/documents/settings.h"
 #include "corvale/core/alarms_page.h"
 #include "corvale/core/player_address.h"
+#include "corvale/store/stations.h"
 
 #include <QList>
 #include <QMap>
@@ -130,6 +131,7 @@ struct PageKind {
     };
     struct Stations {
         bool editing = false;
+        QList<CustomStation> stations{}; // as the page shows them, in its order
     };
     struct PresetEditor {
         PlayerAddress player;

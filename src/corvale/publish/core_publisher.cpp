@@ -332,7 +332,11 @@ void CorePublisher::publishStations(AppContext &context)
     const auto *page = context.state.page.as<PageKind::Stations>();
     if (!page)
         return;
-    m_poster.postStations(m_hooks.stations ? m_hooks.stations(context) : QList<StationItem>{}, page->editing);
+    QList<StationItem> rows;
+    rows.reserve(page->stations.size());
+    for (const CustomStation &station : page->stations)
+        rows.append({station.name, station.url});
+    m_poster.postStations(rows, page->editing);
 }
 
 void CorePublisher::publishAlarms(AppContext &context)

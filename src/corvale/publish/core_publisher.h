@@ -1,7 +1,7 @@
 // The core's Publisher, made of the view builders and the poster: it reads the shared state
 // from the context (on the core thread, where everything in it lives), builds each view and
-// leaves to the poster whether and what to post. What the state does not hold yet (the queue
-// screen's actions, the stations, artwork) comes in through hooks.
+// leaves to the poster whether and what to post. What the state does not hold (the queue
+// screen's actions, artwork) comes in through hooks.
 #pragma once
 
 #include "corvale/core/app_context.h"
@@ -29,8 +29,6 @@ public:
         // The chosen player's queue-screen actions and the queue builder mode.
         std::function<QList<QueueScreenAction>(const AppContext &, const PlayerAddress &)> queueActions;
         std::function<bool(const AppContext &)> queueBuilderMode;
-        // The user's stations (name, url) for the stations page.
-        std::function<QList<StationItem>(const AppContext &)> stations;
         // The artwork memory cache as the browse rows see it (no change of recency); absent: the
         // rows show no covers.
         ArtPeek browseArt;
@@ -59,7 +57,7 @@ public:
     // The jump bar: the top screen's own letters, else those of the shown list's letter index.
     void publishJumpLetters(AppContext &context);
 
-    // Not called by the core yet.
+    // My Stations, from the page's own list.
     void publishStations(AppContext &context);
     // The alarms page: the alarm list, the alarm editor or the picker of what an alarm plays.
     void publishAlarms(AppContext &context);
