@@ -169,14 +169,24 @@ private Q_SLOTS:
         QVERIFY(!f.window.settingsOpen());
     }
 
-    // Typed texts outlive a publish only on the same player's same settings sub-page; the
-    // settings page keeps no sub-pages yet, so every publish discards them.
+    static PageKind settingsPage(const PlayerAddress &player, const QList<std::optional<QString>> &titles)
+    {
+        PageKind::Settings page{player};
+        for (const auto &title : titles)
+            page.subPages.push_back({title, {}});
+        return page;
+    }
+
+    // Typed texts outlive a publish only on the same player's same settings sub-page.
     void typedTextsDiscarded_data()
     {
         QTest::addColumn<PageKind>("page");
         QTest::newRow("another page") << PageKind(PageKind::Help{});
-        QTest::newRow("another player's settings") << PageKind(PageKind::Settings{office});
+        QTest::newRow("another player's settings") << settingsPage(office, {QStringLiteral("Audio")});
         QTest::newRow("settings without sub-pages") << PageKind(PageKind::Settings{kitchen});
+        QTest::newRow("another sub-page on top")
+            << settingsPage(kitchen, {QStringLiteral("Audio"), QStringLiteral("Network")});
+        QTest::newRow("an untitled sub-page") << settingsPage(kitchen, {std::nullopt});
     }
     void typedTextsDiscarded()
     {
@@ -190,6 +200,18 @@ private Q_SLOTS:
         QVERIFY(!typed.player);
         QVERIFY(!typed.subPageTitle);
         QVERIFY(typed.texts.isEmpty());
+    }
+
+    void typedTextsKept()
+    {
+        Fixture f;
+        f.context->state.typedSettings.player = kitchen;
+        f.context->state.typedSettings.subPageTitle = QStringLiteral("Audio");
+        f.context->state.typedSettings.texts.insert(QStringLiteral("name"), QStringLiteral("Kitch"));
+        f.show(settingsPage(kitchen, {QStringLiteral("Network"), QStringLiteral("Audio")}));
+        const TypedSettings &typed = f.context->state.typedSettings;
+        QCOMPARE(typed.player, std::optional(kitchen));
+        QCOMPARE(typed.texts.value(QStringLiteral("name")), QStringLiteral("Kitch"));
     }
 
     void reportPages()
