@@ -4,10 +4,10 @@
 #include "bluos/documents/screen.h"
 #include "corvale/artwork/artwork_memory.h"
 #include "corvale/artwork/prefetch_view.h"
-#include "corvale/core/root_task.h"
 #include "corvale/publish/browse.h"
 #include "corvale/publish/core_publisher.h"
 #include "corvale/window/app_window.h"
+#include "publisher_on_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -18,7 +18,7 @@ using namespace corvale;
 
 namespace {
 
-void settle() { QCoreApplication::processEvents(); }
+using publishtest::settle;
 
 const PlayerAddress kitchen = *parsePlayerAddress(u"192.0.2.7:11000");
 
@@ -79,13 +79,9 @@ QStringList rowTitles(const BrowseEntry &entry)
 }
 
 // A context with one player, the chosen one, publishing into a real window.
-struct Fixture {
-    QObject coreContext;
-    AppWindow window;
+struct Fixture : publishtest::PublisherOnWindow {
     std::shared_ptr<ArtworkMemory> memory = std::make_shared<ArtworkMemory>();
     std::shared_ptr<PrefetchChannel> prefetch = std::make_shared<PrefetchChannel>(memory);
-    std::shared_ptr<CorePublisher> publisher;
-    AppContextPtr context;
 
     Fixture()
     {
@@ -95,24 +91,13 @@ struct Fixture {
             return memory->peek(link, edge) ? QUrl(QStringLiteral("image://art/") + link) : QUrl();
         };
         hooks.prefetch = prefetch;
-        publisher = std::make_shared<CorePublisher>(&window, hooks);
-        RootOptions options;
-        options.coreContext = &coreContext;
-        options.publisher = publisher;
-        context = buildContext(options);
-        publisher->attach(context);
+        start(std::move(hooks));
 
-        PlayerRecord record;
-        record.card.addressText = kitchen.toString();
-        record.card.playerName = QStringLiteral("Kitchen");
         bluos::Status status;
         status.song = 4;
-        record.lastStatus = status;
-        context->players.emplace(kitchen, std::move(record));
-        context->selected = kitchen;
+        addPlayer(kitchen, QStringLiteral("Kitchen")).lastStatus = status;
         context->state.screensPlayer = kitchen;
     }
-    ~Fixture() { shutdownCore(*context); }
 
     void show(bluos::Screen screen)
     {

@@ -1,8 +1,8 @@
 // The core's Publisher made of the publishers: a context with two players, published into a
 // real window object, each view once per change and the selection's side tasks.
-#include "corvale/core/root_task.h"
 #include "corvale/publish/core_publisher.h"
 #include "corvale/window/app_window.h"
+#include "publisher_on_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -14,30 +14,21 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void settle() { QCoreApplication::processEvents(); }
+using publishtest::settle;
 
 const PlayerAddress kitchen = *parsePlayerAddress(u"192.0.2.7:11000");
 const PlayerAddress office = *parsePlayerAddress(u"192.0.2.9:11000");
 
-struct Fixture {
-    QObject coreContext;
-    AppWindow window;
+struct Fixture : publishtest::PublisherOnWindow {
     Clock::time_point clock = Clock::now();
     int rereads = 0;
     int refreshes = 0;
-    std::shared_ptr<CorePublisher> publisher;
-    AppContextPtr context;
 
     Fixture()
     {
         CorePublisher::Hooks hooks;
         hooks.now = [this] { return clock; };
-        publisher = std::make_shared<CorePublisher>(&window, hooks);
-        RootOptions options;
-        options.coreContext = &coreContext;
-        options.publisher = publisher;
-        context = buildContext(options);
-        publisher->attach(context);
+        start(std::move(hooks));
         context->hooks.queueReread = [this](AppContextPtr, PlayerAddress) { ++rereads; };
         context->hooks.nowPlayingArtworkRefresh = [this](AppContextPtr, PlayerAddress) { ++refreshes; };
 
@@ -84,7 +75,6 @@ struct Fixture {
         context->players.emplace(office, std::move(b));
         context->selected = kitchen;
     }
-    ~Fixture() { shutdownCore(*context); }
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 // The page dispatch: which panes each page opens, what becomes of the typed settings texts, and
 // the rows each page's data gives, published through the core's publisher into a real window.
-#include "corvale/core/root_task.h"
 #include "corvale/publish/core_publisher.h"
 #include "corvale/publish/help.h"
 #include "corvale/window/app_window.h"
+#include "publisher_on_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -16,32 +16,17 @@ Q_DECLARE_METATYPE(corvale::PageKind)
 
 namespace {
 
-void settle() { QCoreApplication::processEvents(); }
+using publishtest::settle;
 
 const PlayerAddress kitchen = *parsePlayerAddress(u"192.0.2.7:11000");
 const PlayerAddress office = *parsePlayerAddress(u"192.0.2.9:11000");
 
-struct Fixture {
-    QObject coreContext;
-    AppWindow window;
-    std::shared_ptr<CorePublisher> publisher;
-    AppContextPtr context;
-
+struct Fixture : publishtest::PublisherOnWindow {
     Fixture()
     {
-        CorePublisher::Hooks hooks;
-        publisher = std::make_shared<CorePublisher>(&window, hooks);
-        RootOptions options;
-        options.coreContext = &coreContext;
-        options.publisher = publisher;
-        context = buildContext(options);
-        publisher->attach(context);
-        PlayerRecord record;
-        record.card.addressText = kitchen.toString();
-        context->players.emplace(kitchen, std::move(record));
-        context->selected = kitchen;
+        start();
+        addPlayer(kitchen);
     }
-    ~Fixture() { shutdownCore(*context); }
 
     void show(PageKind page)
     {

@@ -3,11 +3,11 @@
 // list, and both pages published through the core's publisher into a real window object.
 #include "bluos/documents/settings.h"
 #include "bluos/documents/statusfields.h"
-#include "corvale/core/root_task.h"
 #include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/core_publisher.h"
 #include "corvale/publish/settings_rows.h"
 #include "corvale/store/keyword_icons.h"
+#include "publisher_on_window.h"
 #include "corvale/window/app_window.h"
 
 #include <QAbstractItemModelTester>
@@ -18,7 +18,7 @@ using namespace corvale;
 
 namespace {
 
-void settle() { QCoreApplication::processEvents(); }
+using publishtest::settle;
 
 std::vector<bluos::SettingsNode> nodesOf(const QString &body)
 {
@@ -67,30 +67,14 @@ const QString settingsPage = QStringLiteral(
        </menuGroup>
        <menuGroup id="network" displayName="Network"/>)");
 
-struct Fixture {
-    QObject coreContext;
-    AppWindow window;
-    std::shared_ptr<CorePublisher> publisher;
-    AppContextPtr context;
-
+struct Fixture : publishtest::PublisherOnWindow {
     Fixture()
     {
-        publisher = std::make_shared<CorePublisher>(&window);
-        RootOptions options;
-        options.coreContext = &coreContext;
-        options.publisher = publisher;
-        context = buildContext(options);
-        publisher->attach(context);
-        PlayerRecord record;
-        record.card.addressText = kitchen.toString();
-        record.card.playerName = QStringLiteral("Kitchen");
+        start();
         bluos::Status status;
         status.sleep = QStringLiteral("15");
-        record.lastStatus = status;
-        context->players.emplace(kitchen, std::move(record));
-        context->selected = kitchen;
+        addPlayer(kitchen, QStringLiteral("Kitchen")).lastStatus = status;
     }
-    ~Fixture() { shutdownCore(*context); }
 
     QStringList shownLabels()
     {
