@@ -300,10 +300,8 @@ void CorePublisher::publishSettings(AppContext &context)
     }
     const PageKind::SettingsSubPage &top = page->subPages.back();
     // Typed texts only count on the sub-page they were typed on.
-    const TypedSettings &typed = context.state.typedSettings;
     static const QMap<QString, QString> none;
-    const QMap<QString, QString> &texts =
-        typed.player == page->player && typed.subPageTitle == top.title ? typed.texts : none;
+    const QMap<QString, QString> &texts = typedSettingsShown(context.state) ? context.state.typedSettings.texts : none;
 
     // The sleep row follows the player's last status; without one no timer is set.
     std::optional<quint32> sleep;
