@@ -445,7 +445,7 @@ void TestCoreLogic::playersFileIsMergedNotReplaced()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("# players\n10.9.9.9:11000 001122334455\n");
+        file.write("# players\n127.0.0.9:11000 001122334455\n");
     }
     corvale::StoreOptions storeOptions;
     storeOptions.saveDelay = 20ms;
@@ -477,19 +477,19 @@ void TestCoreLogic::playersFileIsMergedNotReplaced()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("# players\n10.9.9.9:11000 001122334455\n"));
+        QCOMPARE(file.readAll(), QByteArray("# players\n127.0.0.9:11000 001122334455\n"));
     }
 
     gate.release();
     QTRY_VERIFY(context->knownPlayersLoaded);
     QCOMPARE(context->knownPlayers.size(), 2);
-    QCOMPARE(context->knownPlayers[0].address, at("10.9.9.9:11000"));
+    QCOMPARE(context->knownPlayers[0].address, at("127.0.0.9:11000"));
     QCOMPARE(context->knownPlayers[1].address, fake.address());
     QTRY_VERIFY(!files.players().hasPending());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
-    QVERIFY2(saved.contains("10.9.9.9:11000") && saved.contains(fake.text().toUtf8()), saved.constData());
+    QVERIFY2(saved.contains("127.0.0.9:11000") && saved.contains(fake.text().toUtf8()), saved.constData());
 
     corvale::shutdownCore(*context);
     QTest::qWait(100);
