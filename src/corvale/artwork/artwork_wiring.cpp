@@ -188,8 +188,6 @@ QCoro::Task<> queueThumbnails(std::weak_ptr<AppContext> weakContext, QPointer<Ar
         publish();
 }
 
-// The serial of the browse screen shown, the one the browse publisher writes into the prefetch
-// view with the rows it posts.
 QCoro::Task<> markDone(QCoro::Task<> task, std::shared_ptr<bool> done)
 {
     co_await std::move(task);
@@ -393,31 +391,27 @@ void ArtworkWiring::installPublisherHooks(CorePublisher::Hooks &hooks)
         const auto card = self ? self->cardArt(player) : std::nullopt;
         return card ? card->link : std::nullopt;
     };
-    // The queue's thumbnails come from the memory cache at 80 pixels; each picture keeps its
-    // image:// URL while it is remembered.
-    auto lookup = [weak](const QString &link, bool use) {
+    // Pictures come from the memory cache; each keeps its image:// URL while it is remembered.
+    // `use` makes the cover recently used, a peek leaves the cache order alone.
+    auto lookup = [weak](const QString &link, quint32 edge, bool use) {
         const auto self = weak.lock();
         ArtworkStore *store = self ? self->m_store.data() : nullptr;
         if (!store)
             return QUrl();
-        const auto cover = use ? store->memory()->get(link, artEdgeThumb) : store->memory()->peek(link, artEdgeThumb);
+        const auto cover = use ? store->memory()->get(link, edge) : store->memory()->peek(link, edge);
         return cover ? self->pictureUrl(*cover) : QUrl();
     };
-    hooks.thumbnails.use = [lookup](const QString &link) { return lookup(link, true); };
-    hooks.thumbnails.peek = [lookup](const QString &link) { return lookup(link, false); };
+    // The queue's thumbnails at 80 pixels.
+    hooks.thumbnails.use = [lookup](const QString &link) { return lookup(link, artEdgeThumb, true); };
+    hooks.thumbnails.peek = [lookup](const QString &link) { return lookup(link, artEdgeThumb, false); };
     hooks.thumbnails.generation = [weak]() -> quint64 {
         const auto self = weak.lock();
         ArtworkStore *store = self ? self->m_store.data() : nullptr;
         return store ? store->memory()->generation() : 0;
     };
-    // A browse row shows its cover once the memory cache holds it at the row's edge; looking
-    // does not make it recent (the prefetch's window check does that).
-    hooks.browseArt = [weak](const QString &link, quint32 edge) {
-        const auto self = weak.lock();
-        ArtworkStore *store = self ? self->m_store.data() : nullptr;
-        const auto cover = store ? store->memory()->peek(link, edge) : std::nullopt;
-        return cover ? self->pictureUrl(*cover) : QUrl();
-    };
+    // A browse row shows its cover once the cache holds it at the row's edge; looking does not
+    // make it recent (the prefetch's window check does that).
+    hooks.browseArt = [lookup](const QString &link, quint32 edge) { return lookup(link, edge, false); };
     hooks.fetchThumbnails = [weak](const PlayerAddress &player, const QStringList &links) {
         if (const auto self = weak.lock())
             self->refetchQueueThumbnails(player, links);

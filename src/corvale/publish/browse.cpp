@@ -2,6 +2,7 @@
 
 #include "bluos/client/urls.h"
 #include "bluos/documents/statusfields.h"
+#include "corvale/core/app_state.h"
 #include "corvale/artwork/artwork_image.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/texts.h"
@@ -266,10 +267,10 @@ EmptyState screensEmptyState(const QString &name, const PlayerAddress &address, 
     if (upgrading) {
         out.title = QStringLiteral("%1 is installing an update").arg(who);
         out.text = QStringLiteral("Its screens will appear here once it has restarted — or choose another player.");
-    } else if (screensStatus == 1) {
+    } else if (screensStatus == screensTooLate) {
         out.title = QStringLiteral("%1 did not send its screens in time").arg(who);
         out.text = QStringLiteral("It is answering, but they took too long. Choose it again to ask once more — or choose another player.");
-    } else if (screensStatus == 2) {
+    } else if (screensStatus == screensMissing) {
         out.title = QStringLiteral("Could not load %1's screens").arg(who);
         out.text = QStringLiteral("It answered, but without them. Choose it again to ask once more — or choose another player.");
     } else {
@@ -290,9 +291,7 @@ void feedViewRow(Fingerprint &f, const ViewRow &row)
     f.text(row.badge);
     f.text(row.extra);
     feedArt(f, row.art);
-    f.u64(row.icon != 255 ? 1 : 0);
-    if (row.icon != 255)
-        f.u8(row.icon);
+    f.optionalU8(row.icon != iconNone ? std::optional(row.icon) : std::nullopt);
     f.flag(row.noLetter);
     f.flag(row.pressable);
     f.flag(row.playing);
@@ -328,9 +327,7 @@ quint64 browseFingerprint(const BrowsePage &page)
     if (page.empty) {
         f.text(page.empty->title);
         f.text(page.empty->text);
-        f.u64(page.empty->icon ? 1 : 0);
-        if (page.empty->icon)
-            f.u8(*page.empty->icon);
+        f.optionalU8(page.empty->icon);
     }
     for (const ViewRow &chip : page.chips)
         feedViewRow(f, chip);

@@ -121,6 +121,14 @@ Fingerprint &Fingerprint::optionalU32(const std::optional<quint32> &value)
     return *this;
 }
 
+Fingerprint &Fingerprint::optionalU8(const std::optional<quint8> &value)
+{
+    u64(value ? 1 : 0);
+    if (value)
+        u8(*value);
+    return *this;
+}
+
 quint64 Fingerprint::finish() const
 {
     quint64 v[4] = {m_v[0], m_v[1], m_v[2], m_v[3]};

@@ -36,6 +36,7 @@ public:
     Fingerprint &enumeration(quint64 index) { return little(index, 8); }
     Fingerprint &optionalText(const std::optional<QString> &value);
     Fingerprint &optionalU32(const std::optional<quint32> &value);
+    Fingerprint &optionalU8(const std::optional<quint8> &value);
 
     // The hash of everything fed so far; the stream may go on afterwards.
     quint64 finish() const;

@@ -14,6 +14,16 @@
 
 namespace corvale {
 
+namespace {
+
+// The drawing of an icon kind; none for 255 (no icon) or without a source of drawings.
+QUrl iconImage(const IconUrl &iconUrl, quint8 kind)
+{
+    return kind != 255 && iconUrl ? iconUrl(kind) : QUrl();
+}
+
+} // namespace
+
 ViewPoster::ViewPoster(AppWindow *window, IconUrl iconUrl)
     : m_window(window), m_iconUrl(std::move(iconUrl))
 {
@@ -76,7 +86,7 @@ QStringList ViewPoster::publishQueue(const QueueInput &input, const ThumbnailCac
     QList<QueueAction> shortActions;
     QList<QueueAction> longActions;
     for (const QueuePaneAction &a : view.actions) {
-        QueueAction action{m_iconUrl ? m_iconUrl(a.icon) : QUrl(), a.label, a.question, a.index, a.role, a.enabled};
+        QueueAction action{iconImage(m_iconUrl, a.icon), a.label, a.question, a.index, a.role, a.enabled};
         (isShortQueueLabel(a.label) ? shortActions : longActions).append(std::move(action));
     }
     post([rows = std::move(rows), title = view.title, current = view.current, shortActions = std::move(shortActions),
@@ -135,7 +145,7 @@ void ViewPoster::postNav(const NavView &view)
         NavItem item;
         item.title = r.title;
         item.extra = r.extra;
-        item.icon = r.icon != 255 && m_iconUrl ? m_iconUrl(r.icon) : QUrl();
+        item.icon = iconImage(m_iconUrl, r.icon);
         item.itemIndex = r.index;
         item.level = r.heading ? 2 : (i < view.mainCount ? 0 : 1);
         item.heading = r.heading;
@@ -178,7 +188,7 @@ SettingItem settingItem(const PageRow &r, const IconUrl &iconUrl)
     item.detail = r.detail;
     item.valueText = r.value;
     item.note = r.unit;
-    item.icon = r.icon && iconUrl ? iconUrl(*r.icon) : QUrl();
+    item.icon = r.icon ? iconImage(iconUrl, *r.icon) : QUrl();
     item.hasIcon = r.icon.has_value();
     item.rowId = r.id;
     item.value = r.level;
@@ -333,15 +343,17 @@ void ViewPoster::bumpJumpSerial()
 
 namespace {
 
-// The browse row's picture: its icon when it has one, else its cover when cached.
-void fillEntryFields(ServiceRow &out, const ViewRow &row, const IconUrl &iconUrl)
+// The fields a list row and a tile share (BrowseItem and ServiceRow name them alike). The
+// picture is the row's icon when it has one, else its cover when cached.
+template <typename Row>
+void fillEntryFields(Row &out, const ViewRow &row, const IconUrl &iconUrl)
 {
     out.title = row.title;
     out.subtitle = row.subtitle;
     out.trackText = row.track;
     out.gradeText = row.badge;
     out.hasIcon = row.icon != 255;
-    out.image = out.hasIcon ? (iconUrl ? iconUrl(row.icon) : QUrl()) : (row.art ? row.art->picture : QUrl());
+    out.image = out.hasIcon ? iconImage(iconUrl, row.icon) : (row.art ? row.art->picture : QUrl());
     out.number = row.index;
     out.activatable = row.pressable;
     out.hasActions = row.hasMenu;
@@ -356,7 +368,7 @@ ServiceRow chipRow(const ViewRow &row, const IconUrl &iconUrl)
     ServiceRow out;
     out.title = row.title;
     out.hasIcon = row.icon != 255;
-    out.image = out.hasIcon && iconUrl ? iconUrl(row.icon) : QUrl();
+    out.image = iconImage(iconUrl, row.icon);
     out.number = row.index;
     out.activatable = true;
     out.isChosen = row.selected;
@@ -368,23 +380,8 @@ BrowseItem browseItem(const BrowseEntry &entry, const IconUrl &iconUrl)
     BrowseItem item;
     switch (entry.kind) {
     case EntryKind::List:
-        if (!entry.rows.isEmpty()) {
-            ServiceRow fields;
-            fillEntryFields(fields, entry.rows.first(), iconUrl);
-            item.title = fields.title;
-            item.subtitle = fields.subtitle;
-            item.trackText = fields.trackText;
-            item.gradeText = fields.gradeText;
-            item.image = fields.image;
-            item.number = fields.number;
-            item.activatable = fields.activatable;
-            item.hasActions = fields.hasActions;
-            item.heading = fields.heading;
-            item.hasIcon = fields.hasIcon;
-            item.current = fields.current;
-            item.playsNow = fields.playsNow;
-            item.isChosen = fields.isChosen;
-        }
+        if (!entry.rows.isEmpty())
+            fillEntryFields(item, entry.rows.first(), iconUrl);
         return item;
     case EntryKind::Link:
     case EntryKind::Heading:
@@ -479,17 +476,17 @@ ViewPoster::BrowsePost ViewPoster::postBrowse(const BrowsePage &page, quint64 id
         if (chip.selected && !chosen) {
             chosen = true;
             serviceName = chip.title;
-            serviceIcon = chip.icon != 255 && m_iconUrl ? m_iconUrl(chip.icon) : QUrl();
+            serviceIcon = iconImage(m_iconUrl, chip.icon);
         }
     }
     QList<ActionItem> buttons;
     if (page.info) {
         for (const InfoButton &b : page.info->buttons)
-            buttons.append({b.icon != 255 && m_iconUrl ? m_iconUrl(b.icon) : QUrl(), b.label, b.number, b.number == 0});
+            buttons.append({iconImage(m_iconUrl, b.icon), b.label, b.number, b.number == 0});
     }
     // The empty state falls back to the plain information icon.
     const quint8 emptyIconKind = page.empty && page.empty->icon ? *page.empty->icon : quint8(25);
-    const QUrl emptyIcon = m_iconUrl ? m_iconUrl(emptyIconKind) : QUrl();
+    const QUrl emptyIcon = iconImage(m_iconUrl, emptyIconKind);
 
     post([page, items = std::move(items), positions = std::move(positions), replace = change.replace,
           chips = std::move(chips), serviceName, serviceIcon, buttons = std::move(buttons), emptyIcon,
