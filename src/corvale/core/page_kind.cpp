@@ -17,11 +17,4 @@ std::optional<PlayerAddress> PageKind::owner() const
         value);
 }
 
-std::optional<std::optional<QString>> settingsTopSubPageTitle(const PageKind::Settings &page)
-{
-    if (page.subPages.empty())
-        return std::nullopt;
-    return page.subPages.back().title;
-}
-
 } // namespace corvale

@@ -165,8 +165,4 @@ struct PageKind {
     Variant value;
 };
 
-// The title of the settings page's top sub-page, which also tells which sub-page typed texts
-// belong to: none when the page has no sub-page, an absent title inside for an untitled one.
-std::optional<std::optional<QString>> settingsTopSubPageTitle(const PageKind::Settings &page);
-
 } // namespace corvale

@@ -194,10 +194,10 @@ namespace {
 bool typedSettingsShown(const AppState &state)
 {
     const auto *settings = state.page.as<PageKind::Settings>();
-    if (!settings)
+    if (!settings || settings->subPages.empty())
         return false;
-    const auto top = settingsTopSubPageTitle(*settings);
-    return top && state.typedSettings.player == settings->player && state.typedSettings.subPageTitle == *top;
+    return state.typedSettings.player == settings->player
+        && state.typedSettings.subPageTitle == settings->subPages.back().title;
 }
 
 // Which builder publishes each kind of page, by the page's number.
