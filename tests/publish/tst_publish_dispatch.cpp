@@ -281,8 +281,6 @@ private Q_SLOTS:
         form.player = kitchen;
         form.title = QStringLiteral("Wi-Fi");
         form.note = QStringLiteral("Reading the page…");
-        form.fields = playerFormFields(read);
-        form.buttons = playerFormButtons(read);
         form.values.insert(QStringLiteral("dhcp"), QStringLiteral("on"));
         form.form = read;
 

@@ -21,23 +21,6 @@
 
 namespace corvale {
 
-// One choice of a list field of a player form.
-struct FormOption {
-    QString value;
-    QString label;
-    bool operator==(const FormOption &) const = default;
-};
-
-// One field of a player form as the form page shows it.
-struct FormField {
-    enum class Type { Text, Password, List, Boolean };
-    QString name;
-    std::optional<QString> label;
-    Type type = Type::Text;
-    QList<FormOption> options;
-    bool operator==(const FormField &) const = default;
-};
-
 // One playlist the picker offers; the id is the player's, when it gave one.
 struct PlaylistEntry {
     PlaylistEntry() = default;
@@ -100,10 +83,8 @@ struct PageKind {
         quint64 identity = 0; // from the context's player form serial
         QString title;
         std::optional<QString> note; // shown above the fields when not empty
-        QList<FormField> fields;     // page order
+        bluos::WebForm form;         // the form as read: its fields and buttons, and what is sent
         QMap<QString, QString> values; // field name -> current value; a checkbox that is off has none
-        QStringList buttons;           // their texts, page order
-        bluos::WebForm form;           // the form as read, for sending
         // The page shown before the form, put back when the form is left; none: Browse.
         std::shared_ptr<PageKind> returnPage;
     };

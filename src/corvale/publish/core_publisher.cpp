@@ -375,7 +375,9 @@ void CorePublisher::publishFormPage(AppContext &context)
     const auto *page = context.state.page.as<PageKind::PlayerForm>();
     if (!page)
         return;
-    m_poster.postRowsPage(page->title, playerFormRows(page->note, page->fields, page->values, page->buttons),
+    m_poster.postRowsPage(page->title,
+                          playerFormRows(page->note, playerFormFields(page->form), page->values,
+                                         playerFormButtons(page->form)),
                           context.settingsEditSerial);
 }
 

@@ -51,6 +51,23 @@ QList<PageRow> presetEditorRows(const QString &name, const std::optional<QString
 QList<PageRow> musicServiceRows(const QStringList &services);
 QList<PageRow> networkShareRows(const QStringList &shares);
 
+// One choice of a list field of a player form.
+struct FormOption {
+    QString value;
+    QString label;
+    bool operator==(const FormOption &) const = default;
+};
+
+// One field of a player form as the form page shows it.
+struct FormField {
+    enum class Type { Text, Password, List, Boolean };
+    QString name;
+    std::optional<QString> label;
+    Type type = Type::Text;
+    QList<FormOption> options;
+    bool operator==(const FormField &) const = default;
+};
+
 QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<FormField> &fields,
                               const QMap<QString, QString> &values, const QStringList &buttons);
 
