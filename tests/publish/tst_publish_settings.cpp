@@ -492,7 +492,7 @@ private Q_SLOTS:
         const std::optional<bluos::Alarm> &expected = versions[std::size_t(after)];
         QCOMPARE(page.editor.has_value(), expected.has_value());
         if (expected)
-            QVERIFY(alarmEquals(*page.editor, *expected));
+            QVERIFY(*page.editor == *expected);
         // Losing the alarm also leaves the source picker.
         QCOMPARE(page.sourceLevels.isEmpty(), editor >= 2 && fresh == 0);
     }

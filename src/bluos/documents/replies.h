@@ -31,6 +31,8 @@ struct Alarm {
     std::optional<QString> service;
     std::optional<QString> url;
     std::optional<QString> image;
+
+    bool operator==(const Alarm &) const = default;
 };
 
 struct AlarmList {

@@ -9,7 +9,6 @@
 #include <QStringView>
 
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace corvale {
@@ -40,16 +39,6 @@ struct AlarmsPage {
 inline AlarmSourceEntry alarmSourceEntry(const bluos::RadioStation &station)
 {
     return AlarmSourceEntry{station.text, station.category, station.isAudio, station};
-}
-
-// Field by field.
-inline bool alarmEquals(const bluos::Alarm &a, const bluos::Alarm &b)
-{
-    auto fields = [](const bluos::Alarm &x) {
-        return std::tie(x.id, x.days, x.hour, x.minute, x.end, x.duration, x.volume, x.fadein, x.shuffle,
-                        x.canShuffle, x.enable, x.useBackup, x.source, x.service, x.url, x.image);
-    };
-    return fields(a) == fields(b);
 }
 
 namespace detail {

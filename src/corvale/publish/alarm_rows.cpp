@@ -227,17 +227,17 @@ std::optional<QString> reconcileAlarmEditor(AlarmsPage &page, const bluos::Alarm
         page.sourceLevels.clear();
         return QStringLiteral("That alarm is no longer there");
     }
-    if (alarmEquals(*now, editor))
+    if (*now == editor)
         return std::nullopt;
     const bool untouched =
-        std::any_of(previous.cbegin(), previous.cend(), [&editor](const bluos::Alarm &a) { return alarmEquals(a, editor); });
+        std::any_of(previous.cbegin(), previous.cend(), [&editor](const bluos::Alarm &a) { return a == editor; });
     if (untouched) {
         page.editor = *now;
         return std::nullopt;
     }
     // The user has changed it: keep the draft, and say so when the player's copy moved too.
     const bluos::Alarm *before = alarmWithId(previous, editor.id);
-    if (before && !alarmEquals(*before, *now))
+    if (before && *before != *now)
         return QStringLiteral("This alarm changed on the player — Save will replace it");
     return std::nullopt;
 }
