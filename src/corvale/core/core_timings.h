@@ -20,6 +20,9 @@ struct CoreTimings {
     ms backoffCeiling{30000};
     // Whole-request limit of the /SyncStatus read.
     ms syncStatusTimeout{10000};
+    // Whole-request limit of the /SyncStatus read that asks a moved player's old address
+    // whether the player is still there; an announcement's move waits for it.
+    ms oldAddressTimeout{2000};
     // The now-playing ticker.
     ms tickerInterval{1000};
 };
