@@ -15,6 +15,7 @@
 #include "corvale/store/store.h"
 #include "fakeplayer/fakeplayer.h"
 #include "log/log.h"
+#include "support/timing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,20 +101,6 @@ qsizetype barePass(const QString &path)
     return lines.size();
 }
 
-// The median of a few rounds, in milliseconds per call.
-double measure(const std::function<void()> &call, int rounds)
-{
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        call();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void loadFigures(const QString &folder, const std::vector<int> &sizes)
 {
     std::printf("loading a stored file (median of several rounds; every line distinct)\n");
@@ -136,15 +123,9 @@ void loadFigures(const QString &folder, const std::vector<int> &sizes)
             };
             barePass(path);
             load();
-            double bare = 0;
-            double ours = 0;
-            // Interleaved, so that a busy machine slows both alike.
-            for (int pass = 0; pass < 3; ++pass) {
-                bare += measure([&] { barePass(path); }, rounds);
-                ours += measure(load, rounds);
-            }
-            bare /= 3;
-            ours /= 3;
+            auto [bare, ours] = bench::besideBaseline(rounds, [&] { barePass(path); }, load);
+            bare /= 1000;
+            ours /= 1000;
             const double perLine = ours * 1e6 / lines;
             if (firstPerLine == 0)
                 firstPerLine = perLine;

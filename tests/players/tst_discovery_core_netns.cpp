@@ -165,37 +165,30 @@ class TestDiscoveryCoreNetns : public QObject
     Q_OBJECT
 
 private slots:
-    void wholeCore()
-    {
-        if (corvale::test::insideTestNamespace()) {
-            inside();
-            return;
-        }
-        if (!corvale::test::canMakeTestNamespace())
-            QSKIP("no network namespace with a veth pair can be made here (unshare -n or ip not permitted)");
-        corvale::test::runInTestNamespace(QStringLiteral("wholeCore"), QStringLiteral("PASS   : TestDiscoveryCoreNetns::wholeCore()"));
-    }
+    void wholeCore() { inTestNamespace("wholeCore", &TestDiscoveryCoreNetns::inside); }
 
     // A host that announces the MAC of a player that is still there takes nothing from it.
-    void identityKept()
+    void identityKept() { inTestNamespace("identityKept", &TestDiscoveryCoreNetns::insideIdentityKept); }
+
+private:
+    // Runs the test function `slot` again in a namespace of its own; that copy lays out the
+    // network and runs `inside`.
+    void inTestNamespace(const char *slot, void (TestDiscoveryCoreNetns::*inside)())
     {
+        const QString name = QString::fromLatin1(slot);
         if (corvale::test::insideTestNamespace()) {
-            insideIdentityKept();
+            corvale::test::layOutTestNetwork();
+            if (!QTest::currentTestFailed())
+                (this->*inside)();
             return;
         }
         if (!corvale::test::canMakeTestNamespace())
             QSKIP("no network namespace with a veth pair can be made here (unshare -n or ip not permitted)");
-        corvale::test::runInTestNamespace(QStringLiteral("identityKept"),
-                                          QStringLiteral("PASS   : TestDiscoveryCoreNetns::identityKept()"));
+        corvale::test::runInTestNamespace(name, QStringLiteral("PASS   : TestDiscoveryCoreNetns::%1()").arg(name));
     }
 
-private:
     void inside()
     {
-        corvale::test::layOutTestNetwork();
-        if (QTest::currentTestFailed())
-            return;
-
         // The player found by discovery at 192.0.2.10, the one it later moves to at 192.0.2.12,
         // and a remembered one at 192.0.2.11.
         fakeplayer::FakePlayer found;
@@ -255,10 +248,6 @@ private:
 
     void insideIdentityKept()
     {
-        corvale::test::layOutTestNetwork();
-        if (QTest::currentTestFailed())
-            return;
-
         // The player at 192.0.2.10, found by discovery, and another host at 192.0.2.12 that
         // claims the player's MAC over LSDP and HTTP alike.
         fakeplayer::FakePlayer player;
