@@ -134,5 +134,12 @@ WindowTestCase {
         }
         compare(Recorder.takeWarnings(), []);
         checkFits(5);
+        // Players come and go while it is open at the minimum size.
+        resize(958, 408);
+        for (const players of [2, 6, 1, 4]) {
+            Recorder.setPlayers(players, true, true);
+            waitForRendering(popup.panel);
+            checkFits(players);
+        }
     }
 }
