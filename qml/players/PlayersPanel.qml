@@ -21,6 +21,7 @@ Rectangle {
     // The count line of the header.
     property string summary
     // The list's height: 96 px per plain card and 130 px per card with details, at most 330 px.
+    // A panel given less height than it asks for takes the difference from the list alone.
     property real listHeight: panel.rowCount === 0 ? 0
                             : Math.min(330, 96 * (panel.rowCount - panel.playerCount) + 130 * panel.playerCount)
 
@@ -63,6 +64,7 @@ Rectangle {
         x: Theme.gap
         y: Theme.gap
         width: panel.width - 2 * Theme.gap
+        height: panel.height - 2 * Theme.gap
         spacing: Theme.gapSmall
 
         RowLayout {
@@ -119,8 +121,9 @@ Rectangle {
             id: list
             objectName: "list"
             Layout.fillWidth: true
+            Layout.fillHeight: true
             Layout.preferredHeight: panel.listHeight
-            Layout.minimumHeight: panel.listHeight
+            Layout.minimumHeight: 0
             Layout.maximumHeight: panel.listHeight
             model: panel.rows
             clip: true
@@ -129,10 +132,28 @@ Rectangle {
 
             Accessible.role: Accessible.List
 
+            // Whether the cards are taller than the list: the scroll bar shows only then, and the
+            // cards then leave its width free, so that it covers none of their markers and
+            // buttons. It is settled one turn of the event loop after the heights change: a
+            // change of the cards' width makes the list lay out its pending rows at once, which
+            // would change the heights it is read from while it is being worked out.
+            property bool rowsOverflow: false
+            readonly property real cardWidth: list.width - (list.rowsOverflow ? bar.width : 0)
+
+            onContentHeightChanged: overflowCheck.restart()
+            onHeightChanged: overflowCheck.restart()
+
+            Timer {
+                id: overflowCheck
+                interval: 0
+                onTriggered: list.rowsOverflow = list.contentHeight > list.height
+            }
+
             ScrollBar.vertical: ScrollBar {
+                id: bar
                 objectName: "scrollBar"
                 width: 14
-                policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                policy: list.rowsOverflow ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
             delegate: DeviceCard {
@@ -156,7 +177,7 @@ Rectangle {
                 required freshStatus
                 required upgrading
 
-                width: list.width
+                width: list.cardWidth
                 modelName: row.model
                 rowIndex: row.index
                 isSelected: row.index === panel.selectedPlayer

@@ -6,7 +6,9 @@ import Corvale
 // The players popup. Declare it inside the player chooser of the transport bar: it opens above
 // that element, its left edge 24 px further left and its bottom edge 10 px above it, and closes on
 // a press outside it or on Escape. Each opening builds its content anew, so the list starts at
-// the top, the address field starts empty and no hover carries over.
+// the top, the address field starts empty and no hover carries over. Where the window is too
+// short for all of it, the popup keeps its bottom edge and the list gives up the height that does
+// not fit and scrolls.
 Popup {
     id: popup
 
@@ -20,6 +22,21 @@ Popup {
         const n = popup.rows ? popup.rows.count : 0;
         return n === 0 ? 0 : Math.min(330, 96 * (n - popup.playerCount) + 130 * popup.playerCount);
     }
+
+    // The chooser's distance from the window's top edge. The sum of every ancestor's y is followed
+    // by the binding, so it is current after any resize of the window or move of the bar.
+    readonly property real chooserTop: {
+        let top = 0;
+        for (let item = popup.parent; item; item = item.parent)
+            top += item.y;
+        return top;
+    }
+    // The height the popup takes: what its rows ask for, within the room between the window's
+    // top margin and 10 px above the chooser, but never less than its rows without the list.
+    // Both the height and the position come from this value and never from the height the popup
+    // ends up with, so no fitting by the window can feed back into them.
+    readonly property real fittedHeight: Math.max(popup.implicitHeight - popup.listHeight,
+                                                  Math.min(popup.implicitHeight, popup.chooserTop - 10 - Theme.gap))
 
     // The content shown while open, null while closed.
     readonly property Item panel: holder.count > 0 ? holder.itemAt(0) : null
@@ -39,7 +56,8 @@ Popup {
 
     objectName: "players"
     x: -24
-    y: -(popup.height + 10)
+    y: -(popup.fittedHeight + 10)
+    height: popup.fittedHeight
     padding: 0
     margins: -1
     modal: false
@@ -78,6 +96,7 @@ Popup {
             id: holder
             model: popup.panelCount
             delegate: PlayersPanel {
+                height: popup.availableHeight
                 rows: popup.rows
                 extraRows: popup.extraRows
                 selectedPlayer: popup.selectedPlayer
