@@ -136,8 +136,9 @@ WidgetTestCase {
         compare(seen.minimum, 0);
         compare(seen.maximum, 100);
         compare(seen.step, 5);
+        // The fill ends on the device pixel nearest its exact length (one logical pixel here).
         const fillWidth = findChild(bar, "fill").width;
-        fuzzyCompare(fillWidth, 200 * Math.min(Math.max(data.value, 0), 1), 0.01);
+        compare(fillWidth, Math.round(200 * Math.min(Math.max(data.value, 0), 1)));
     }
 
     function test_accessibleSteps_data() {
