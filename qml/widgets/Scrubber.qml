@@ -89,6 +89,7 @@ Item {
     // to reach the next device pixel, and at most once a frame.
     Timer {
         id: glide
+        objectName: "glide"
 
         property real from: 0
         property real to: 0
@@ -146,10 +147,11 @@ Item {
         onPositionChanged: mouse => {
             if (!pressed)
                 return;
-            if (!root.dragging && (root.pickOnClick || Math.abs(mouse.x - pressX) > 3))
-                root.dragging = true;
-            if (root.dragging)
-                root.dragValue = root.clamp(mouse.x / root.width);
+            if (!root.dragging && !root.pickOnClick && Math.abs(mouse.x - pressX) <= 3)
+                return;
+            // The value first, so that the bar never shows the last drag's value.
+            root.dragValue = root.clamp(mouse.x / root.width);
+            root.dragging = true;
         }
         onReleased: mouse => {
             if (!root.dragging && !root.pickOnClick) {
