@@ -204,6 +204,11 @@ int main(int argc, char *argv[])
     const qreal ratio = window->effectiveDevicePixelRatio();
     const Figures playing = measure(counter, fill, ratio);
     const int smoothing = scrubber->property("smoothing").toInt();
+    // The same over the now-playing page, once its fade and its cover have come in.
+    face.setNowPlayingOpen(true);
+    spin(1500ms);
+    const Figures page = measure(counter, fill, ratio);
+    face.setNowPlayingOpen(false);
 
     fake->setStatus(status("bench-pause", "pause"), "bench-pause");
     if (!settleInto([&] { return chosenPlaying(false); }, 10s, "the player paused in the window"))
@@ -219,14 +224,17 @@ int main(int argc, char *argv[])
     print("empty QQuickWindow (baseline):", empty);
     print("the window, player paused:", paused);
     print("the window, player playing:", playing);
+    print("  the same, now-playing page open:", page);
     std::printf("  playing: the fill moved %.1f device px (%.1f/s) on a %.0f px bar over a %d s track,"
                 " %d width changes, glide %d ms\n",
                 playing.pixels, perSecond(playing.pixels), scrubber->width() * ratio, trackSecs, playing.widthChanges,
                 smoothing);
     const double playingGoal = perSecond(playing.pixels) + 2;
-    std::printf("  goal: paused 0 frames/s (%s); playing at most %.1f frames/s (%s)\n",
+    const double pageGoal = perSecond(page.pixels) + 2;
+    std::printf("  goal: paused 0 frames/s (%s); playing at most %.1f frames/s (%s), page open %.1f (%s)\n",
                 paused.frames == 0 ? "met" : "missed", playingGoal,
-                perSecond(playing.frames) <= playingGoal ? "met" : "missed");
+                perSecond(playing.frames) <= playingGoal ? "met" : "missed", pageGoal,
+                perSecond(page.frames) <= pageGoal ? "met" : "missed");
 
     run.finish();
     return 0;
