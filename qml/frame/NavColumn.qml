@@ -9,7 +9,7 @@ Rectangle {
     id: column
 
     // The list's rows; the rows' own view is the navigation column's component, a stand-in here.
-    property var rows: null
+    property RowModel rows: null
     property Component rowDelegate: null
 
     signal openStations()

@@ -12,8 +12,8 @@ Rectangle {
     id: panel
 
     // A players model (roles of a player row) and the parallel model of card pictures (`image`).
-    property var rows: null
-    property var extraRows: null
+    property RowModel rows: null
+    property RowModel extraRows: null
     // Row of the chosen player in `rows`, -1 for none.
     property int selectedPlayer: -1
     // How many rows carry a details line (their `active` flag).

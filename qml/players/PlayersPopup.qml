@@ -11,8 +11,8 @@ Popup {
     id: popup
 
     // Inputs, as PlayersPanel takes them.
-    property var rows: null
-    property var extraRows: null
+    property RowModel rows: null
+    property RowModel extraRows: null
     property int selectedPlayer: -1
     property int playerCount: 0
     property string summary

@@ -8,9 +8,9 @@ FocusScope {
     id: root
 
     // One entry per button: the short text shown, the accessible name, and whether it is on.
-    property var letters: []
-    property var names: []
-    property var selected: []
+    property list<string> letters: []
+    property list<string> names: []
+    property list<bool> selected: []
     // The button the keyboard acts on.
     property int cursor: 0
 
