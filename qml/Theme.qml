@@ -71,8 +71,8 @@ QtObject {
     // Text sizes in pixels that are not whole numbers (10.5 px, 11.5 px) cannot go through
     // font.pixelSize, which is an int; font.pointSize takes them, converted at the logical dpi
     // that Qt uses to turn points into pixels (that of the primary screen).
-    readonly property real logicalDpi: Qt.application.screens.length > 0
-        ? Qt.application.screens[0].logicalPixelDensity * 25.4 : 96
+    readonly property real logicalDpi: Application.screens.length > 0
+        ? Application.screens[0].logicalPixelDensity * 25.4 : 96
     function textPoints(pixels: real): real {
         return pixels * 72 / logicalDpi;
     }
