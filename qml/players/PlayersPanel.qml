@@ -139,11 +139,9 @@ Rectangle {
                 id: row
 
                 required property int index
-                // The role "model" (the player's model name): a required property of that name
-                // takes the role, not the delegate's model object.
-                required property string model
                 required address
                 required name
+                required modelName
                 required summaryLine
                 required groupingLine
                 required upgradeLine
@@ -157,7 +155,6 @@ Rectangle {
                 required upgrading
 
                 width: list.width
-                modelName: row.model
                 rowIndex: row.index
                 isSelected: row.index === panel.selectedPlayer
                 cover: {
