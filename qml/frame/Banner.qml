@@ -70,7 +70,7 @@ Item {
                     Layout.fillHeight: true
                     text: banner.text
                     textFormat: Text.PlainText
-                    font.pointSize: Theme.textPoints(11.5)
+                    font.pointSize: Theme.smallPoints
                     color: Theme.ink
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
@@ -86,7 +86,7 @@ Item {
                         // Halves round away from zero; the progress is above 0 here.
                         text: Math.round(banner.progress) + "%" // qmllint disable unqualified
                         textFormat: Text.PlainText
-                        font.pointSize: Theme.textPoints(11.5)
+                        font.pointSize: Theme.smallPoints
                         color: Theme.inkMuted
                         verticalAlignment: Text.AlignVCenter
                         Accessible.role: Accessible.StaticText

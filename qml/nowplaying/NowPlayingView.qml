@@ -209,7 +209,7 @@ Rectangle {
                 x: (parent.width - width) / 2
                 text: root.nowPlayingSubtitle
                 textFormat: Text.PlainText
-                font.pointSize: Theme.textPoints(11.5)
+                font.pointSize: Theme.smallPoints
                 color: Theme.inkFaint
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight

@@ -94,7 +94,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 text: panel.summary
                 textFormat: Text.PlainText
-                font.pointSize: Theme.textPoints(10.5)
+                font.pointSize: Theme.tinyPoints
                 color: Theme.inkFaint
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
@@ -220,7 +220,7 @@ Rectangle {
             color: Theme.ink
             selectionColor: Theme.accentWash
             selectedTextColor: Theme.ink
-            font.pointSize: Theme.textPoints(11.5)
+            font.pointSize: Theme.smallPoints
             leftPadding: 10
             rightPadding: 10
             topPadding: 6

@@ -49,7 +49,7 @@ Item {
             height: 18
             text: root.text
             textFormat: Text.PlainText
-            font.pointSize: Theme.textPoints(10.5)
+            font.pointSize: Theme.tinyPoints
             color: root.color
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText

@@ -49,7 +49,7 @@ FocusScope {
 
     Row {
         id: row
-        spacing: Theme.gapWide
+        spacing: Theme.gap
 
         Repeater {
             id: days
@@ -95,7 +95,7 @@ FocusScope {
                     anchors.centerIn: parent
                     text: day.modelData
                     textFormat: Text.PlainText
-                    font.pointSize: Theme.textPoints(11.5)
+                    font.pointSize: Theme.smallPoints
                     font.weight: Font.DemiBold
                     color: day.on ? Theme.inkOnAccent : Theme.inkMuted
                 }
