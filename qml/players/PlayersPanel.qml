@@ -12,8 +12,8 @@ Rectangle {
     id: panel
 
     // A players model (roles of a player row) and the parallel model of card pictures (`image`).
-    property var rows: null
-    property var extraRows: null
+    property RowModel rows: null
+    property RowModel extraRows: null
     // Row of the chosen player in `rows`, -1 for none.
     property int selectedPlayer: -1
     // How many rows carry a details line (their `active` flag).
@@ -96,7 +96,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 text: panel.summary
                 textFormat: Text.PlainText
-                font.pointSize: Theme.textPoints(10.5)
+                font.pointSize: Theme.tinyPoints
                 color: Theme.inkFaint
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
@@ -160,11 +160,9 @@ Rectangle {
                 id: row
 
                 required property int index
-                // The role "model" (the player's model name): a required property of that name
-                // takes the role, not the delegate's model object.
-                required property string model
                 required address
                 required name
+                required modelName
                 required summaryLine
                 required groupingLine
                 required upgradeLine
@@ -178,7 +176,6 @@ Rectangle {
                 required upgrading
 
                 width: list.cardWidth
-                modelName: row.model
                 rowIndex: row.index
                 isSelected: row.index === panel.selectedPlayer
                 cover: {
@@ -244,7 +241,7 @@ Rectangle {
             color: Theme.ink
             selectionColor: Theme.accentWash
             selectedTextColor: Theme.ink
-            font.pointSize: Theme.textPoints(11.5)
+            font.pointSize: Theme.smallPoints
             leftPadding: 10
             rightPadding: 10
             topPadding: 6

@@ -13,8 +13,8 @@ Popup {
     id: popup
 
     // Inputs, as PlayersPanel takes them.
-    property var rows: null
-    property var extraRows: null
+    property RowModel rows: null
+    property RowModel extraRows: null
     property int selectedPlayer: -1
     property int playerCount: 0
     property string summary
@@ -67,12 +67,13 @@ Popup {
     background: Item {}
 
     // A fresh panel for every opening; the old one goes once the event that closed the popup
-    // has been handled, since that event may still be running inside it.
+    // has been handled, since that event may still be running inside it. (Qt 6.4's lint does not
+    // know Qt.callLater for a method.)
     onAboutToShow: {
         popup.panelCount = 0;
         popup.panelCount = 1;
     }
-    onClosed: Qt.callLater(popup.dropClosedPanel)
+    onClosed: Qt.callLater(popup.dropClosedPanel) // qmllint disable type
 
     // Shows a fresh popup, closing the open one first: what the chooser's press and its default
     // accessible action do.
@@ -87,7 +88,9 @@ Popup {
             popup.panelCount = 0;
     }
 
-    contentItem: FocusScope {
+    // Made at once rather than deferred (the id below): it is only a frame, the panel inside is made
+    // on opening.
+    contentItem: FocusScope { // qmllint disable deferred-property-id
         implicitWidth: popup.panel ? popup.panel.implicitWidth : 0
         implicitHeight: popup.panel ? popup.panel.implicitHeight : 0
         focus: true

@@ -45,7 +45,7 @@ Item {
         x: 48
         width: Math.max(0, root.width - 96)
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Theme.gapWider
+        spacing: Theme.inset
 
         Item {
             width: column.width

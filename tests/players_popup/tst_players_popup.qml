@@ -62,7 +62,7 @@ PopupTestCase {
         const row = {
             address: "127.0.0." + n + ":11000",
             name: "Player " + n,
-            model: "Model " + n,
+            modelName: "Model " + n,
             summaryLine: "",
             groupingLine: "",
             upgradeLine: "",
@@ -320,7 +320,7 @@ PopupTestCase {
             { tag: "playing", extra: { summaryLine: "Blue in Green — Miles Davis", playing: true },
               text: "Blue in Green — Miles Davis", colour: "inkMuted" },
             { tag: "idle shows the model", extra: {}, text: "Model 1", colour: "inkMuted" },
-            { tag: "nothing to say", extra: { model: "" }, text: "", colour: "inkMuted" },
+            { tag: "nothing to say", extra: { modelName: "" }, text: "", colour: "inkMuted" },
             { tag: "not responding", extra: { freshStatus: false, summaryLine: "Old song" },
               text: "127.0.0.1:11000 · not responding", colour: "inkFaint" },
             { tag: "markup stays text", extra: { summaryLine: "<b>Bold</b> & co" },
@@ -615,9 +615,9 @@ PopupTestCase {
     function test_screenshot(data) {
         Theme.dark = data.dark;
         const popup = open([
-            player(1, { name: "Living Room", model: "NODE", playing: true, volume: 42,
+            player(1, { name: "Living Room", modelName: "NODE", playing: true, volume: 42,
                         summaryLine: "So What — Miles Davis" }),
-            player(2, { name: "Kitchen", model: "PULSE FLEX", playing: true, volume: 18, active: true,
+            player(2, { name: "Kitchen", modelName: "PULSE FLEX", playing: true, volume: 18, active: true,
                         canGroup: true, grouped: true, groupingLine: "Following Living Room",
                         summaryLine: "So What — Miles Davis" }),
             player(3, { name: "Study with a very long name that cannot fit", freshStatus: false, volume: 0,
