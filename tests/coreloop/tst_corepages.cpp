@@ -220,6 +220,18 @@ void holdConfiguration(PagesCore &core, const PlayerAddress &player)
     state.sourcesScreen = sources;
 }
 
+// The usual start: one fake player chosen, its configuration held.
+struct Browsing {
+    PagesCore core;
+    Fake fake;
+    Fake other{QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08")}; // adopted where a test needs it
+    Browsing()
+    {
+        choose(core, fake);
+        holdConfiguration(core, fake.address());
+    }
+};
+
 // A browse screen of one list section of `rows` items, with a context menu on each.
 corvale::ShownScreen listScreen(const QString &path, int rows)
 {
@@ -295,10 +307,9 @@ void TestCorePages::navigationEntries()
     QFETCH(QStringList, started);
     QFETCH(bool, marked);
 
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake;
     core.state().page = PageKind::Help{};
 
     core.send(Command::OpenNavItem{section, item});
@@ -339,10 +350,9 @@ void TestCorePages::navigationBeforeConfiguration()
 
 void TestCorePages::searchMarksItsEntry()
 {
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake;
     core.send(Command::OpenSearch{});
     core.flush();
     QCOMPARE(core.started, QStringList{"openPage /ui/Search push"});
@@ -381,10 +391,9 @@ void TestCorePages::chooseServiceByPage()
 
 void TestCorePages::sourcesAlreadyShownRepublish()
 {
-    PagesCore core;
-    Fake fake, other(QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08"));
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake, &other = browsing.other;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
 
     const int pages = core.publisher->page;
@@ -406,10 +415,9 @@ void TestCorePages::sourcesAlreadyShownRepublish()
 
 void TestCorePages::staleResultsAreDropped()
 {
-    PagesCore core;
-    Fake fake, other(QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08"));
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake, &other = browsing.other;
     AppState &state = core.state();
     state.pushScreen(listScreen(QStringLiteral("/ui/Artists"), 3));
     state.pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
@@ -461,10 +469,9 @@ void TestCorePages::staleResultsAreDropped()
 
 void TestCorePages::foreignScreensAreRefused()
 {
-    PagesCore core;
-    Fake fake, other(QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08"));
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &other = browsing.other;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
     bluos::ScreenSection buttons;
     buttons.buttons = {button(QStringLiteral("Play"), action(QStringLiteral("/Play?x=1")))};
@@ -513,10 +520,9 @@ void TestCorePages::pageCommandsElsewhereDoNothing_data()
 void TestCorePages::pageCommandsElsewhereDoNothing()
 {
     QFETCH(Command, command);
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
     if (auto *open = std::get_if<Command::OpenPlayerPage>(&command.value()))
         open->address = fake.address();
@@ -654,10 +660,8 @@ void TestCorePages::visibleRowsWakeThePrefetchOnce()
 
 void TestCorePages::letterJumps()
 {
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
     AppState &state = core.state();
     state.pushScreen(listScreen(QStringLiteral("/ui/Artists?service=LocalMusic"), 60));
     state.screenStack.last().screen.index = {{"A", 0}, {"B", 120}, {"C", 300}};
@@ -685,10 +689,8 @@ void TestCorePages::letterJumps()
 
 void TestCorePages::listEndsAndPaging()
 {
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
     AppState &state = core.state();
     state.pushScreen(listScreen(QStringLiteral("/ui/Songs"), 100));
 
@@ -719,10 +721,8 @@ void TestCorePages::listEndsAndPaging()
 
 void TestCorePages::goBackPopsAndRepublishes()
 {
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
     int restarts = 0;
     core.context->hooks.restartPrefetch = [&restarts](corvale::AppContextPtr, PlayerAddress) { ++restarts; };
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
