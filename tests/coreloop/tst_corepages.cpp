@@ -7,6 +7,7 @@
 #include "bluos/documents/settings.h"
 #include "corvale/artwork/artwork_memory.h"
 #include "corvale/artwork/prefetch_view.h"
+#include "corvale/core/alarm_commands.h"
 #include "corvale/core/list_jumps.h"
 #include "corvale/core/menus.h"
 #include "corvale/core/navigation.h"
@@ -279,6 +280,8 @@ private slots:
     void sliderWritesOnTheStepGrid();
     void playerForms();
     void alarmEditor();
+    void helpAndDetailsRows();
+    void settingsReloadWithoutAPlayer();
 };
 
 void TestCorePages::navigationEntries_data()
@@ -950,6 +953,56 @@ void TestCorePages::alarmEditor()
     core.serve(Command::PressSettingRow{9006});
     core.flush();
     QCOMPARE(core.started, (QStringList{"saveAlarm 21:0 0 end=2215 volume=0 backup=0", "deleteAlarm 12"}));
+
+    // A fresh list without the alarm being edited closes the editor and says so; one for another
+    // player's page is dropped.
+    bluos::AlarmList fresh;
+    fresh.alarms = {bluos::Alarm{}};
+    const PlayerAddress another(QHostAddress(QStringLiteral("127.0.0.9")), 11000);
+    QVERIFY(!corvale::applyFreshAlarms(*core.context, another, fresh));
+    QVERIFY(core.state().page.as<PageKind::Alarms>()->alarms.editor);
+    QVERIFY(corvale::applyFreshAlarms(*core.context, fake.address(), fresh));
+    QVERIFY(!core.state().page.as<PageKind::Alarms>()->alarms.editor);
+    QCOMPARE(core.state().page.as<PageKind::Alarms>()->alarms.alarms.size(), 1);
+    QCOMPARE(core.publisher->toasts, QStringList{"That alarm is no longer there"});
+}
+
+void TestCorePages::helpAndDetailsRows()
+{
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    core.serve(Command::OpenNavItem{0, 1});
+    QVERIFY(!core.state().navChoice.empty());
+    core.started.clear();
+
+    // Help clears the navigation mark; its rows are the help entries, and nothing past them.
+    core.serve(Command::OpenHelp{});
+    QVERIFY(core.state().page.is<PageKind::Help>());
+    QVERIFY(core.state().navChoice.empty());
+    core.serve(Command::PressSettingRow{2});
+    core.serve(Command::PressSettingRow{5});
+    QCOMPARE(core.started, QStringList{"checkUpgrade 2"});
+
+    // The details page's update row asks to confirm the update of the player it describes.
+    PageKind::Details details;
+    details.player = browsing.fake.address();
+    core.state().page = details;
+    core.serve(Command::PressSettingRow{9100});
+    QCOMPARE(core.publisher->firmwareNames, QStringList{"Kitchen"});
+}
+
+void TestCorePages::settingsReloadWithoutAPlayer()
+{
+    PagesCore core;
+    core.context->settingsEditSerial = 4;
+    const PlayerAddress gone(QHostAddress(QStringLiteral("127.0.0.9")), 11000);
+    // Nothing is chosen: the reload cannot run, and the page shown counts as reloaded.
+    core.serve(Command::OpenSettings{QStringLiteral("audio"), corvale::SettingsOpen::Reload{gone}});
+    QCOMPARE(core.context->settingsOpenSerial, quint64(4));
+    core.context->settingsEditSerial = 5;
+    core.serve(Command::OpenSettings{std::nullopt, corvale::SettingsOpen::Root{}});
+    QCOMPARE(core.context->settingsOpenSerial, quint64(4));
+    QVERIFY(core.started.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCorePages)
