@@ -389,7 +389,7 @@ void TestPageRules::serviceQueries_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("url");
-    QTest::newRow("old service, empty piece dropped") << "/ui/browse?a=1&service=Old&&b=2"
+    QTest::newRow("old service, empty parameter dropped") << "/ui/browse?a=1&service=Old&&b=2"
                                                       << "/ui/browse?a=1&b=2&service=TIDAL";
     QTest::newRow("no query") << "/ui/browse" << "/ui/browse?service=TIDAL";
     QTest::newRow("only a service") << "/ui/browse?service=Old" << "/ui/browse?service=TIDAL";
