@@ -1,5 +1,6 @@
 #include "corvale/artwork/artwork_store.h"
 
+#include "bluos/client/drop_reply.h"
 #include "bluos/client/network_words.h"
 #include "bluos/waiter.h"
 #include "log/log.h"
@@ -136,10 +137,7 @@ private:
         m_deadline.stop();
         m_connectLimit.stop();
         disconnect(m_reply, nullptr, this, nullptr);
-        // Not from inside the reply's own signal (Qt warns and reports the error twice); a reply
-        // deleted first is aborted by its deletion.
-        if (m_reply->isRunning())
-            QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        bluos::dropReply(m_reply);
         finish();
     }
 
