@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "bluos/client/status_poller.h"
 #include "fakeplayer/fakeplayer.h"
+#include "support/qt_warnings.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -45,6 +46,8 @@ class ClientPoll : public QObject {
 private:
     FakePlayer fake;
     std::shared_ptr<ClientSettings> settings;
+    // Stops and failures end their replies without a word from Qt.
+    std::optional<corvale::test::QtWarnings> warnings;
 
     StatusPoller poller(std::chrono::milliseconds unchanged = 300ms, std::chrono::milliseconds changed = 30ms)
     {
@@ -75,12 +78,15 @@ private slots:
         settings = ClientSettings::create();
         // One "second" of the player's long-poll lasts 20 ms here.
         fake.setLongPollUnit(20ms);
+        warnings.emplace();
     }
     void init()
     {
         fake.clearRoutes();
         fake.clearRequests();
     }
+    void cleanup() { CORVALE_VERIFY_NO_QT_WARNINGS(*warnings); }
+    void cleanupTestCase() { warnings.reset(); }
 
     void queriesCarryTimeoutThenEtag()
     {

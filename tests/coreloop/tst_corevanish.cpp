@@ -41,11 +41,7 @@ class TestCoreVanish : public QObject {
 
 private slots:
     void initTestCase() { m_warnings.emplace(); }
-    void cleanup()
-    {
-        const QStringList left = m_warnings->take();
-        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
-    }
+    void cleanup() { CORVALE_VERIFY_NO_QT_WARNINGS(*m_warnings); }
     void cleanupTestCase() { m_warnings.reset(); }
 
     void stoppedAfterThePlayerVanished_data()

@@ -1,51 +1,50 @@
-// Qt's own warnings, routed into the log as the program routes them, collected so that a test
-// fails on any of them. Make it after QTest has set up its logger (initTestCase or later): the
-// logger installs a message handler of its own, which this one replaces while it lives.
+// Qt's warnings (and worse) collected while it lives, so that a test fails on any of them. The
+// program routes these messages into its log (log::installQtMessageHandler); a test's QTest
+// logger replaces that handler, and this one goes on top, passing every message on. Make it
+// after QTest has set its logger up (initTestCase or later), one at a time.
 #pragma once
-
-#include "log/log.h"
 
 #include <QMutex>
 #include <QStringList>
-
-#include <memory>
+#include <QtGlobal>
 
 namespace corvale::test {
 
 class QtWarnings {
 public:
-    QtWarnings()
-    {
-        // Only the "qt" target passes: the program's own lines are not what this watches.
-        log::install(*log::Filter::parse("qt=warn"), false, [state = m_state](const QByteArray &line) {
-            QMutexLocker lock(&state->mutex);
-            state->lines.append(QString::fromUtf8(line));
-        });
-        m_previous = qInstallMessageHandler(nullptr);
-        log::installQtMessageHandler();
-    }
-    ~QtWarnings()
-    {
-        qInstallMessageHandler(m_previous);
-        log::install(log::Filter::defaults(), false);
-    }
+    QtWarnings() { s_previous = qInstallMessageHandler(record); }
+    ~QtWarnings() { qInstallMessageHandler(s_previous); }
     QtWarnings(const QtWarnings &) = delete;
     QtWarnings &operator=(const QtWarnings &) = delete;
 
-    // The warnings (and worse) since the last call.
-    QStringList take()
+    // The warnings since the last call, one a line; empty when there were none.
+    QByteArray take()
     {
-        QMutexLocker lock(&m_state->mutex);
-        return std::exchange(m_state->lines, {});
+        QMutexLocker lock(&s_mutex);
+        return std::exchange(s_lines, {}).join(u'\n').toUtf8();
     }
 
 private:
-    struct State {
-        QMutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-    QtMessageHandler m_previous = nullptr;
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+            QMutexLocker lock(&s_mutex);
+            s_lines.append(message);
+        }
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
 };
 
 } // namespace corvale::test
+
+// Fails the test function when a Qt warning came since the last look.
+#define CORVALE_VERIFY_NO_QT_WARNINGS(warnings)                                                   \
+    do {                                                                                           \
+        const QByteArray corvaleLeftWarnings = (warnings).take();                                  \
+        QVERIFY2(corvaleLeftWarnings.isEmpty(), corvaleLeftWarnings.constData());                  \
+    } while (false)
