@@ -3,11 +3,9 @@
 // closed connection is then already queued behind the stop, the order a loaded machine produces
 // by chance. Ending the request must still leave Qt nothing to warn about.
 #include "harness.h"
-#include "support/qt_warnings.h"
+#include "support/warning_free_test.h"
 
 #include <QThread>
-
-#include <optional>
 
 using namespace coretest;
 
@@ -34,16 +32,10 @@ fakeplayer::Reply inFlight(const QByteArray &path, bool midBody)
 
 Q_DECLARE_METATYPE(LetGo)
 
-class TestCoreVanish : public QObject {
+class TestCoreVanish : public corvale::test::WarningFreeTest {
     Q_OBJECT
 
-    std::optional<corvale::test::QtWarnings> m_warnings;
-
 private slots:
-    void initTestCase() { m_warnings.emplace(); }
-    void cleanup() { CORVALE_VERIFY_NO_QT_WARNINGS(*m_warnings); }
-    void cleanupTestCase() { m_warnings.reset(); }
-
     void stoppedAfterThePlayerVanished_data()
     {
         QTest::addColumn<QByteArray>("path");

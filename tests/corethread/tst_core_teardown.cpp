@@ -6,7 +6,7 @@
 #include "../artwork/art_support.h"
 #include "../coreloop/harness.h"
 #include "../lsdp/fake_announcer.h"
-#include "support/qt_warnings.h"
+#include "support/warning_free_test.h"
 
 #include "corvale/artwork/artwork_pictures.h"
 #include "corvale/artwork/artwork_wiring.h"
@@ -95,16 +95,10 @@ corvale::DiscoverySetup loopbackDiscovery(quint16 announcerPort)
 
 } // namespace
 
-class TestCoreTeardown : public QObject {
+class TestCoreTeardown : public corvale::test::WarningFreeTest {
     Q_OBJECT
 
-    std::optional<corvale::test::QtWarnings> m_warnings;
-
 private slots:
-    void initTestCase() { m_warnings.emplace(); }
-    void cleanup() { CORVALE_VERIFY_NO_QT_WARNINGS(*m_warnings); }
-    void cleanupTestCase() { m_warnings.reset(); }
-
     void stoppedWhileCoverReadsAndSweepsRun_data()
     {
         QTest::addColumn<bool>("cached");  // whether the read finds the cover on disk
