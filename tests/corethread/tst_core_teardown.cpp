@@ -214,9 +214,11 @@ private slots:
         QCOMPARE(fake.count("/Artwork"), 0);
         for (const QString &link : std::as_const(links))
             QVERIFY2(!memory->peek(link, corvale::artEdgeThumb), qPrintable(link));
-        // Nothing holds the store's parts any more: every task that had them has ended. So have
-        // the sweeps, each of which leaves the looking-for-players count as it found it.
+        // Nothing holds the store's parts or the artwork wiring any more: every task that had
+        // them has ended. So have the sweeps, each of which leaves the looking-for-players count
+        // as it found it.
         QCOMPARE(memory.use_count(), memoryHolders);
+        QCOMPARE(art.use_count(), 1l);
         QVERIFY(!looking.isEmpty());
         QCOMPARE(looking.constLast(), false);
     }

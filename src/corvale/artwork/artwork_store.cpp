@@ -781,6 +781,11 @@ void ArtworkStore::shutdown()
     m_state->shutdown.stop();
 }
 
+bluos::StopToken ArtworkStore::stopToken() const
+{
+    return m_state->shutdown.token();
+}
+
 QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link, quint32 edge, bluos::StopToken stop)
 {
     Q_ASSERT(QThread::currentThread() == thread());

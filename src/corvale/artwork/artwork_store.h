@@ -9,6 +9,7 @@
 #include "corvale/artwork/host_policy.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <qcoro/qcorotask.h>
@@ -124,6 +125,8 @@ public:
 
     // Stops every fetch: their downloads end and their waits are woken.
     void shutdown();
+    // Stops at shutdown(), or when the store goes: the tasks around the fetches end with it.
+    bluos::StopToken stopToken() const;
 
 private:
     friend class HeldArtHost;
