@@ -17,7 +17,8 @@ enum class LetGo { ShutDown, Retired };
 fakeplayer::Reply inFlight(const QByteArray &path, bool midBody)
 {
     fakeplayer::Reply reply = path == "/SyncStatus"
-        ? fakeplayer::Reply::xml(syncStatusXml(QStringLiteral("1"), QStringLiteral("Kitchen"), QStringLiteral("90:56:82:4B:11:07")))
+        ? fakeplayer::Reply::xml(
+            syncStatusXml(QStringLiteral("1"), QStringLiteral("Kitchen"), QStringLiteral("90:56:82:4B:11:07")))
         : fakeplayer::Reply::xml(statusXml(QStringLiteral("h"), QStringLiteral("play")));
     if (midBody) {
         reply.stallAfter = 10;
@@ -41,7 +42,8 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<bool>("midBody");
         QTest::addColumn<LetGo>("letGo");
-        for (const auto &[name, letGo] : {std::pair{"shut down", LetGo::ShutDown}, std::pair{"retired", LetGo::Retired}}) {
+        for (const auto &[name, letGo] :
+             {std::pair{"shut down", LetGo::ShutDown}, std::pair{"retired", LetGo::Retired}}) {
             QTest::addRow("long-poll held, %s", name) << QByteArray("/Status") << false << letGo;
             QTest::addRow("status cut off mid-body, %s", name) << QByteArray("/Status") << true << letGo;
             QTest::addRow("first sync status held, %s", name) << QByteArray("/SyncStatus") << false << letGo;

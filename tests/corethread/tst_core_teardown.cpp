@@ -78,7 +78,9 @@ QCoro::Task<> fetchInto(QPointer<corvale::ArtworkStore> store, QString link, std
 corvale::DiscoverySetup loopbackDiscovery(quint16 announcerPort)
 {
     corvale::DiscoverySetup setup;
-    setup.socket.interfaces = [] { return std::optional<QList<bluos::InterfaceAddress>>(QList<bluos::InterfaceAddress>{}); };
+    setup.socket.interfaces = [] {
+        return std::optional<QList<bluos::InterfaceAddress>>(QList<bluos::InterfaceAddress>{});
+    };
     setup.socket.targets = [] { return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)}; };
     setup.socket.bindAddress = QHostAddress(QHostAddress::LocalHost);
     setup.socket.localPort = 0;
@@ -101,8 +103,8 @@ class TestCoreTeardown : public corvale::test::WarningFreeTest {
 private slots:
     void stoppedWhileCoverReadsAndSweepsRun_data()
     {
-        QTest::addColumn<bool>("cached");  // whether the read finds the cover on disk
-        QTest::addColumn<bool>("atOnce");  // whether the core's thread ends right after the stop
+        QTest::addColumn<bool>("cached"); // whether the read finds the cover on disk
+        QTest::addColumn<bool>("atOnce"); // whether the core's thread ends right after the stop
         QTest::newRow("covers on disk, thread runs on") << true << false;
         QTest::newRow("covers not on disk, thread runs on") << false << false;
         QTest::newRow("covers on disk, thread ends at once") << true << true;
@@ -132,7 +134,8 @@ private slots:
         QVERIFY(QDir().mkpath(artFolder));
         if (cached) {
             for (const QString &link : std::as_const(links))
-                QVERIFY(!corvale::writeCachedArtwork(QDir(artFolder).filePath(corvale::artworkCacheFileName(link)), png));
+                QVERIFY(
+                    !corvale::writeCachedArtwork(QDir(artFolder).filePath(corvale::artworkCacheFileName(link)), png));
         }
 
         lsdptest::FakeAnnouncer announcer;
@@ -144,7 +147,8 @@ private slots:
         storeOptions.folder = artFolder;
         storeOptions.sharedMemory = memory;
         // Every cover link is on the fake; no name is ever looked up.
-        storeOptions.lookup = [](const QString &name, QObject *, std::function<void(QList<QHostAddress>, QString)> done) {
+        storeOptions.lookup = [](const QString &name, QObject *,
+                                 std::function<void(QList<QHostAddress>, QString)> done) {
             done({}, QStringLiteral("%1 was not found").arg(name));
         };
         auto art = std::make_shared<corvale::ArtworkWiring>(&window, std::make_shared<corvale::ArtworkPictures>(),

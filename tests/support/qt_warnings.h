@@ -43,8 +43,8 @@ private:
 } // namespace corvale::test
 
 // Fails the test function when a Qt warning came since the last look.
-#define CORVALE_VERIFY_NO_QT_WARNINGS(warnings)                                                   \
-    do {                                                                                           \
-        const QByteArray corvaleLeftWarnings = (warnings).take();                                  \
-        QVERIFY2(corvaleLeftWarnings.isEmpty(), corvaleLeftWarnings.constData());                  \
+#define CORVALE_VERIFY_NO_QT_WARNINGS(warnings)                                                                        \
+    do {                                                                                                               \
+        const QByteArray corvaleLeftWarnings = (warnings).take();                                                      \
+        QVERIFY2(corvaleLeftWarnings.isEmpty(), corvaleLeftWarnings.constData());                                      \
     } while (false)

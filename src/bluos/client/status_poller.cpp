@@ -40,8 +40,7 @@ void PollCycle::accept(const QString &documentEtag)
 
 StatusPoller::StatusPoller(PlayerClient client)
     : m_client(std::move(client)), m_cycle(std::make_shared<detail::PollCycle>())
-{
-}
+{}
 
 void StatusPoller::setPacing(std::chrono::milliseconds unchanged, std::chrono::milliseconds changed)
 {

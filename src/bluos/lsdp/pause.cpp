@@ -14,7 +14,8 @@ Pause::Pause(const StopToken &stop)
     m_woken = stop.stopped();
     // The timer is the context: a stop from another thread arrives through this thread's loop.
     if (stop.state())
-        m_stopConnection = QObject::connect(stop.state(), &detail::StopState::stopRequested, &m_timer, [this] { wake(); });
+        m_stopConnection =
+            QObject::connect(stop.state(), &detail::StopState::stopRequested, &m_timer, [this] { wake(); });
 }
 
 Pause::~Pause()
@@ -56,7 +57,8 @@ void Pause::resumeLater()
 {
     // With the timer as context, the resumption is dropped when the pause (and so the frame
     // holding it) is gone first.
-    QMetaObject::invokeMethod(&m_timer, [this, round = m_round] { resumeNow(round); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_timer, [this, round = m_round] { resumeNow(round); }, Qt::QueuedConnection);
 }
 
 void Pause::resumeNow(quint64 round)

@@ -17,16 +17,14 @@ namespace bluos {
 // The coroutine always resumes from the event loop, never inside wake() or stop(). A wake-up or
 // a stop resumes it through a posted event rather than a timer, so that a thread on its way out,
 // which runs its posted events but no more timers, still lets the woken coroutine finish.
-class Pause
-{
+class Pause {
 public:
     explicit Pause(const StopToken &stop);
     Pause(const Pause &) = delete;
     Pause &operator=(const Pause &) = delete;
     ~Pause();
 
-    struct Awaiter
-    {
+    struct Awaiter {
         Pause *pause;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) noexcept { pause->m_waiting = handle; }
