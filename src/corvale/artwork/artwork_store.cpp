@@ -436,9 +436,9 @@ HeldArtHost::~HeldArtHost()
     release();
 }
 
-HeldArtHost::HeldArtHost(HeldArtHost &&other) noexcept : m_store(other.m_store), m_address(other.m_address)
+HeldArtHost::HeldArtHost(HeldArtHost &&other) noexcept
+    : m_store(std::exchange(other.m_store, nullptr)), m_address(other.m_address)
 {
-    other.m_store = nullptr;
 }
 
 HeldArtHost &HeldArtHost::operator=(HeldArtHost &&other) noexcept
