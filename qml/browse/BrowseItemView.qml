@@ -1,0 +1,105 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Corvale
+
+// One entry of a browse screen, in the shape its `kind` names: 0 a row, 1 a strip of tiles, 2 a
+// line of service chips, 3 a line that opens a section, 4 a shelf heading. At most one shape
+// exists at a time (a Repeater of 0 or 1 rows each: Qt 6.4's Loader cannot make bound
+// components); any other kind shows nothing and is 0 px high. The entry shows its roles and
+// reports presses as numbers: a row's, tile's or chip's `number`, a section's `sectionNumber`,
+// never its place in the list.
+ColumnLayout {
+    id: root
+
+    // The entry's place in the list (0 first), and its roles (the BrowseItem row).
+    required property int index
+    required property int kind
+    required property int sectionNumber
+    // The tiles of kind 1 and the chips of kind 2: an array of ServiceRow objects.
+    required property var items
+    required property string sectionTitle
+    required property string sectionDetail
+    required property string title
+    required property string subtitle
+    required property string trackText
+    required property string gradeText
+    required property url image
+    required property int number
+    required property bool activatable
+    required property bool hasActions
+    required property bool hasIcon
+    required property bool current
+    required property bool playsNow
+
+    // A row, tile or chip was activated; `number` is its own.
+    signal itemActivated(int number)
+    // A row's or tile's further actions were asked for; the menu belongs at the window point
+    // (right, top): the element's right edge and its top edge.
+    signal itemActions(int number, real top, real right)
+    // The section of an into line or a shelf's link is to be opened.
+    signal sectionOpened(int section)
+
+    objectName: "BrowseItemView"
+    spacing: 0
+    height: implicitHeight
+
+    Repeater {
+        model: root.kind === 0 ? 1 : 0
+        delegate: BrowseRowView {
+            Layout.fillWidth: true
+            listIndex: root.index
+            title: root.title
+            subtitle: root.subtitle
+            trackText: root.trackText
+            gradeText: root.gradeText
+            image: root.image
+            number: root.number
+            activatable: root.activatable
+            hasActions: root.hasActions
+            hasIcon: root.hasIcon
+            current: root.current
+            playsNow: root.playsNow
+            onClicked: root.itemActivated(root.number)
+            onActionsClicked: (top, right) => root.itemActions(root.number, top, right)
+        }
+    }
+
+    Repeater {
+        model: root.kind === 2 ? 1 : 0
+        delegate: ChipRow {
+            Layout.fillWidth: true
+            rows: root.items
+            onChipPressed: number => root.itemActivated(number)
+        }
+    }
+
+    Repeater {
+        model: root.kind === 3 ? 1 : 0
+        delegate: IntoLine {
+            Layout.fillWidth: true
+            title: root.sectionTitle
+            onOpened: root.sectionOpened(root.sectionNumber)
+        }
+    }
+
+    Repeater {
+        model: root.kind === 4 ? 1 : 0
+        delegate: ShelfHeading {
+            Layout.fillWidth: true
+            title: root.sectionTitle
+            linkText: root.sectionDetail
+            onOpened: root.sectionOpened(root.sectionNumber)
+        }
+    }
+
+    Repeater {
+        model: root.kind === 1 ? 1 : 0
+        delegate: TileStrip {
+            Layout.fillWidth: true
+            rows: root.items
+            onTileActivated: number => root.itemActivated(number)
+            onTileActions: (number, top, right) => root.itemActions(number, top, right)
+        }
+    }
+}
