@@ -58,7 +58,7 @@ Item {
 
     MouseArea {
         id: touch
-        objectName: "touch"
+        objectName: "entryTouch"
         anchors.fill: parent
         enabled: root.activatable || root.hasActions
         hoverEnabled: true
@@ -68,7 +68,8 @@ Item {
                 root.clicked();
         }
         onReleased: mouse => {
-            if (mouse.button === Qt.RightButton && root.hasActions)
+            // Like a click, a release counts only over the entry.
+            if (mouse.button === Qt.RightButton && root.hasActions && touch.contains(Qt.point(mouse.x, mouse.y)))
                 root.askActions();
         }
     }
