@@ -51,7 +51,7 @@ BrowseTestCase {
             compare(TestSupport.takeCalls().length, 0, "a right press alone reports nothing");
             mouseRelease(element, 2000, 2000, Qt.RightButton);
         } else if (input === "accessible press") {
-            TestSupport.accessiblePress(only(element, "frame"));
+            TestSupport.accessiblePress(element);
         } else if (button) {
             mouseClick(button);
         }

@@ -51,9 +51,9 @@ BrowseTestCase {
             }
         }
         // The accessible names read the markup as written too.
-        compare(TestSupport.accessible(only(viewAt(0), "frame")).name, markup);
+        compare(TestSupport.accessible(only(viewAt(0), "BrowseRowView")).name, markup);
         compare(TestSupport.accessible(only(viewAt(0), "actions")).name, "Actions for " + markup);
-        compare(TestSupport.accessible(findAll(only(viewAt(1), "BrowseTile"), "frame")[0]).name, markup);
+        compare(TestSupport.accessible(only(viewAt(1), "BrowseTile")).name, markup);
         compare(TestSupport.accessible(findAll(viewAt(2), "ServiceChip")[0]).name, markup);
         compare(TestSupport.accessible(only(viewAt(3), "intoLine")).name, markup);
         compare(TestSupport.accessible(only(viewAt(4), "shelf")).name, markup);
