@@ -67,7 +67,7 @@ BrowseTestCase {
             strip.contentX = 5000;
             strip.returnToBounds();
             tryCompare(strip, "moving", false);
-            waitForRendering(strip);
+            waitForItemPolished(strip);
             compare(strip.height, height);
             const last = strip.itemAtIndex(data.n - 1);
             compare(last.mapToItem(strip, 0, 0).x + 128, 720 - 12);
@@ -123,10 +123,13 @@ BrowseTestCase {
             { tag: "plays at once", tile: { playsNow: true, activatable: true }, parts: ["artwork", "playMark"] },
             { tag: "plays and is current", tile: { playsNow: true, current: true }, parts: ["artwork", "playingBadge"] },
             { tag: "everything", tile: { playsNow: true, hasActions: true, activatable: true }, parts: ["artwork", "dots", "playMark"] },
+            { tag: "everything, light", dark: false, tile: { playsNow: true, hasActions: true, activatable: true, current: false }, parts: ["artwork", "dots", "playMark"] },
+            { tag: "icon of what plays now, light", dark: false, tile: { hasIcon: true, image: Glyphs.library, current: true }, parts: ["leadIcon", "playingBadge"], tint: "accent" },
         ];
     }
 
     function test_parts(data) {
+        Theme.dark = data.dark !== false;
         const strip = stripOf([service(Object.assign({ title: "Blue Train", number: 5 }, data.tile))]);
         const tile = strip.itemAtIndex(0);
         const box = only(tile, "pictureBox");
@@ -151,20 +154,29 @@ BrowseTestCase {
             sameColour(art.backdrop, Theme.field, "backdrop");
             compare(only(art, "placeholder").width, 0.42 * 116);
         }
-        if (data.parts.indexOf("playingBadge") >= 0)
+        if (data.parts.indexOf("playingBadge") >= 0) {
             sameColour(only(tile, "playingBadge").color, Theme.accent, "badge");
-        const dots = findAll(tile, "dots")[0];
+            sameColour(only(tile, "badgeIcon").tint, Theme.inkOnAccent, "badge mark");
+        }
+        for (const mark of findAll(tile, "markIcon"))
+            sameColour(mark.tint, "#EEF1F5", "mark ink");
+        const dots = findAll(tile, "dotsDisc")[0];
         const mark = findAll(tile, "playMark")[0];
         if (dots) {
             sameColour(dots.color, "#A6000000", "dots disc");
             compare(dots.radius, 13);
-            compare(TestSupport.accessible(dots).name, "Actions for Blue Train");
+            compare(only(dots, "dots").width, 26);
+            const button = TestSupport.accessible(only(dots, "dots"));
+            compare(button.role, Accessible.Button);
+            compare(button.name, "Actions for Blue Train");
+            compare(only(dots, "markIcon").source, Glyphs.more);
+            compare(only(dots, "markIcon").width, 15);
         }
         if (mark) {
             sameColour(mark.color, "#B8000000", "play disc");
             compare(mark.radius, 21);
-            compare(only(mark, "playIcon").x, 13);
-            compare(only(mark, "playIcon").y, 12);
+            compare(only(mark, "markIcon").x, 13);
+            compare(only(mark, "markIcon").y, 12);
         }
         // At rest the buttons are invisible; on the tile they fade in, and the dots keep their
         // opacity while the pointer is on them.
@@ -218,7 +230,7 @@ BrowseTestCase {
         const rows = tiles(12, {});
         const strip = stripOf(rows);
         strip.contentX = 300;
-        waitForRendering(strip);
+        waitForItemPolished(strip);
         const before = [];
         for (let i = 2; i < 6; ++i)
             before.push(strip.itemAtIndex(i));
