@@ -74,6 +74,12 @@ Window {
     // How long a notice stays after the last one; tests shorten it.
     property int toastInterval: 4000
 
+    // Where the context menu opens: the window point at which a browse row's or tile's actions
+    // were asked for (the x of its right edge, the y of its top edge). The browse list sets it
+    // before it asks for the menu; the menu reads it.
+    property real menuX: 0
+    property real menuY: 0
+
     property real queueWidth: queueOpen ? 330 : 0
     Behavior on queueWidth {
         NumberAnimation { duration: Theme.medium; easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1] }
