@@ -3,8 +3,8 @@
 // PlayerItem and PlayerExtraItem), filled here from plain objects, and the callbacks that reach
 // it are recorded. Every QML warning fails the test during which it came.
 #include "corvale/window/app_window.h"
-#include "corvale/window/callback_sink.h"
 #include "corvale/window/rows.h"
+#include "support/callback_recorder.h"
 #include "support/quick_test_support.h"
 #include "ui/ui_setup.h"
 
@@ -54,7 +54,7 @@ Row rowFromMap(const QVariantMap &map)
 
 } // namespace
 
-class TestSupport : public corvale::test::QuickTestSupport, public corvale::CallbackSink
+class TestSupport : public corvale::test::QuickTestSupport, public corvale::test::CallbackRecorder
 {
     Q_OBJECT
     Q_PROPERTY(corvale::ListModelBase *players READ players CONSTANT)
@@ -67,14 +67,14 @@ public:
     void makeWindow()
     {
         m_window = std::make_unique<corvale::AppWindow>();
-        m_window->setCallbackSink(this);
+        m_window->setCallbacks(this);
     }
 
     corvale::AppWindow *window() { return m_window.get(); }
     corvale::ListModelBase *players() { return &m_window->playerRows(); }
     corvale::ListModelBase *extras() { return &m_window->playerExtraRows(); }
 
-    void windowCallback(const char *name, const QVariantList &arguments) override
+    void record(const char *name, const QVariantList &arguments) override
     {
         m_calls.append(QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)},
                                    {QStringLiteral("args"), arguments}});

@@ -2,6 +2,7 @@
 // interface object of its own whose callbacks a recorder keeps. Every warning fails the test that
 // was running when it came.
 #include "corvale/window/app_window.h"
+#include "support/callback_recorder.h"
 #include "ui/ui_setup.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QStri
 
 // The test files' view of the program: records the callbacks, fills the models, and puts the
 // interface back to its state at start between tests.
-class Recorder : public QObject, public corvale::CallbackSink
+class Recorder : public QObject, public corvale::test::CallbackRecorder
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
@@ -44,7 +45,7 @@ class Recorder : public QObject, public corvale::CallbackSink
 public:
     explicit Recorder(corvale::AppWindow *window, QObject *parent) : QObject(parent), m_window(window) {}
 
-    void windowCallback(const char *name, const QVariantList &arguments) override
+    void record(const char *name, const QVariantList &arguments) override
     {
         m_calls.append(QVariantMap{{"name", QString::fromLatin1(name)}, {"arguments", arguments}});
         Q_EMIT callsChanged();
@@ -197,7 +198,7 @@ public Q_SLOTS:
             previousHandler = current;
         auto *window = new corvale::AppWindow(engine);
         auto *recorder = new Recorder(window, engine);
-        window->setCallbackSink(recorder);
+        window->setCallbacks(recorder);
         recorders.insert(engine, recorder);
         connect(engine, &QObject::destroyed, engine, [engine] { recorders.remove(engine); });
         corvale::ui::prepareEngine(*engine, window);
