@@ -573,12 +573,12 @@ private:
 // The number of variants; the loop's dispatch covers each of them.
 inline constexpr std::size_t commandVariantCount = std::variant_size_v<Command::Variant>;
 
-// Registers Command and PlayerAddress by name, for queued calls made by method name.
+// Registers Command and PlayerAddress by name, for queued calls made by method name. Command has
+// no Q_DECLARE_METATYPE: Qt 6 does not need one, and it would make every file that includes this
+// header compile the meta-type's copy, compare and print functions over the whole variant.
 void registerCommandMetaTypes();
 
 // The log form with texts hidden.
 QDebug operator<<(QDebug debug, const Command &command);
 
 } // namespace corvale
-
-Q_DECLARE_METATYPE(corvale::Command)
