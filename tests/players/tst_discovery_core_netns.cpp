@@ -16,7 +16,6 @@
 #include "corvale/store/store.h"
 
 #include <QFile>
-#include <atomic>
 #include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -142,14 +141,10 @@ private:
         discovery.socket.sweepDuration = 300ms;
         discovery.registry.confirmDelays = {0ms, 100ms, 200ms};
         discovery.sweepDuration = 300ms;
-        auto sweepsEnded = std::make_shared<std::atomic<int>>(0);
-        discovery.lookingForPlayers = [sweepsEnded](bool looking) {
-            if (!looking)
-                ++*sweepsEnded;
-        };
         QVERIFY(corvale::enableDiscovery(core, options, discovery));
         auto context = corvale::startCore(core, options);
         const auto call = [&core](auto closure) { return core.call(closure); };
+        const auto sweepsEnded = [&] { return call([&] { return int(publisher->looking.count(false)); }); };
         const auto known = [&](const char *address) {
             return call([&] { return corvale::playerKnown(*context, PlayerAddress(ip(address), 11000)); });
         };
@@ -168,12 +163,12 @@ private:
         QTRY_COMPARE(rememberedMac(playersFile, QStringLiteral("192.0.2.10:11000")), QStringLiteral("001122aabbcc"));
 
         // Looking for players broadcasts again.
-        QTRY_COMPARE(sweepsEnded->load(), 1);
+        QTRY_COMPARE(sweepsEnded(), 1);
         const int queriesBefore = queries;
         commands.send(Command::LookForPlayers{});
         QTRY_VERIFY(queries > queriesBefore);
         // A sweep hands each node over once; the move is announced after this one ended.
-        QTRY_COMPARE(sweepsEnded->load(), 2);
+        QTRY_COMPARE(sweepsEnded(), 2);
 
         // The player announces unasked from its new address: it is followed there.
         commands.send(Command::SelectPlayer{PlayerAddress(ip("192.0.2.10"), 11000)});

@@ -6,11 +6,9 @@
 #include "corvale/core/documents.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
-#include "corvale/core/posttogui.h"
 #include "corvale/core/signal.h"
 #include "corvale/store/decoded.h"
 #include "corvale/store/known_players.h"
-#include "corvale/window/app_window.h"
 #include "log/log.h"
 
 #include <QPointer>
@@ -43,7 +41,7 @@ class DiscoveryService : public QObject
 {
 public:
     DiscoveryService(DiscoverySetup setup, QObject *parent)
-        : QObject(parent), m_duration(setup.sweepDuration), m_looking(std::move(setup.lookingForPlayers))
+        : QObject(parent), m_duration(setup.sweepDuration)
     {
         m_socket = new bluos::DiscoverySocket(std::move(setup.socket), this);
         if (!setup.registry.readPlayerMac) {
@@ -64,8 +62,8 @@ public:
 
         connect(m_socket, &bluos::DiscoverySocket::announcementReceived, this, &DiscoveryService::announced);
         connect(m_socket, &bluos::DiscoverySocket::lookingForPlayersChanged, this, [this](bool looking) {
-            if (m_looking)
-                m_looking(looking);
+            if (const auto context = liveContext())
+                context->publisher->setLookingForPlayers(looking);
         });
         connect(m_registry, &PlayerRegistry::playerAdopted, this, &DiscoveryService::adopted);
         connect(m_registry, &PlayerRegistry::playerSeenAgain, this, &DiscoveryService::seenAgain);
@@ -236,7 +234,6 @@ private:
     bluos::DiscoverySocket *m_socket = nullptr;
     PlayerRegistry *m_registry = nullptr;
     std::chrono::milliseconds m_duration;
-    std::function<void(bool)> m_looking;
     std::weak_ptr<AppContext> m_context;
     bluos::StopSource m_stop;
     // While the registry is brought in line with the table, its adoptions are not the core's.
@@ -266,13 +263,6 @@ QCoro::Task<void> runDriver(QPointer<DiscoveryService> service, AppContextPtr co
 }
 
 } // namespace
-
-std::function<void(bool)> publishLookingForPlayers(AppWindow *window)
-{
-    return [target = QPointer<AppWindow>(window)](bool looking) {
-        postToGui(target, [target, looking] { target->setLookingForPlayers(looking); });
-    };
-}
 
 void rememberMovedPlayer(AppContext &context, const PlayerAddress &from, const PlayerAddress &to)
 {
