@@ -84,7 +84,8 @@
     /* Alarm editor */                                                                             \
     X(setAlarmStart, (int hour, int minute), (hour, minute))                                       \
     X(setAlarmStop, (int hour, int minute), (hour, minute))                                        \
-    X(toggleAlarmDay, (int day), (day))
+    X(toggleAlarmDay, (int day), (day))                                                            \
+    /* (the list's end, so that a new last line leaves the one before it as it is) */
 
 namespace corvale {
 
