@@ -1,10 +1,10 @@
 // No "pragma ComponentBehavior: Bound" here: Qt 6.4 refuses to let a Loader create a bound inline
 // component ("Cannot instantiate bound component outside its creation context"), and this file
-// holds its slots in Loaders.
+// holds its slots in Loaders. So the lint cannot tie a slot component's `root` to this window:
+// those few reads carry a "qmllint disable unqualified" mark, and the window tests cover them.
 import QtQuick
 import QtQuick.Window
 import QtQuick.Layouts
-import QtQuick.Controls
 import Corvale
 import "window"
 import "frame"
@@ -41,10 +41,10 @@ Window {
     readonly property bool searchShown: browsing && App.canSearch && !App.nowPlayingOpen && !App.customiseOpen
     readonly property bool searchKeepsFocus: searchShown && !modalOpen
     // Changes whenever the main area's arrangement changes; the focus rule watches it.
-    readonly property string layoutState: [App.pageTitle, String(App.jumpLetters.count),
-                                           browsing ? "browse" : "aside",
-                                           App.nowPlayingOpen || App.customiseOpen ? "under" : "open",
-                                           modalOpen ? "asked" : "free"].join("/")
+    readonly property string layoutState: App.pageTitle + "/" + String(App.jumpLetters.count)
+                                          + "/" + (browsing ? "browse" : "aside")
+                                          + "/" + (App.nowPlayingOpen || App.customiseOpen ? "under" : "open")
+                                          + "/" + (modalOpen ? "asked" : "free")
     readonly property int pageWatch: App.pageSerial
     readonly property bool toastShowing: App.toastText !== ""
     readonly property string upgradeLine: App.upgradeStage === "" ? "" : App.upgradeStage + " — " + App.upgradeDetail
@@ -349,7 +349,7 @@ Window {
                     anchors.fill: parent
                     open: App.nowPlayingOpen
                     content: NowPlayingView {
-                        currentPlayer: root.currentPlayer
+                        currentPlayer: root.currentPlayer // qmllint disable unqualified
                         nowPlayingArt: App.nowPlayingArt
                         nowPlayingThumb: App.nowPlayingThumb
                         artTint: App.artTint
@@ -357,9 +357,9 @@ Window {
                         qualityLabel: App.qualityLabel
                         nowPlayingSubtitle: App.nowPlayingSubtitle
                         nowPlayingRows: App.nowPlayingRows
-                        windowWidth: root.width
-                        windowHeight: root.height
-                        queueShown: root.queueOpen
+                        windowWidth: root.width // qmllint disable unqualified
+                        windowHeight: root.height // qmllint disable unqualified
+                        queueShown: root.queueOpen // qmllint disable unqualified
                         onToggleNowPlaying: App.toggleNowPlaying()
                         onNowPlayingMenu: App.nowPlayingMenu()
                         onRunNowPlayingAction: name => App.runNowPlayingAction(name)
@@ -520,9 +520,9 @@ Window {
             active: toastLayer.visible
             sourceComponent: ToastLine {
                 objectName: "LineTree"
-                text: root.heldToastText
-                areaWidth: root.width
-                areaHeight: root.height
+                text: root.heldToastText // qmllint disable unqualified
+                areaWidth: root.width // qmllint disable unqualified
+                areaHeight: root.height // qmllint disable unqualified
                 cardShown: App.nowPlayingTitle !== ""
                 upgradeShown: App.upgradeStage !== ""
             }

@@ -58,34 +58,16 @@ QtObject {
     readonly property real rowRadius: 8
     readonly property real modalRadius: 12
 
-    // Further names some views use for the same values. `gap` above is 8 px and `inset` 12 px;
-    // the 4 px spacing is `gapSmall` and the 18 px padding is `insetLarge`.
-    readonly property int motion: fast
-    readonly property int motionPanel: medium
-    readonly property int motionSlow: slow
-    readonly property real gapWide: 8
-    readonly property real gapWider: 12
-    readonly property real modalSpace: 12
-    readonly property real rowSpace: 8
-
     // Text sizes in pixels that are not whole numbers (10.5 px, 11.5 px) cannot go through
     // font.pixelSize, which is an int; font.pointSize takes them, converted at the logical dpi
     // that Qt uses to turn points into pixels (that of the primary screen).
-    readonly property real logicalDpi: Qt.application.screens.length > 0
-        ? Qt.application.screens[0].logicalPixelDensity * 25.4 : 96
+    readonly property real logicalDpi: Application.screens.length > 0
+        ? Application.screens[0].logicalPixelDensity * 25.4 : 96
     function textPoints(pixels: real): real {
         return pixels * 72 / logicalDpi;
     }
-
-    // Sizes that the views carry at their place of use; kept here so the whole set is in one place.
-    readonly property real size6: 6
-    readonly property real size10_5: 10.5
-    readonly property real size11_5: 11.5
-    readonly property real size13: 13
-    readonly property real size15: 15
-    readonly property real size16: 16
-    readonly property real size17: 17
-    readonly property real size21: 21
-    readonly property real size96: 96
-    readonly property real size130: 130
+    // The two small text sizes, as point sizes: 11.5 px (lines of cards, times, the toast) and
+    // 10.5 px (labels, badges, the quality line).
+    readonly property real smallPoints: textPoints(11.5)
+    readonly property real tinyPoints: textPoints(10.5)
 }

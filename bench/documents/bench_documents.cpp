@@ -1,14 +1,12 @@
 // Reading a 500-song queue page and a status document, each beside a bare QXmlStreamReader pass
 // over the same bytes in the same run. The goal is at most twice the bare pass.
 #include "bluos/documents/records.h"
+#include "support/timing.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QXmlStreamReader>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -93,37 +91,25 @@ void barePass(const QByteArray &bytes)
     sink = sink + tokens;
 }
 
-// The median of several rounds, in microseconds per call.
-template <typename F>
-double measure(F &&call, int iterations)
-{
-    std::vector<double> rounds;
-    for (int round = 0; round < 7; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < iterations; ++i)
-            call();
-        rounds.push_back(double(timer.nsecsElapsed()) / 1000.0 / iterations);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 template <typename F>
 void compare(const char *name, const QByteArray &bytes, F &&read, int iterations)
 {
     // One untimed call of each warms caches and checks that the document reads.
     barePass(bytes);
     read();
-    // Interleave the two so that a busy machine slows both alike.
-    double bare = 0;
-    double ours = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        bare += measure([&] { barePass(bytes); }, iterations);
-        ours += measure(read, iterations);
-    }
-    bare /= 3;
-    ours /= 3;
+    // Seven rounds of `iterations` calls each, per call.
+    auto [bare, ours] = bench::besideBaseline(
+        7,
+        [&] {
+            for (int i = 0; i < iterations; ++i)
+                barePass(bytes);
+        },
+        [&] {
+            for (int i = 0; i < iterations; ++i)
+                read();
+        });
+    bare /= iterations;
+    ours /= iterations;
     std::printf("%-22s %8lld bytes   bare QXmlStreamReader %9.1f us   reader %9.1f us   ratio %.2f (goal <= 2.00)\n",
                 name, qint64(bytes.size()), bare, ours, ours / bare);
 }

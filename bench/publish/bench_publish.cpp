@@ -4,13 +4,11 @@
 #include "corvale/artwork/disk_cache.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/view_poster.h"
+#include "support/timing.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace corvale;
 
@@ -45,19 +43,6 @@ QByteArray fieldBytes(const QList<bluos::QueueSong> &list)
     return out;
 }
 
-template <typename F>
-double medianMicros(int runs, F &&f)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        times.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 
@@ -76,19 +61,19 @@ int main()
 
     ViewPoster poster(nullptr);
     bool posted = false;
-    const double first = medianMicros(1, [&] { poster.publishQueue(input, cache, &posted); });
+    const double first = bench::medianMicros(1, [&] { poster.publishQueue(input, cache, &posted); });
     const bool firstPosted = posted;
     const quint64 postsBefore = poster.posts();
-    const double unchanged = medianMicros(201, [&] { poster.publishQueue(input, cache, &posted); });
+    const double unchanged = bench::medianMicros(201, [&] { poster.publishQueue(input, cache, &posted); });
     const quint64 postsAfter = poster.posts();
 
     const QByteArray bytes = fieldBytes(list);
     volatile quint64 sink = 0;
-    const double bare = medianMicros(201, [&] { sink = sipHash13(bytes); });
+    const double bare = bench::medianMicros(201, [&] { sink = sipHash13(bytes); });
     (void)sink;
 
     // A publish that builds and posts every row, for scale.
-    const double rebuild = medianMicros(21, [&] {
+    const double rebuild = bench::medianMicros(21, [&] {
         poster.forgetFingerprints();
         poster.publishQueue(input, cache, &posted);
     });

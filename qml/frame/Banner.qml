@@ -1,3 +1,5 @@
+// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
+// Loaders' components read `banner` unchecked by the lint (marked so); the banner tests cover them.
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -68,7 +70,7 @@ Item {
                     Layout.fillHeight: true
                     text: banner.text
                     textFormat: Text.PlainText
-                    font.pointSize: Theme.textPoints(11.5)
+                    font.pointSize: Theme.smallPoints
                     color: Theme.ink
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
@@ -82,9 +84,9 @@ Item {
                     sourceComponent: Text {
                         objectName: "UpgradePercentTree"
                         // Halves round away from zero; the progress is above 0 here.
-                        text: Math.round(banner.progress) + "%"
+                        text: Math.round(banner.progress) + "%" // qmllint disable unqualified
                         textFormat: Text.PlainText
-                        font.pointSize: Theme.textPoints(11.5)
+                        font.pointSize: Theme.smallPoints
                         color: Theme.inkMuted
                         verticalAlignment: Text.AlignVCenter
                         Accessible.role: Accessible.StaticText
@@ -109,7 +111,7 @@ Item {
                     // Not limited: a report above 100 runs past the track and is cut at its end.
                     Rectangle {
                         objectName: "UpgradeFill"
-                        width: track.width * banner.progress / 100
+                        width: track.width * banner.progress / 100 // qmllint disable unqualified
                         height: track.height
                         radius: 2
                         color: Theme.accent
@@ -128,8 +130,8 @@ Item {
                 active: !banner.reportsProgress || banner.progress <= 0
                 visible: active
                 sourceComponent: Indeterminate {
-                    objectName: banner.reportsProgress ? "UpgradeBusyTree" : "bannerBusy"
-                    running: banner.busy
+                    objectName: banner.reportsProgress ? "UpgradeBusyTree" : "bannerBusy" // qmllint disable unqualified
+                    running: banner.busy // qmllint disable unqualified
                 }
             }
         }

@@ -9,7 +9,7 @@ Rectangle {
     id: column
 
     // The list's rows; the rows' own view is the navigation column's component, a stand-in here.
-    property var rows: null
+    property RowModel rows: null
     property Component rowDelegate: null
 
     signal openStations()
@@ -56,7 +56,7 @@ Rectangle {
                 Layout.topMargin: 4
                 text: "CORVALE"
                 // The logo face; the default face stands in when it is not installed.
-                font.family: Qt.fontFamilies().indexOf("Geo") >= 0 ? "Geo" : Qt.application.font.family
+                font.family: [...Qt.fontFamilies()].includes("Geo") ? "Geo" : Qt.application.font.family
                 font.pixelSize: 31
                 font.letterSpacing: 3.2
                 color: Theme.ink

@@ -86,7 +86,7 @@ RowLayout {
                     width: parent.width
                     text: block.player.artist
                     textFormat: Text.PlainText
-                    font.pointSize: Theme.textPoints(11.5)
+                    font.pointSize: Theme.smallPoints
                     color: Theme.inkMuted
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -49,7 +49,7 @@ Rectangle {
             Layout.preferredHeight: 32
             text: picker.nameText
             textFormat: Text.PlainText
-            font.pointSize: Theme.textPoints(11.5)
+            font.pointSize: Theme.smallPoints
             color: Theme.ink
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter

@@ -113,7 +113,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Layout.minimumWidth: 212
                 // The rows inside would cap the column at their own width.
-                Layout.maximumWidth: Number.POSITIVE_INFINITY
+                Layout.maximumWidth: Infinity
                 player: bar.player
                 transportEnabled: bar.transportEnabled
                 shuffleOn: App.shuffleOn

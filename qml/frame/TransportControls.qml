@@ -97,7 +97,7 @@ ColumnLayout {
             horizontalAlignment: Text.AlignRight
             text: controls.timesShown ? controls.positionText : ""
             textFormat: Text.PlainText
-            font.pointSize: Theme.textPoints(11.5)
+            font.pointSize: Theme.smallPoints
             color: Theme.inkMuted
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -112,7 +112,7 @@ ColumnLayout {
             Layout.topMargin: 2
             text: controls.timesShown ? "/" : ""
             textFormat: Text.PlainText
-            font.pointSize: Theme.textPoints(11.5)
+            font.pointSize: Theme.smallPoints
             color: Theme.inkFaint
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -122,7 +122,7 @@ ColumnLayout {
             Layout.topMargin: 2
             text: controls.timesShown ? controls.lengthText : ""
             textFormat: Text.PlainText
-            font.pointSize: Theme.textPoints(11.5)
+            font.pointSize: Theme.smallPoints
             color: Theme.inkFaint
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -9,7 +9,7 @@ Item {
     id: root
 
     // Rows with the roles label (the caption), name (the action) and flag (the accent look).
-    property var model: null
+    property RowModel model: null
 
     // A button was pressed (click, Return or Space, or the accessible default action).
     signal triggered(string name)

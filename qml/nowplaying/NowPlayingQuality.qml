@@ -34,7 +34,7 @@ Item {
             y: (badge.height - height) / 2
             text: root.text
             textFormat: Text.PlainText
-            font.pointSize: Theme.textPoints(10.5)
+            font.pointSize: Theme.tinyPoints
             font.weight: Font.Bold
             font.letterSpacing: 0.5
             color: Theme.inkFaint

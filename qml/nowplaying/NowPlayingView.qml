@@ -24,7 +24,7 @@ Rectangle {
     property string qualityLabel
     property string nowPlayingSubtitle
     // One action button per row (roles label, name, flag).
-    property var nowPlayingRows: null
+    property RowModel nowPlayingRows: null
     // The window's size and whether the queue column is open: the cover's side is budgeted from
     // these rather than from the page, so it jumps to its new size when the queue opens or closes
     // while the column itself is still sliding.
@@ -209,7 +209,7 @@ Rectangle {
                 x: (parent.width - width) / 2
                 text: root.nowPlayingSubtitle
                 textFormat: Text.PlainText
-                font.pointSize: Theme.textPoints(11.5)
+                font.pointSize: Theme.smallPoints
                 color: Theme.inkFaint
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight

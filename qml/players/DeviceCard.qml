@@ -190,7 +190,7 @@ Rectangle {
                     verticalAlignment: Text.AlignTop
                     text: card.statusText
                     textFormat: Text.PlainText
-                    font.pointSize: Theme.textPoints(11.5)
+                    font.pointSize: Theme.smallPoints
                     color: card.freshStatus ? Theme.inkMuted : Theme.inkFaint
                     elide: Text.ElideRight
                     wrapMode: Text.NoWrap

@@ -12,8 +12,8 @@ Rectangle {
     id: panel
 
     // A players model (roles of a player row) and the parallel model of card pictures (`image`).
-    property var rows: null
-    property var extraRows: null
+    property RowModel rows: null
+    property RowModel extraRows: null
     // Row of the chosen player in `rows`, -1 for none.
     property int selectedPlayer: -1
     // How many rows carry a details line (their `active` flag).
@@ -21,6 +21,7 @@ Rectangle {
     // The count line of the header.
     property string summary
     // The list's height: 96 px per plain card and 130 px per card with details, at most 330 px.
+    // A panel given less height than it asks for takes the difference from the list alone.
     property real listHeight: panel.rowCount === 0 ? 0
                             : Math.min(330, 96 * (panel.rowCount - panel.playerCount) + 130 * panel.playerCount)
 
@@ -63,6 +64,7 @@ Rectangle {
         x: Theme.gap
         y: Theme.gap
         width: panel.width - 2 * Theme.gap
+        height: panel.height - 2 * Theme.gap
         spacing: Theme.gapSmall
 
         RowLayout {
@@ -94,7 +96,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 text: panel.summary
                 textFormat: Text.PlainText
-                font.pointSize: Theme.textPoints(10.5)
+                font.pointSize: Theme.tinyPoints
                 color: Theme.inkFaint
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
@@ -119,8 +121,9 @@ Rectangle {
             id: list
             objectName: "list"
             Layout.fillWidth: true
+            Layout.fillHeight: true
             Layout.preferredHeight: panel.listHeight
-            Layout.minimumHeight: panel.listHeight
+            Layout.minimumHeight: 0
             Layout.maximumHeight: panel.listHeight
             model: panel.rows
             clip: true
@@ -129,21 +132,37 @@ Rectangle {
 
             Accessible.role: Accessible.List
 
+            // Whether the cards are taller than the list: the scroll bar shows only then, and the
+            // cards then leave its width free, so that it covers none of their markers and
+            // buttons. It is settled one turn of the event loop after the heights change: a
+            // change of the cards' width makes the list lay out its pending rows at once, which
+            // would change the heights it is read from while it is being worked out.
+            property bool rowsOverflow: false
+            readonly property real cardWidth: list.width - (list.rowsOverflow ? bar.width : 0)
+
+            onContentHeightChanged: overflowCheck.restart()
+            onHeightChanged: overflowCheck.restart()
+
+            Timer {
+                id: overflowCheck
+                interval: 0
+                onTriggered: list.rowsOverflow = list.contentHeight > list.height
+            }
+
             ScrollBar.vertical: ScrollBar {
+                id: bar
                 objectName: "scrollBar"
                 width: 14
-                policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                policy: list.rowsOverflow ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
             delegate: DeviceCard {
                 id: row
 
                 required property int index
-                // The role "model" (the player's model name): a required property of that name
-                // takes the role, not the delegate's model object.
-                required property string model
                 required address
                 required name
+                required modelName
                 required summaryLine
                 required groupingLine
                 required upgradeLine
@@ -156,8 +175,7 @@ Rectangle {
                 required freshStatus
                 required upgrading
 
-                width: list.width
-                modelName: row.model
+                width: list.cardWidth
                 rowIndex: row.index
                 isSelected: row.index === panel.selectedPlayer
                 cover: {
@@ -223,7 +241,7 @@ Rectangle {
             color: Theme.ink
             selectionColor: Theme.accentWash
             selectedTextColor: Theme.ink
-            font.pointSize: Theme.textPoints(11.5)
+            font.pointSize: Theme.smallPoints
             leftPadding: 10
             rightPadding: 10
             topPadding: 6

@@ -12,7 +12,7 @@ Item {
     property color color: Theme.inkMuted
 
     // An icon takes room only while it has a picture with a size.
-    readonly property bool hasIcon: icon.toString() !== "" && pictogram.drawn
+    readonly property bool hasIcon: String(icon) !== "" && pictogram.drawn
 
     implicitWidth: row.implicitWidth + 14
     implicitHeight: 18
@@ -49,7 +49,7 @@ Item {
             height: 18
             text: root.text
             textFormat: Text.PlainText
-            font.pointSize: Theme.textPoints(10.5)
+            font.pointSize: Theme.tinyPoints
             color: root.color
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText

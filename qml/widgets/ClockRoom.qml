@@ -25,7 +25,7 @@ Text {
 
     text: pattern(time !== "" ? time : fallbackTime)
     textFormat: Text.PlainText
-    font.pointSize: Theme.textPoints(11.5)
+    font.pointSize: Theme.smallPoints
     visible: false
     x: parent ? (parent.width - width) / 2 : 0
     Accessible.ignored: true

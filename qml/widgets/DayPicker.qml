@@ -8,9 +8,9 @@ FocusScope {
     id: root
 
     // One entry per button: the short text shown, the accessible name, and whether it is on.
-    property var letters: []
-    property var names: []
-    property var selected: []
+    property list<string> letters: []
+    property list<string> names: []
+    property list<bool> selected: []
     // The button the keyboard acts on.
     property int cursor: 0
 
@@ -49,7 +49,7 @@ FocusScope {
 
     Row {
         id: row
-        spacing: Theme.gapWide
+        spacing: Theme.gap
 
         Repeater {
             id: days
@@ -95,7 +95,7 @@ FocusScope {
                     anchors.centerIn: parent
                     text: day.modelData
                     textFormat: Text.PlainText
-                    font.pointSize: Theme.textPoints(11.5)
+                    font.pointSize: Theme.smallPoints
                     font.weight: Font.DemiBold
                     color: day.on ? Theme.inkOnAccent : Theme.inkMuted
                 }

@@ -15,20 +15,37 @@ Item {
     implicitWidth: Math.max(58, titleText.implicitWidth, Math.min(bodyText.implicitWidth, 360)) + 96
     implicitHeight: column.implicitHeight
 
-    onBusyChanged: {
-        if (!busy) {
-            // Back to full opacity from wherever the pulse was, within one pulse length.
-            settle.duration = Math.round(1100 * (1 - pictogram.opacity) / 0.55);
-            settle.restart();
+    // The pulse and its settling run only while they can be seen: every step of them costs the
+    // window a frame.
+    readonly property bool seen: visible && opacity > 0
+    readonly property bool pulsing: busy && seen
+
+    // Back to full opacity from wherever the pulse was, within one pulse length; at once when
+    // nobody sees it.
+    function settleDown() {
+        settle.stop();
+        if (!seen) {
+            pictogram.opacity = 1;
+            return;
         }
+        settle.duration = Math.round(1100 * (1 - pictogram.opacity) / 0.55);
+        settle.restart();
     }
+
+    onPulsingChanged: {
+        if (pulsing)
+            settle.stop();
+        else
+            settleDown();
+    }
+    onSeenChanged: if (!seen) settleDown()
 
     Column {
         id: column
         x: 48
         width: Math.max(0, root.width - 96)
         anchors.verticalCenter: parent.verticalCenter
-        spacing: Theme.gapWider
+        spacing: Theme.inset
 
         Item {
             width: column.width
@@ -53,7 +70,8 @@ Item {
                     tint: root.busy ? Theme.accent : Theme.inkFaint
 
                     SequentialAnimation on opacity {
-                        running: root.busy
+                        objectName: "pulse"
+                        running: root.pulsing
                         loops: Animation.Infinite
                         NumberAnimation {
                             from: 1
@@ -73,6 +91,7 @@ Item {
 
                     NumberAnimation {
                         id: settle
+                        objectName: "settle"
                         target: pictogram
                         property: "opacity"
                         to: 1

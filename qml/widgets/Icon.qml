@@ -11,7 +11,7 @@ Item {
     property url source
     property color tint: Theme.ink
 
-    readonly property bool isGlyph: source.toString().startsWith("image://icon/")
+    readonly property bool isGlyph: String(source).startsWith("image://icon/")
     // True once a picture with a size is shown; users that leave room for an icon only when
     // there is one read this.
     readonly property bool drawn: picture.status === Image.Ready && picture.implicitWidth > 0
@@ -25,9 +25,10 @@ Item {
         anchors.fill: parent
         fillMode: Image.PreserveAspectFit
         smooth: true
-        // Drawn at the pixel size shown, so strokes stay crisp at every size.
+        // Drawn at the pixel size shown, so strokes stay crisp at every size. One whole size, so a
+        // new side is one new picture (Qt 6.4's lint takes Qt.size() for a QSizeF only).
         readonly property int side: Math.max(1, Math.ceil(Math.min(root.width, root.height) * Screen.devicePixelRatio))
-        sourceSize: Qt.size(side, side)
+        sourceSize: Qt.size(side, side) // qmllint disable type
         source: {
             const text = root.source.toString();
             if (text === "" || root.width <= 0 || root.height <= 0)

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Corvale
 
-// A busy bar: a short accent segment slides end to end and back while `running`.
+// A busy bar: a short accent segment slides end to end and back while `running` and visible.
 Rectangle {
     id: root
 
@@ -35,11 +35,12 @@ Rectangle {
         }
     }
 
+    // Paused while the bar cannot be seen: every move of the segment costs the window frames.
     Timer {
         objectName: "timer"
         interval: 1100
         repeat: true
-        running: root.running
+        running: root.running && root.visible && root.opacity > 0
         onTriggered: root.phase = !root.phase
     }
 }

@@ -97,7 +97,7 @@ RowLayout {
                     anchors.centerIn: parent
                     text: root.muted ? "—" : String(root.level)
                     textFormat: Text.PlainText
-                    font.pointSize: Theme.textPoints(10.5)
+                    font.pointSize: Theme.tinyPoints
                     font.weight: Font.DemiBold
                     color: root.muted ? Theme.inkFaint : Theme.inkMuted
                     Accessible.role: Accessible.StaticText

@@ -13,7 +13,7 @@ Rectangle {
     property bool primary: false
 
     // An icon takes room only while it has a picture with a size.
-    readonly property bool hasIcon: icon.toString() !== "" && pictogram.drawn
+    readonly property bool hasIcon: String(icon) !== "" && pictogram.drawn
     readonly property bool pressed: touch.pressed
     readonly property bool hovered: touch.containsMouse
     readonly property bool focused: keys.activeFocus

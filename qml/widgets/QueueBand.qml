@@ -21,7 +21,7 @@ Item {
         height: 26
         text: root.text
         textFormat: Text.PlainText
-        font.pointSize: Theme.textPoints(10.5)
+        font.pointSize: Theme.tinyPoints
         font.weight: Font.Bold
         font.letterSpacing: 0.8
         color: Theme.inkFaint

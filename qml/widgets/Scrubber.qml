@@ -16,12 +16,32 @@ Item {
     property bool dragging: false
     property real dragValue: 0
     readonly property real shownValue: dragging ? dragValue : clamp(value)
+    // What the fill and the knob show: `shownValue`, or a point on the glide towards it.
+    property real drawnValue: 0
+    // The fill's length in whole device pixels. Every change of it costs the window a frame, so
+    // a glide steps from pixel to pixel instead of animating every frame: a bar that moves four
+    // pixels a second draws four frames a second, not sixty.
+    readonly property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+    readonly property real fillWidth: Math.round(width * drawnValue * pixelRatio) / pixelRatio
 
     signal picked(real value)
 
     function clamp(fraction: real): real {
         return Math.min(Math.max(fraction, 0), 1);
     }
+
+    // Read from the inputs themselves: a handler may run before the bindings that use them.
+    function glideWanted(): bool {
+        return !dragging && smoothing > 0 && visible;
+    }
+
+    Component.onCompleted: {
+        glide.stop();
+        drawnValue = shownValue;
+    }
+    onShownValueChanged: glide.follow()
+    onSmoothingChanged: if (!glideWanted()) glide.follow()
+    onVisibleChanged: if (!glideWanted()) glide.follow()
 
     implicitHeight: 18
 
@@ -38,31 +58,22 @@ Item {
         Rectangle {
             id: fill
             objectName: "fill"
-            width: root.width * root.shownValue
+            width: root.fillWidth
             height: 4
             radius: 2
             color: root.enabled ? Theme.accent : Theme.inkFaint
-
-            Behavior on width {
-                enabled: !root.dragging && root.smoothing > 0
-                NumberAnimation { duration: root.smoothing }
-            }
         }
     }
 
     Item {
         id: knob
         objectName: "knob"
-        x: root.width * root.shownValue - 5.5
+        x: root.fillWidth - 5.5
         y: (root.height - 11) / 2
         width: 11
         height: 11
         opacity: root.enabled && (touch.containsMouse || root.dragging) ? 1 : 0
 
-        Behavior on x {
-            enabled: !root.dragging && root.smoothing > 0
-            NumberAnimation { duration: root.smoothing }
-        }
         Behavior on opacity {
             NumberAnimation { duration: Theme.fast }
         }
@@ -71,6 +82,52 @@ Item {
             anchors.fill: parent
             radius: 5.5
             color: Theme.accent
+        }
+    }
+
+    // The linear glide of `drawnValue` over `smoothing`: it wakes only when the drawn end is due
+    // to reach the next device pixel, and at most once a frame.
+    Timer {
+        id: glide
+        objectName: "glide"
+
+        property real from: 0
+        property real to: 0
+        property double startedAt: 0
+
+        repeat: false
+        onTriggered: step()
+
+        function follow() {
+            if (!root.glideWanted()) {
+                stop();
+                root.drawnValue = root.shownValue;
+                return;
+            }
+            from = root.drawnValue;
+            to = root.shownValue;
+            startedAt = Date.now();
+            step();
+        }
+
+        function step() {
+            const done = Math.min(Math.max((Date.now() - startedAt) / root.smoothing, 0), 1);
+            root.drawnValue = from + (to - from) * done;
+            const pixels = root.width * root.pixelRatio;
+            if (done >= 1 || to === from || pixels <= 0) {
+                stop();
+                root.drawnValue = to;
+                return;
+            }
+            // The drawn length rounds to a device pixel; it changes where the glide passes the
+            // next half pixel.
+            const at = root.drawnValue * pixels;
+            const edge = to > from ? Math.round(at) + 0.5 : Math.round(at) - 0.5;
+            const edgeDone = (edge / pixels - from) / (to - from);
+            const left = (1 - done) * root.smoothing;
+            const untilEdge = Math.max((edgeDone - done) * root.smoothing, 16);
+            interval = Math.max(1, Math.ceil(Math.min(untilEdge, left)));
+            restart();
         }
     }
 
@@ -90,10 +147,11 @@ Item {
         onPositionChanged: mouse => {
             if (!pressed)
                 return;
-            if (!root.dragging && (root.pickOnClick || Math.abs(mouse.x - pressX) > 3))
-                root.dragging = true;
-            if (root.dragging)
-                root.dragValue = root.clamp(mouse.x / root.width);
+            if (!root.dragging && !root.pickOnClick && Math.abs(mouse.x - pressX) <= 3)
+                return;
+            // The value first, so that the bar never shows the last drag's value.
+            root.dragValue = root.clamp(mouse.x / root.width);
+            root.dragging = true;
         }
         onReleased: mouse => {
             if (!root.dragging && !root.pickOnClick) {

@@ -10,7 +10,7 @@ Text {
 
     color: Theme.inkFaint
     textFormat: Text.PlainText
-    font.pointSize: Theme.textPoints(10.5)
+    font.pointSize: Theme.tinyPoints
     font.weight: root.quiet ? Font.DemiBold : Font.Bold
     font.letterSpacing: root.quiet ? 0 : 0.8
 }

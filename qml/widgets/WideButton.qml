@@ -54,7 +54,7 @@ Rectangle {
             height: 46
             text: root.text
             textFormat: Text.PlainText
-            font.pointSize: Theme.textPoints(10.5)
+            font.pointSize: Theme.tinyPoints
             font.weight: Font.DemiBold
             font.letterSpacing: 0.6
             color: Theme.inkMuted

@@ -21,7 +21,7 @@ Rectangle {
         width: Math.min(implicitWidth, holder.width - 8)
         text: holder.label
         color: Theme.inkFaint
-        font.pointSize: Theme.textPoints(11.5)
+        font.pointSize: Theme.smallPoints
         elide: Text.ElideRight
     }
 }

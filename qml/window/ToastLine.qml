@@ -26,7 +26,7 @@ Item {
         height: toast.pillHeight
         x: (toast.areaWidth - width) / 2
         y: toast.areaHeight - 88 - (toast.cardShown ? 52 : 0) - (toast.upgradeShown ? 52 : 0) - toast.pillHeight - 12
-        Behavior on y { NumberAnimation { duration: Theme.motionPanel; easing.type: Easing.OutQuad } }
+        Behavior on y { NumberAnimation { duration: Theme.medium; easing.type: Easing.OutQuad } }
 
         radius: height / 2
         color: Theme.card
@@ -66,7 +66,7 @@ Item {
                 height: toast.pillHeight
                 text: toast.text
                 textFormat: Text.PlainText
-                font.pointSize: Theme.textPoints(11.5)
+                font.pointSize: Theme.smallPoints
                 color: Theme.ink
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight

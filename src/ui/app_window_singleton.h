@@ -23,11 +23,13 @@ public:
     static corvale::AppWindow *create(QQmlEngine *engine, QJSEngine *);
 };
 
-// The list models reach QML only as values of the interface's properties.
+// The list models reach QML only as values of the interface's properties; the name lets
+// components declare `property RowModel rows`, which the lint tools check.
 struct ListModelForeign {
     Q_GADGET
     QML_FOREIGN(corvale::ListModelBase)
-    QML_ANONYMOUS
+    QML_NAMED_ELEMENT(RowModel)
+    QML_UNCREATABLE("Row models are made by the program's window interface")
 };
 
 // Hands the object that the next engine's `App` is to be. The caller keeps ownership.

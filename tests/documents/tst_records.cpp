@@ -1,6 +1,7 @@
 // The mapped documents (/Status, /SyncStatus, /Playlist, /Presets, /ui/Configuration) read
 // through the one declarative reader, with the exact texts of their failures.
 #include "dump.h"
+#include "entities.h"
 
 #include "bluos/documents/reader.h"
 #include "bluos/documents/statusfields.h"
@@ -123,6 +124,28 @@ void TestRecords::status_data()
     QTest::newRow("undefined entity") << "<status etag=\"e\"><title1>a&nbsp;b</title1></status>"_ba
                                       << u"error: Entity 'nbsp' not declared.*"_s;
     QTest::newRow("stray ampersand") << "<status etag=\"e\"><title1>a & b</title1></status>"_ba << u"error: *"_s;
+    // What a document type declares is never used: its entities are as unknown as any other.
+    QTest::newRow("billion laughs") << entities::billionLaughs("<status etag=\"e\"><title1>&lol9;</title1></status>")
+                                    << u"error: Entity 'lol9' not declared.*"_s;
+    QTest::newRow("entity declared in the document type")
+        << "<!DOCTYPE x [<!ENTITY e \"hello\">]><status etag=\"e\"><title1>&e;</title1></status>"_ba
+        << u"error: Entity 'e' not declared.*"_s;
+    QTest::newRow("entity declared in the document type, in an attribute")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE x [\n  <!ENTITY e \"hello\">\n]>\n<status etag=\"&e;\"/>"_ba
+        << u"error: Entity 'e' not declared. (line 5, column *"_s;
+    QTest::newRow("external entity declared in the document type")
+        << "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><status etag=\"e\"><title1>&e;</title1></status>"_ba
+        << u"error: Entity 'e' not declared.*"_s;
+    QTest::newRow("parameter entity declared in the document type")
+        << "<!DOCTYPE x [<!ENTITY % p \"<!ENTITY e 'hello'>\"> %p;]><status etag=\"e\"><title1>&e;</title1></status>"_ba
+        << u"error: Entity 'e' not declared.*"_s;
+    QTest::newRow("attribute default declared in the document type")
+        << "<!DOCTYPE status [<!ATTLIST status etag CDATA \"x\">]><status/>"_ba << u"error: missing field `@etag`"_s;
+    QTest::newRow("document type holding brackets and markers passed over")
+        << "<!DOCTYPE x SYSTEM \"a]>.dtd\" [<!-- ]> --><?pi ]>?><!ELEMENT status ANY>]>\n<status etag=\"e\"/>"_ba
+        << u"etag=\"e\""_s;
+    QTest::newRow("document type not closed") << "<!DOCTYPE x [<!ENTITY e \"hello\"><status etag=\"e\"/>"_ba
+                                              << u"error: *"_s;
     QTest::newRow("actions")
         << "<status etag=\"e\"><actions>\n  <action name=\"back\"/>\n  <action name=\"love\" url=\"/Love\" state=\"2\" type=\"toggle\" interval=\"soon\"/>\n</actions></status>"_ba
         << u"etag=\"e\" actions=[{name=\"back\"} {name=\"love\" url=\"/Love\" state=2 type=\"toggle\"}]"_s;

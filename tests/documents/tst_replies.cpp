@@ -1,6 +1,7 @@
 // The hand-read player replies: alarms, firmware check and progress, radio lists, playlist
 // options and settings, with the lookups built on them.
 #include "dump.h"
+#include "entities.h"
 
 #include <QFile>
 #include <QTest>
@@ -107,6 +108,20 @@ void TestReplies::readers_data()
         << "<b:alarms xmlns:b=\"urn:b\" xsi:type=\"x\"><b:alarm id=\"3\" source=\"a&nbsp;b\" b:url=\"u\"/></b:alarms>"_ba
         << u"supportsEndTime=false alarms=[{id=3 days=0000000 hour=0 minute=0 duration=0 volume=0 fadein=false "
            "shuffle=false canShuffle=false enable=false useBackup=false source=\"a&nbsp;b\"}]"_s;
+    // What a document type declares is never used: its entities stay as written, like any
+    // other the readers do not know.
+    const QString alarmSource = u"supportsEndTime=false alarms=[{id=3 days=0000000 hour=0 minute=0 duration=0 volume=0 "
+                                "fadein=false shuffle=false canShuffle=false enable=false useBackup=false source=\"%1\"}]"_s;
+    QTest::newRow("alarms billion laughs")
+        << u"alarms"_s << entities::billionLaughs("<alarms><alarm id=\"3\" source=\"&lol9;\"/></alarms>")
+        << alarmSource.arg(u"&lol9;"_s);
+    QTest::newRow("alarms entity declared in the document type")
+        << u"alarms"_s << "<!DOCTYPE x [<!ENTITY e \"hello\">]><alarms><alarm id=\"3\" source=\"a&e;b\"/></alarms>"_ba
+        << alarmSource.arg(u"a&e;b"_s);
+    QTest::newRow("alarms external entity declared in the document type")
+        << u"alarms"_s
+        << "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><alarms><alarm id=\"3\" source=\"&e;\"/></alarms>"_ba
+        << alarmSource.arg(u"&e;"_s);
     QTest::newRow("alarms stray ampersands taken as written")
         << u"alarms"_s
         << "<alarms><alarm id=\"4\" url=\"http://x/?a=1&b=2&amp;c=3\" source=\"Rock & Roll &#xD800; &#65;\"/></alarms>"_ba
@@ -166,6 +181,10 @@ void TestReplies::readers_data()
         << u"playlists"_s
         << "<r><playlist name=\"lost\"/><addToPlaylistOptions/><playlists><name> a &foo; b </name><playlist name=\" x \"/></playlists></r>"_ba
         << u"urlPath=\"\" parameters=[] groups=[{create=false playlists=[{name=\"a &foo; b\"} {name=\"x\"}]}]"_s;
+    QTest::newRow("playlists entity declared in the document type")
+        << u"playlists"_s
+        << "<!DOCTYPE x [<!ENTITY e \"hello\">]><addToPlaylistOptions><playlists><name>a &e; b</name></playlists></addToPlaylistOptions>"_ba
+        << u"urlPath=\"\" parameters=[] groups=[{create=false playlists=[{name=\"a &e; b\"}]}]"_s;
     QTest::newRow("playlists CDATA and comments keep their ampersands")
         << u"playlists"_s
         << "<addToPlaylistOptions><!-- a & b --><playlists><name><![CDATA[R&amp;B]]> & more</name></playlists></addToPlaylistOptions>"_ba

@@ -107,6 +107,35 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(h.accessibleName(QStringLiteral("playPause")), QStringLiteral("Play"), 5000);
     }
 
+    // The players popup's count line, in the real window: it says that no player is known from
+    // the start, before anything else publishes the players, and counts the first one added.
+    void playersCountLine()
+    {
+        const auto fake = e2e::startFake(QStringLiteral("Den"));
+        QVERIFY(fake);
+        e2e::Harness h(m_store.filePath(QStringLiteral("count")));
+        QString error;
+        QVERIFY2(h.start(&error), qPrintable(error));
+        QVERIFY2(h.windowFollowsCore(), "the program runs with the silent publisher");
+        QVERIFY(e2e::waitUntil([&] { return h.knownPlayersLoaded(); }));
+        QTRY_COMPARE_WITH_TIMEOUT(h.app().playersSummary(), QStringLiteral("no players found yet"), 5000);
+
+        QVERIFY(h.click(QStringLiteral("pick")));
+        QQuickItem *count = nullptr;
+        e2e::waitUntil([&] {
+            QQuickItem *panel = h.item(QStringLiteral("playersPanel"));
+            return panel && (count = e2e::Harness::find(panel, QStringLiteral("count"))) != nullptr;
+        }, 3s);
+        QVERIFY2(count, "the players popup did not open");
+        QCOMPARE(count->property("text").toString(), QStringLiteral("no players found yet"));
+        QCOMPARE(h.accessibleName(QStringLiteral("count")), QStringLiteral("no players found yet"));
+
+        h.app().addPlayer(e2e::addressOf(*fake));
+        QTRY_COMPARE_WITH_TIMEOUT(h.app().playersSummary(), QStringLiteral("1 player"), 5000);
+        // The open popup follows.
+        QTRY_COMPARE_WITH_TIMEOUT(count->property("text").toString(), QStringLiteral("1 player"), 5000);
+    }
+
     // What the fake plays reaches the window; a new status with another song replaces it.
     void nowPlaying()
     {

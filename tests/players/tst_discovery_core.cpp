@@ -259,15 +259,25 @@ struct MovedPlayer {
 void TestDiscoveryCore::movedPlayerIsFollowed_data()
 {
     QTest::addColumn<bool>("fromNewAddress");
-    QTest::newRow("announced from the new address") << true;
-    QTest::newRow("announced from another address") << false;
+    QTest::addColumn<bool>("stillAtOldAddress");
+    QTest::newRow("announced from the new address") << true << false;
+    QTest::newRow("announced from another address") << false << false;
+    QTest::newRow("announced while the player still answers at its old address") << true << true;
 }
 
 void TestDiscoveryCore::movedPlayerIsFollowed()
 {
     QFETCH(bool, fromNewAddress);
+    QFETCH(bool, stillAtOldAddress);
     // The player of the players file was at 127.0.0.1 and now answers at 127.0.0.2, same port.
     Fake old(QStringLiteral("Kitchen"), macText);
+    if (!stillAtOldAddress) {
+        // Whatever listens there now does not answer: the question to the old address ends at
+        // its deadline.
+        fakeplayer::Reply silent;
+        silent.stallBeforeHeaders = true;
+        old.player.route("GET", "/SyncStatus", silent);
+    }
     MovedPlayer moved(old.player.port());
     if (!moved.listen())
         QSKIP("the player's port is taken at 127.0.0.2");
@@ -277,9 +287,27 @@ void TestDiscoveryCore::movedPlayerIsFollowed()
     LogLines log;
     Rig rig;
     rig.writePlayersFile(old.text().toUtf8() + " 9056824b1107\n");
+    rig.options.timings.oldAddressTimeout = 200ms;
     QVERIFY(corvale::enableDiscovery(rig.core, rig.options, loopbackDiscovery(announcer.port(), announcer.address)));
     rig.start();
     QTRY_VERIFY(announcer.queries >= 1);
+
+    if (stillAtOldAddress) {
+        // Some host claims the identity of a player that is still there: nothing moves, and the
+        // host becomes one more player.
+        QTRY_VERIFY(rig.known(moved.address));
+        QVERIFY(rig.known(old.address()));
+        QCOMPARE(rig.selected(), old.address());
+        QCOMPARE(log.matching({"WARN", "several players answer to one identity; not moving any of them",
+                               "to=" + moved.address.toString()}).size(), 1);
+        QVERIFY(log.matching({"a player has changed address"}).isEmpty());
+        QVERIFY(!old.targets("/SyncStatus").isEmpty());
+        QVERIFY(!rig.call([&] { return rig.context->announcedMacs.contains(moved.address); }));
+        // The player is still polled where it is.
+        const int polls = old.count("/Status");
+        QTRY_VERIFY(old.count("/Status") > polls);
+        return;
+    }
 
     if (!fromNewAddress) {
         // Anyone may claim an address; only the player itself, from there, may take the identity.

@@ -235,6 +235,71 @@ private slots:
         }
     }
 
+    // Before a move retires the old address, the old address is asked for its MAC.
+    void oldAddressAsked_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");  // none: it does not answer
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("silent") << std::optional<QString>() << true;
+        QTest::newRow("another player answers there") << std::optional<QString>("02:00:00:00:00:09") << true;
+        QTest::newRow("an answer without a MAC") << std::optional<QString>(QString()) << true;
+        QTest::newRow("the player still answers there") << std::optional<QString>("00-11-22-AA-BB-CC") << false;
+    }
+
+    void oldAddressAsked()
+    {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(bool, moves);
+        ScriptedIdentity script;
+        script.answers = {answer};
+        auto o = options();
+        o.readOldAddressMac = scripted(&script);
+        PlayerRegistry registry(o);
+        registry.adoptPlayer(at("192.168.1.5"), std::nullopt, std::nullopt, mac, false);
+        Recorder recorder(registry);
+        QSignalSpy handled(&registry, &PlayerRegistry::announcementHandled);
+        registry.handleAnnouncement(announcement("192.168.1.9"), QHostAddress("192.168.1.9"));
+        // Nothing happens until the old address answered; repeats meanwhile ask nothing more.
+        registry.handleAnnouncement(announcement("192.168.1.9"), QHostAddress("192.168.1.9"));
+        QCOMPARE(recorder.take(), QStringList());
+        QCOMPARE(registry.addresses(), QList{at("192.168.1.5")});
+
+        QTRY_COMPARE(handled.size(), 1);
+        QCOMPARE(handled.first().first().value<PlayerAddress>(), at("192.168.1.9"));
+        QCOMPARE(script.asked, QStringList{"192.168.1.5:11000"});
+        if (moves) {
+            QCOMPARE(recorder.take(), (QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000",
+                                                   "adopted 192.168.1.9:11000 Kitchen/NODE"}));
+            QCOMPARE(registry.addresses(), QList{at("192.168.1.9")});
+            QCOMPARE(registry.pendingMoves().value(at("192.168.1.9")), (corvale::PendingMove{at("192.168.1.5"), mac}));
+        } else {
+            // Two players claim one identity: neither is moved, the second is one more player.
+            QCOMPARE(recorder.take(), QStringList{"adopted 192.168.1.9:11000 Kitchen/NODE"});
+            QCOMPARE(registry.addresses(), (QList{at("192.168.1.5"), at("192.168.1.9")}));
+            QCOMPARE(registry.player(at("192.168.1.9"))->mac, mac);
+            QVERIFY(registry.pendingMoves().isEmpty());
+        }
+        QTest::qWait(20);
+        QCOMPARE(script.started, 1);
+        QCOMPARE(handled.size(), 1);
+    }
+
+    void oldAddressRetiredWhileAsked()
+    {
+        ScriptedIdentity script;  // silent
+        auto o = options();
+        o.readOldAddressMac = scripted(&script);
+        PlayerRegistry registry(o);
+        registry.adoptPlayer(at("192.168.1.5"), std::nullopt, std::nullopt, mac, false);
+        Recorder recorder(registry);
+        registry.handleAnnouncement(announcement("192.168.1.9"), QHostAddress("192.168.1.9"));
+        QVERIFY(registry.retirePlayer(at("192.168.1.5")));
+        recorder.take();
+        // With nothing left to move, the announcement only adopts.
+        QTRY_COMPARE(recorder.events, QStringList{"adopted 192.168.1.9:11000 Kitchen/NODE"});
+        QVERIFY(registry.pendingMoves().isEmpty());
+    }
+
     void moveConfirmedByTheStatusPoll()
     {
         PlayerRegistry registry(options());

@@ -69,6 +69,8 @@ PopupTestCase {
         TestSupport.setPlayers([]);
         App.playerCount = 0;
         App.playersSummary = "";
+        const logged = TestSupport.takeWarnings();
+        compare(logged.length, 0, "warnings: " + logged.join(" | "));
     }
 
     function test_followsTheWindow() {

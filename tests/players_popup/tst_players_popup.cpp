@@ -125,6 +125,9 @@ public slots:
         // What the program does for its own engine: import path, fonts, icons, and our
         // interface object as `App`.
         corvale::ui::prepareEngine(*engine, m_support.window());
+        // What the engine logs while it makes the file's objects, before a test case has
+        // started and put the recorder in front of the test log.
+        m_support.watchWarnings();
     }
 
     void cleanupTestCase() { m_support.exitOnLeftWarnings(); }

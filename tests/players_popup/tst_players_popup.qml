@@ -62,7 +62,7 @@ PopupTestCase {
         const row = {
             address: "127.0.0." + n + ":11000",
             name: "Player " + n,
-            model: "Model " + n,
+            modelName: "Model " + n,
             summaryLine: "",
             groupingLine: "",
             upgradeLine: "",
@@ -103,6 +103,9 @@ PopupTestCase {
 
     function cleanup() {
         Theme.dark = true;
+        chooser.y = 640;
+        const logged = TestSupport.takeWarnings();
+        compare(logged.length, 0, "warnings: " + logged.join(" | "));
     }
 
     // ---- Size and position ------------------------------------------------------------------
@@ -144,7 +147,92 @@ PopupTestCase {
         compare(findChild(popup.panel, "address").height, 32);
         // The list scrolls only when its cards are taller than it.
         const bar = findChild(popup.panel, "scrollBar");
-        compare(bar.visible, list.contentHeight > list.height);
+        tryVerify(() => bar.visible === list.contentHeight > list.height);
+    }
+
+    // Where the room above the chooser is short, the popup keeps its bottom edge 10 px above the
+    // chooser and its top 8 px below the window's top; the list gives up what does not fit and
+    // scrolls to its last card. It never gets lower than its rows without the list.
+    function test_fitsAboveTheChooser_data() {
+        return [
+            { tag: "room for all", chooserY: 640, n: 3, c: 0, height: 428 },
+            { tag: "room to spare for five", chooserY: 640, n: 5, c: 1, height: 470 },
+            { tag: "three cards, short room", chooserY: 300, n: 3, c: 0, height: 282 },
+            { tag: "five cards with details, short room", chooserY: 360, n: 5, c: 2, height: 342 },
+            { tag: "one card, just short", chooserY: 250, n: 1, c: 0, height: 232 },
+            { tag: "exactly the room it asks for", chooserY: 446, n: 3, c: 0, height: 428 },
+            { tag: "room for the rows without the list", chooserY: 158, n: 4, c: 0, height: 140 },
+            // Short of any window the program allows: the window may push it down over the
+            // chooser, but it opens and keeps its rows.
+            { tag: "less room than the rows without the list", chooserY: 120, n: 4, c: 0, height: 140, over: true },
+        ];
+    }
+
+    function test_fitsAboveTheChooser(data) {
+        chooser.y = data.chooserY;
+        const rows = [];
+        for (let i = 0; i < data.n; ++i)
+            rows.push(player(i + 1, i < data.c ? { active: true, canGroup: true, playing: true } : { playing: true }));
+        const popup = open(rows);
+        const panel = popup.panel;
+        const list = findChild(panel, "list");
+        const rule = Math.min(330, 96 * (data.n - data.c) + 130 * data.c);
+        compare(popup.listHeight, rule);
+        compare(popup.height, data.height);
+        tryCompare(panel, "height", data.height);
+        tryCompare(list, "height", data.height - 140);
+        if (!data.over) {
+            compare(panel.mapToItem(chooser, 0, panel.height).y, -10);
+            verify(panel.mapToItem(null, 0, 0).y >= 8, "top " + panel.mapToItem(null, 0, 0).y);
+        }
+        // The other rows keep their heights.
+        compare(findChild(panel, "header").height, 26);
+        compare(findChild(panel, "actions").height, 54);
+        compare(findChild(panel, "address").height, 32);
+        compare(findChild(panel, "address").mapToItem(panel, 0, 32).y, data.height - 8);
+        // The last card can be scrolled fully into view.
+        if (list.height > 0) {
+            list.positionViewAtEnd();
+            const last = list.itemAtIndex(data.n - 1);
+            verify(last);
+            const bottom = last.mapToItem(list, 0, last.height).y;
+            verify(bottom <= list.height + 0.5 && bottom > 0, "last card ends at " + bottom);
+        }
+    }
+
+    // While the scroll bar shows, the cards leave its 14 px at the list's right edge free, so it
+    // covers none of their markers and buttons; without it they take the list's whole width.
+    function test_scrollBarCoversNothing_data() {
+        return [
+            { tag: "one card, no bar", rows: [{ playing: true }], bar: false },
+            { tag: "three cards that fit, no bar", rows: [{ playing: true }, { playing: true }, { playing: true }], bar: false },
+            { tag: "three cards, two with details", rows: [{ playing: true }, { playing: true, active: true, canGroup: true },
+                                                          { playing: true, active: true, canGroup: true }], bar: true },
+            { tag: "four playing", rows: [{ playing: true }, { playing: true }, { playing: true }, { playing: true }], bar: true },
+            { tag: "four not answering", rows: [{ freshStatus: false }, { freshStatus: false }, { freshStatus: false },
+                                                { freshStatus: false }], bar: true },
+        ];
+    }
+
+    function test_scrollBarCoversNothing(data) {
+        const popup = open(data.rows.map((extra, i) => player(i + 1, extra)));
+        const list = findChild(popup.panel, "list");
+        const bar = findChild(popup.panel, "scrollBar");
+        tryCompare(bar, "visible", data.bar);
+        const width = data.bar ? 324 - 14 : 324;
+        for (let i = 0; i < data.rows.length; ++i) {
+            const card = cardAt(popup, i);
+            tryCompare(card, "width", width);
+            for (const part of ["playMarker", "forget", "groupButton", "level"]) {
+                const item = findChild(card, part);
+                if (item)
+                    verify(item.mapToItem(list, item.width, 0).x <= width - 12, part + " of card " + i);
+            }
+        }
+        if (data.bar) {
+            compare(bar.width, 14);
+            compare(bar.mapToItem(list, 0, 0).x, 324 - 14);
+        }
     }
 
     function test_listFollowsModel() {
@@ -232,7 +320,7 @@ PopupTestCase {
             { tag: "playing", extra: { summaryLine: "Blue in Green — Miles Davis", playing: true },
               text: "Blue in Green — Miles Davis", colour: "inkMuted" },
             { tag: "idle shows the model", extra: {}, text: "Model 1", colour: "inkMuted" },
-            { tag: "nothing to say", extra: { model: "" }, text: "", colour: "inkMuted" },
+            { tag: "nothing to say", extra: { modelName: "" }, text: "", colour: "inkMuted" },
             { tag: "not responding", extra: { freshStatus: false, summaryLine: "Old song" },
               text: "127.0.0.1:11000 · not responding", colour: "inkFaint" },
             { tag: "markup stays text", extra: { summaryLine: "<b>Bold</b> & co" },
@@ -495,7 +583,7 @@ PopupTestCase {
             rows.push(player(i));
         const popup = open(rows);
         const list = findChild(popup.panel, "list");
-        verify(findChild(popup.panel, "scrollBar").visible);
+        tryVerify(() => findChild(popup.panel, "scrollBar").visible);
         list.contentY = 120;
         findChild(popup.panel, "address").text = "half typed";
         // A press outside closes it.
@@ -527,9 +615,9 @@ PopupTestCase {
     function test_screenshot(data) {
         Theme.dark = data.dark;
         const popup = open([
-            player(1, { name: "Living Room", model: "NODE", playing: true, volume: 42,
+            player(1, { name: "Living Room", modelName: "NODE", playing: true, volume: 42,
                         summaryLine: "So What — Miles Davis" }),
-            player(2, { name: "Kitchen", model: "PULSE FLEX", playing: true, volume: 18, active: true,
+            player(2, { name: "Kitchen", modelName: "PULSE FLEX", playing: true, volume: 18, active: true,
                         canGroup: true, grouped: true, groupingLine: "Following Living Room",
                         summaryLine: "So What — Miles Davis" }),
             player(3, { name: "Study with a very long name that cannot fit", freshStatus: false, volume: 0,

@@ -479,7 +479,7 @@ private Q_SLOTS:
         QFETCH(QString, trackLine);
         PlayerCardInput in;
         in.card.address = player.toString();
-        in.card.model = QStringLiteral("NODE");
+        in.card.modelName = QStringLiteral("NODE");
         in.card.summaryLine = trackLine;
         in.answering = answering;
         const PlayersView view = playersView({in}, std::nullopt, {});

@@ -97,6 +97,7 @@ private slots:
     void playersParse_data();
     void playersParse();
     void playersLimit();
+    void playersLimitCountsEachAddressOnce();
     void playersFormat();
     void rememberAddressLimits();
     void updateKnownMacChanges();
@@ -115,6 +116,7 @@ private slots:
     void stationNames();
     void stationsParse_data();
     void stationsParse();
+    void stationsLimitKeepsTheFirst();
     void stationsFormat();
     void addStationRules();
     // decoded
@@ -125,6 +127,7 @@ private slots:
     void optionalNumbers();
     void decodedParse_data();
     void decodedParse();
+    void decodedLimitKeepsTheNewestLines();
     void decodedUpdateAndMove();
     void decodedFormat();
     // searches
@@ -242,6 +245,24 @@ void TestStoredFiles::playersLimit()
     QCOMPARE(parsed.back().address.toString(), QStringLiteral("10.0.1.99:11000"));
     QVERIFY2(logged.contains(QStringLiteral(
                  " WARN corvale_gui::known: the players file lists 300 players; trying the 256 most recent")),
+             qPrintable(logged));
+}
+
+void TestStoredFiles::playersLimitCountsEachAddressOnce()
+{
+    QString text = playersHeader;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("10.0.%1.%2:11000\n").arg(i / 200).arg(i % 200);
+    // Repeats of the first and the last address: the first line of each wins, and they are
+    // not counted again.
+    text += lines({"10.0.0.0:11000 00:11:22:aa:bb:cc", "10.0.1.99:11000 00:11:22:aa:bb:cc"});
+    LogCapture log;
+    const KnownPlayers parsed = parseKnownPlayers(text);
+    const QString logged = log.finish();
+    QCOMPARE(parsed.size(), 256);
+    QCOMPARE(describe(parsed).front(), QStringLiteral("10.0.0.44:11000"));
+    QCOMPARE(describe(parsed).back(), QStringLiteral("10.0.1.99:11000"));
+    QVERIFY2(logged.contains(QStringLiteral("the players file lists 300 players; trying the 256 most recent")),
              qPrintable(logged));
 }
 
@@ -491,6 +512,18 @@ void TestStoredFiles::stationsParse()
     QCOMPARE(describe(parseStations(text)), stations);
 }
 
+void TestStoredFiles::stationsLimitKeepsTheFirst()
+{
+    // 130 addresses on 131 lines: the repeat of the first neither counts nor renames it.
+    QString text = lines({"http://s.example/0 First", "http://s.example/0 Again"});
+    for (int i = 1; i < 130; ++i)
+        text += QStringLiteral("http://s.example/%1 S%1\n").arg(i);
+    const QList<CustomStation> stations = parseStations(text);
+    QCOMPARE(stations.size(), 128);
+    QCOMPARE(describe(stations).front(), QStringLiteral("http://s.example/0|First"));
+    QCOMPARE(describe(stations).back(), QStringLiteral("http://s.example/127|S127"));
+}
+
 void TestStoredFiles::stationsFormat()
 {
     QString text;
@@ -650,6 +683,21 @@ void TestStoredFiles::decodedParse()
     const DecodedEntries parsed = parseDecoded(text);
     QCOMPARE(log.finish(), QString());
     QCOMPARE(describe(parsed), entries);
+}
+
+void TestStoredFiles::decodedLimitKeepsTheNewestLines()
+{
+    QString text = decodedHeader;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("10.0.%1.%2:11000\tQ\t\t1\t\t\t\n").arg(i / 200).arg(i % 200);
+    // The first address again, later: it wins and becomes the newest. The last address again
+    // with a blank quality: that line cannot be used, so its earlier line stays.
+    text += lines({"10.0.0.0:11000\tR\t\t2\t\t\t", "10.0.1.99:11000\t \t\t3\t\t\t"});
+    const QStringList parsed = describe(parseDecoded(text));
+    QCOMPARE(parsed.size(), 256);
+    QCOMPARE(parsed.front(), QStringLiteral("10.0.0.45:11000 Q - 1 - - -"));
+    QCOMPARE(parsed.at(254), QStringLiteral("10.0.1.99:11000 Q - 1 - - -"));
+    QCOMPARE(parsed.back(), QStringLiteral("10.0.0.0:11000 R - 2 - - -"));
 }
 
 void TestStoredFiles::decodedUpdateAndMove()

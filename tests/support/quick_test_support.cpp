@@ -21,15 +21,36 @@ QtMessageHandler previousHandler = nullptr;
 
 void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (previousHandler)
+    // Once the test log has stopped it puts this handler back, and the handler it forwards to
+    // (the test log's) hands messages to the one it replaced, this one: print such a message
+    // instead of going round.
+    thread_local bool forwarding = false;
+    if (forwarding) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    if (previousHandler) {
+        forwarding = true;
         previousHandler(type, context, message);
+        forwarding = false;
+    }
     if (type != QtWarningMsg && type != QtCriticalMsg)
         return;
-    // Start-up noise of a headless machine, unrelated to the components under test.
-    if (message.startsWith(QLatin1String("QStandardPaths:")))
+    // Noise of a headless machine, unrelated to the components under test: its runtime folder,
+    // and the offscreen platform's remark on every change of a window's minimum size.
+    if (message.startsWith(QLatin1String("QStandardPaths:"))
+        || message == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
     QMutexLocker lock(&warningsLock);
     warnings << message;
+}
+
+QStringList takeRecorded()
+{
+    QMutexLocker lock(&warningsLock);
+    QStringList out;
+    out.swap(warnings);
+    return out;
 }
 
 } // namespace
@@ -48,15 +69,12 @@ void QuickTestSupport::watchWarnings()
 
 QStringList QuickTestSupport::takeWarnings()
 {
-    QMutexLocker lock(&warningsLock);
-    QStringList out;
-    out.swap(warnings);
-    return out;
+    return takeRecorded();
 }
 
 void QuickTestSupport::exitOnLeftWarnings()
 {
-    const QStringList left = takeWarnings();
+    const QStringList left = takeRecorded();
     if (left.isEmpty())
         return;
     for (const QString &line : left)

@@ -26,13 +26,14 @@ public:
 
     Q_INVOKABLE QString grabDir() const { return m_grabDir; }
 
-    // Puts the warning recorder in front of the test log's own handler, which the test runner
-    // installs after the engine is set up; called by every test case before its first test.
+    // Puts the warning recorder in front of the message handler in place. Call it when an engine
+    // is set up, and again when a test case starts: Qt's test log installs its own handler when
+    // the run's first case starts, after the first engine was set up, and does not pass warnings on.
     Q_INVOKABLE void watchWarnings();
     // The warnings logged since the last call; each test case's cleanup fails on any.
     Q_INVOKABLE QStringList takeWarnings();
     // For the runner's cleanupTestCase: warnings nobody took end the program with a failure.
-    void exitOnLeftWarnings();
+    static void exitOnLeftWarnings();
 
     // What assistive technology sees of an item: role, name, description, state flags, the
     // value range of a value interface, and the action names.

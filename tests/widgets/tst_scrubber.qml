@@ -22,6 +22,23 @@ WidgetTestCase {
         signalName: "picked"
     }
 
+    // Every width the watched fill takes, in order.
+    property var seenWidths: []
+    Connections {
+        id: fillWatch
+        target: null
+        function onWidthChanged() {
+            testCase.seenWidths.push(fillWatch.target.width);
+        }
+    }
+
+    function watchFill(bar) {
+        const fill = findChild(bar, "fill");
+        seenWidths = [];
+        fillWatch.target = fill;
+        return fill;
+    }
+
     function make(props) {
         const bar = createTemporaryObject(scrubberComponent, testCase, props);
         verify(bar);
@@ -117,6 +134,81 @@ WidgetTestCase {
         fuzzyCompare(findChild(bar, "fill").width, 20, 0.01);
     }
 
+    // A glide moves the fill from device pixel to device pixel (one logical pixel here): the
+    // window draws a frame for each width the fill takes, so it takes whole pixels only, each
+    // once, at most one a frame, and ends on the new value.
+    function test_glide_data() {
+        return [
+            { tag: "ten pixels on", from: 0.1, to: 0.15 },
+            { tag: "ten pixels back", from: 0.5, to: 0.45 },
+            { tag: "less than a pixel", from: 0.5, to: 0.502 },
+            { tag: "the whole bar", from: 0, to: 1 },
+        ];
+    }
+
+    function test_glide(data) {
+        const smoothing = 300;
+        const bar = make({ value: data.from, smoothing: smoothing });
+        const fill = watchFill(bar);
+        const knob = findChild(bar, "knob");
+        const startWidth = Math.round(200 * data.from);
+        const endWidth = Math.round(200 * data.to);
+        compare(fill.width, startWidth);
+        bar.value = data.to;
+        // Under way, not there at once.
+        verify(Math.abs(fill.width - startWidth) <= 1, "width " + fill.width);
+        tryCompare(bar, "drawnValue", data.to, 2000);
+        compare(fill.width, endWidth);
+        compare(knob.x, endWidth - 5.5);
+        verify(!findChild(bar, "glide").running);
+        const pixels = Math.abs(endWidth - startWidth);
+        verify(seenWidths.length <= Math.min(pixels, smoothing / 16 + 2), "widths: " + seenWidths.join(" "));
+        if (pixels >= 10)
+            verify(seenWidths.length >= 3, "a glide, not a jump: " + seenWidths.join(" "));
+        let last = startWidth;
+        for (const width of seenWidths) {
+            compare(width, Math.round(width), "whole pixels: " + seenWidths.join(" "));
+            verify(width !== last && (width - last) * (endWidth - startWidth) > 0, "one way: " + seenWidths.join(" "));
+            last = width;
+        }
+    }
+
+    // Where nobody sees a glide, or the user drags, the fill goes to its new length at once.
+    function test_noGlide_data() {
+        return [
+            { tag: "no smoothing", props: { smoothing: 0 } },
+            { tag: "hidden bar", props: { smoothing: 300, visible: false } },
+            { tag: "hidden mid-way", props: { smoothing: 300 }, hideMidway: true },
+            { tag: "smoothing dropped mid-way", props: { smoothing: 300 }, stopSmoothingMidway: true },
+        ];
+    }
+
+    function test_noGlide(data) {
+        const props = Object.assign({ value: 0.1 }, data.props);
+        const bar = make(props);
+        const fill = watchFill(bar);
+        bar.value = 0.6;
+        if (data.hideMidway)
+            bar.visible = false;
+        if (data.stopSmoothingMidway)
+            bar.smoothing = 0;
+        compare(fill.width, 120);
+        compare(seenWidths.length, 1);
+        verify(!findChild(bar, "glide").running);
+    }
+
+    function test_dragDoesNotGlide() {
+        const bar = make({ value: 0.1, smoothing: 1000 });
+        const fill = watchFill(bar);
+        mousePress(bar, 20, 9);
+        mouseMove(bar, 120, 9, -1, Qt.LeftButton);
+        compare(fill.width, 120);
+        mouseMove(bar, 60, 9, -1, Qt.LeftButton);
+        compare(fill.width, 60);
+        compare(seenWidths, [120, 60]);
+        mouseRelease(bar, 60, 9);
+    }
+
     function test_accessibleValue_data() {
         return [
             { tag: "below the range", value: -0.2, expected: 0 },
@@ -136,8 +228,9 @@ WidgetTestCase {
         compare(seen.minimum, 0);
         compare(seen.maximum, 100);
         compare(seen.step, 5);
+        // The fill ends on the device pixel nearest its exact length (one logical pixel here).
         const fillWidth = findChild(bar, "fill").width;
-        fuzzyCompare(fillWidth, 200 * Math.min(Math.max(data.value, 0), 1), 0.01);
+        compare(fillWidth, Math.round(200 * Math.min(Math.max(data.value, 0), 1)));
     }
 
     function test_accessibleSteps_data() {

@@ -29,6 +29,29 @@ WidgetTestCase {
             height: 4
         }
     }
+    // A busy bar and a busy notice inside a holder that can hide them.
+    Component {
+        id: heldBusyComponent
+        Item {
+            property alias bar: heldBar
+            property alias notice: heldNotice
+            width: 500
+            height: 400
+            Indeterminate {
+                id: heldBar
+                width: 100
+                height: 4
+            }
+            EmptyState {
+                id: heldNotice
+                y: 10
+                width: 500
+                height: 380
+                title: "Looking for players"
+                busy: true
+            }
+        }
+    }
     Component {
         id: emptyComponent
         EmptyState {
@@ -113,6 +136,58 @@ WidgetTestCase {
         wait(1300);
         compare(findChild(bar, "segment").x, 0);
         compare(bar.phase, false);
+    }
+
+    // Nothing moves where nobody can see it: every step of a busy bar or pulse costs a frame.
+    function test_busyOutOfSight_data() {
+        return [
+            { tag: "shown", hide: "", moving: true },
+            { tag: "hidden itself", hide: "self", moving: false },
+            { tag: "holder hidden", hide: "holder", moving: false },
+            { tag: "faded out", hide: "opacity", moving: false },
+        ];
+    }
+
+    function test_busyOutOfSight(data) {
+        const holder = createTemporaryObject(heldBusyComponent, testCase);
+        const timer = findChild(holder.bar, "timer");
+        const pulse = findChild(holder.notice, "pulse");
+        const pictogram = findChild(holder.notice, "pictogram");
+        verify(timer.running);
+        verify(pulse.running);
+        tryVerify(() => pictogram.opacity < 0.9, 1500);
+        const hide = (shown) => {
+            if (data.hide === "holder")
+                holder.visible = shown;
+            if (data.hide === "self") {
+                holder.bar.visible = shown;
+                holder.notice.visible = shown;
+            }
+            if (data.hide === "opacity") {
+                holder.bar.opacity = shown ? 1 : 0;
+                holder.notice.opacity = shown ? 1 : 0;
+            }
+        };
+        hide(false);
+        compare(timer.running, data.moving);
+        compare(pulse.running, data.moving);
+        if (!data.moving) {
+            // Out of sight the pictogram waits at full opacity, with nothing settling it there.
+            compare(pictogram.opacity, 1);
+            verify(!findChild(holder.notice, "settle").running);
+        }
+        // Back in sight, both move again.
+        hide(true);
+        verify(timer.running);
+        verify(pulse.running);
+        if (data.moving)
+            return;
+        // A notice that stops being busy out of sight does not settle there either.
+        tryVerify(() => pictogram.opacity < 0.9, 1500);
+        hide(false);
+        holder.notice.busy = false;
+        verify(!findChild(holder.notice, "settle").running);
+        compare(pictogram.opacity, 1);
     }
 
     function test_emptyState() {

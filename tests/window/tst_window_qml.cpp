@@ -1,49 +1,32 @@
 // Runs the QML tests of the main window against the real AppWindow.qml, each test file with an
 // interface object of its own whose callbacks a recorder keeps. Every warning fails the test that
-// was running when it came.
+// was running when it came (WindowTestCase.qml).
 #include "corvale/window/app_window.h"
 #include "support/callback_recorder.h"
+#include "support/quick_test_support.h"
 #include "ui/ui_setup.h"
 
 #include <QHash>
 #include <QMetaProperty>
-#include <QMutex>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
 #include <QtQuickTest>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
-namespace {
-
-QMutex warningsLock;
-QStringList warnings;
-QtMessageHandler previousHandler = nullptr;
-
-void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    // The platform's own notes are left out: the test machine's runtime folder, and the offscreen
-    // platform's remark on every change of the window's minimum size.
-    if (type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(QLatin1String("QStandardPaths:"))
-        && message != QLatin1String("This plugin does not support propagateSizeHints()")) {
-        QMutexLocker lock(&warningsLock);
-        warnings.append(message);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
-
 // The test files' view of the program: records the callbacks, fills the models, and puts the
-// interface back to its state at start between tests.
-class Recorder : public QObject, public corvale::test::CallbackRecorder
+// interface back to its state at start between tests; keeps the warnings, reads what assistive
+// tools see and takes pictures (QuickTestSupport).
+class Recorder : public corvale::test::QuickTestSupport, public corvale::test::CallbackRecorder
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
 
 public:
-    explicit Recorder(corvale::AppWindow *window, QObject *parent) : QObject(parent), m_window(window) {}
+    explicit Recorder(corvale::AppWindow *window, QObject *parent)
+        : QuickTestSupport(QStringLiteral(CORVALE_GRAB_DIR), parent), m_window(window)
+    {
+    }
 
     void record(const char *name, const QVariantList &arguments) override
     {
@@ -56,12 +39,6 @@ public:
     {
         m_calls.clear();
         Q_EMIT callsChanged();
-    }
-
-    Q_INVOKABLE QStringList takeWarnings()
-    {
-        QMutexLocker lock(&warningsLock);
-        return std::exchange(warnings, {});
     }
 
     // Every published property back to its value at start, every model empty.
@@ -192,24 +169,18 @@ public Q_SLOTS:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        // The test library installs its own handler before each file; ours goes in front of it.
-        QtMessageHandler current = qInstallMessageHandler(keepWarnings);
-        if (current != keepWarnings)
-            previousHandler = current;
         auto *window = new corvale::AppWindow(engine);
         auto *recorder = new Recorder(window, engine);
+        // What the engine logs while it makes the test file's objects; the test case puts the
+        // recorder in front again once the test log has taken over.
+        recorder->watchWarnings();
         window->setCallbacks(recorder);
         recorders.insert(engine, recorder);
         connect(engine, &QObject::destroyed, engine, [engine] { recorders.remove(engine); });
         corvale::ui::prepareEngine(*engine, window);
     }
 
-    void cleanupTestCase()
-    {
-        QMutexLocker lock(&warningsLock);
-        if (!warnings.isEmpty())
-            qFatal("warnings after the last test: %s", qPrintable(warnings.join(QLatin1String("\n"))));
-    }
+    void cleanupTestCase() { corvale::test::QuickTestSupport::exitOnLeftWarnings(); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(window, Setup)

@@ -145,6 +145,79 @@ void blankCommentDashes(QString &text)
     }
 }
 
+// The end of a quoted literal that opens at `at`, past its closing quote; -1 when it has none.
+qsizetype afterLiteral(QStringView text, qsizetype at)
+{
+    const qsizetype close = text.indexOf(text[at], at + 1);
+    return close < 0 ? -1 : close + 1;
+}
+
+qsizetype afterMarker(QStringView text, qsizetype from, QStringView marker)
+{
+    const qsizetype found = text.indexOf(marker, from);
+    return found < 0 ? -1 : found + marker.size();
+}
+
+// The end of the document type declaration that opens at `at`, past its ">"; -1 when it is
+// not closed. Quoted literals, and the comments and processing instructions of the internal
+// subset, may hold "]" and ">".
+qsizetype afterDocumentType(QStringView text, qsizetype at)
+{
+    bool inSubset = false;
+    qsizetype i = at + 9;
+    while (i >= 0 && i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'"' || c == u'\'') {
+            i = afterLiteral(text, i);
+        } else if (inSubset && text.sliced(i).startsWith(u"<!--")) {
+            i = afterMarker(text, i + 4, u"-->");
+        } else if (inSubset && text.sliced(i).startsWith(u"<?")) {
+            i = afterMarker(text, i + 2, u"?>");
+        } else if (c == u'[' && !inSubset) {
+            inSubset = true;
+            ++i;
+        } else if (c == u']' && inSubset) {
+            inSubset = false;
+            ++i;
+        } else if (c == u'>' && !inSubset) {
+            return i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return -1;
+}
+
+// The reading rules know only the five predefined entities and character references, yet
+// QXmlStreamReader expands whatever a document type declares (internal text, nested
+// definitions that multiply, default attributes). Such declarations are blanked before
+// reading, so that their references meet the rule for any other unknown entity; the blanks
+// keep every line and column where it was. Only the prolog can hold one.
+void blankDocumentTypes(QString &text)
+{
+    qsizetype at = 0;
+    while (at >= 0 && at < text.size()) {
+        const QStringView rest = QStringView(text).sliced(at);
+        if (isXmlSpaceChar(rest[0])) {
+            ++at;
+        } else if (rest.startsWith(u"<?")) {
+            at = afterMarker(text, at + 2, u"?>");
+        } else if (rest.startsWith(u"<!--")) {
+            at = afterMarker(text, at + 4, u"-->");
+        } else if (rest.startsWith(u"<!DOCTYPE")) {
+            const qsizetype end = afterDocumentType(text, at);
+            if (end < 0)
+                return; // the reader reports the unclosed declaration itself
+            for (; at < end; ++at) {
+                if (text.at(at) != u'\n' && text.at(at) != u'\r')
+                    text[at] = u' ';
+            }
+        } else {
+            return;
+        }
+    }
+}
+
 } // namespace
 
 PreparedText prepare(const QByteArray &bytes)
@@ -165,6 +238,8 @@ PreparedText prepare(const QByteArray &bytes)
     prepared.version11 = rewriteVersion11(prepared.text);
     if (prepared.text.contains(u"<!--"))
         blankCommentDashes(prepared.text);
+    if (prepared.text.contains(u"<!DOCTYPE"))
+        blankDocumentTypes(prepared.text);
     return prepared;
 }
 

@@ -12,9 +12,10 @@ class QXmlStreamReader;
 namespace bluos::xmltext {
 
 // The reply bytes as text for QXmlStreamReader: invalid UTF-8 replaced, a byte-order mark and
-// white space before an XML declaration dropped. Qt reads only XML 1.0, so a version 1.1
-// declaration is rewritten to 1.0 and `version11` set so that callers can treat NEL and LINE
-// SEPARATOR as line ends themselves.
+// white space before an XML declaration dropped, a document type declaration turned into blanks
+// (nothing it declares is used: its entities stay unknown). Qt reads only XML 1.0, so a
+// version 1.1 declaration is rewritten to 1.0 and `version11` set so that callers can treat NEL
+// and LINE SEPARATOR as line ends themselves.
 struct PreparedText {
     QString text;
     bool version11 = false;

@@ -20,8 +20,14 @@ struct CoreTimings {
     ms backoffCeiling{30000};
     // Whole-request limit of the /SyncStatus read.
     ms syncStatusTimeout{10000};
+    // Whole-request limit of the /SyncStatus read that asks a moved player's old address
+    // whether the player is still there; an announcement's move waits for it.
+    ms oldAddressTimeout{2000};
     // The now-playing ticker.
     ms tickerInterval{1000};
+    // How long the command loop waits for a settings link's browser launch before it takes
+    // the next command anyway; a launch that hangs must not freeze every later command.
+    ms browserLaunchWait{3000};
 };
 
 } // namespace corvale

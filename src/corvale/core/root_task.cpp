@@ -92,6 +92,9 @@ QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
 {
     commandLoop(context);
     nowPlayingTicker(context);
+    // The players popup says that none is known yet until the first player is adopted; without
+    // a player nothing else would publish the list.
+    context->publisher->publishPlayers(*context);
 
     KnownPlayers fromFile;
     if (options.files) {

@@ -44,20 +44,12 @@ public:
         : QObject(parent), m_duration(setup.sweepDuration)
     {
         m_socket = new bluos::DiscoverySocket(std::move(setup.socket), this);
-        if (!setup.registry.readPlayerMac) {
-            // Through the client of the player's record: a moved player is adopted at its new
-            // address before the first read.
-            setup.registry.readPlayerMac = [self = QPointer<DiscoveryService>(this)](PlayerAddress address) {
-                std::optional<bluos::PlayerClient> client;
-                std::chrono::milliseconds timeout{10000};
-                if (const auto context = self ? self->liveContext() : nullptr) {
-                    if (const auto *record = findPlayer(*context, address))
-                        client = record->client;
-                    timeout = context->timings.syncStatusTimeout;
-                }
-                return readMacWith(std::move(client), timeout);
-            };
-        }
+        // A moved player is adopted at its new address before the first read there; its old
+        // address is asked while its record is still in the table.
+        if (!setup.registry.readPlayerMac)
+            setup.registry.readPlayerMac = macReader(&CoreTimings::syncStatusTimeout);
+        if (!setup.registry.readOldAddressMac)
+            setup.registry.readOldAddressMac = macReader(&CoreTimings::oldAddressTimeout);
         m_registry = new PlayerRegistry(std::move(setup.registry), this);
 
         connect(m_socket, &bluos::DiscoverySocket::announcementReceived, this, &DiscoveryService::announced);
@@ -69,6 +61,7 @@ public:
         connect(m_registry, &PlayerRegistry::playerSeenAgain, this, &DiscoveryService::seenAgain);
         connect(m_registry, &PlayerRegistry::playerMoved, this, &DiscoveryService::moved);
         connect(m_registry, &PlayerRegistry::moveConfirmed, this, &DiscoveryService::confirmed);
+        connect(m_registry, &PlayerRegistry::announcementHandled, this, &DiscoveryService::handled);
     }
 
     ~DiscoveryService() override { m_stop.stop(); }
@@ -103,6 +96,22 @@ private:
         co_await waitFor(shutdown, std::nullopt);
         if (self)
             self->m_stop.stop();
+    }
+
+    // Reads a player's MAC through the client of its record, within the given one of the
+    // core's timings.
+    ReadPlayerMac macReader(std::chrono::milliseconds CoreTimings::*limit)
+    {
+        return [self = QPointer<DiscoveryService>(this), limit](PlayerAddress address) {
+            std::optional<bluos::PlayerClient> client;
+            std::chrono::milliseconds timeout = CoreTimings{}.*limit;
+            if (const auto context = self ? self->liveContext() : nullptr) {
+                if (const auto *record = findPlayer(*context, address))
+                    client = record->client;
+                timeout = context->timings.*limit;
+            }
+            return readMacWith(std::move(client), timeout);
+        };
     }
 
     AppContextPtr liveContext() const
@@ -143,9 +152,15 @@ private:
         if (!context)
             return;
         followTable(*context);
-        m_selectionMovedTo.reset();
         m_registry->handleAnnouncement(announcement, sender);
-        if (const auto moved = std::exchange(m_selectionMovedTo, std::nullopt); moved && context->selected == moved)
+    }
+
+    // The chosen player that moved has been adopted at its new address: the core follows it.
+    void handled(const PlayerAddress &address)
+    {
+        const auto moved = std::exchange(m_selectionMovedTo, std::nullopt);
+        const auto context = liveContext();
+        if (context && moved == address && context->selected == moved)
             context->send(Command::PlayerChanged{*moved});
     }
 
@@ -211,8 +226,7 @@ private:
             ctx.selected.reset();
             ++ctx.selectionEpoch;
         }
-        if (selectionMoves)
-            m_selectionMovedTo = now;
+        m_selectionMovedTo = selectionMoves ? std::optional(now) : std::nullopt;
 
         if (pageReplaced)
             ctx.publisher->publishPage(ctx);

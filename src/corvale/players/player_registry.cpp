@@ -138,15 +138,14 @@ std::optional<PlayerAddress> PlayerRegistry::moveSource(const QString &mac, cons
 
 void PlayerRegistry::handleAnnouncement(const bluos::Announcement &announcement, const QHostAddress &sender)
 {
-    const bluos::AnnounceRecord *record = announcement.playerRecord();
-    if (!record)
+    if (!announcement.playerRecord())
         return;
     if (!m_options.onLocalNetwork(announcement.address)) {
         CLOG_DEBUG(target, QStringLiteral("ignoring an announcement for an address on no local network"),
                    {"address", announcement.address.toString()});
         return;
     }
-    const PlayerAddress key(announcement.address, bluos::announcedPort(*record));
+    const PlayerAddress key(announcement.address, bluos::announcedPort(*announcement.playerRecord()));
     const std::optional<QString> mac = announcedMac(announcement.nodeId);
 
     std::optional<PlayerAddress> old;
@@ -160,45 +159,97 @@ void PlayerRegistry::handleAnnouncement(const bluos::Announcement &announcement,
                       {"old", old->toString()}, {"to", key.toString()}, {"from", sender.toString()});
             return;
         }
-        const Player *existing = find(key);
-        // An address that already reported this very MAC needs no further confirmation.
-        const bool confirmed = existing && existing->reportedMac == mac;
-        for (qsizetype i = 0; i < m_players.size(); ++i) {
-            if (m_players.at(i).address == *old) {
-                m_players.removeAt(i);
-                break;
-            }
-        }
-        CLOG_INFO(target, QStringLiteral("a player has changed address"), {"old", old->toString()}, {"to", key.toString()});
-        // A move still pending from the address the player now leaves is void.
-        m_pendingMoves.remove(*old);
-        if (!confirmed)
-            m_pendingMoves.insert(key, PendingMove{*old, *mac});
-
-        QPointer<PlayerRegistry> self(this);
-        emit playerMoved(*old, key);
-        if (!self)
+        // The answer to the question already asked decides for this announcement too.
+        if (m_asking.contains(key))
             return;
-        if (confirmed) {
-            emit moveConfirmed(*old, key);
-            if (!self)
-                return;
-        } else if (m_options.readPlayerMac) {
-            confirmMove(self, *old, key, *mac, m_stop.token(), m_options.confirmDelays, m_options.readPlayerMac);
+        // Any host can also announce another player's MAC from its own address. A player that
+        // still answers at its old address has not moved, however the announcement reads.
+        if (m_options.readOldAddressMac) {
+            m_asking.insert(key);
+            askOldAddress(QPointer<PlayerRegistry>(this), announcement, *old, key, *mac, m_options.readOldAddressMac);
+            return;
+        }
+        if (!movePlayer(*old, key, *mac))
+            return;
+    }
+    finishAnnouncement(announcement, key, mac);
+}
+
+QCoro::Task<> PlayerRegistry::askOldAddress(QPointer<PlayerRegistry> self, bluos::Announcement announcement,
+                                            PlayerAddress old, PlayerAddress key, QString mac, ReadPlayerMac read)
+{
+    const std::optional<QString> answer = co_await read(old);
+    if (self)
+        self->oldAddressAnswered(announcement, old, key, mac, answer);
+}
+
+void PlayerRegistry::oldAddressAnswered(const bluos::Announcement &announcement, const PlayerAddress &old,
+                                        const PlayerAddress &key, const QString &mac,
+                                        const std::optional<QString> &answer)
+{
+    m_asking.remove(key);
+    if (answer && parseMac(*answer) == mac) {
+        CLOG_WARN(target, QStringLiteral("several players answer to one identity; not moving any of them"),
+                  {"to", key.toString()});
+    } else if (const Player *still = find(old); still && still->mac == mac) {
+        // Silent, or another player answers there now: the player has moved. (Gone from the
+        // table meanwhile, it has nothing left to move.)
+        if (!movePlayer(old, key, mac))
+            return;
+    }
+    finishAnnouncement(announcement, key, mac);
+}
+
+bool PlayerRegistry::movePlayer(const PlayerAddress &old, const PlayerAddress &key, const QString &mac)
+{
+    const Player *existing = find(key);
+    // An address that already reported this very MAC needs no further confirmation.
+    const bool confirmed = existing && existing->reportedMac == mac;
+    for (qsizetype i = 0; i < m_players.size(); ++i) {
+        if (m_players.at(i).address == old) {
+            m_players.removeAt(i);
+            break;
         }
     }
+    CLOG_INFO(target, QStringLiteral("a player has changed address"), {"old", old.toString()}, {"to", key.toString()});
+    // A move still pending from the address the player now leaves is void.
+    m_pendingMoves.remove(old);
+    if (!confirmed)
+        m_pendingMoves.insert(key, PendingMove{old, mac});
 
+    QPointer<PlayerRegistry> self(this);
+    emit playerMoved(old, key);
+    if (!self)
+        return false;
+    if (confirmed) {
+        emit moveConfirmed(old, key);
+        if (!self)
+            return false;
+    } else if (m_options.readPlayerMac) {
+        confirmMove(self, old, key, mac, m_stop.token(), m_options.confirmDelays, m_options.readPlayerMac);
+    }
+    return true;
+}
+
+void PlayerRegistry::finishAnnouncement(const bluos::Announcement &announcement, const PlayerAddress &key,
+                                        const std::optional<QString> &mac)
+{
     if (m_players.size() >= m_options.playerLimit && !find(key)) {
         CLOG_WARN(target, QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit));
+        emit announcementHandled(key);
         return;
     }
+    const bluos::AnnounceRecord &record = *announcement.playerRecord();
     std::optional<QString> name;
     std::optional<QString> model;
-    if (record->pairs.contains(QStringLiteral("name")))
-        name = record->pairs.value(QStringLiteral("name"));
-    if (record->pairs.contains(QStringLiteral("model")))
-        model = record->pairs.value(QStringLiteral("model"));
+    if (record.pairs.contains(QStringLiteral("name")))
+        name = record.pairs.value(QStringLiteral("name"));
+    if (record.pairs.contains(QStringLiteral("model")))
+        model = record.pairs.value(QStringLiteral("model"));
+    QPointer<PlayerRegistry> self(this);
     adoptPlayer(key, name, model, mac, false);
+    if (self)
+        emit announcementHandled(key);
 }
 
 void PlayerRegistry::reportSyncStatus(const PlayerAddress &address, const std::optional<QString> &macAttribute)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -49,6 +50,11 @@ struct RegistryOptions
     // How a moved player's new address is asked for its MAC. Without one, only
     // reportSyncStatus() confirms moves.
     ReadPlayerMac readPlayerMac;
+    // How the old address of a move is asked, within a short deadline of its own, whether the
+    // player still answers there. When it answers with the announced MAC, some other host claims
+    // the identity: nothing moves and the announced address becomes a further player. Without
+    // one, moves are not checked.
+    ReadPlayerMac readOldAddressMac;
     // When the new address of a pending move is asked, one try after each wait, until it answers.
     QList<std::chrono::milliseconds> confirmDelays = {
         std::chrono::seconds(0), std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4),
@@ -92,7 +98,9 @@ public:
     void adoptRememberedPlayers(const QList<RememberedPlayer> &players);
     // Acts on one announcement whose datagram came from `sender`: ignores it, adopts the player,
     // or moves a known player (its MAC) to the announced address. A move is accepted only from
-    // the very address it names.
+    // the very address it names, and, with readOldAddressMac, only once the old address has
+    // been asked; the outcome then follows when it answered or its deadline passed, and further
+    // announcements of the same address meanwhile change nothing.
     void handleAnnouncement(const bluos::Announcement &announcement, const QHostAddress &sender);
     // Takes a player out (the user forgot it). False when it was not known.
     bool retirePlayer(const PlayerAddress &address);
@@ -124,12 +132,27 @@ signals:
     void playerMoved(const corvale::PlayerAddress &old, const corvale::PlayerAddress &now);
     // The move's new address confirmed the MAC: the stored files may follow it now.
     void moveConfirmed(const corvale::PlayerAddress &old, const corvale::PlayerAddress &now);
+    // Everything an announcement for `address` does has been done: a move and the adoption
+    // that follows it.
+    void announcementHandled(const corvale::PlayerAddress &address);
 
 private:
     Player *find(const PlayerAddress &address);
     const Player *find(const PlayerAddress &address) const;
     // The move the announcement asks for, or none (logging why not).
     std::optional<PlayerAddress> moveSource(const QString &mac, const PlayerAddress &key) const;
+    // Retires `old` and notes the move to `key`. False when a receiver of the signals deleted
+    // the registry.
+    bool movePlayer(const PlayerAddress &old, const PlayerAddress &key, const QString &mac);
+    // The old address answered `answer` (none: not at all): the move goes ahead or is refused,
+    // then the announcement ends as any other.
+    void oldAddressAnswered(const bluos::Announcement &announcement, const PlayerAddress &old, const PlayerAddress &key,
+                            const QString &mac, const std::optional<QString> &answer);
+    // The end of every announcement that gets this far: the limit, then the adoption.
+    void finishAnnouncement(const bluos::Announcement &announcement, const PlayerAddress &key,
+                            const std::optional<QString> &mac);
+    static QCoro::Task<> askOldAddress(QPointer<PlayerRegistry> self, bluos::Announcement announcement,
+                                       PlayerAddress old, PlayerAddress key, QString mac, ReadPlayerMac read);
     void completePendingMove(const PlayerAddress &now, const QString &mac);
     static QCoro::Task<> confirmMove(QPointer<PlayerRegistry> self, PlayerAddress old, PlayerAddress now,
                                      QString mac, bluos::StopToken stop, QList<std::chrono::milliseconds> delays,
@@ -138,6 +161,8 @@ private:
     RegistryOptions m_options;
     QList<Player> m_players;
     QHash<PlayerAddress, PendingMove> m_pendingMoves;
+    // Announced addresses whose move waits for the old address's answer.
+    QSet<PlayerAddress> m_asking;
     bluos::StopSource m_stop;
 };
 

@@ -17,7 +17,7 @@ PlayerItem playerItem(const PlayerCard &card)
     PlayerItem item;
     item.address = card.addressText;
     item.name = card.playerName;
-    item.model = card.modelName;
+    item.modelName = card.modelName;
     item.title = card.trackTitle;
     item.artist = card.trackArtist;
     item.album = card.trackAlbum;

@@ -57,7 +57,7 @@ PlayersView playersView(const QList<PlayerCardInput> &players, const std::option
         card.active = card.upgrading || !card.groupingLine.isEmpty() || player.canGroupKept;
         card.grouped = player.grouped;
         card.canGroup = player.canGroup;
-        card.summaryLine = playerStatusLine(player.answering, card.summaryLine, card.model, card.address);
+        card.summaryLine = playerStatusLine(player.answering, card.summaryLine, card.modelName, card.address);
         if (card.active)
             ++view.activeCount;
         view.cards.append(std::move(card));
@@ -75,7 +75,7 @@ quint64 playersFingerprint(const PlayersView &view, const QList<PlayerCardInput>
     f.text(view.countLine);
     for (qsizetype i = 0; i < view.cards.size(); ++i) {
         const PlayerItem &c = view.cards.at(i);
-        f.text(c.address).text(c.name).text(c.model).text(c.summaryLine).text(c.title).text(c.artist);
+        f.text(c.address).text(c.name).text(c.modelName).text(c.summaryLine).text(c.title).text(c.artist);
         f.text(c.album).i32(c.volume).flag(c.muted).flag(c.playing).flag(c.freshStatus).text(c.groupingLine);
         f.flag(c.grouped).flag(c.canGroup).flag(c.upgrading).text(c.upgradeLine).flag(c.active);
         f.optionalText(i < players.size() ? players.at(i).imageSource : std::nullopt);

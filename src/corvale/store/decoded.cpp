@@ -4,6 +4,10 @@
 #include "corvale/store/store.h"
 #include "corvale/store/store_text.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace corvale {
 
 namespace {
@@ -122,16 +126,21 @@ std::optional<quint32> parseOptionalU32(QStringView text)
 
 DecodedEntries parseDecoded(QStringView text)
 {
-    DecodedEntries entries;
-    for (QStringView line : storetext::lines(text)) {
-        const QStringView trimmed = storetext::trimmed(line);
-        if (trimmed.isEmpty() || line.startsWith(u'#'))
+    // A later line of an address wins and takes the later place, and only the newest entries
+    // stay: so the list is the last usable line of each address, for the addresses whose last
+    // lines come latest. Walking from the end finds exactly those, each address once, and
+    // stops when the list is full.
+    DecodedEntries newestFirst;
+    QSet<PlayerAddress> seen;
+    const QList<QStringView> all = storetext::lines(text);
+    for (auto line = all.crbegin(); line != all.crend() && newestFirst.size() < decodedLimit; ++line) {
+        if (storetext::trimmed(*line).isEmpty() || line->startsWith(u'#'))
             continue;
-        const QList<QStringView> columns = line.split(u'\t');
+        const QList<QStringView> columns = line->split(u'\t');
         if (columns.size() != 7)
             continue;
         const std::optional<PlayerAddress> address = parsePlayerAddress(storetext::trimmed(columns[0]));
-        if (!address)
+        if (!address || seen.contains(*address))
             continue;
         const DecodedTrack status{columnText(columns[1]),           parseOptionalU32(columns[2]),
                                   parseOptionalU32(columns[3]),     columnText(columns[4]),
@@ -139,10 +148,11 @@ DecodedEntries parseDecoded(QStringView text)
         const std::optional<DecodedTrack> snapshot = decodedSnapshot(status);
         if (!snapshot)
             continue;
-        removeAddress(entries, *address);
-        appendNewest(entries, DecodedEntry{*address, *snapshot});
+        seen.insert(*address);
+        newestFirst.append(DecodedEntry{*address, *snapshot});
     }
-    return entries;
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    return newestFirst;
 }
 
 QString formatDecoded(const DecodedEntries &entries)

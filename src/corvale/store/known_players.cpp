@@ -5,6 +5,8 @@
 #include "corvale/store/store_text.h"
 #include "log/log.h"
 
+#include <QSet>
+
 namespace corvale {
 
 namespace {
@@ -64,7 +66,11 @@ std::optional<QString> parseMac(QStringView text)
 KnownPlayers parseKnownPlayers(QStringView text)
 {
     KnownPlayers entries;
-    for (QStringView raw : storetext::lines(text)) {
+    // A file may hold far more lines than the list keeps; each line is looked up once.
+    const QList<QStringView> all = storetext::lines(text);
+    QSet<PlayerAddress> seen;
+    seen.reserve(all.size());
+    for (QStringView raw : all) {
         const QStringView line = storetext::trimmed(raw);
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
@@ -74,9 +80,10 @@ KnownPlayers parseKnownPlayers(QStringView text)
             CLOG_WARN(target, QStringLiteral("ignoring %1 in the players file: not an address").arg(line));
             continue;
         }
-        const bool known = std::any_of(entries.cbegin(), entries.cend(),
-                                       [&](const KnownPlayer &e) { return e.address == *address; });
-        if (known)
+        // The first line of an address wins and keeps its place.
+        const qsizetype before = seen.size();
+        seen.insert(*address);
+        if (seen.size() == before)
             continue;
         KnownPlayer entry{std::nullopt, *address};
         if (parts.size() == 2) {

@@ -14,13 +14,15 @@ bool isRecentSearch(QStringView text)
 QStringList parseSearches(QStringView text)
 {
     QStringList searches;
+    // Only the first texts are kept, so the lines after them cannot change the list; the
+    // duplicate check looks at no more than those few.
     for (QStringView line : storetext::lines(text)) {
-        const QString search = storetext::trimmed(line).toString();
+        if (searches.size() == recentSearchesLimit)
+            break;
+        const QStringView search = storetext::trimmed(line);
         if (isRecentSearch(search) && !searches.contains(search))
-            searches.append(search);
+            searches.append(search.toString());
     }
-    if (searches.size() > recentSearchesLimit)
-        searches.resize(recentSearchesLimit);
     return searches;
 }
 

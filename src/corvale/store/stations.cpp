@@ -70,7 +70,11 @@ QString cleanStationName(QStringView text)
 QList<CustomStation> parseStations(QStringView text)
 {
     QList<CustomStation> stations;
+    // Only the first stations are kept and the loader never logs, so the lines after them
+    // cannot change the list; the duplicate check looks at no more than those.
     for (QStringView raw : storetext::lines(text)) {
+        if (stations.size() == stationsLimit)
+            break;
         const QStringView line = storetext::trimmed(raw);
         if (line.isEmpty())
             continue;
@@ -81,8 +85,6 @@ QList<CustomStation> parseStations(QStringView text)
             continue;
         stations.append(CustomStation{cleanStationName(name), url.toString()});
     }
-    if (stations.size() > stationsLimit)
-        stations.resize(stationsLimit);
     return stations;
 }
 

@@ -188,7 +188,7 @@ struct SettingItem {
 struct PlayerItem {
     QString address;      // host:port, the argument of the transport callbacks
     QString name;         // the player's name
-    QString model;        // its model name
+    QString modelName;    // its model name ("model" would hide a delegate's own `model`)
     QString title;        // first title line of what it plays
     QString artist;       // second title line
     QString album;        // album of what it plays
@@ -208,7 +208,7 @@ struct PlayerItem {
     static constexpr auto fields()
     {
         return std::tuple{rowField("address", &PlayerItem::address), rowField("name", &PlayerItem::name),
-                          rowField("model", &PlayerItem::model), rowField("title", &PlayerItem::title),
+                          rowField("modelName", &PlayerItem::modelName), rowField("title", &PlayerItem::title),
                           rowField("artist", &PlayerItem::artist), rowField("album", &PlayerItem::album),
                           rowField("summaryLine", &PlayerItem::summaryLine),
                           rowField("groupingLine", &PlayerItem::groupingLine),

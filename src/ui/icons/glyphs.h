@@ -1,29 +1,37 @@
-// The QML singleton Glyphs: one read-only string property per icon of the set (lowerCamelCase
+// The QML singleton Glyphs: one constant string property per icon of the set (lowerCamelCase
 // of the icon's name, e.g. Glyphs.chevronLeft), each an "image://icon/<name>" URL for Icon.
+// Declared properties rather than a map, so the QML tools know every name and flag a wrong one.
 #pragma once
 
-#include <QQmlPropertyMap>
+#include "glyph_set.h"
+#include "ui/icons/icons.h"
+
+#include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace corvale::ui {
 
-class Glyphs : public QQmlPropertyMap
+class Glyphs : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
+#define CORVALE_GLYPH_PROPERTY(property, name) Q_PROPERTY(QString property READ property CONSTANT)
+    CORVALE_GLYPH_SET(CORVALE_GLYPH_PROPERTY)
+#undef CORVALE_GLYPH_PROPERTY
+
 public:
-    explicit Glyphs(QObject *parent = nullptr);
+    using QObject::QObject;
+
+#define CORVALE_GLYPH_GETTER(property, name)                                                               \
+    QString property() const { return glyphUrl(QStringLiteral(name)); }
+    CORVALE_GLYPH_SET(CORVALE_GLYPH_GETTER)
+#undef CORVALE_GLYPH_GETTER
 
     // The icon URL for a row-icon kind; empty for 255 (no icon) and unknown kinds.
     Q_INVOKABLE QString forKind(int kind) const;
-
-    // lowerCamelCase of a kebab-case icon name: "alarm-clock" -> "alarmClock", "library-2" -> "library2".
-    static QString propertyName(const QString &name);
-
-protected:
-    QVariant updateValue(const QString &key, const QVariant &input) override;
 };
 
 } // namespace corvale::ui

@@ -1,5 +1,6 @@
 # The icon set: reads glyphs.txt, copies each chosen drawing from the lucide-static package into
-# the build folder as a module resource (icons/<name>.svg) and generates the name and kind table.
+# the build folder as a module resource (icons/<name>.svg) and generates the name and kind table
+# and the list of QML property names.
 # Included from src/ui/files.cmake inside qml/'s directory scope.
 set(corvale_glyph_table ${CMAKE_CURRENT_LIST_DIR}/glyphs.txt)
 set(corvale_lucide_dir ${CORVALE_ASSETS_DIR}/lucide-static/icons)
@@ -11,6 +12,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${corvale_glyph_t
 
 set(corvale_icon_out ${PROJECT_BINARY_DIR}/corvale_icons)
 set(corvale_glyph_entries "")
+set(corvale_glyph_set "")
 file(STRINGS ${corvale_glyph_table} corvale_glyph_lines)
 foreach(line IN LISTS corvale_glyph_lines)
     string(STRIP "${line}" line)
@@ -36,7 +38,32 @@ foreach(line IN LISTS corvale_glyph_lines)
         set(kind -1)
     endif()
     string(APPEND corvale_glyph_entries "    {QStringLiteral(\"${name}\"), ${kind}},\n")
+    # The QML property: lowerCamelCase of the name ("alarm-clock" -> alarmClock, "library-2" -> library2).
+    set(property "")
+    string(REPLACE "-" ";" parts "${name}")
+    foreach(part IN LISTS parts)
+        if(property STREQUAL "")
+            set(property "${part}")
+        else()
+            string(SUBSTRING "${part}" 0 1 head)
+            string(SUBSTRING "${part}" 1 -1 rest)
+            string(TOUPPER "${head}" head)
+            string(APPEND property "${head}${rest}")
+        endif()
+    endforeach()
+    string(APPEND corvale_glyph_set " \\\n    X(${property}, \"${name}\")")
 endforeach()
+
+# The set as an X-macro, X(<QML property>, "<name>"), from which Glyphs declares one constant
+# property per icon: the QML tools then know every icon name, and a misspelt one is an error.
+file(CONFIGURE OUTPUT ${corvale_icon_out}/glyph_set.h CONTENT
+"// Generated from src/ui/icons/glyphs.txt; edit that file instead.
+#pragma once
+
+#define CORVALE_GLYPH_SET(X)@corvale_glyph_set@
+" @ONLY)
+list(APPEND corvale_ui_sources ${corvale_icon_out}/glyph_set.h)
+include_directories(${corvale_icon_out})
 
 file(CONFIGURE OUTPUT ${corvale_icon_out}/glyph_table.cpp CONTENT
 "// Generated from src/ui/icons/glyphs.txt; edit that file instead.

@@ -4,7 +4,7 @@ import Corvale
 import CorvaleTest
 
 // The window's key map: what each key does in each state, and whether it is passed on.
-TestCase {
+WindowTestCase {
     id: test
     name: "FrameKeys"
     when: windowShown

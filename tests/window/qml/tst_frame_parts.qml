@@ -9,7 +9,7 @@ Item {
     width: 600
     height: 300
 
-    TestCase {
+    WindowTestCase {
         id: test
         name: "FrameParts"
         when: windowShown

@@ -4,7 +4,7 @@ import Corvale
 import CorvaleTest
 
 // The transport bar's buttons, labels and icons, and the frame's geometry.
-TestCase {
+WindowTestCase {
     id: test
     name: "FrameTransport"
     when: windowShown

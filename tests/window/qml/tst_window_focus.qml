@@ -4,7 +4,7 @@ import Corvale
 import CorvaleTest
 
 // The focus rule, the queue toggle, the key handler and the transport bar's callbacks.
-TestCase {
+WindowTestCase {
     id: test
     name: "WindowFocusAndTransport"
     when: windowShown

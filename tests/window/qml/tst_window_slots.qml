@@ -4,7 +4,7 @@ import Corvale
 import CorvaleTest
 
 // Which of the window's conditional slots exist in which state.
-TestCase {
+WindowTestCase {
     id: test
     name: "WindowSlots"
     when: windowShown
@@ -141,9 +141,13 @@ TestCase {
         tryCompare(item("queue-col"), "width", 330, 3000);
     }
 
-    // The closing area of the firmware update dialog is labelled for assistive tools.
+    // The closing area of the firmware update dialog is labelled for assistive tools, as a
+    // button that answers "Not now".
     function test_firmwareUpdateCloseArea() {
         App.firmwarePlayerName = "Den";
         tryVerify(() => item("FirmwareUpdateCloseTree") !== null);
+        const seen = Recorder.accessible(item("FirmwareUpdateCloseTree"));
+        compare(seen.role, Accessible.Button);
+        compare(seen.name, "Not now");
     }
 }

@@ -4,7 +4,7 @@ import Corvale
 import CorvaleTest
 
 // The window right after it is built, before anything is published.
-TestCase {
+WindowTestCase {
     id: test
     name: "WindowAtStart"
     when: windowShown

@@ -4,7 +4,7 @@ import Corvale
 import CorvaleTest
 
 // The toast: its timer, its line and where the line sits.
-TestCase {
+WindowTestCase {
     id: test
     name: "WindowToast"
     when: windowShown
