@@ -69,11 +69,8 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     if (setup.adjust)
         setup.adjust(options);
     // After the publisher: a socket that cannot be bound is told in a toast.
-    if (setup.discovery) {
-        DiscoverySetup discovery;
-        discovery.lookingForPlayers = publishLookingForPlayers(m_window.get());
-        enableDiscovery(*m_core, options, discovery);
-    }
+    if (setup.discovery)
+        enableDiscovery(*m_core, options);
     m_art->installCoreHooks(options.hooks);
     m_core->call([this] { m_art->start(); });
     m_files = options.files;

@@ -2,6 +2,7 @@
 // interface object of its own whose callbacks a recorder keeps. Every warning fails the test that
 // was running when it came (WindowTestCase.qml).
 #include "corvale/window/app_window.h"
+#include "support/callback_recorder.h"
 #include "support/quick_test_support.h"
 #include "ui/ui_setup.h"
 
@@ -16,7 +17,7 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 // The test files' view of the program: records the callbacks, fills the models, and puts the
 // interface back to its state at start between tests; keeps the warnings, reads what assistive
 // tools see and takes pictures (QuickTestSupport).
-class Recorder : public corvale::test::QuickTestSupport, public corvale::CallbackSink
+class Recorder : public corvale::test::QuickTestSupport, public corvale::test::CallbackRecorder
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
@@ -27,7 +28,7 @@ public:
     {
     }
 
-    void windowCallback(const char *name, const QVariantList &arguments) override
+    void record(const char *name, const QVariantList &arguments) override
     {
         m_calls.append(QVariantMap{{"name", QString::fromLatin1(name)}, {"arguments", arguments}});
         Q_EMIT callsChanged();
@@ -173,7 +174,7 @@ public Q_SLOTS:
         // What the engine logs while it makes the test file's objects; the test case puts the
         // recorder in front again once the test log has taken over.
         recorder->watchWarnings();
-        window->setCallbackSink(recorder);
+        window->setCallbacks(recorder);
         recorders.insert(engine, recorder);
         connect(engine, &QObject::destroyed, engine, [engine] { recorders.remove(engine); });
         corvale::ui::prepareEngine(*engine, window);

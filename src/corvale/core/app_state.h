@@ -2,9 +2,9 @@
 #pragma once
 
 #include "bluos/documents/screen.h"
+#include "corvale/core/letter_entry.h"
 #include "corvale/core/page_kind.h"
 #include "corvale/core/player_address.h"
-#include "corvale/publish/letters.h"
 
 #include <QMap>
 #include <QString>
