@@ -22,6 +22,9 @@ struct CoreTimings {
     ms syncStatusTimeout{10000};
     // The now-playing ticker.
     ms tickerInterval{1000};
+    // How long the command loop waits for a settings link's browser launch before it takes
+    // the next command anyway; a launch that hangs must not freeze every later command.
+    ms browserLaunchWait{3000};
 };
 
 } // namespace corvale
