@@ -1,5 +1,6 @@
 // The links of a player's screens read and rewritten: play-now stripping, preset links, list
 // continuation, search requests and the moves that sort a preset list.
+#include "bluos/client/urls.h"
 #include "bluos/documents/screen_links.h"
 #include "bluos/documents/screen_reader.h"
 

@@ -1,6 +1,5 @@
 #include "bluos/documents/screen_links.h"
 
-#include "bluos/client/urls.h"
 #include "bluos/documents/xmltext.h"
 
 #include <QByteArray>
@@ -201,21 +200,6 @@ std::optional<QString> searchRequestPath(const ScreenItem &item, const QString &
         return std::nullopt;
     const QString &uri = *item.action->uri;
     return uri + (uri.contains(u'?') ? u'&' : u'?') + *parameter + u'=' + encodeSearchText(text);
-}
-
-QString listContinuationPath(QStringView path, quint32 offset)
-{
-    const QString piece = QStringLiteral("listContinuation=") + QString::number(offset);
-    const SplitLink split = splitLink(path);
-    if (!split.query)
-        return path.toString() + u'?' + piece;
-    QStringList pieces;
-    for (QStringView existing : split.query->split(u'&')) {
-        if (notListContinuation(existing))
-            pieces.append(existing.toString());
-    }
-    pieces.append(piece);
-    return split.path.toString() + u'?' + pieces.join(u'&');
 }
 
 QList<std::pair<quint32, quint32>> reorderPairs(QList<quint32> values)

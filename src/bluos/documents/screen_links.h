@@ -1,7 +1,8 @@
 // Reading and rewriting the links of a player's screens: queueing instead of playing now, the
-// player's preset links, the next part of a long list, the request of a search. Links are
-// relative paths with a query of "&"-separated pieces (empty pieces included); the key of a
-// piece is the text before its first "=". Pure functions: nothing here sends anything.
+// player's preset links, the request of a search (the next part of a long list is
+// listContinuationPath, urls.h). Links are relative paths with a query of "&"-separated pieces
+// (empty pieces included); the key of a piece is the text before its first "=". Pure
+// functions: nothing here sends anything.
 #pragma once
 
 #include "bluos/documents/screen.h"
@@ -59,10 +60,6 @@ QString encodeSearchText(const QString &text);
 // The request of a search from a search item: its action's URI with "{parameterName}={text}"
 // added. None unless the item is a search item with a parameterName and an action with a URI.
 std::optional<QString> searchRequestPath(const ScreenItem &item, const QString &text);
-
-// The path of a long list's part from `offset` on: any earlier "listContinuation" piece gives
-// way to the new one, at the end.
-QString listContinuationPath(QStringView path, quint32 offset);
 
 // The moves that sort a list: where the given order and the sorted one differ, (given, sorted).
 QList<std::pair<quint32, quint32>> reorderPairs(QList<quint32> values);

@@ -38,6 +38,7 @@ void serveCommand(const AppContextPtr &context, Command command)
                    [&](const C::GroupAll &) { groupAll(context); },
                    [&](const C::PauseAll &) { pauseAll(context); },
                    [&](const C::ToggleNowPlaying &) { toggleNowPlaying(context); },
+                   [&](const C::Search &c) { search(context, c.text); },
                    // The browse, settings, queue, alarm, station and section arms come with
                    // their own tasks; until then their commands are only noted.
                    [&](const auto &) {

@@ -42,6 +42,7 @@ target_sources(corvale PRIVATE
 # the page arms and the seam to the page tasks
 target_sources(corvale PRIVATE
     core/page_tasks.h
+    core/search_command.cpp
     core/navigation.h
     core/menus.h
     core/go_back.h
