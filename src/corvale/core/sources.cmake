@@ -43,10 +43,10 @@ target_sources(corvale PRIVATE
 target_sources(corvale PRIVATE
     core/page_tasks.h
     core/search_command.cpp
-    core/navigation.h
-    core/menus.h
-    core/go_back.h
-    core/list_jumps.h
-    core/settings_pages.h
-    core/alarm_commands.h
+    core/navigation.h core/navigation.cpp
+    core/menus.h core/menus.cpp
+    core/go_back.h core/go_back.cpp
+    core/list_jumps.h core/list_jumps.cpp
+    core/settings_pages.h core/settings_pages.cpp
+    core/alarm_commands.h core/alarm_commands.cpp
 )
