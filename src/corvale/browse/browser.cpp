@@ -1,6 +1,5 @@
 #include "corvale/browse/browser.h"
 
-#include "corvale/core/navigation.h"
 #include "log/log.h"
 
 #include <QDesktopServices>
@@ -26,6 +25,15 @@ struct LaunchOutcome {
 
 } // namespace
 
+std::optional<QUrl> webPageUrl(const QString &link)
+{
+    // QUrl keeps schemes in lower case, so "HTTP://" is a web page too.
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
 BrowserLauncher desktopBrowser()
 {
     return [](const QUrl &link) -> std::optional<QString> {
@@ -42,7 +50,7 @@ BrowserLauncher noBrowser()
 
 QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLauncher launcher, QThreadPool *pool)
 {
-    const std::optional<QUrl> url = parseWebLink(link);
+    const std::optional<QUrl> url = webPageUrl(link);
     if (!url) {
         CLOG_WARN(logTarget, QStringLiteral("refusing to open %1: not a web page").arg(link));
         context->toast(QStringLiteral("That link is not a web page"));

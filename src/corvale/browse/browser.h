@@ -25,6 +25,10 @@ BrowserLauncher desktopBrowser();
 // Takes no link: for runs that must never leave the program (tests, demos without a desktop).
 BrowserLauncher noBrowser();
 
+// The link as a URL when it is a web page: absolute, http or https in any letter case, with a
+// host. Relative links and other schemes (mail, file, ftp) are none.
+std::optional<QUrl> webPageUrl(const QString &link);
+
 // Opens `link` when it is a web page (http or https with a host); the notice names the host
 // only, never the path or query. `pool` null: the global pool.
 QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLauncher launcher, QThreadPool *pool);
