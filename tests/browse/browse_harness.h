@@ -55,7 +55,13 @@ struct BrowseCore : Core {
         };
         corvale::browse::installBrowseTasks(context->hooks, setup);
     }
-    ~BrowseCore() { pool.waitForDone(); }
+    // The core stops while the fake still answers: its replies end as aborted, not as errors.
+    ~BrowseCore()
+    {
+        corvale::shutdownCore(*context);
+        QTest::qWait(100);
+        pool.waitForDone();
+    }
 
     corvale::PlayerAddress player() const { return fake.address(); }
     corvale::AppState &state() const { return context->state; }
@@ -71,7 +77,7 @@ struct BrowseCore : Core {
         // Quiet: no request for a while.
         for (qsizetype seen = -1; seen != asked().size();) {
             seen = asked().size();
-            QTest::qWait(150);
+            QTest::qWait(60);
         }
         forget();
         return true;
