@@ -56,7 +56,9 @@ QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLaun
         context->toast(QStringLiteral("That link is not a web page"));
         co_return;
     }
-    CLOG_INFO(logTarget, QStringLiteral("opening %1 in a browser").arg(link));
+    // A name and password written into the link stay out of the log.
+    const QString logged = url->userInfo().isEmpty() ? link : url->toString(QUrl::RemoveUserInfo);
+    CLOG_INFO(logTarget, QStringLiteral("opening %1 in a browser").arg(logged));
     const QUrl target = *url;
     // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
     QFuture<LaunchOutcome> job = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [launcher, target] {
