@@ -59,7 +59,7 @@ struct BrowseCore : Core {
     ~BrowseCore()
     {
         corvale::shutdownCore(*context);
-        QTest::qWait(100);
+        QTest::qWait(30);
         pool.waitForDone();
     }
 
