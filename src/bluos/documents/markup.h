@@ -44,6 +44,23 @@ QMap<QString, QString> parseAttributes(QStringView text);
 // cannot be unescaped, is left out.
 QList<QPair<QString, QString>> xmlAttributes(QStringView text);
 
+// The same attributes one at a time, as written, for readers that look at a few of them and
+// unescape only those (xmlAttributeValue). Views into the text.
+class XmlAttributeScanner {
+public:
+    explicit XmlAttributeScanner(QStringView text) : m_text(text) {}
+    // The next attribute that parses; false when there is none.
+    bool next(QStringView &name, QStringView &rawValue);
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+// An attribute's raw value as its text: white space normalised to blanks, references
+// unescaped; none when it holds a reference that cannot be.
+std::optional<QString> xmlAttributeValue(QStringView raw);
+
 struct Token {
     enum class Kind {
         Text,         // `text` is the raw run, references not decoded

@@ -13,41 +13,102 @@ namespace {
 using markup::Token;
 using markup::Tokenizer;
 
-// An element's attributes in name order. Namespace declarations and schema hints are no
-// attributes of the record; a value that does not unescape is dropped by the tokenizer's
-// attribute reader. Of two attributes of one name the first counts.
-ScreenAttributes collect(QStringView tagText)
-{
-    ScreenAttributes attributes;
-    if (xmltext::isXmlSpace(tagText))
-        return attributes;
-    for (auto &[name, value] : markup::xmlAttributes(tagText)) {
-        if (name.startsWith(u"xmlns") || name.startsWith(u"xsi:"))
-            continue;
-        attributes.emplace(std::move(name), std::move(value));
+// An element's attributes, scanned once; each field's reader takes its own out, and what no
+// reader took is what the record keeps (attributes()). Namespace declarations and schema hints
+// are no attributes of a record. A value is unescaped only when it is taken; one that cannot
+// be counts as absent. Of two attributes of one name the first that unescapes counts.
+class ElementAttributes {
+public:
+    explicit ElementAttributes(QStringView tagText)
+    {
+        markup::XmlAttributeScanner scanner(tagText);
+        QStringView name;
+        QStringView raw;
+        while (scanner.next(name, raw)) {
+            if (!name.startsWith(u"xmlns") && !name.startsWith(u"xsi:"))
+                m_entries.append(Entry{name, raw, false});
+        }
     }
-    return attributes;
-}
 
-// Takes an attribute out, so that what is left over is what the record keeps as its own.
-std::optional<QString> take(ScreenAttributes &attributes, const QString &name)
-{
-    auto node = attributes.extract(name);
-    if (node.empty())
+    std::optional<QString> take(QStringView name)
+    {
+        std::optional<QString> value;
+        for (Entry &entry : m_entries) {
+            if (entry.taken || entry.name.size() != name.size() || entry.name != name)
+                continue;
+            entry.taken = true;
+            if (!value)
+                value = markup::xmlAttributeValue(entry.raw);
+        }
+        return value;
+    }
+    bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    std::optional<quint32> count(QStringView name)
+    {
+        const std::optional<quint64> number = documents::attributeNumber(take(name), 0xFFFFFFFFu);
+        return number ? std::optional<quint32>(quint32(*number)) : std::nullopt;
+    }
+
+    // What no field took, in name order.
+    ScreenAttributes rest()
+    {
+        ScreenAttributes left;
+        for (const Entry &entry : m_entries) {
+            if (entry.taken)
+                continue;
+            if (std::optional<QString> value = markup::xmlAttributeValue(entry.raw))
+                left.emplace(entry.name.toString(), std::move(*value));
+        }
+        return left;
+    }
+
+private:
+    struct Entry {
+        QStringView name;
+        QStringView raw;
+        bool taken;
+    };
+    QVarLengthArray<Entry, 16> m_entries;
+};
+
+// The same reading over a map already collected (readAction's own callers).
+class MapAttributes {
+public:
+    explicit MapAttributes(ScreenAttributes map) : m_map(std::move(map)) {}
+    std::optional<QString> take(QStringView name)
+    {
+        auto node = m_map.extract(name.toString());
+        if (node.empty())
+            return std::nullopt;
+        return std::move(node.mapped());
+    }
+    bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    ScreenAttributes rest() { return std::move(m_map); }
+
+private:
+    ScreenAttributes m_map;
+};
+
+// A search element is its own action, but only these of its attributes are the action's; the
+// rest stay the item's.
+class SearchActionAttributes {
+public:
+    explicit SearchActionAttributes(ElementAttributes &element) : m_element(element) {}
+    std::optional<QString> take(QStringView name)
+    {
+        static const char16_t *const own[] = {u"type", u"URI", u"href", u"url", u"resultType", u"service"};
+        for (const char16_t *mine : own) {
+            if (name == QStringView(mine))
+                return m_element.take(name);
+        }
         return std::nullopt;
-    return std::move(node.mapped());
-}
+    }
+    bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    ScreenAttributes rest() { return {}; }
 
-bool takeFlag(ScreenAttributes &attributes, const QString &name)
-{
-    return documents::isFlag(take(attributes, name));
-}
-
-std::optional<quint32> takeCount(ScreenAttributes &attributes, const QString &name)
-{
-    const std::optional<quint64> count = documents::attributeNumber(take(attributes, name), 0xFFFFFFFFu);
-    return count ? std::optional<quint32>(quint32(*count)) : std::nullopt;
-}
+private:
+    ElementAttributes &m_element;
+};
 
 ActionKind actionKind(const std::optional<QString> &type, bool contextMenu)
 {
@@ -67,26 +128,92 @@ ActionKind actionKind(const std::optional<QString> &type, bool contextMenu)
     return ActionKind::Unknown;
 }
 
-std::optional<ItemKind> itemKind(QStringView name)
+// The elements the screen reader knows, by local name.
+enum class Element : quint8 {
+    Screen,
+    Queue,
+    ContextMenu,
+    List,
+    Row,
+    SelectorMenu,
+    Header,
+    ModeIndicator,
+    Button,
+    MenuAction,
+    Index,
+    NextLink,
+    RefreshOnStatusChange,
+    NowPlayingMatch,
+    Action,
+    PlayAction,
+    Item, // one of the item elements; itemKind says which
+    Other,
+};
+
+struct KnownElement {
+    QStringView name;
+    Element element;
+    ItemKind kind = ItemKind::Item;
+};
+
+// Looked up once per element: the length is compared first, so most names are passed over
+// without comparing their text.
+KnownElement knownElement(QStringView name)
 {
-    static const std::pair<const char16_t *, ItemKind> kinds[] = {
-        {u"item", ItemKind::Item},
-        {u"source", ItemKind::Source},
-        {u"input", ItemKind::Input},
-        {u"service", ItemKind::Service},
-        {u"teaser", ItemKind::Teaser},
-        {u"largeThumbnail", ItemKind::Thumbnail},
-        {u"smallThumbnail", ItemKind::Thumbnail},
-        {u"infoPanel", ItemKind::InfoPanel},
-        {u"search", ItemKind::Search},
-        {u"footer", ItemKind::Footer},
-        {u"customiseScreen", ItemKind::CustomiseScreen},
+    static constexpr KnownElement known[] = {
+        {u"item", Element::Item, ItemKind::Item},
+        {u"action", Element::Action},
+        {u"contextMenu", Element::ContextMenu},
+        {u"playAction", Element::PlayAction},
+        {u"list", Element::List},
+        {u"row", Element::Row},
+        {u"button", Element::Button},
+        {u"screen", Element::Screen},
+        {u"queue", Element::Queue},
+        {u"selectorMenu", Element::SelectorMenu},
+        {u"header", Element::Header},
+        {u"modeIndicator", Element::ModeIndicator},
+        {u"menuAction", Element::MenuAction},
+        {u"index", Element::Index},
+        {u"nextLink", Element::NextLink},
+        {u"refreshOnStatusChange", Element::RefreshOnStatusChange},
+        {u"nowPlayingMatch", Element::NowPlayingMatch},
+        {u"source", Element::Item, ItemKind::Source},
+        {u"input", Element::Item, ItemKind::Input},
+        {u"service", Element::Item, ItemKind::Service},
+        {u"teaser", Element::Item, ItemKind::Teaser},
+        {u"largeThumbnail", Element::Item, ItemKind::Thumbnail},
+        {u"smallThumbnail", Element::Item, ItemKind::Thumbnail},
+        {u"infoPanel", Element::Item, ItemKind::InfoPanel},
+        {u"search", Element::Item, ItemKind::Search},
+        {u"footer", Element::Item, ItemKind::Footer},
+        {u"customiseScreen", Element::Item, ItemKind::CustomiseScreen},
     };
-    for (const auto &[element, kind] : kinds) {
-        if (name == QStringView(element))
-            return kind;
+    for (const KnownElement &entry : known) {
+        if (entry.name.size() == name.size() && entry.name == name)
+            return entry;
     }
-    return std::nullopt;
+    return {name, Element::Other};
+}
+
+// One action element from its attributes: the ten known ones become fields, the rest stays
+// the action's own.
+template <typename Attributes>
+ScreenAction actionFrom(QStringView elementName, Attributes &attributes)
+{
+    ScreenAction action;
+    action.kind = actionKind(attributes.take(u"type"), xmltext::localName(elementName) == u"contextMenu");
+    action.uri = attributes.take(u"URI");
+    action.href = attributes.take(u"href");
+    action.url = attributes.take(u"url");
+    action.title = attributes.take(u"title");
+    action.resultType = attributes.take(u"resultType");
+    action.service = attributes.take(u"service");
+    action.refreshScreen = attributes.flag(u"refreshScreen");
+    action.closeScreen = attributes.flag(u"closeScreen");
+    action.notification = attributes.take(u"notification");
+    action.attributes = attributes.rest();
+    return action;
 }
 
 // What each open element is, for placing what its children bring.
@@ -114,10 +241,10 @@ private:
     void end();
     void text(QStringView run);
 
-    void startRoot(QStringView name, QStringView tagText);
+    void startRoot(Element root, QStringView tagText);
     void startList(QStringView tagText);
     void startSection(SectionKind kind, QStringView tagText);
-    void startAction(QStringView name, QStringView tagText);
+    void startAction(Element element, QStringView tagText);
     void startItem(ItemKind kind, QStringView tagText);
     void markPaged();
     // Files the section under construction when it has rows; an empty one is not kept.
@@ -178,108 +305,144 @@ DocumentResult<Screen> ScreenReader::read(QStringView body)
 
 void ScreenReader::start(QStringView name, QStringView tagText)
 {
-    const QStringView local = xmltext::localName(name);
-    if (m_stack.isEmpty() && (local == u"screen" || local == u"queue" || local == u"contextMenu")) {
-        startRoot(local, tagText);
-    } else if (local == u"list") {
+    const KnownElement known = knownElement(xmltext::localName(name));
+    Element element = known.element;
+    // Only the outermost element is a root; a screen or queue deeper down is an unknown one,
+    // and a context menu deeper down is an action.
+    if (!m_stack.isEmpty() && (element == Element::Screen || element == Element::Queue))
+        element = Element::Other;
+    switch (element) {
+    case Element::Screen:
+    case Element::Queue:
+        startRoot(element, tagText);
+        return;
+    case Element::ContextMenu:
+        if (m_stack.isEmpty())
+            startRoot(element, tagText);
+        else
+            startAction(element, tagText);
+        return;
+    case Element::Action:
+    case Element::PlayAction:
+        startAction(element, tagText);
+        return;
+    case Element::List:
         startList(tagText);
-    } else if (local == u"row") {
+        return;
+    case Element::Row:
         startSection(SectionKind::Row, tagText);
-    } else if (local == u"selectorMenu") {
+        return;
+    case Element::SelectorMenu:
         startSection(SectionKind::SelectorMenu, tagText);
-    } else if (local == u"header") {
-        ScreenAttributes a = collect(tagText);
+        return;
+    case Element::Header: {
+        ElementAttributes a(tagText);
         ScreenHeader header;
-        header.image = take(a, QStringLiteral("image"));
-        header.title = take(a, QStringLiteral("title"));
-        header.subTitle = take(a, QStringLiteral("subTitle"));
-        header.subSubTitle = take(a, QStringLiteral("subSubTitle"));
+        header.image = a.take(u"image");
+        header.title = a.take(u"title");
+        header.subTitle = a.take(u"subTitle");
+        header.subSubTitle = a.take(u"subSubTitle");
         m_screen.header = std::move(header);
         m_stack.append(Open::Header);
-    } else if (local == u"modeIndicator") {
-        ScreenAttributes a = collect(tagText);
+        return;
+    }
+    case Element::ModeIndicator: {
+        ElementAttributes a(tagText);
         ModeIndicator indicator;
-        indicator.text = take(a, QStringLiteral("text"));
-        indicator.icon = take(a, QStringLiteral("icon"));
+        indicator.text = a.take(u"text");
+        indicator.icon = a.take(u"icon");
         m_screen.modeIndicator = std::move(indicator);
         m_stack.append(Open::ModeIndicator);
-    } else if (local == u"button") {
-        ScreenAttributes a = collect(tagText);
+        return;
+    }
+    case Element::Button: {
+        ElementAttributes a(tagText);
         ScreenButton button;
-        button.text = take(a, QStringLiteral("text"));
-        button.icon = take(a, QStringLiteral("icon"));
-        button.highlight = takeFlag(a, QStringLiteral("highlight"));
+        button.text = a.take(u"text");
+        button.icon = a.take(u"icon");
+        button.highlight = a.flag(u"highlight");
         m_button = std::move(button);
         m_stack.append(Open::Button);
-    } else if (local == u"menuAction") {
-        ScreenAttributes a = collect(tagText);
+        return;
+    }
+    case Element::MenuAction: {
+        ElementAttributes a(tagText);
         MenuAction menuAction;
-        menuAction.text = take(a, QStringLiteral("text"));
-        menuAction.type = take(a, QStringLiteral("type"));
+        menuAction.text = a.take(u"text");
+        menuAction.type = a.take(u"type");
         m_menuAction = std::move(menuAction);
         m_stack.append(Open::MenuAction);
-    } else if (local == u"index") {
+        return;
+    }
+    case Element::Index:
         m_stack.append(Open::Index);
-    } else if (local == u"nextLink") {
+        return;
+    case Element::NextLink:
         m_screen.nextLink = QString();
         m_stack.append(Open::NextLink);
-    } else if (local == u"refreshOnStatusChange" || local == u"nowPlayingMatch") {
-        ScreenAttributes a = collect(tagText);
-        auto key = take(a, QStringLiteral("key"));
-        auto value = take(a, QStringLiteral("value"));
+        return;
+    case Element::RefreshOnStatusChange:
+    case Element::NowPlayingMatch: {
+        ElementAttributes a(tagText);
+        auto key = a.take(u"key");
+        auto value = a.take(u"value");
         if (key && value) {
-            if (local == u"refreshOnStatusChange")
+            if (element == Element::RefreshOnStatusChange)
                 m_screen.statusTriggers.append({std::move(*key), std::move(*value)});
             else if (m_item)
                 m_item->nowPlayingMatch = std::pair{std::move(*key), std::move(*value)};
         }
         m_stack.append(Open::Other);
-    } else if (local == u"action" || local == u"playAction" || local == u"contextMenu") {
-        startAction(local, tagText);
-    } else if (innermost() == Open::Index) {
-        ScreenAttributes a = collect(tagText);
-        auto key = take(a, QStringLiteral("key"));
-        const auto offset = takeCount(a, QStringLiteral("offset"));
+        return;
+    }
+    case Element::Item:
+    case Element::Other:
+        break;
+    }
+    if (innermost() == Open::Index) {
+        ElementAttributes a(tagText);
+        auto key = a.take(u"key");
+        const auto offset = a.count(u"offset");
         if (key && offset)
             m_screen.index.append(IndexEntry{std::move(*key), *offset});
         m_stack.append(Open::Other);
-    } else if (const auto kind = itemKind(local)) {
-        startItem(*kind, tagText);
+    } else if (element == Element::Item) {
+        startItem(known.kind, tagText);
     } else {
         // Unknown wrappers are looked through: their children are read as usual.
         m_stack.append(Open::Other);
     }
 }
 
-void ScreenReader::startRoot(QStringView name, QStringView tagText)
+void ScreenReader::startRoot(Element root, QStringView tagText)
 {
     m_rootSeen = true;
-    m_screen.isContextMenu = name == u"contextMenu";
-    ScreenAttributes a = collect(tagText);
-    if (name == u"queue") {
-        m_screen.queueOffset = takeCount(a, QStringLiteral("offset")).value_or(0);
-        m_screen.queueTotal = takeCount(a, QStringLiteral("total")).value_or(0);
-        m_screen.modified = takeFlag(a, QStringLiteral("modified"));
-        m_screen.queueName = take(a, QStringLiteral("name"));
+    m_screen.isContextMenu = root == Element::ContextMenu;
+    ElementAttributes a(tagText);
+    if (root == Element::Queue) {
+        m_screen.queueOffset = a.count(u"offset").value_or(0);
+        m_screen.queueTotal = a.count(u"total").value_or(0);
+        m_screen.modified = a.flag(u"modified");
+        m_screen.queueName = a.take(u"name");
     }
-    m_screen.subTitle = take(a, QStringLiteral("subTitle"));
-    m_screen.image = take(a, QStringLiteral("image"));
-    m_screen.title = take(a, QStringLiteral("screenTitle"));
-    if (auto title = take(a, QStringLiteral("title")); !m_screen.title)
+    m_screen.subTitle = a.take(u"subTitle");
+    m_screen.image = a.take(u"image");
+    m_screen.title = a.take(u"screenTitle");
+    if (auto title = a.take(u"title"); !m_screen.title)
         m_screen.title = std::move(title);
-    m_screen.navigationTitle = take(a, QStringLiteral("navigationTitle"));
-    m_screen.navigationIcon = take(a, QStringLiteral("navigationIcon"));
-    m_screen.id = take(a, QStringLiteral("id"));
-    m_screen.service = take(a, QStringLiteral("service"));
-    m_screen.refreshOnPlayerChange = takeFlag(a, QStringLiteral("refreshOnPlayerChange"));
+    m_screen.navigationTitle = a.take(u"navigationTitle");
+    m_screen.navigationIcon = a.take(u"navigationIcon");
+    m_screen.id = a.take(u"id");
+    m_screen.service = a.take(u"service");
+    m_screen.refreshOnPlayerChange = a.flag(u"refreshOnPlayerChange");
     m_stack.append(Open::Root);
 }
 
 void ScreenReader::startList(QStringView tagText)
 {
-    ScreenAttributes a = collect(tagText);
-    const auto offset = takeCount(a, QStringLiteral("offset"));
-    const auto total = takeCount(a, QStringLiteral("total"));
+    ElementAttributes a(tagText);
+    const auto offset = a.count(u"offset");
+    const auto total = a.count(u"total");
     if (offset)
         m_screen.listOffset = offset;
     if (total)
@@ -293,7 +456,7 @@ void ScreenReader::startList(QStringView tagText)
         filePending();
         ScreenSection section;
         section.kind = SectionKind::List;
-        section.id = take(a, QStringLiteral("id"));
+        section.id = a.take(u"id");
         m_section = std::move(section);
         m_stack.append(Open::Section);
     }
@@ -315,24 +478,25 @@ void ScreenReader::startSection(SectionKind kind, QStringView tagText)
 {
     if (!sectionOpen())
         filePending();
-    ScreenAttributes a = collect(tagText);
+    ElementAttributes a(tagText);
     ScreenSection section;
     section.kind = kind;
-    section.id = take(a, QStringLiteral("id"));
-    section.title = take(a, QStringLiteral("title"));
-    if (auto title = take(a, QStringLiteral("menuTitle")); !section.title)
+    section.id = a.take(u"id");
+    section.title = a.take(u"title");
+    if (auto title = a.take(u"menuTitle"); !section.title)
         section.title = std::move(title);
-    section.scrollable = takeFlag(a, QStringLiteral("scrollable"));
-    section.noReorder = takeFlag(a, QStringLiteral("noReorder"));
-    section.replaceScreen = takeFlag(a, QStringLiteral("replaceScreen"));
+    section.scrollable = a.flag(u"scrollable");
+    section.noReorder = a.flag(u"noReorder");
+    section.replaceScreen = a.flag(u"replaceScreen");
     // A section opened inside another one takes its place; the rows read so far go with it.
     m_section = std::move(section);
     m_stack.append(Open::Section);
 }
 
-void ScreenReader::startAction(QStringView name, QStringView tagText)
+void ScreenReader::startAction(Element element, QStringView tagText)
 {
-    ScreenAction action = readAction(name, collect(tagText));
+    ElementAttributes attributes(tagText);
+    ScreenAction action = actionFrom(element == Element::ContextMenu ? u"contextMenu" : u"action", attributes);
     switch (innermost()) {
     case Open::MenuAction:
         if (m_menuAction)
@@ -344,9 +508,9 @@ void ScreenReader::startAction(QStringView name, QStringView tagText)
         break;
     default:
         if (m_item) {
-            if (name == u"playAction")
+            if (element == Element::PlayAction)
                 m_item->playAction = std::move(action);
-            else if (name == u"contextMenu")
+            else if (element == Element::ContextMenu)
                 m_item->contextMenu = std::move(action);
             else
                 m_item->action = std::move(action);
@@ -360,35 +524,29 @@ void ScreenReader::startAction(QStringView name, QStringView tagText)
 
 void ScreenReader::startItem(ItemKind kind, QStringView tagText)
 {
-    ScreenAttributes a = collect(tagText);
-    ScreenItem item;
+    ElementAttributes a(tagText);
+    // Built in place: an item is a large record, and a long list has many of them.
+    ScreenItem &item = m_item.emplace();
     item.kind = kind;
     if (kind == ItemKind::Search) {
-        // A search element is its own action: where to send the query and how.
-        ScreenAttributes own;
-        for (const char16_t *name : {u"type", u"URI", u"href", u"url", u"resultType", u"service"}) {
-            auto node = a.extract(QString::fromUtf16(name));
-            if (!node.empty())
-                own.insert(std::move(node));
-        }
-        item.action = readAction(u"action", std::move(own));
+        SearchActionAttributes own(a);
+        item.action = actionFrom(u"action", own);
     }
-    item.title = take(a, QStringLiteral("title"));
-    item.text = take(a, QStringLiteral("text"));
-    item.subTitle = take(a, QStringLiteral("subTitle"));
-    item.subSubTitle = take(a, QStringLiteral("subSubTitle"));
-    item.body = take(a, QStringLiteral("body"));
-    item.icon = take(a, QStringLiteral("icon"));
-    item.duration = take(a, QStringLiteral("duration"));
-    item.quality = take(a, QStringLiteral("quality"));
-    item.service = take(a, QStringLiteral("service"));
-    item.objectType = take(a, QStringLiteral("objectType"));
-    item.image = take(a, QStringLiteral("image"));
-    if (auto background = take(a, QStringLiteral("backgroundImage")); !item.image)
+    item.title = a.take(u"title");
+    item.text = a.take(u"text");
+    item.subTitle = a.take(u"subTitle");
+    item.subSubTitle = a.take(u"subSubTitle");
+    item.body = a.take(u"body");
+    item.icon = a.take(u"icon");
+    item.duration = a.take(u"duration");
+    item.quality = a.take(u"quality");
+    item.service = a.take(u"service");
+    item.objectType = a.take(u"objectType");
+    item.image = a.take(u"image");
+    if (auto background = a.take(u"backgroundImage"); !item.image)
         item.image = std::move(background);
-    item.selected = takeFlag(a, QStringLiteral("selected"));
-    item.attributes = std::move(a);
-    m_item = std::move(item);
+    item.selected = a.flag(u"selected");
+    item.attributes = a.rest();
     m_stack.append(Open::Item);
 }
 
@@ -476,19 +634,8 @@ DocumentResult<Screen> readScreen(const QByteArray &body)
 
 ScreenAction readAction(QStringView elementName, ScreenAttributes attributes)
 {
-    ScreenAction action;
-    action.kind = actionKind(take(attributes, QStringLiteral("type")), xmltext::localName(elementName) == u"contextMenu");
-    action.uri = take(attributes, QStringLiteral("URI"));
-    action.href = take(attributes, QStringLiteral("href"));
-    action.url = take(attributes, QStringLiteral("url"));
-    action.title = take(attributes, QStringLiteral("title"));
-    action.resultType = take(attributes, QStringLiteral("resultType"));
-    action.service = take(attributes, QStringLiteral("service"));
-    action.refreshScreen = takeFlag(attributes, QStringLiteral("refreshScreen"));
-    action.closeScreen = takeFlag(attributes, QStringLiteral("closeScreen"));
-    action.notification = take(attributes, QStringLiteral("notification"));
-    action.attributes = std::move(attributes);
-    return action;
+    MapAttributes map(std::move(attributes));
+    return actionFrom(elementName, map);
 }
 
 DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
@@ -506,28 +653,30 @@ DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
             if (!dialog && local != u"dialog")
                 return std::optional<Dialog>();
             if (local == u"dialog") {
-                ScreenAttributes a = collect(token.text);
+                ElementAttributes a(token.text);
                 dialog = Dialog{};
-                dialog->title = take(a, QStringLiteral("title"));
-                dialog->body = take(a, QStringLiteral("body"));
+                dialog->title = a.take(u"title");
+                dialog->body = a.take(u"body");
                 pending.reset();
             } else if (local == u"button") {
-                ScreenAttributes a = collect(token.text);
+                ElementAttributes a(token.text);
                 DialogButton button;
-                button.text = take(a, QStringLiteral("text")).value_or(QString());
-                button.textColor = take(a, QStringLiteral("textColor"));
+                button.text = a.take(u"text").value_or(QString());
+                button.textColor = a.take(u"textColor");
                 if (token.selfClosing)
                     dialog->buttons.append(std::move(button));
                 else
                     pending = std::move(button);
             } else if (local == u"action") {
-                ScreenAction action = readAction(u"action", collect(token.text));
+                ElementAttributes a(token.text);
+                ScreenAction action = actionFrom(u"action", a);
                 if (pending)
                     pending->action = std::move(action);
                 else
                     dialog->action = std::move(action);
             } else if (local == u"closeAction") {
-                dialog->action = readAction(u"action", collect(token.text));
+                ElementAttributes a(token.text);
+                dialog->action = actionFrom(u"action", a);
             }
             break;
         }
