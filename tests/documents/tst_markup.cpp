@@ -65,6 +65,9 @@ void TestMarkup::decodeEntity_data()
     QTest::newRow("hex upper X") << u"#X41"_s << u"A"_s;
     QTest::newRow("decimal") << u"#65"_s << u"A"_s;
     QTest::newRow("decimal with plus") << u"#+65"_s << u"A"_s;
+    QTest::newRow("hex with plus") << u"#x+41"_s << u"A"_s;
+    QTest::newRow("hex digits in lower case") << u"#x6a"_s << u"j"_s;
+    QTest::newRow("two pluses") << u"#++65"_s << u"&#++65;"_s;
     QTest::newRow("apostrophe by name") << u"apos"_s << u"'"_s;
     QTest::newRow("astral") << u"#x1F3B5"_s << u"\U0001F3B5"_s;
     QTest::newRow("zero") << u"#0"_s << QString(QChar(0));
@@ -95,6 +98,7 @@ void TestMarkup::decodeEntities_data()
                                      << u"&apos; &AMP; &copy; &#65 &#xD800; &#+65;"_s;
     QTest::newRow("doubly escaped decodes once") << u"&amp;amp;"_s << u"&amp;"_s;
     QTest::newRow("stray ampersand") << u"Rock & Roll &"_s << u"Rock & Roll &"_s;
+    QTest::newRow("a plus breaks a numeric reference") << u"&#x+41;"_s << u"&#x+41;"_s;
 }
 
 void TestMarkup::decodeEntities()

@@ -3,6 +3,7 @@
 #include "bluos/documents/screen_reader.h"
 #include "screen_dump.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +41,8 @@ private slots:
     void documents_data();
     void documents();
     void readActionKeepsWhatItDoesNotKnow();
+    void fakePlayerSamples_data();
+    void fakePlayerSamples();
 };
 
 void TestScreenReader::documents_data()
@@ -178,6 +181,46 @@ void TestScreenReader::readActionKeepsWhatItDoesNotKnow()
     QCOMPARE(bluos::readAction(u"contextMenu", {}).kind, bluos::ActionKind::ContextBrowse);
     QCOMPARE(bluos::readAction(u"action", {}).kind, bluos::ActionKind::Unknown);
     QCOMPARE(bluos::readAction(u"contextMenu", {{u"type"_s, u"Browse"_s}}).kind, bluos::ActionKind::Unknown);
+}
+
+void TestScreenReader::fakePlayerSamples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("shape"); // each section as kind:id:items, then what else it has
+
+    QTest::newRow("home") << u"Home.xml"_s << u"list::1 selector:services:3 row:recent:3 list:library:3"_s;
+    QTest::newRow("sources") << u"Sources.xml"_s << u"list:services:2 list:inputs:1"_s;
+    QTest::newRow("albums") << u"Albums.xml"_s << u"list:all:120 paged offset=0 total=120 letters=26"_s;
+    QTest::newRow("search") << u"Search.xml"_s << u"list::1 list:hints:1"_s;
+    QTest::newRow("search results") << u"SearchResults.xml"_s << u"list::1 list:artists:1 list:tracks:2"_s;
+    QTest::newRow("context menu") << u"ContextMenu.xml"_s << u"list::4 menu"_s;
+}
+
+void TestScreenReader::fakePlayerSamples()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, shape);
+    QFile sample(qEnvironmentVariable("TESTDATA") + u"/fakeplayer/"_s + file);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const auto screen = bluos::readScreen(sample.readAll());
+    QVERIFY2(screen, screen ? "" : qPrintable(screen.error().message));
+    static const char *const kinds[] = {"list", "row", "selector"};
+    QStringList parts;
+    for (const bluos::ScreenSection &section : screen->sections) {
+        parts << u"%1:%2:%3"_s.arg(QLatin1String(kinds[int(section.kind)]), section.id.value_or(QString()))
+                     .arg(section.items.size());
+        if (section.paged)
+            parts << u"paged"_s;
+    }
+    if (screen->listOffset)
+        parts << u"offset=%1"_s.arg(*screen->listOffset);
+    if (screen->listTotal)
+        parts << u"total=%1"_s.arg(*screen->listTotal);
+    if (!screen->index.isEmpty())
+        parts << u"letters=%1"_s.arg(screen->index.size());
+    if (screen->isContextMenu)
+        parts << u"menu"_s;
+    QCOMPARE(parts.join(u' '), shape);
 }
 
 QTEST_GUILESS_MAIN(TestScreenReader)
