@@ -27,13 +27,6 @@ std::optional<QString> configured(const bluos::Configuration &configuration, con
     return std::nullopt;
 }
 
-bool browseReturnHolds(const AppState &state, quint64 epoch)
-{
-    const BrowseReturn &back = state.browseReturn;
-    return back.armed && back.listSerial == state.listSerial && back.selectionEpoch == epoch
-        && back.pageSerial == state.pageSerial;
-}
-
 // The first entry whose action is the technical information of the playing file.
 std::optional<bluos::ScreenAction> briefInfoAction(const bluos::Screen &menu)
 {

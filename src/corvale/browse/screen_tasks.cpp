@@ -14,15 +14,6 @@ namespace {
 
 constexpr const char *logTarget = "corvale_gui";
 
-// The way back to browsing is armed by a quiet home screen and holds only while nothing has
-// moved since: no screen opened, the same selection, the same page.
-bool browseReturnHolds(const AppState &state, quint64 epoch)
-{
-    const BrowseReturn &back = state.browseReturn;
-    return back.armed && back.listSerial == state.listSerial && back.selectionEpoch == epoch
-        && back.pageSerial == state.pageSerial;
-}
-
 void restartPrefetch(const AppContextPtr &context, const PlayerAddress &player)
 {
     if (context->hooks.restartPrefetch)
@@ -40,6 +31,13 @@ qsizetype targetSection(const bluos::Screen &screen)
 }
 
 } // namespace
+
+bool browseReturnHolds(const AppState &state, quint64 epoch)
+{
+    const BrowseReturn &back = state.browseReturn;
+    return back.armed && back.listSerial == state.listSerial && back.selectionEpoch == epoch
+        && back.pageSerial == state.pageSerial;
+}
 
 std::optional<QString> OpenMode::carriedText() const
 {

@@ -38,6 +38,11 @@ std::optional<QString> continuationLink(const bluos::Screen &screen, const QStri
 // The rows a part of a list brings: its paged section's, else all of its items.
 QList<bluos::ScreenItem> partRows(const bluos::Screen &screen);
 
+// The way back to browsing, armed by a home screen read quietly while another page was shown,
+// holds only while nothing has moved since: no screen opened, the same selection (`epoch`),
+// the same page.
+bool browseReturnHolds(const AppState &state, quint64 epoch);
+
 // Whether the client itself failed to get a reply (no connection, a time-out, a refused
 // redirect, a broken body), rather than the player answering without a readable screen (an
 // error status, an unreadable document, a link that is not on it). The empty Browse page
