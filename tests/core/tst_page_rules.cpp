@@ -24,6 +24,15 @@ namespace {
 
 corvale::PlayerAddress player() { return *corvale::parsePlayerAddress(QStringLiteral("127.0.0.1:11000")); }
 
+bluos::ScreenItem screenItem(const std::optional<QString> &title, const std::optional<QString> &name = std::nullopt)
+{
+    bluos::ScreenItem item;
+    item.kind = bluos::ItemKind::Input;
+    item.title = title;
+    item.text = name;
+    return item;
+}
+
 bluos::Settings settingsDocument(const QString &xml)
 {
     auto read = bluos::readSettingsDocument(xml.toUtf8(), QStringLiteral("http://127.0.0.1"));
@@ -128,6 +137,8 @@ private slots:
     void jumpedPages_data();
     void jumpedPages();
     void navLookups();
+    void reportRows_data();
+    void reportRows();
 };
 
 void TestPageRules::goingBack_data()
@@ -378,7 +389,7 @@ void TestPageRules::serviceQueries_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("url");
-    QTest::newRow("old service, empty piece dropped") << "/ui/browse?a=1&service=Old&&b=2"
+    QTest::newRow("old service, empty parameter dropped") << "/ui/browse?a=1&service=Old&&b=2"
                                                       << "/ui/browse?a=1&b=2&service=TIDAL";
     QTest::newRow("no query") << "/ui/browse" << "/ui/browse?service=TIDAL";
     QTest::newRow("only a service") << "/ui/browse?service=Old" << "/ui/browse?service=TIDAL";
@@ -467,7 +478,7 @@ void TestPageRules::jumpedPages()
     bluos::ScreenSection section;
     section.paged = true;
     for (int i = 0; i < rows; ++i)
-        section.items.append(bluos::ScreenItem{bluos::ItemKind::Item, QStringLiteral("Song %1").arg(i)});
+        section.items.append(screenItem(QStringLiteral("Song %1").arg(i)));
     page.sections.append(section);
     page.index = {{"S", 100}};
 
@@ -490,12 +501,14 @@ void TestPageRules::navLookups()
     // Sources: a first section of two items, an empty one, then one with a button.
     bluos::Screen sources;
     bluos::ScreenSection first, empty, third;
-    first.items = {bluos::ScreenItem{bluos::ItemKind::Input, QStringLiteral("Optical")},
-                   bluos::ScreenItem{bluos::ItemKind::Input, std::nullopt, QStringLiteral("HDMI")}};
-    third.items = {bluos::ScreenItem{bluos::ItemKind::Input}};
+    first.items = {screenItem(QStringLiteral("Optical")), screenItem(std::nullopt, QStringLiteral("HDMI"))};
+    third.items = {screenItem(std::nullopt)};
     bluos::ScreenAction open;
     open.uri = QStringLiteral("/ui/Radio");
-    third.buttons = {bluos::ScreenButton{QStringLiteral("All"), std::nullopt, false, open}};
+    bluos::ScreenButton all;
+    all.text = QStringLiteral("All");
+    all.action = open;
+    third.buttons = {all};
     sources.sections = {first, empty, third};
 
     QCOMPARE(corvale::nthScreenItem(sources, -5), &sources.sections.at(0).items.at(0));
@@ -512,6 +525,44 @@ void TestPageRules::navLookups()
     QCOMPARE(corvale::navInputAction(item)->name, QStringLiteral("HDMI"));
     item.text.reset();
     QCOMPARE(corvale::navInputAction(item)->name, QStringLiteral("that input"));
+}
+
+void TestPageRules::reportRows_data()
+{
+    QTest::addColumn<bool>("shares");
+    QTest::addColumn<bool>("removable");
+    QTest::addColumn<quint64>("row");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("a music service") << false << false << quint64(1) << "open Qobuz /services/qobuz";
+    QTest::newRow("past the services") << false << false << quint64(2) << "nothing";
+    QTest::newRow("a share, with the removal form") << true << true << quint64(0) << "remove /sharecfg?x nas-music";
+    QTest::newRow("a share, no removal form") << true << false << quint64(0) << "nothing";
+    QTest::newRow("Add a share") << true << true << quint64(1) << "open Network shares /sharecfg?noheader=1";
+}
+
+void TestPageRules::reportRows()
+{
+    QFETCH(bool, shares);
+    QFETCH(bool, removable);
+    QFETCH(quint64, row);
+    QFETCH(QString, action);
+
+    PageKind::Report report{player(), PageKind::Report::MusicServices{}};
+    if (shares)
+        report.report = PageKind::Report::NetworkShares{{bluos::ShareCheckbox{QStringLiteral("nas-music"), QStringLiteral("Music")}},
+                                                        removable ? std::optional<QString>(QStringLiteral("/sharecfg?x"))
+                                                                  : std::nullopt};
+    else
+        report.report = PageKind::Report::MusicServices{{bluos::ServiceEntry{QStringLiteral("TIDAL"), QStringLiteral("/services/tidal")},
+                                                         bluos::ServiceEntry{QStringLiteral("Qobuz"), QStringLiteral("/services/qobuz")}}};
+    const corvale::ReportAction found = corvale::reportActionAt(report, row);
+    QString did = QStringLiteral("nothing");
+    if (const auto *open = std::get_if<corvale::ReportAction::OpenPage>(&found.value))
+        did = QStringLiteral("open %1 %2").arg(open->title, open->path);
+    else if (const auto *remove = std::get_if<corvale::ReportAction::PostRemoval>(&found.value))
+        did = QStringLiteral("remove %1 %2").arg(remove->formAction, remove->share);
+    QCOMPARE(did, action);
 }
 
 QTEST_GUILESS_MAIN(TestPageRules)

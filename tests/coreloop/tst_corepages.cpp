@@ -7,6 +7,7 @@
 #include "bluos/documents/settings.h"
 #include "corvale/artwork/artwork_memory.h"
 #include "corvale/artwork/prefetch_view.h"
+#include "corvale/core/alarm_commands.h"
 #include "corvale/core/list_jumps.h"
 #include "corvale/core/menus.h"
 #include "corvale/core/navigation.h"
@@ -220,6 +221,18 @@ void holdConfiguration(PagesCore &core, const PlayerAddress &player)
     state.sourcesScreen = sources;
 }
 
+// The usual start: one fake player chosen, its configuration held.
+struct Browsing {
+    PagesCore core;
+    Fake fake;
+    Fake other{QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08")}; // adopted where a test needs it
+    Browsing()
+    {
+        choose(core, fake);
+        holdConfiguration(core, fake.address());
+    }
+};
+
 // A browse screen of one list section of `rows` items, with a context menu on each.
 corvale::ShownScreen listScreen(const QString &path, int rows)
 {
@@ -267,6 +280,8 @@ private slots:
     void sliderWritesOnTheStepGrid();
     void playerForms();
     void alarmEditor();
+    void helpAndDetailsRows();
+    void settingsReloadWithoutAPlayer();
 };
 
 void TestCorePages::navigationEntries_data()
@@ -295,10 +310,9 @@ void TestCorePages::navigationEntries()
     QFETCH(QStringList, started);
     QFETCH(bool, marked);
 
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake;
     core.state().page = PageKind::Help{};
 
     core.send(Command::OpenNavItem{section, item});
@@ -339,10 +353,9 @@ void TestCorePages::navigationBeforeConfiguration()
 
 void TestCorePages::searchMarksItsEntry()
 {
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake;
     core.send(Command::OpenSearch{});
     core.flush();
     QCOMPARE(core.started, QStringList{"openPage /ui/Search push"});
@@ -381,10 +394,9 @@ void TestCorePages::chooseServiceByPage()
 
 void TestCorePages::sourcesAlreadyShownRepublish()
 {
-    PagesCore core;
-    Fake fake, other(QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08"));
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake, &other = browsing.other;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
 
     const int pages = core.publisher->page;
@@ -406,10 +418,9 @@ void TestCorePages::sourcesAlreadyShownRepublish()
 
 void TestCorePages::staleResultsAreDropped()
 {
-    PagesCore core;
-    Fake fake, other(QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08"));
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake, &other = browsing.other;
     AppState &state = core.state();
     state.pushScreen(listScreen(QStringLiteral("/ui/Artists"), 3));
     state.pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
@@ -461,10 +472,9 @@ void TestCorePages::staleResultsAreDropped()
 
 void TestCorePages::foreignScreensAreRefused()
 {
-    PagesCore core;
-    Fake fake, other(QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08"));
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &other = browsing.other;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
     bluos::ScreenSection buttons;
     buttons.buttons = {button(QStringLiteral("Play"), action(QStringLiteral("/Play?x=1")))};
@@ -513,10 +523,9 @@ void TestCorePages::pageCommandsElsewhereDoNothing_data()
 void TestCorePages::pageCommandsElsewhereDoNothing()
 {
     QFETCH(Command, command);
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    const Fake &fake = browsing.fake;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
     if (auto *open = std::get_if<Command::OpenPlayerPage>(&command.value()))
         open->address = fake.address();
@@ -654,10 +663,8 @@ void TestCorePages::visibleRowsWakeThePrefetchOnce()
 
 void TestCorePages::letterJumps()
 {
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
     AppState &state = core.state();
     state.pushScreen(listScreen(QStringLiteral("/ui/Artists?service=LocalMusic"), 60));
     state.screenStack.last().screen.index = {{"A", 0}, {"B", 120}, {"C", 300}};
@@ -685,10 +692,8 @@ void TestCorePages::letterJumps()
 
 void TestCorePages::listEndsAndPaging()
 {
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
     AppState &state = core.state();
     state.pushScreen(listScreen(QStringLiteral("/ui/Songs"), 100));
 
@@ -719,10 +724,8 @@ void TestCorePages::listEndsAndPaging()
 
 void TestCorePages::goBackPopsAndRepublishes()
 {
-    PagesCore core;
-    Fake fake;
-    choose(core, fake);
-    holdConfiguration(core, fake.address());
+    Browsing browsing;
+    PagesCore &core = browsing.core;
     int restarts = 0;
     core.context->hooks.restartPrefetch = [&restarts](corvale::AppContextPtr, PlayerAddress) { ++restarts; };
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
@@ -950,6 +953,56 @@ void TestCorePages::alarmEditor()
     core.serve(Command::PressSettingRow{9006});
     core.flush();
     QCOMPARE(core.started, (QStringList{"saveAlarm 21:0 0 end=2215 volume=0 backup=0", "deleteAlarm 12"}));
+
+    // A fresh list without the alarm being edited closes the editor and says so; one for another
+    // player's page is dropped.
+    bluos::AlarmList fresh;
+    fresh.alarms = {bluos::Alarm{}};
+    const PlayerAddress another(QHostAddress(QStringLiteral("127.0.0.9")), 11000);
+    QVERIFY(!corvale::applyFreshAlarms(*core.context, another, fresh));
+    QVERIFY(core.state().page.as<PageKind::Alarms>()->alarms.editor);
+    QVERIFY(corvale::applyFreshAlarms(*core.context, fake.address(), fresh));
+    QVERIFY(!core.state().page.as<PageKind::Alarms>()->alarms.editor);
+    QCOMPARE(core.state().page.as<PageKind::Alarms>()->alarms.alarms.size(), 1);
+    QCOMPARE(core.publisher->toasts, QStringList{"That alarm is no longer there"});
+}
+
+void TestCorePages::helpAndDetailsRows()
+{
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    core.serve(Command::OpenNavItem{0, 1});
+    QVERIFY(!core.state().navChoice.empty());
+    core.started.clear();
+
+    // Help clears the navigation mark; its rows are the help entries, and nothing past them.
+    core.serve(Command::OpenHelp{});
+    QVERIFY(core.state().page.is<PageKind::Help>());
+    QVERIFY(core.state().navChoice.empty());
+    core.serve(Command::PressSettingRow{2});
+    core.serve(Command::PressSettingRow{5});
+    QCOMPARE(core.started, QStringList{"checkUpgrade 2"});
+
+    // The details page's update row asks to confirm the update of the player it describes.
+    PageKind::Details details;
+    details.player = browsing.fake.address();
+    core.state().page = details;
+    core.serve(Command::PressSettingRow{9100});
+    QCOMPARE(core.publisher->firmwareNames, QStringList{"Kitchen"});
+}
+
+void TestCorePages::settingsReloadWithoutAPlayer()
+{
+    PagesCore core;
+    core.context->settingsEditSerial = 4;
+    const PlayerAddress gone(QHostAddress(QStringLiteral("127.0.0.9")), 11000);
+    // Nothing is chosen: the reload cannot run, and the page shown counts as reloaded.
+    core.serve(Command::OpenSettings{QStringLiteral("audio"), corvale::SettingsOpen::Reload{gone}});
+    QCOMPARE(core.context->settingsOpenSerial, quint64(4));
+    core.context->settingsEditSerial = 5;
+    core.serve(Command::OpenSettings{std::nullopt, corvale::SettingsOpen::Root{}});
+    QCOMPARE(core.context->settingsOpenSerial, quint64(4));
+    QVERIFY(core.started.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCorePages)

@@ -190,16 +190,16 @@ bool notListContinuation(QStringView pair)
 
 QString listContinuationPath(const QString &path, quint32 offset)
 {
-    const QString piece = QStringLiteral("listContinuation=%1").arg(offset);
+    const QString param = QStringLiteral("listContinuation=%1").arg(offset);
     const auto question = path.indexOf(QLatin1Char('?'));
     if (question < 0)
-        return path + QLatin1Char('?') + piece;
-    QStringList pieces;
+        return path + QLatin1Char('?') + param;
+    QStringList params;
     for (const QString &pair : path.mid(question + 1).split(QLatin1Char('&')))
         if (notListContinuation(pair))
-            pieces.append(pair);
-    pieces.append(piece);
-    return path.left(question + 1) + pieces.join(QLatin1Char('&'));
+            params.append(pair);
+    params.append(param);
+    return path.left(question + 1) + params.join(QLatin1Char('&'));
 }
 
 std::optional<QString> cleanZoneName(const QString &text)

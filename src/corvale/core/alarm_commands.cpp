@@ -156,8 +156,7 @@ bool applyFreshAlarms(AppContext &context, const PlayerAddress &player, bluos::A
 
 void openAlarms(const AppContextPtr &context, const PlayerAddress &player)
 {
-    const auto chosen = selectedPlayer(*context);
-    const std::optional<quint64> epoch = chosen && chosen->address == player ? std::optional(chosen->epoch) : std::nullopt;
+    const std::optional<quint64> epoch = chosenEpoch(*context, player);
     if (const auto client = playerClient(*context, player))
         startTask(context->hooks.tasks.openAlarmsPage, context, epoch, *client, player);
 }

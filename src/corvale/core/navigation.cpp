@@ -147,14 +147,14 @@ std::optional<QUrl> parseWebLink(const QString &text)
 QString serviceQueryUrl(const QString &path, const QString &service)
 {
     const auto question = path.indexOf(u'?');
-    QStringList pieces;
+    QStringList params;
     if (question >= 0) {
-        for (const QString &piece : path.mid(question + 1).split(u'&'))
-            if (!piece.isEmpty() && !piece.startsWith(u"service="))
-                pieces.append(piece);
+        for (const QString &param : path.mid(question + 1).split(u'&'))
+            if (!param.isEmpty() && !param.startsWith(u"service="))
+                params.append(param);
     }
-    pieces.append(QStringLiteral("service=") + service);
-    return (question < 0 ? path : path.left(question)) + u'?' + pieces.join(u'&');
+    params.append(QStringLiteral("service=") + service);
+    return (question < 0 ? path : path.left(question)) + u'?' + params.join(u'&');
 }
 
 QString titleOrInfo(const bluos::ScreenAction &action) { return action.title.value_or(QStringLiteral("Info")); }

@@ -168,6 +168,14 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
               *setting, *value, player, levelKey, !input.as<SettingInput::Typed>());
 }
 
+// Both report pages open alike: for the chosen player only while the choice stands.
+template <typename Task>
+void openReport(const AppContextPtr &context, const Task &task, const PlayerAddress &player, bool reload)
+{
+    if (const auto client = playerClient(*context, player))
+        startTask(task, context, chosenEpoch(*context, player), *client, reload, player);
+}
+
 void renamePreset(const AppContextPtr &context, const PageKind::PresetEditor &editor, const QString &text)
 {
     const auto client = playerClient(*context, editor.player);
@@ -436,18 +444,12 @@ void cancelRowEdit(const AppContextPtr &context, quint64 row)
 
 void openServicesPage(const AppContextPtr &context, const PlayerAddress &player, bool reload)
 {
-    const auto chosen = selectedPlayer(*context);
-    const std::optional<quint64> epoch = chosen && chosen->address == player ? std::optional(chosen->epoch) : std::nullopt;
-    if (const auto client = playerClient(*context, player))
-        startTask(context->hooks.tasks.openServicesPage, context, epoch, *client, reload, player);
+    openReport(context, context->hooks.tasks.openServicesPage, player, reload);
 }
 
 void openSharesPage(const AppContextPtr &context, const PlayerAddress &player, bool reload)
 {
-    const auto chosen = selectedPlayer(*context);
-    const std::optional<quint64> epoch = chosen && chosen->address == player ? std::optional(chosen->epoch) : std::nullopt;
-    if (const auto client = playerClient(*context, player))
-        startTask(context->hooks.tasks.openSharesPage, context, epoch, *client, reload, player);
+    openReport(context, context->hooks.tasks.openSharesPage, player, reload);
 }
 
 void submitSharesForm(const AppContextPtr &context, quint64 row)
