@@ -13,6 +13,24 @@ namespace {
 using markup::Token;
 using markup::Tokenizer;
 
+ActionKind actionKind(std::optional<QStringView> type, bool contextMenu)
+{
+    if (!type || type->isEmpty())
+        return contextMenu ? ActionKind::ContextBrowse : ActionKind::Unknown;
+    static const std::pair<const char16_t *, ActionKind> kinds[] = {
+        {u"browse", ActionKind::Browse},           {u"context-browse", ActionKind::ContextBrowse},
+        {u"player-link", ActionKind::PlayerLink},  {u"deep-link", ActionKind::DeepLink},
+        {u"webpage", ActionKind::Webpage},         {u"setting", ActionKind::Setting},
+        {u"settings", ActionKind::Setting},        {u"add", ActionKind::Add},
+        {u"reorder", ActionKind::Reorder},         {u"confirmation", ActionKind::Confirmation},
+    };
+    for (const auto &[name, kind] : kinds) {
+        if (*type == QStringView(name))
+            return kind;
+    }
+    return ActionKind::Unknown;
+}
+
 // An element's attributes, scanned once; each field's reader takes its own out, and what no
 // reader took is what the record keeps (attributes()). Namespace declarations and schema hints
 // are no attributes of a record. A value is unescaped only when it is taken; one that cannot
@@ -43,6 +61,22 @@ public:
         return value;
     }
     bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    // The action kind its "type" names, read in place when it needs no unescaping.
+    ActionKind kind(bool contextMenu)
+    {
+        for (Entry &entry : m_entries) {
+            if (entry.taken || entry.name != u"type")
+                continue;
+            for (Entry &other : m_entries)
+                other.taken = other.taken || other.name == u"type";
+            if (!entry.raw.contains(u'&') && !entry.raw.contains(u'\n') && !entry.raw.contains(u'\t')
+                && !entry.raw.contains(u'\r'))
+                return actionKind(entry.raw, contextMenu);
+            const std::optional<QString> value = markup::xmlAttributeValue(entry.raw);
+            return actionKind(value ? std::optional<QStringView>(*value) : std::nullopt, contextMenu);
+        }
+        return actionKind(std::nullopt, contextMenu);
+    }
     std::optional<quint32> count(QStringView name)
     {
         const std::optional<quint64> number = documents::attributeNumber(take(name), 0xFFFFFFFFu);
@@ -83,6 +117,11 @@ public:
         return std::move(node.mapped());
     }
     bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    ActionKind kind(bool contextMenu)
+    {
+        const std::optional<QString> type = take(u"type");
+        return actionKind(type ? std::optional<QStringView>(*type) : std::nullopt, contextMenu);
+    }
     ScreenAttributes rest() { return std::move(m_map); }
 
 private:
@@ -104,29 +143,12 @@ public:
         return std::nullopt;
     }
     bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    ActionKind kind(bool contextMenu) { return m_element.kind(contextMenu); }
     ScreenAttributes rest() { return {}; }
 
 private:
     ElementAttributes &m_element;
 };
-
-ActionKind actionKind(const std::optional<QString> &type, bool contextMenu)
-{
-    if (!type || type->isEmpty())
-        return contextMenu ? ActionKind::ContextBrowse : ActionKind::Unknown;
-    static const std::pair<const char16_t *, ActionKind> kinds[] = {
-        {u"browse", ActionKind::Browse},           {u"context-browse", ActionKind::ContextBrowse},
-        {u"player-link", ActionKind::PlayerLink},  {u"deep-link", ActionKind::DeepLink},
-        {u"webpage", ActionKind::Webpage},         {u"setting", ActionKind::Setting},
-        {u"settings", ActionKind::Setting},        {u"add", ActionKind::Add},
-        {u"reorder", ActionKind::Reorder},         {u"confirmation", ActionKind::Confirmation},
-    };
-    for (const auto &[name, kind] : kinds) {
-        if (*type == QStringView(name))
-            return kind;
-    }
-    return ActionKind::Unknown;
-}
 
 // The elements the screen reader knows, by local name.
 enum class Element : quint8 {
@@ -202,7 +224,7 @@ template <typename Attributes>
 ScreenAction actionFrom(QStringView elementName, Attributes &attributes)
 {
     ScreenAction action;
-    action.kind = actionKind(attributes.take(u"type"), xmltext::localName(elementName) == u"contextMenu");
+    action.kind = attributes.kind(xmltext::localName(elementName) == u"contextMenu");
     action.uri = attributes.take(u"URI");
     action.href = attributes.take(u"href");
     action.url = attributes.take(u"url");
@@ -457,6 +479,9 @@ void ScreenReader::startList(QStringView tagText)
         ScreenSection section;
         section.kind = SectionKind::List;
         section.id = a.take(u"id");
+        // A part of a long list says how long the list is: room for one part, at most.
+        if (total && offset)
+            section.items.reserve(qsizetype(std::min<quint32>(*total - std::min(*offset, *total), 500)));
         m_section = std::move(section);
         m_stack.append(Open::Section);
     }
