@@ -123,6 +123,8 @@ struct AppState {
     bool loadingMoreRows = false;
     bool moreRowsWanted = false;
     std::optional<PlayerAddress> pendingUpdate;
+    // The queue builder mode: links that would play a track at once add it to the queue instead.
+    bool queueBuilder = false;
     QStringList recentSearches;
     TypedSettings typedSettings;
 

@@ -44,6 +44,7 @@ target_sources(corvale PRIVATE
 # the page arms and the seam to the page tasks
 target_sources(corvale PRIVATE
     core/page_tasks.h
+    core/search_command.cpp
     core/navigation.h core/navigation.cpp
     core/menus.h core/menus.cpp
     core/go_back.h core/go_back.cpp
