@@ -157,7 +157,7 @@ private Q_SLOTS:
         QTest::newRow("scrubber") << "scrubber" << int(QAccessible::Slider) << "Position in the track";
         QTest::newRow("logo") << "logoText" << int(QAccessible::StaticText) << "CORVALE";
         QTest::newRow("page title") << "pageTitle" << int(QAccessible::StaticText) << "Library";
-        QTest::newRow("stations row") << "navStations" << int(QAccessible::Button) << "My Stations";
+        QTest::newRow("stations row") << "navStations" << int(QAccessible::ListItem) << "My Stations";
         QTest::newRow("toast") << "toastText" << int(QAccessible::StaticText)
                                << "Update started — leave the player powered on";
     }
