@@ -11,7 +11,8 @@ Rectangle {
 
     signal clicked()
 
-    implicitWidth: label.implicitWidth + 20
+    // Whole pixels, so the border's edges stay crisp.
+    implicitWidth: Math.ceil(label.implicitWidth) + 20
     implicitHeight: 22
     radius: height / 2
     color: menu.pressed ? Theme.washStrong

@@ -33,5 +33,7 @@ Item {
         color: line.current ? Theme.ink : Theme.inkMuted
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }
