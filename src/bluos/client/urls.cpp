@@ -188,6 +188,20 @@ bool notListContinuation(QStringView pair)
     return name != QLatin1String("listContinuation");
 }
 
+QString listContinuationPath(const QString &path, quint32 offset)
+{
+    const QString piece = QStringLiteral("listContinuation=%1").arg(offset);
+    const auto question = path.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return path + QLatin1Char('?') + piece;
+    QStringList pieces;
+    for (const QString &pair : path.mid(question + 1).split(QLatin1Char('&')))
+        if (notListContinuation(pair))
+            pieces.append(pair);
+    pieces.append(piece);
+    return path.left(question + 1) + pieces.join(QLatin1Char('&'));
+}
+
 std::optional<QString> cleanZoneName(const QString &text)
 {
     QString rest = text.trimmed();

@@ -452,8 +452,14 @@ Token Tokenizer::tag()
         if (m_open.last() != token.name)
             return error(QStringLiteral("the end tag </%1> does not match <%2>").arg(token.name, m_open.last()));
         m_open.removeLast();
-    } else if (!selfClosing) {
-        m_open.append(token.name);
+    } else {
+        // A document that deep is either broken or hostile; a reader's own stack stays bounded.
+        if (m_open.size() >= nestingLimit) {
+            m_tooDeep = true;
+            return error(QStringLiteral("elements nested more than %1 deep").arg(nestingLimit));
+        }
+        if (!selfClosing)
+            m_open.append(token.name);
     }
     return token;
 }

@@ -66,8 +66,12 @@ public:
     // Html: names lower-cased, every ">" ends a tag, the body of an opening script tag is
     // jumped over, an unclosed comment ends the text, nothing is an error.
     // Xml: names as written, ">" inside quoted values does not end a tag, end tags must match
-    // their start tags, and a broken construct is an Error token.
+    // their start tags, and a broken construct is an Error token. At most nestingLimit elements
+    // may be open at once: a start tag (self-closing or not) beyond that is an Error token too,
+    // after which tooDeep() holds, so that a reader can say why in its own words.
     enum class Dialect { Html, Xml };
+
+    static constexpr qsizetype nestingLimit = 64;
 
     Tokenizer(QStringView text, Dialect dialect);
 
@@ -75,6 +79,8 @@ public:
 
     // The elements open in the XML dialect, outermost first.
     const QList<QString> &openElements() const { return m_open; }
+    // The last Error token came from a start tag beyond nestingLimit.
+    bool tooDeep() const { return m_tooDeep; }
 
 private:
     Token tag();
@@ -85,6 +91,7 @@ private:
     Dialect m_dialect;
     bool m_inScript = false;
     bool m_failed = false;
+    bool m_tooDeep = false;
     QList<QString> m_open;
     QString m_errorText;
 };
