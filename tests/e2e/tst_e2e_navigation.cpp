@@ -6,8 +6,6 @@
 
 #include <QAccessible>
 #include <QDir>
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,9 +110,7 @@ private Q_SLOTS:
         m_harness = std::make_unique<e2e::Harness>(m_store.path());
         QString error;
         QVERIFY2(m_harness->start(&error), qPrintable(error));
-        m_harness->app().addPlayer(e2e::addressOf(*m_fake));
-        QVERIFY(m_harness->windowFollowsCore());
-        QVERIFY(e2e::waitUntil([&] { return m_harness->chosenRow().playing; }));
+        QVERIFY(m_harness->addPlaying(*m_fake));
     }
 
     void cleanupTestCase()
@@ -202,20 +198,10 @@ private Q_SLOTS:
             QQuickItem *r = row(QStringLiteral("TIDAL"));
             return r && r->property("current").toBool();
         }));
-        QQmlComponent pin(&m_harness->engine());
-        pin.setData("import QtQml\nimport Corvale\nQtObject { property bool dark; onDarkChanged: Theme.dark = dark }",
-                    QUrl(QStringLiteral("qrc:/pin.qml")));
-        std::unique_ptr<QObject> pinner(pin.createWithInitialProperties({{"dark", !dark}}));
-        QVERIFY2(pinner, qPrintable(pin.errorString()));
-        pinner->setProperty("dark", dark);
         // Away from the rows, so no row is washed by the pointer.
         QTest::mouseMove(m_harness->window(), QPoint(700, 400));
-        QTest::qWait(900); // every fade has settled
-        const QImage image = m_harness->window()->grabWindow();
+        const QImage image = m_harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
         QVERIFY(!image.isNull());
-        const QString path = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file);
-        QVERIFY(image.save(path));
-        qInfo("wrote %s", qPrintable(path));
         const qreal ratio = image.devicePixelRatio();
         const auto pixelIn = [&](const QString &title) {
             QQuickItem *r = row(title);
