@@ -8,6 +8,7 @@ import QtQuick.Layouts
 import Corvale
 import "window"
 import "frame"
+import "nav"
 
 // The program's one window: navigation column, main area, queue column and transport bar, with
 // the menu layer, the modal dialogs and the toast stacked over them. Everything it shows comes
@@ -208,7 +209,7 @@ Window {
                 Layout.maximumWidth: 268
                 Layout.fillHeight: true
                 rows: App.navRows
-                rowDelegate: navRowStandIn
+                rowDelegate: navRowDelegate
                 onOpenStations: App.openStations()
                 onOpenSettings: App.openSettings()
                 onOpenHelp: App.openHelp()
@@ -425,18 +426,16 @@ Window {
         }
     }
 
-    // Stands in for the navigation column's own row view.
+    // A row of the navigation list: a press opens the entry, or a heading's link, by its level
+    // and number; the program answers with new rows that mark the opened one.
     Component {
-        id: navRowStandIn
-        SlotPlaceholder {
-            required property int index
-            required property string title
-            required property bool heading
-            objectName: "NavRowsTree"
+        id: navRowDelegate
+        NavRow {
+            required property int level
+            required property int itemIndex
+            objectName: "navRow"
             width: ListView.view.width
-            height: heading ? 34 : 40
-            label: title
-            border.width: 0
+            onClicked: App.openNavItem(level, itemIndex)
         }
     }
 

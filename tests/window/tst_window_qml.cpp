@@ -12,7 +12,38 @@
 #include <QQmlExtensionPlugin>
 #include <QtQuickTest>
 
+#include <tuple>
+#include <type_traits>
+
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+namespace {
+
+// A row built from a map of its roles, as a test file writes it; roles left out keep their
+// defaults, and a name that is no role is reported (a warning fails the test).
+template <typename Row>
+Row rowFromMap(const QVariantMap &map)
+{
+    Row row;
+    QStringList unknown = map.keys();
+    std::apply(
+        [&](const auto &...field) {
+            const auto take = [&](const auto &f) {
+                using Value = std::remove_cvref_t<decltype(row.*(f.member))>;
+                const QString name = QString::fromLatin1(f.name);
+                unknown.removeAll(name);
+                if (map.contains(name))
+                    row.*(f.member) = map.value(name).template value<Value>();
+            };
+            (take(field), ...);
+        },
+        Row::fields());
+    for (const QString &name : unknown)
+        qWarning("no role %s", qPrintable(name));
+    return row;
+}
+
+} // namespace
 
 // The test files' view of the program: records the callbacks, fills the models, and puts the
 // interface back to its state at start between tests; keeps the warnings, reads what assistive
@@ -111,6 +142,15 @@ public:
         } else {
             qWarning("no model %s to fill", qPrintable(model));
         }
+    }
+
+    // Fills the navigation list with rows given as maps of their roles.
+    Q_INVOKABLE void setNavRows(const QVariantList &rows)
+    {
+        QList<corvale::NavItem> out;
+        for (const QVariant &row : rows)
+            out.append(rowFromMap<corvale::NavItem>(row.toMap()));
+        m_window->navRows().replace(out);
     }
 
     Q_INVOKABLE void toast(const QString &text) { m_window->showToast(text); }

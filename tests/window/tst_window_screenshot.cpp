@@ -55,6 +55,81 @@ private:
     }
     QQuickItem *item(const char *name) const { return find(m_window->contentItem(), QLatin1String(name)); }
 
+    // A player's navigation: its own entries, a section with a link and one without, an entry
+    // without a pictogram, and the entry opened last.
+    static QList<corvale::NavItem> sampleNavigation()
+    {
+        struct Sample {
+            const char *title;
+            const char *extra;
+            const char *icon;
+            int level;
+            int itemIndex;
+            bool current;
+        };
+        const Sample samples[] = {
+            {"Home", "", "home", 0, 0, false},
+            {"Search", "", "magnifier", 0, 1, false},
+            {"Presets", "", "bookmark", 0, 2, false},
+            {"Favorites", "", "star", 0, 3, false},
+            {"Streaming Services", "EDIT", "", 2, 0, false},
+            {"TIDAL", "", "waveform", 1, 0, true},
+            {"TuneIn", "", "broadcast", 1, 1, false},
+            {"Radio Paradise", "", "antenna", 1, 2, false},
+            {"Library", "", "", 2, 1, false},
+            {"Local Music", "", "library", 1, 3, false},
+            {"Optical In", "", "", 1, 4, false},
+        };
+        QList<corvale::NavItem> rows;
+        for (const Sample &sample : samples) {
+            corvale::NavItem row;
+            row.title = QString::fromLatin1(sample.title);
+            row.extra = QString::fromLatin1(sample.extra);
+            row.level = sample.level;
+            row.itemIndex = sample.itemIndex;
+            row.heading = sample.level == 2;
+            row.hasIcon = *sample.icon != 0;
+            if (row.hasIcon)
+                row.icon = QUrl(QStringLiteral("image://icon/") + QString::fromLatin1(sample.icon));
+            row.current = sample.current;
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    // The navigation list's row showing `title`.
+    QQuickItem *navRow(const QString &title) const
+    {
+        std::function<QQuickItem *(QQuickItem *)> look = [&](QQuickItem *at) -> QQuickItem * {
+            if (at->objectName() == QLatin1String("navRow") && at->property("title").toString() == title)
+                return at;
+            for (QQuickItem *child : at->childItems()) {
+                if (QQuickItem *found = look(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return look(m_window->contentItem());
+    }
+
+    // Role and name of each child that assistive tools find under `face`, and whether each child
+    // names `face` as its parent in turn.
+    static QStringList childrenOf(QAccessibleInterface *face)
+    {
+        QStringList out;
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface *child = face->child(i);
+            if (!child) {
+                out.append(QStringLiteral("(none)"));
+                continue;
+            }
+            const bool back = child->parent() && child->parent()->object() == face->object();
+            out.append(QStringLiteral("%1 %2%3").arg(int(child->role())).arg(child->text(QAccessible::Name),
+                                                      back ? QString() : QStringLiteral(" (other parent)")));
+        }
+        return out;
+    }
+
     void fillSampleData()
     {
         QList<corvale::PlayerItem> players(2);
@@ -70,13 +145,7 @@ private:
         m_interface.playerRows().replace(players);
         m_interface.setSelectedPlayer(0);
 
-        QList<corvale::NavItem> nav;
-        for (const char *title : {"Home", "Library", "Radio", "Playlists"}) {
-            corvale::NavItem row;
-            row.title = QString::fromLatin1(title);
-            nav.append(row);
-        }
-        m_interface.navRows().replace(nav);
+        m_interface.navRows().replace(sampleNavigation());
         m_interface.setPageTitle(QStringLiteral("Library"));
         m_interface.setCanGoBack(true);
         m_interface.setCanSearch(true);
@@ -158,7 +227,7 @@ private Q_SLOTS:
         QTest::newRow("scrubber") << "scrubber" << int(QAccessible::Slider) << "Position in the track";
         QTest::newRow("logo") << "logoText" << int(QAccessible::StaticText) << "CORVALE";
         QTest::newRow("page title") << "pageTitle" << int(QAccessible::StaticText) << "Library";
-        QTest::newRow("stations row") << "navStations" << int(QAccessible::Button) << "My Stations";
+        QTest::newRow("stations row") << "navStations" << int(QAccessible::ListItem) << "My Stations";
         QTest::newRow("toast") << "toastText" << int(QAccessible::StaticText)
                                << "Update started — leave the player powered on";
     }
@@ -207,6 +276,57 @@ private Q_SLOTS:
         press("playPause");
         press("next");
         QCOMPARE(m_recorder.calls, QStringList({"playPause(127.0.0.1:11000)", "nextTrack(127.0.0.1:11000)"}));
+        m_interface.setCallbacks(nullptr);
+    }
+
+    // The navigation rows as assistive tools meet them: list items of the list, a heading heard as
+    // not enabled and not selectable whose pill, inside it, is a button that opens the section's
+    // link; an entry's picture is an image only when it is not a pictogram.
+    void navigationRowsToAssistiveTools()
+    {
+        m_interface.setCallbacks(&m_recorder);
+        m_recorder.calls.clear();
+        QQuickItem *list = item("navList");
+        QVERIFY(list);
+        QAccessibleInterface *listFace = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(listFace);
+        QCOMPARE(listFace->role(), QAccessible::List);
+
+        QQuickItem *heading = navRow(QStringLiteral("Streaming Services"));
+        QVERIFY(heading);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(heading);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::ListItem);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Streaming Services"));
+        QVERIFY(face->state().disabled);
+        QVERIFY(!face->state().selectable);
+        QVERIFY(face->parent() && face->parent()->object() == list);
+        QVERIFY(listFace->indexOfChild(face) >= 0);
+        QVERIFY(face->rect().isValid());
+        QCOMPARE(childrenOf(face), QStringList({QStringLiteral("%1 Streaming Services").arg(int(QAccessible::StaticText)),
+                                                QStringLiteral("%1 EDIT").arg(int(QAccessible::Button))}));
+
+        QAccessibleInterface *pill = face->child(1);
+        QVERIFY(pill && pill->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_recorder.calls, QStringList());
+        pill->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_recorder.calls, QStringList({QStringLiteral("openNavItem(2,0)")}));
+
+        QAccessibleInterface *current = QAccessible::queryAccessibleInterface(navRow(QStringLiteral("TIDAL")));
+        QVERIFY(current);
+        QVERIFY(!current->state().disabled);
+        QVERIFY(current->state().selectable);
+        QVERIFY(current->state().selected);
+        QCOMPARE(childrenOf(current), QStringList({QStringLiteral("%1 TIDAL").arg(int(QAccessible::StaticText))}));
+        current->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_recorder.calls.last(), QStringLiteral("openNavItem(1,0)"));
+
+        QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(navRow(QStringLiteral("Optical In")));
+        QVERIFY(plain);
+        QVERIFY(!plain->state().selected);
+        QCOMPARE(childrenOf(plain), QStringList({QStringLiteral("%1 ").arg(int(QAccessible::Graphic)),
+                                                 QStringLiteral("%1 Optical In").arg(int(QAccessible::StaticText))}));
         m_interface.setCallbacks(nullptr);
     }
 
