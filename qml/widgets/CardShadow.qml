@@ -26,7 +26,8 @@ Item {
             radius: root.radius + spread
             color: "transparent"
             border.width: root.blur / (2 * root.rings) + 1
-            border.color: Qt.rgba(0, 0, 0, root.alpha * (root.rings - index) / (root.rings * root.rings / 2))
+            // The rings together reach half the alpha: a blur's edge shows about half its colour.
+            border.color: Qt.rgba(0, 0, 0, root.alpha * (root.rings - index) / (root.rings * (root.rings + 1)))
         }
     }
 }
