@@ -473,6 +473,39 @@ WindowTestCase {
         compare(card.height, header.height + 44 + 16);
     }
 
+    // A long label ends in an ellipsis inside the 266 px text cell; only the row under the pointer
+    // is highlighted, and leaving it clears the highlight.
+    function test_menuRowLooks() {
+        openMenu([{ label: "Go to the album with a title far too long for one row of the menu", itemIndex: 1 },
+                  { label: "", itemIndex: 2 }], 700, 200);
+        const first = menuRow(0);
+        const text = within(first, "label");
+        compare(text.x, 34);
+        compare(text.width, 266);
+        verify(text.truncated, "elided");
+        compare(first.height, 44);
+        mouseMove(first, 100, 20);
+        tryCompare(first, "color", Theme.wash);
+        compare(menuRow(1).color, Qt.rgba(0, 0, 0, 0));
+        mouseMove(menuRow(1), 100, 20);
+        tryCompare(first, "color", Qt.rgba(0, 0, 0, 0));
+        mouseClick(menuRow(1));
+        compare(calls(), ["chooseQueueMenuItem(2)"], "an empty label still sends its number");
+    }
+
+    // A resized window keeps a centred card centred.
+    function test_resizeKeepsTheCardCentred() {
+        App.switchInputName = "Optical";
+        tryVerify(() => item("InputSwitchTree") !== null);
+        const card = within(item("InputSwitchTree"), "inputAsked");
+        const width = win.width;
+        win.width = width + 200;
+        tryCompare(item("InputSwitchTree"), "width", width + 200, 2000, "the backdrop follows");
+        compare(card.x, (width + 200 - 380) / 2);
+        win.width = width;
+        tryCompare(card, "x", (width - 380) / 2, 2000);
+    }
+
     // ---- The stream details chip ----
 
     function test_streamDetailsChip() {
