@@ -155,6 +155,36 @@ public:
 
     Q_INVOKABLE void toast(const QString &text) { m_window->showToast(text); }
 
+    // The menu's entries: maps with `label`, `itemIndex` and an optional `icon`.
+    Q_INVOKABLE void setMenuRows(const QVariantList &entries)
+    {
+        QList<corvale::ActionItem> rows;
+        for (const QVariant &entry : entries) {
+            const QVariantMap map = entry.toMap();
+            corvale::ActionItem row;
+            row.icon = map.value(QStringLiteral("icon")).toUrl();
+            row.label = map.value(QStringLiteral("label")).toString();
+            row.itemIndex = map.value(QStringLiteral("itemIndex")).toInt();
+            rows.append(row);
+        }
+        m_window->menuRows().replace(rows);
+    }
+
+    // The question's answers: maps with `label`, `itemIndex` and `hasAction`.
+    Q_INVOKABLE void setAskingChoices(const QVariantList &entries)
+    {
+        QList<corvale::AskChoice> rows;
+        for (const QVariant &entry : entries) {
+            const QVariantMap map = entry.toMap();
+            corvale::AskChoice row;
+            row.label = map.value(QStringLiteral("label")).toString();
+            row.itemIndex = map.value(QStringLiteral("itemIndex")).toInt();
+            row.hasAction = map.value(QStringLiteral("hasAction")).toBool();
+            rows.append(row);
+        }
+        m_window->askingChoices().replace(rows);
+    }
+
 Q_SIGNALS:
     void callsChanged();
 

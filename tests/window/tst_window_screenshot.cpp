@@ -167,7 +167,8 @@ private:
         m_interface.showToast(QStringLiteral("Update started — leave the player powered on"));
     }
 
-    void shoot(bool dark, const QString &file)
+    // `probe` is a point that shows the scheme's background: the window's middle unless given.
+    void shoot(bool dark, const QString &file, QPoint probe = {})
     {
         // The palette is a QML singleton; a small component of the same engine reaches it.
         QQmlComponent pin(m_engine);
@@ -183,8 +184,46 @@ private:
         QVERIFY(image.save(path));
         qInfo("wrote %s", qPrintable(path));
         // The background follows the scheme: dark pixels in the dark one, light in the light one.
-        const QColor corner = image.pixelColor(image.width() / 2, image.height() / 2);
+        const QPoint at = probe.isNull() ? QPoint(image.width() / 2, image.height() / 2)
+                                         : probe * image.devicePixelRatio();
+        const QColor corner = image.pixelColor(at);
         QCOMPARE(corner.lightness() < 128, dark);
+    }
+
+    // Shows or hides one of the window's menus and dialogs, filled with sample texts.
+    void showDialog(const QString &dialog, bool shown)
+    {
+        if (dialog == QLatin1String("menu")) {
+            QList<corvale::ActionItem> rows(3);
+            rows[0].label = QStringLiteral("Play now");
+            rows[1].label = QStringLiteral("Add next");
+            rows[2].label = QStringLiteral("Go to the album with a title too long for one row of the menu");
+            m_interface.menuRows().replace(rows);
+            m_interface.setMenuSubtitle(QStringLiteral("So What"));
+            m_interface.setMenuTitle(QStringLiteral("Miles Davis · Kind of Blue"));
+            m_window->setProperty("menuX", 900);
+            m_window->setProperty("menuY", 300);
+            m_interface.setMenuOpen(shown);
+        } else if (dialog == QLatin1String("asking")) {
+            QList<corvale::AskChoice> choices(3);
+            const char *labels[] = {"Cancel", "Replace", "Add to the end"};
+            for (int i = 0; i < 3; ++i) {
+                choices[i].label = QString::fromLatin1(labels[i]);
+                choices[i].itemIndex = i;
+                choices[i].hasAction = i > 0;
+            }
+            m_interface.askingChoices().replace(choices);
+            m_interface.setAskingTitle(QStringLiteral("Replace the play queue?"));
+            m_interface.setAskingText(QStringLiteral("The queue holds 12 tracks. Replacing it removes them."));
+            m_interface.setAskingChoice(0);
+            m_interface.setAskingOpen(shown);
+        } else if (dialog == QLatin1String("offer")) {
+            m_interface.setOfferPlayerName(shown ? QStringLiteral("Living Room") : QString());
+        } else if (dialog == QLatin1String("update")) {
+            m_interface.setFirmwarePlayerName(shown ? QStringLiteral("Living Room") : QString());
+        } else if (dialog == QLatin1String("input")) {
+            m_interface.setSwitchInputName(shown ? QStringLiteral("Optical In") : QString());
+        }
     }
 
 private Q_SLOTS:
@@ -328,6 +367,33 @@ private Q_SLOTS:
         QCOMPARE(childrenOf(plain), QStringList({QStringLiteral("%1 ").arg(int(QAccessible::Graphic)),
                                                  QStringLiteral("%1 Optical In").arg(int(QAccessible::StaticText))}));
         m_interface.setCallbacks(nullptr);
+    }
+
+    void dialogs_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("dark");
+        for (const char *dialog : {"menu", "asking", "offer", "update", "input"}) {
+            for (bool dark : {true, false})
+                QTest::addRow("%s, %s", dialog, dark ? "dark" : "light") << QString::fromLatin1(dialog) << dark;
+        }
+    }
+
+    void dialogs()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, dark);
+        showDialog(dialog, true);
+        QTest::qWait(200);
+        // Just inside the card's top left corner: the card's own colour.
+        const char *cards[] = {"card", "asked", "offer", "firmware", "inputAsked"};
+        const QStringList dialogs{"menu", "asking", "offer", "update", "input"};
+        QQuickItem *card = item(cards[dialogs.indexOf(dialog)]);
+        QVERIFY(card);
+        const QPoint probe = card->mapToScene(QPointF(14, 6)).toPoint();
+        shoot(dark, QStringLiteral("dialog-%1-%2.png").arg(dialog, dark ? QStringLiteral("dark") : QStringLiteral("light")), probe);
+        showDialog(dialog, false);
+        QTest::qWait(300); // the menu's fade-out
     }
 
     void unreadableFontFallsBack()
