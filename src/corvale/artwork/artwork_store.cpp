@@ -343,6 +343,14 @@ void ArtworkStore::shutdown()
     m_shutdown.stop();
 }
 
+void ArtworkStore::retire()
+{
+    shutdown();
+    m_retired = true;
+    if (m_runningFetches == 0)
+        deleteLater();
+}
+
 std::chrono::steady_clock::time_point ArtworkStore::now() const
 {
     return m_options.clock();
@@ -629,6 +637,16 @@ QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::decode(QString link, QByt
 QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link, quint32 edge, bluos::StopToken callerStop)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    // First in the frame, so that it ends last: a retired store goes after its last fetch.
+    struct Running {
+        ArtworkStore *store;
+        ~Running()
+        {
+            if (--store->m_runningFetches == 0 && store->m_retired)
+                store->deleteLater();
+        }
+    } running{this};
+    ++m_runningFetches;
     if (link.isEmpty() || link.toUtf8().size() > artLinkLimit)
         co_return std::nullopt;
     if (auto hit = m_memory->get(link, edge))

@@ -132,6 +132,10 @@ public:
 
     // Stops every fetch: their downloads are aborted and their waits woken.
     void shutdown();
+    // Shuts down and deletes the store once its last fetch has ended: a fetch waiting on the
+    // thread pool (a disk read, a decode) resumes only when that work is done, and must still
+    // find the store.
+    void retire();
 
 Q_SIGNALS:
     void heldHostsReleased();
@@ -163,6 +167,8 @@ private:
     QThreadPool m_decodePool;
     std::atomic<quint64> m_cacheWrites{0};
     bluos::StopSource m_shutdown;
+    int m_runningFetches = 0;
+    bool m_retired = false;
 
     mutable QMutex m_heldMutex;
     QHash<QHostAddress, quint64> m_held;

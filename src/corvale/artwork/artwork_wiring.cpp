@@ -334,9 +334,8 @@ void ArtworkWiring::stop()
     }
     if (ArtworkStore *store = m_store) {
         m_store = nullptr;
-        store->shutdown();
         // The stopped fetches end through the event loop before the store goes.
-        store->deleteLater();
+        store->retire();
     }
 }
 

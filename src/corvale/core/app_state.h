@@ -123,6 +123,12 @@ struct AppState {
     bool loadingMoreRows = false;
     bool moreRowsWanted = false;
     std::optional<PlayerAddress> pendingUpdate;
+    // A page of the queue is being read (one at a time, for every player together).
+    bool loadingMoreQueue = false;
+    // The queue screen last read and whose it is: the queue pane's actions.
+    std::optional<std::pair<PlayerAddress, bluos::Screen>> queueScreen;
+    // Queue builder mode: plays add to the end of the queue.
+    bool queueBuilder = false;
     QStringList recentSearches;
     TypedSettings typedSettings;
 

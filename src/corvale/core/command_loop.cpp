@@ -1,6 +1,7 @@
 #include "corvale/core/command_loop.h"
 
 #include "corvale/core/arms.h"
+#include "corvale/core/queue_reading.h"
 #include "corvale/core/signal.h"
 #include "log/log.h"
 
@@ -85,6 +86,8 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::JumpToListEnd &c) { jumpToListEnd(context, c.toEnd); },
                    [&](const C::LoadMoreRows &) { loadMoreRows(context); },
                    [&](const C::VisibleRowsChanged &c) { visibleRowsChanged(context, c.first, c.last); },
+                   // The queue.
+                   [&](const C::LoadMoreQueue &) { loadMoreQueue(context); },
                    // The queue, station, playlist and section arms come with their own tasks;
                    // until then their commands are only noted.
                    [&](const auto &) {

@@ -28,6 +28,8 @@ struct CoreTimings {
     // How long the command loop waits for a settings link's browser launch before it takes
     // the next command anyway; a launch that hangs must not freeze every later command.
     ms browserLaunchWait{3000};
+    // The first pause before a queue read is tried again; each later pause doubles it.
+    ms queueRetryStart{1000};
 };
 
 } // namespace corvale

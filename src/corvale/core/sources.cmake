@@ -49,3 +49,8 @@ target_sources(corvale PRIVATE
     core/settings_pages.h core/settings_pages.cpp
     core/alarm_commands.h core/alarm_commands.cpp
 )
+
+# the queue
+target_sources(corvale PRIVATE
+    core/queue_reading.h core/queue_reading.cpp
+)
