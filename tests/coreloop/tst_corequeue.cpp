@@ -19,6 +19,10 @@ private slots:
     void pageThatNoLongerFits();
     void retriesThenGivesUp();
     void retryStopsWhenAnotherPlayerIsChosen();
+    void editsWaitForTheEarlierEditAndItsReread();
+    void saveQueue_data();
+    void saveQueue();
+    void failedRemoveShowsWhyAndReadsNothing();
 };
 
 void TestCoreQueue::pagesGrowOneLoadAtATime()
@@ -164,6 +168,98 @@ void TestCoreQueue::retryStopsWhenAnotherPlayerIsChosen()
     QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"the pane is not waiting on this read any more", "attempt=1"}).isEmpty(), 3000);
     QTest::qWait(100);
     QCOMPARE(fake.player.requests("/Playlist").size(), before + 1);
+}
+
+// The paths of the requests after the first `from`, in arrival order, with their queries.
+QList<QByteArray> targetsFrom(const Fake &fake, qsizetype from)
+{
+    QList<QByteArray> found;
+    for (qsizetype i = from; i < fake.arrivals.size(); ++i) {
+        const QByteArray &path = std::get<0>(fake.arrivals.at(i));
+        if (path != "/Status" && path != "/SyncStatus")
+            found.append(path == "/Playlist" ? path : std::get<1>(fake.arrivals.at(i)));
+    }
+    return found;
+}
+
+void TestCoreQueue::editsWaitForTheEarlierEditAndItsReread()
+{
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.player.route("GET", "/Move", [](const fakeplayer::Request &) {
+        fakeplayer::Reply reply = fakeplayer::Reply::xml("<playlist modified=\"1\"/>");
+        reply.hold = true;
+        return reply;
+    });
+    fake.player.route("GET", "/Delete", fakeplayer::Reply::xml("<playlist modified=\"1\"/>"));
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    const qsizetype before = fake.arrivals.size();
+
+    core.send(Command::MoveQueueRow{2, 5});
+    core.send(Command::RemoveQueueRow{1});
+    QTRY_COMPARE(fake.player.heldCount(), 1);
+    QTest::qWait(100);
+    QCOMPARE(targetsFrom(fake, before), QList<QByteArray>{"/Move?new=5&old=2"});
+
+    fake.player.release();
+    QTRY_COMPARE(targetsFrom(fake, before).size(), qsizetype(4));
+    QCOMPARE(targetsFrom(fake, before),
+             (QList<QByteArray>{"/Move?new=5&old=2", "/Playlist", "/Delete?id=1", "/Playlist"}));
+    QVERIFY(core.publisher->toasts.isEmpty());
+}
+
+void TestCoreQueue::saveQueue_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent"); // empty: nothing
+    QTest::addColumn<QString>("toast");
+
+    QTest::newRow("spaces around") << "  Party  " << QByteArray("/Save?name=Party") << "Saved as \"Party\"";
+    QTest::newRow("only spaces") << "   " << QByteArray() << QString();
+    QTest::newRow("a plus in the name") << "Rock+Roll" << QByteArray("/Save?name=Rock%2BRoll") << "Saved as \"Rock+Roll\"";
+}
+
+void TestCoreQueue::saveQueue()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, toast);
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.player.route("GET", "/Save", fakeplayer::Reply::xml("<saved><entries>500</entries></saved>"));
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    const qsizetype reads = fake.count("/Playlist");
+
+    core.send(Command::SaveQueue{typed});
+    if (sent.isEmpty()) {
+        QTest::qWait(150);
+        QCOMPARE(fake.count("/Save"), 0);
+        QVERIFY(core.publisher->toasts.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(fake.targets("/Save"), QList<QByteArray>{sent});
+    QTRY_COMPARE(core.publisher->toasts, QStringList{toast});
+    QTRY_COMPARE(fake.count("/Playlist"), reads + 1);
+}
+
+void TestCoreQueue::failedRemoveShowsWhyAndReadsNothing()
+{
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.player.route("GET", "/Delete", fakeplayer::Reply::text(500, "no"));
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    const qsizetype reads = fake.count("/Playlist");
+    core.send(Command::RemoveQueueRow{3});
+    QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(1));
+    QVERIFY2(core.publisher->toasts.first().startsWith(QStringLiteral("could not remove the track: ")),
+             qPrintable(core.publisher->toasts.first()));
+    QVERIFY(core.publisher->toasts.first().size() > QStringLiteral("could not remove the track: ").size());
+    QTest::qWait(100);
+    QCOMPARE(fake.count("/Playlist"), reads);
+    QCOMPARE(heldRows(core, fake.address()), qsizetype(500));
 }
 
 QTEST_GUILESS_MAIN(TestCoreQueue)

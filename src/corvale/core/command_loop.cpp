@@ -1,6 +1,7 @@
 #include "corvale/core/command_loop.h"
 
 #include "corvale/core/arms.h"
+#include "corvale/core/queue_edits.h"
 #include "corvale/core/queue_reading.h"
 #include "corvale/core/signal.h"
 #include "log/log.h"
@@ -88,6 +89,9 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::VisibleRowsChanged &c) { visibleRowsChanged(context, c.first, c.last); },
                    // The queue.
                    [&](const C::LoadMoreQueue &) { loadMoreQueue(context); },
+                   [&](const C::MoveQueueRow &c) { moveQueueRow(context, c.from, c.to); },
+                   [&](const C::RemoveQueueRow &c) { removeQueueRow(context, c.row); },
+                   [&](const C::SaveQueue &c) { saveQueue(context, c.name); },
                    // The queue, station, playlist and section arms come with their own tasks;
                    // until then their commands are only noted.
                    [&](const auto &) {

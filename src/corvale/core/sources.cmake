@@ -53,4 +53,5 @@ target_sources(corvale PRIVATE
 # the queue
 target_sources(corvale PRIVATE
     core/queue_reading.h core/queue_reading.cpp
+    core/queue_edits.h core/queue_edits.cpp
 )
