@@ -3,6 +3,7 @@
 #include "corvale/core/arms.h"
 #include "corvale/core/queue_edits.h"
 #include "corvale/core/queue_reading.h"
+#include "corvale/core/recent_searches.h"
 #include "corvale/core/signal.h"
 #include "log/log.h"
 
@@ -50,6 +51,8 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::PressBrowseRow &c) { pressBrowseRow(context, c.row); },
                    [&](const C::PressInfoButton &c) { pressInfoButton(context, c.index); },
                    [&](const C::OpenSearch &) { openSearch(context); },
+                   [&](const C::RememberSearch &c) { rememberSearch(context, c.text); },
+                   [&](const C::ClearRecentSearches &) { clearRecentSearches(context); },
                    [&](const C::RunNowPlayingAction &c) { runNowPlayingAction(context, c.name); },
                    // Menus and questions.
                    [&](const C::OpenRowMenu &c) { openRowMenu(context, c.row); },

@@ -48,6 +48,7 @@ target_sources(corvale PRIVATE
     core/list_jumps.h core/list_jumps.cpp
     core/settings_pages.h core/settings_pages.cpp
     core/alarm_commands.h core/alarm_commands.cpp
+    core/recent_searches.h core/recent_searches.cpp
 )
 
 # the queue
