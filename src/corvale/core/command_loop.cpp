@@ -4,6 +4,7 @@
 #include "corvale/core/queue_edits.h"
 #include "corvale/core/queue_reading.h"
 #include "corvale/core/recent_searches.h"
+#include "corvale/core/stations_page.h"
 #include "corvale/core/signal.h"
 #include "log/log.h"
 
@@ -53,6 +54,14 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::OpenSearch &) { openSearch(context); },
                    [&](const C::RememberSearch &c) { rememberSearch(context, c.text); },
                    [&](const C::ClearRecentSearches &) { clearRecentSearches(context); },
+                   // My Stations.
+                   [&](const C::OpenStations &) { openStations(context); },
+                   [&](const C::ToggleStationEditing &) { toggleStationEditing(context); },
+                   [&](const C::AddStation &c) { addStationRow(context, c.name, c.address); },
+                   [&](const C::RenameStation &c) { renameStation(context, c.row, c.name); },
+                   [&](const C::SaveStations &) { saveStationsSoon(context); },
+                   [&](const C::RemoveStation &c) { removeStation(context, c.row); },
+                   [&](const C::MoveStation &c) { moveStation(context, c.from, c.to); },
                    [&](const C::RunNowPlayingAction &c) { runNowPlayingAction(context, c.name); },
                    // Menus and questions.
                    [&](const C::OpenRowMenu &c) { openRowMenu(context, c.row); },

@@ -49,6 +49,7 @@ target_sources(corvale PRIVATE
     core/settings_pages.h core/settings_pages.cpp
     core/alarm_commands.h core/alarm_commands.cpp
     core/recent_searches.h core/recent_searches.cpp
+    core/stations_page.h core/stations_page.cpp
 )
 
 # the queue
