@@ -4,6 +4,7 @@
 #include "corvale/core/queue_edits.h"
 #include "corvale/core/queue_reading.h"
 #include "corvale/core/recent_searches.h"
+#include "corvale/core/section_order.h"
 #include "corvale/core/stations_page.h"
 #include "corvale/core/signal.h"
 #include "log/log.h"
@@ -54,6 +55,9 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::OpenSearch &) { openSearch(context); },
                    [&](const C::RememberSearch &c) { rememberSearch(context, c.text); },
                    [&](const C::ClearRecentSearches &) { clearRecentSearches(context); },
+                   // The customise page.
+                   [&](const C::MoveSection &c) { moveSection(context, c.from, c.to); },
+                   [&](const C::SaveSectionOrder &) { saveSectionOrder(context); },
                    // My Stations.
                    [&](const C::OpenStations &) { openStations(context); },
                    [&](const C::ToggleStationEditing &) { toggleStationEditing(context); },

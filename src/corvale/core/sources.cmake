@@ -50,6 +50,7 @@ target_sources(corvale PRIVATE
     core/alarm_commands.h core/alarm_commands.cpp
     core/recent_searches.h core/recent_searches.cpp
     core/stations_page.h core/stations_page.cpp
+    core/section_order.h core/section_order.cpp
 )
 
 # the queue
