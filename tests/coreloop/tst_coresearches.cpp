@@ -44,8 +44,7 @@ void TestCoreSearches::remember()
     QFETCH(QStringList, kept);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    corvale::StoreOptions storeOptions;
-    storeOptions.saveDelay = 20ms;
+    const corvale::StoreOptions storeOptions = quickSaves();
     {
         corvale::StoredFiles files(folder.path(), storeOptions);
         Core core(fastTimings(), &files);
@@ -64,8 +63,7 @@ void TestCoreSearches::clear()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    corvale::StoreOptions storeOptions;
-    storeOptions.saveDelay = 20ms;
+    const corvale::StoreOptions storeOptions = quickSaves();
     {
         corvale::StoredFiles files(folder.path(), storeOptions);
         Core core(fastTimings(), &files);

@@ -84,8 +84,7 @@ void TestCoreSections::move()
 void TestCoreSections::savedOrderIsAppliedAfterARestart()
 {
     QTemporaryDir folder;
-    corvale::StoreOptions options;
-    options.saveDelay = 20ms;
+    const corvale::StoreOptions options = quickSaves();
     {
         corvale::StoredFiles files(folder.path(), options);
         Core core(fastTimings(), &files);

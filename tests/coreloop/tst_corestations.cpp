@@ -23,13 +23,6 @@ struct StationsRun {
     const PageKind::Stations *page() const { return core.context->state.page.as<PageKind::Stations>(); }
     QList<CustomStation> shown() const { return page() ? page()->stations : QList<CustomStation>{}; }
 };
-
-corvale::StoreOptions quickSaves()
-{
-    corvale::StoreOptions options;
-    options.saveDelay = 20ms;
-    return options;
-}
 } // namespace
 
 class TestCoreStations : public QObject {
