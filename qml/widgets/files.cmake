@@ -14,6 +14,7 @@ list(APPEND corvale_qml_files
     widgets/Level.qml
     widgets/PillButton.qml
     widgets/QueueBand.qml
+    widgets/SearchField.qml
     widgets/Scrubber.qml
     widgets/SectionLabel.qml
     widgets/WideButton.qml
