@@ -6,6 +6,7 @@
 #include "corvale/window/callback_sink.h"
 #include "corvale/window/rows.h"
 #include "support/quick_test_support.h"
+#include "support/row_from_map.h"
 #include "ui/ui_setup.h"
 
 #include <QAccessible>
@@ -24,35 +25,11 @@
 #include <QtQuickTest>
 
 #include <memory>
-#include <tuple>
 #include <utility>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
-namespace {
-
-// A row struct filled from an object of role names; roles left out keep their defaults.
-template <typename Row>
-Row rowFromMap(const QVariantMap &map)
-{
-    Row row;
-    std::apply(
-        [&](const auto &...field) {
-            (
-                [&] {
-                    const QString name = QString::fromLatin1(field.name);
-                    if (map.contains(name)) {
-                        using T = std::remove_cvref_t<decltype(row.*(field.member))>;
-                        row.*(field.member) = map.value(name).template value<T>();
-                    }
-                }(),
-                ...);
-        },
-        Row::fields());
-    return row;
-}
-
-} // namespace
+using corvale::test::rowFromMap;
 
 class TestSupport : public corvale::test::QuickTestSupport, public corvale::CallbackSink
 {
