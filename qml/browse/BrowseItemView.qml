@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Corvale
 
 // One entry of a browse screen, in the shape its `kind` names: 0 a row, 1 a strip of tiles, 2 a
@@ -9,7 +8,7 @@ import Corvale
 // components); any other kind shows nothing and is 0 px high. The entry shows its roles and
 // reports presses as numbers: a row's, tile's or chip's `number`, a section's `sectionNumber`,
 // never its place in the list.
-ColumnLayout {
+Item {
     id: root
 
     // The entry's place in the list (0 first), and its roles (the BrowseItem row).
@@ -40,14 +39,27 @@ ColumnLayout {
     // The section of an into line or a shelf's link is to be opened.
     signal sectionOpened(int section)
 
+    // The shape shown, if any; the entry is exactly as high as it, from the moment it exists.
+    property Item shape: null
+
     objectName: "BrowseItemView"
-    spacing: 0
+    implicitHeight: root.shape ? root.shape.implicitHeight : 0
     height: implicitHeight
 
+    function take(item: Item) {
+        root.shape = item;
+    }
+    function drop(item: Item) {
+        if (root.shape === item)
+            root.shape = null;
+    }
+
     Repeater {
+        onItemAdded: (at, item) => root.take(item)
+        onItemRemoved: (at, item) => root.drop(item)
         model: root.kind === 0 ? 1 : 0
         delegate: BrowseRowView {
-            Layout.fillWidth: true
+            width: root.width
             listIndex: root.index
             title: root.title
             subtitle: root.subtitle
@@ -66,27 +78,33 @@ ColumnLayout {
     }
 
     Repeater {
+        onItemAdded: (at, item) => root.take(item)
+        onItemRemoved: (at, item) => root.drop(item)
         model: root.kind === 2 ? 1 : 0
         delegate: ChipRow {
-            Layout.fillWidth: true
+            width: root.width
             rows: root.items
             onChipPressed: number => root.itemActivated(number)
         }
     }
 
     Repeater {
+        onItemAdded: (at, item) => root.take(item)
+        onItemRemoved: (at, item) => root.drop(item)
         model: root.kind === 3 ? 1 : 0
         delegate: IntoLine {
-            Layout.fillWidth: true
+            width: root.width
             title: root.sectionTitle
             onOpened: root.sectionOpened(root.sectionNumber)
         }
     }
 
     Repeater {
+        onItemAdded: (at, item) => root.take(item)
+        onItemRemoved: (at, item) => root.drop(item)
         model: root.kind === 4 ? 1 : 0
         delegate: ShelfHeading {
-            Layout.fillWidth: true
+            width: root.width
             title: root.sectionTitle
             linkText: root.sectionDetail
             onOpened: root.sectionOpened(root.sectionNumber)
@@ -94,9 +112,11 @@ ColumnLayout {
     }
 
     Repeater {
+        onItemAdded: (at, item) => root.take(item)
+        onItemRemoved: (at, item) => root.drop(item)
         model: root.kind === 1 ? 1 : 0
         delegate: TileStrip {
-            Layout.fillWidth: true
+            width: root.width
             rows: root.items
             onTileActivated: number => root.itemActivated(number)
             onTileActions: (number, top, right) => root.itemActions(number, top, right)

@@ -52,7 +52,7 @@ EntryFrame {
             Layout.fillHeight: true
 
             EntryPicture {
-                objectName: "picture"
+                objectName: "pictureSlot"
                 y: (parent.height - height) / 2
                 side: 36
                 radius: 6
@@ -117,9 +117,10 @@ EntryFrame {
             model: root.gradeText !== "" ? 1 : 0
             delegate: Rectangle {
                 objectName: "gradeBadge"
-                Layout.preferredWidth: grade.implicitWidth + 12
-                Layout.minimumWidth: grade.implicitWidth + 12
-                Layout.maximumWidth: grade.implicitWidth + 12
+                // Whole pixels, so the columns after it stay on the pixel grid.
+                Layout.preferredWidth: Math.ceil(grade.implicitWidth) + 12
+                Layout.minimumWidth: Math.ceil(grade.implicitWidth) + 12
+                Layout.maximumWidth: Math.ceil(grade.implicitWidth) + 12
                 Layout.preferredHeight: 18
                 Layout.alignment: Qt.AlignVCenter
                 color: Theme.field

@@ -62,6 +62,8 @@ EntryFrame {
         Repeater {
             model: root.playsNow && !root.current ? 1 : 0
             delegate: PlayMark {
+                x: 37
+                y: 37
                 side: 42
                 radius: 21
                 iconSide: 18

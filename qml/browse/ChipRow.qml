@@ -16,7 +16,7 @@ Item {
 
     objectName: "chips"
     implicitWidth: line.implicitWidth + 2 * Theme.inset
-    implicitHeight: 32 + Theme.inset
+    implicitHeight: (chips.count > 0 ? 32 : 0) + Theme.inset
 
     Accessible.role: Accessible.List
 
@@ -26,13 +26,14 @@ Item {
         spacing: Theme.gap
 
         Repeater {
+            id: chips
             // A count, not the array: a republished entry then keeps its chips and only
             // changed values flow into them.
             model: root.rows ? root.rows.length : 0
             delegate: ServiceChip {
                 id: chip
                 required property int index
-                service: root.rows[chip.index]
+                service: root.rows[chip.index] ?? {}
                 onClicked: root.chipPressed(chip.number)
             }
         }

@@ -4,11 +4,10 @@ import Corvale
 
 // The pressable frame of a browse row or tile: a rounded background that washes while the
 // pointer is over an entry that reacts, and a touch area that holds the entry's content. A left
-// click or the accessible default action activates an `activatable` entry; a right-button
-// release asks for the actions of one that `hasActions`; with neither flag it takes no input.
-// The background, which carries the accessible item, is a sibling of the touch area so that it
-// can report itself disabled while the touch area still serves the actions.
-Item {
+// click or the accessible default action activates an `activatable` entry; a release of the
+// right button over it asks for the actions of one that `hasActions`; with neither flag it
+// takes no input.
+Rectangle {
     id: root
 
     // The entry's record (the entry roles of BrowseItem and ServiceRow).
@@ -24,7 +23,7 @@ Item {
     property bool current: false
     property bool playsNow: false
 
-    // Whether the entry reads as usable: it washes on hover and is reported enabled.
+    // Whether the entry reads as usable: it washes while the pointer is over it.
     property bool reacts: root.activatable
     readonly property bool hovered: touch.containsMouse
     default property alias content: touch.data
@@ -39,26 +38,21 @@ Item {
         root.actionsClicked(corner.y, corner.x + root.width);
     }
 
-    Rectangle {
-        objectName: "frame"
-        anchors.fill: parent
-        radius: Theme.rowRadius
-        enabled: root.reacts
-        color: root.reacts && touch.containsMouse ? Theme.wash : "transparent"
-        Behavior on color { QuickFade {} }
+    radius: Theme.rowRadius
+    color: root.reacts && touch.containsMouse ? Theme.wash : "transparent"
+    Behavior on color { QuickFade {} }
 
-        Accessible.role: Accessible.ListItem
-        Accessible.name: root.title
-        Accessible.description: root.subtitle
-        Accessible.onPressAction: {
-            if (root.activatable)
-                root.clicked();
-        }
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.title
+    Accessible.description: root.subtitle
+    Accessible.onPressAction: {
+        if (root.activatable)
+            root.clicked();
     }
 
     MouseArea {
         id: touch
-        objectName: "touch"
+        objectName: "entryTouch"
         anchors.fill: parent
         enabled: root.activatable || root.hasActions
         hoverEnabled: true
@@ -68,7 +62,8 @@ Item {
                 root.clicked();
         }
         onReleased: mouse => {
-            if (mouse.button === Qt.RightButton && root.hasActions)
+            // Like a click, a release counts only over the entry.
+            if (mouse.button === Qt.RightButton && root.hasActions && touch.contains(Qt.point(mouse.x, mouse.y)))
                 root.askActions();
         }
     }

@@ -13,8 +13,6 @@ Rectangle {
     property bool shown: false
 
     objectName: "playMark"
-    x: (parent.width - width) / 2
-    y: (parent.height - height) / 2
     width: side
     height: side
     color: "#B8000000"

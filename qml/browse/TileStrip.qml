@@ -31,6 +31,7 @@ Item {
     // An unseen tile with the tallest caption in the strip, whose height is the strip's.
     BrowseTile {
         id: probe
+        objectName: "probe"
         visible: false
         tile: ({ subtitle: root.anySubtitle ? " " : "", hasIcon: true })
     }
@@ -54,7 +55,7 @@ Item {
         delegate: BrowseTile {
             id: shown
             required property int index
-            tile: root.rows[shown.index]
+            tile: root.rows[shown.index] ?? {}
             onClicked: root.tileActivated(shown.number)
             onActionsClicked: (top, right) => root.tileActions(shown.number, top, right)
         }

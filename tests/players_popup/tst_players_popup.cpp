@@ -6,7 +6,7 @@
 #include "corvale/window/callback_sink.h"
 #include "corvale/window/rows.h"
 #include "support/quick_test_support.h"
-#include "support/row_from_map.h"
+#include "support/row_maps.h"
 #include "ui/ui_setup.h"
 
 #include <QAccessible>

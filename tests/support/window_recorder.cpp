@@ -1,7 +1,7 @@
 #include "support/window_recorder.h"
 
 #include "corvale/window/rows.h"
-#include "support/row_from_map.h"
+#include "support/row_maps.h"
 #include "ui/ui_setup.h"
 
 #include <QHash>

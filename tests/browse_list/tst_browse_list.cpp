@@ -11,5 +11,5 @@ int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
     corvale::test::WindowTestSetup setup(QStringLiteral(CORVALE_GRAB_DIR));
-    return quick_test_main_with_setup(argc, argv, "browse", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "browse_list", QUICK_TEST_SOURCE_DIR, &setup);
 }

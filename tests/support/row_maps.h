@@ -1,11 +1,10 @@
-// Row records of the window's models made from plain objects, the way QML tests describe them:
-// an object of role names, where roles left out keep their defaults and a list of row records
-// (a browse section's entries) is a list of such objects.
+// Row structs of the window's list models filled from plain objects (QML's arrays of objects
+// with the rows' role names), as the publishers would fill them. Roles left out keep their
+// defaults; a nested list of rows (a browse entry's tiles or chips) is filled the same way.
 #pragma once
 
 #include <QList>
 #include <QVariant>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include <tuple>
@@ -13,23 +12,17 @@
 
 namespace corvale::test {
 
-template <typename T>
-struct IsRowList : std::false_type {};
-template <typename Row>
-    requires requires { Row::fields(); }
-struct IsRowList<QList<Row>> : std::true_type {};
-
 template <typename Row>
 Row rowFromMap(const QVariantMap &map);
 
 template <typename T>
-T fieldFromVariant(const QVariant &value)
+T valueFromVariant(const QVariant &value)
 {
-    if constexpr (IsRowList<T>::value) {
-        T rows;
-        for (const QVariant &row : value.toList())
-            rows.append(rowFromMap<typename T::value_type>(row.toMap()));
-        return rows;
+    if constexpr (requires { T::value_type::fields(); }) {
+        T list;
+        for (const QVariant &entry : value.toList())
+            list.append(rowFromMap<typename T::value_type>(entry.toMap()));
+        return list;
     } else {
         return value.template value<T>();
     }
@@ -46,7 +39,7 @@ Row rowFromMap(const QVariantMap &map)
                     const QString name = QString::fromLatin1(field.name);
                     if (map.contains(name)) {
                         using T = std::remove_cvref_t<decltype(row.*(field.member))>;
-                        row.*(field.member) = fieldFromVariant<T>(map.value(name));
+                        row.*(field.member) = valueFromVariant<T>(map.value(name));
                     }
                 }(),
                 ...);
@@ -55,11 +48,11 @@ Row rowFromMap(const QVariantMap &map)
     return row;
 }
 
-// A list of rows from a list of objects.
 template <typename Row>
 QList<Row> rowsFromList(const QVariantList &list)
 {
     QList<Row> rows;
+    rows.reserve(list.size());
     for (const QVariant &entry : list)
         rows.append(rowFromMap<Row>(entry.toMap()));
     return rows;
