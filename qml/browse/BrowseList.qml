@@ -50,6 +50,10 @@ RowLayout {
         Layout.minimumHeight: 50
         clip: true
         model: root.rows
+        // Rows are made for the view only. Rows made ahead of it are made asynchronously, and
+        // Qt 6.4 warns when such a row is cancelled after the list was emptied or shortened
+        // (a new screen) and the list then goes.
+        cacheBuffer: 0
         boundsBehavior: Flickable.StopAtBounds
         spacing: 0
 
@@ -72,24 +76,40 @@ RowLayout {
         property bool rowPinned: false
         property bool endPinned: false
 
+        // The handlers below read the list's own values, not the bindings above: a handler may
+        // run before a binding on the same change has been brought up to date.
+        function currentOffset(): real {
+            return list.originY - list.contentY;
+        }
+        function currentViewHeight(): real {
+            return Scroll.viewHeight(list.height);
+        }
         function rowTarget(): real {
-            return Scroll.rowTarget(root.scrollRow, list.rowCount, list.contentHeight);
+            return Scroll.rowTarget(root.scrollRow, root.rows ? root.rows.count : 0, list.contentHeight);
         }
         function endTarget(): real {
-            return Scroll.endTarget(list.contentHeight, list.viewHeight);
+            return Scroll.endTarget(list.contentHeight, list.currentViewHeight());
         }
         // Moves the content to `offset`. A row near the end is brought as far up as the content
         // goes rather than past it, so no empty band shows below the last row.
         function moveTo(offset: real) {
             list.contentY = list.originY - Math.max(list.endTarget(), Math.min(offset, 0));
         }
+        // The rows in view as they are now, for the report (the two bindings above may not both be
+        // up to date yet when the first of them changes).
+        function reportRows() {
+            const count = root.rows ? root.rows.count : 0;
+            root.rowsVisible(Scroll.firstVisibleRow(count, list.currentOffset(), list.contentHeight),
+                             Scroll.lastVisibleRow(count, list.currentOffset(), list.contentHeight,
+                                                   list.currentViewHeight()));
+        }
         function checkForMore() {
-            if (Scroll.wantsMoreRows(list.contentHeight, list.offset, list.viewHeight))
+            if (Scroll.wantsMoreRows(list.contentHeight, list.currentOffset(), list.currentViewHeight()))
                 root.loadMoreRows();
         }
 
-        onFirstVisibleRowChanged: root.rowsVisible(list.firstVisibleRow, list.lastVisibleRow)
-        onLastVisibleRowChanged: root.rowsVisible(list.firstVisibleRow, list.lastVisibleRow)
+        onFirstVisibleRowChanged: list.reportRows()
+        onLastVisibleRowChanged: list.reportRows()
         onRowRequestChanged: {
             list.endPinned = false;
             list.moveTo(list.rowTarget());
@@ -99,7 +119,7 @@ RowLayout {
         onPageRequestChanged: {
             list.rowPinned = false;
             list.endPinned = false;
-            list.moveTo(Scroll.pageTarget(list.offset, list.contentHeight, list.viewHeight, root.pageDown));
+            list.moveTo(Scroll.pageTarget(list.currentOffset(), list.contentHeight, list.currentViewHeight(), root.pageDown));
         }
         onEndRequestChanged: {
             list.rowPinned = false;
@@ -122,7 +142,7 @@ RowLayout {
         // A taller view can bring the end of the loaded rows near without any scrolling.
         onHeightChanged: list.checkForMore()
 
-        Component.onCompleted: root.rowsVisible(list.firstVisibleRow, list.lastVisibleRow)
+        Component.onCompleted: list.reportRows()
 
         // Each runs from the moment its pin turns on; setting the pin again while it is on does
         // not restart it. Its tick clears the pin, which stops it.
