@@ -22,6 +22,8 @@ Item {
     readonly property alias field: field
     // Made while a dialog was open: the field takes the keyboard once it closes.
     property bool focusPending: false
+    // Set once made: the serial's first value, which arrives as the row is made, asks for nothing.
+    property bool made: false
 
     // The user changed the text (also to "" by the clear button); Return was pressed.
     signal edited(string text)
@@ -46,9 +48,13 @@ Item {
             row.focusPending = true;
         else
             row.takeFocus();
+        row.made = true;
     }
 
-    onFocusSerialChanged: field.grab()
+    onFocusSerialChanged: {
+        if (row.made)
+            field.grab();
+    }
 
     onModalOpenChanged: {
         if (row.modalOpen)

@@ -123,6 +123,25 @@ WindowTestCase {
         }
     }
 
+    // A new list starts at the top with no hold, whatever the request serials were before it.
+    function test_startsAtTheTop() {
+        App.browseScrollRow = 40;
+        App.browseScrollSerial = 4;
+        App.jumpSerial = 2;
+        win.pageKeySerial = 3;
+        win.pageKeyDown = true;
+        win.homeKeySerial = 5;
+        Recorder.fill("browseRows", plainRows(100));
+        Recorder.setPlayers(1, true, false);
+        tryVerify(() => list() !== null);
+        waitForItemPolished(list());
+        compare(offset(), 0);
+        verify(!list().rowPinned && !list().endPinned);
+        // The next request is carried out as usual.
+        App.browseScrollSerial += 1;
+        compare(offset(), -(40 * 52) - 0.5);
+    }
+
     // ---- Rows made ----------------------------------------------------------------------------
 
     // Only the rows in view and the view's small cache exist, also while paging through all of them.
