@@ -31,6 +31,8 @@ Item {
     signal chosen(int number)
     signal dismissed()
 
+    objectName: "picker"
+
     function open() {
         popup.open();
     }

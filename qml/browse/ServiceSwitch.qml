@@ -37,7 +37,7 @@ Item {
 
     Rectangle {
         id: chip
-        objectName: "chip"
+        objectName: "switchChip"
         y: Math.max(0, (root.height - height) / 2)
         width: chosen.implicitWidth + 54
         height: 30
