@@ -58,9 +58,6 @@ Window {
     property bool queueFocusHeld: false
     property bool searchFocusTaken: false
     property string searchText: ""
-    // Where the context menu of a browse row or a queue row places itself, in window coordinates.
-    property real menuX: 0
-    property real menuY: 0
 
     // The key map's one-shot requests and the window's activity, kept by the key scope.
     property alias keysFocusMark: keys.windowActive
@@ -76,6 +73,12 @@ Window {
 
     // How long a notice stays after the last one; tests shorten it.
     property int toastInterval: 4000
+
+    // Where the context menu opens: the window point at which a browse row's or tile's actions
+    // were asked for (the x of its right edge, the y of its top edge). The browse list sets it
+    // before it asks for the menu; the menu reads it.
+    property real menuX: 0
+    property real menuY: 0
 
     property real queueWidth: queueOpen ? 330 : 0
     Behavior on queueWidth {

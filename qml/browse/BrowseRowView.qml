@@ -63,10 +63,12 @@ EntryFrame {
 
                 Repeater {
                     model: root.playsNow && !root.current ? 1 : 0
-                    delegate: PlayMark {
+                    delegate: OverlayMark {
+                        objectName: "playMark"
                         side: 36
                         radius: 5
                         iconSide: 15
+                        nudge: 1
                         shown: root.hovered
                     }
                 }

@@ -43,30 +43,44 @@ EntryFrame {
 
         Repeater {
             model: root.hasActions ? 1 : 0
-            delegate: IconButton {
-                id: dots
-                objectName: "dots"
+            delegate: OverlayMark {
+                objectName: "dotsDisc"
                 x: 86
                 y: 4
-                size: 26
-                iconSize: 15
+                side: 26
+                radius: 13
+                iconSide: 15
                 icon: Glyphs.more
-                label: "Actions for " + root.title
                 color: "#A6000000"
-                iconColor: Theme.ink
-                opacity: root.hovered || dots.hovered ? 1 : 0
-                onClicked: root.askActions()
+                linear: true
+                shown: root.hovered || dots.containsMouse
+
+                // Above the tile's own touch area, so a press here never activates the tile;
+                // invisible or not, it takes the press.
+                MouseArea {
+                    id: dots
+                    objectName: "dots"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.askActions()
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Actions for " + root.title
+                    Accessible.onPressAction: root.askActions()
+                }
             }
         }
 
         Repeater {
             model: root.playsNow && !root.current ? 1 : 0
-            delegate: PlayMark {
+            delegate: OverlayMark {
+                objectName: "playMark"
                 x: 37
                 y: 37
                 side: 42
                 radius: 21
                 iconSide: 18
+                nudge: 1
                 shown: root.hovered
             }
         }
@@ -83,6 +97,7 @@ EntryFrame {
                 color: Theme.accent
 
                 Icon {
+                    objectName: "badgeIcon"
                     x: 5.5
                     y: 5.5
                     width: 11

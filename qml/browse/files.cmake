@@ -8,7 +8,7 @@ list(APPEND corvale_qml_files
     browse/EntryFrame.qml
     browse/EntryPicture.qml
     browse/IntoLine.qml
-    browse/PlayMark.qml
+    browse/OverlayMark.qml
     browse/QuickFade.qml
     browse/ServiceChip.qml
     browse/ShelfHeading.qml

@@ -4,6 +4,7 @@
 #include "corvale/artwork/artwork_store.h"
 #include "fakeplayer/fakeplayer.h"
 #include "store/log_capture.h"
+#include "support/qt_warnings.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,10 @@ class TestArtworkFetch : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_warnings.emplace(); }
     void init();
     void cleanup();
+    void cleanupTestCase() { m_warnings.reset(); }
     void formats_data();
     void formats();
     void twoRequestsMakeOneDownload();
@@ -59,6 +62,8 @@ private:
     std::chrono::steady_clock::time_point m_now;
     QHash<QString, QList<QHostAddress>> m_names;
     QStringList m_looked;
+    // Error statuses, limits, stops and deadlines end their replies without a word from Qt.
+    std::optional<test::QtWarnings> m_warnings;
 };
 
 std::unique_ptr<ArtworkStore> TestArtworkFetch::makeStore(ArtworkStoreOptions options)
@@ -102,6 +107,7 @@ void TestArtworkFetch::cleanup()
     m_store.reset();
     m_fake.reset();
     m_dir.reset();
+    CORVALE_VERIFY_NO_QT_WARNINGS(*m_warnings);
 }
 
 void TestArtworkFetch::formats_data()

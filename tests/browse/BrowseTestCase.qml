@@ -77,7 +77,7 @@ TestCase {
         mouseMove(testCase, 5, 5);
         TestSupport.setBrowseRows(rows);
         hostList.forceLayout();
-        waitForRendering(hostList);
+        waitForItemPolished(hostList);
         TestSupport.takeCalls();
         menuX = -1;
         menuY = -1;

@@ -108,7 +108,7 @@ BrowseTestCase {
         // Scrolled so that the tile stands partly out of the strip's left edge: its anchor is still
         // its own corner.
         strip.contentX = 3 * 128 + 40;
-        waitForRendering(strip);
+        waitForItemPolished(strip);
         const tile = strip.itemAtIndex(3);
         verify(tile);
         const buttons = findAll(tile, "dots");
@@ -118,7 +118,7 @@ BrowseTestCase {
             // The pointer is off the tile: the button is invisible, yet a press at its place
             // asks for the actions and never activates the tile.
             mouseMove(testCase, 5, 5);
-            tryCompare(buttons[0], "opacity", 0);
+            tryCompare(buttons[0].parent, "opacity", 0);
             const place = buttons[0].mapToItem(testCase, 13, 13);
             mouseClick(testCase, place.x, place.y);
         } else {

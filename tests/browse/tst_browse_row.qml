@@ -171,9 +171,12 @@ BrowseTestCase {
             compare(mark.radius, 5);
             sameColour(mark.color, "#B8000000", "overlay colour");
             compare(mark.opacity, 0);
-            const icon = only(mark, "playIcon");
+            const icon = only(mark, "markIcon");
             compare(icon.x, 11.5);
             compare(icon.y, 10.5);
+            compare(icon.source, Glyphs.play);
+            // Light on the dark square in both schemes.
+            sameColour(icon.tint, "#EEF1F5", "mark ink");
             mouseMove(row, 300, 26);
             tryCompare(mark, "opacity", 1);
             mouseMove(testCase, 5, 5);

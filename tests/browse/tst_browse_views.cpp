@@ -4,45 +4,36 @@
 // the window are recorded. The run goes into a network namespace of its own, where a listener
 // on 127.0.0.1:9 stands for any remote host a text might name. Every QML warning fails the test
 // during which it came.
-#include "corvale/window/app_window.h"
-#include "corvale/window/callback_sink.h"
 #include "corvale/window/rows.h"
-#include "support/quick_test_support.h"
 #include "support/row_maps.h"
 #include "support/test_network.h"
-#include "ui/ui_setup.h"
+#include "support/window_test_support.h"
 
 #include <QHostAddress>
-#include <QQmlEngine>
 #include <QQmlExtensionPlugin>
-#include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtQuickTest>
 
 #include <cstdlib>
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
-class TestSupport : public corvale::test::QuickTestSupport, public corvale::CallbackSink
+class TestSupport : public corvale::test::WindowTestSupport
 {
     Q_OBJECT
     Q_PROPERTY(int remoteConnections READ remoteConnections NOTIFY remoteConnectionsChanged)
     Q_PROPERTY(bool remoteListening READ remoteListening CONSTANT)
 
 public:
-    TestSupport() : QuickTestSupport(QStringLiteral(CORVALE_GRAB_DIR)) {}
+    TestSupport() : WindowTestSupport(QStringLiteral(CORVALE_GRAB_DIR)) {}
 
-    // Made once the application exists, before the first engine.
-    void makeWindow()
+    void makeWindow() override
     {
-        m_window = std::make_unique<corvale::AppWindow>();
-        m_window->setCallbackSink(this);
+        WindowTestSupport::makeWindow();
         // The discard port, where a title's remote picture would be fetched from.
         m_remote.listen(QHostAddress(QStringLiteral("127.0.0.1")), 9);
         QObject::connect(&m_remote, &QTcpServer::newConnection, this, [this] {
@@ -55,57 +46,28 @@ public:
         });
     }
 
-    corvale::AppWindow *window() { return m_window.get(); }
-
     int remoteConnections() const { return m_connections; }
     bool remoteListening() const { return m_remote.isListening(); }
-
-    void windowCallback(const char *name, const QVariantList &arguments) override
-    {
-        m_calls.append(QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)},
-                                   {QStringLiteral("args"), arguments}});
-    }
-
-    // The window callbacks invoked since the last call, oldest first: {name, args}.
-    Q_INVOKABLE QVariantList takeCalls() { return std::exchange(m_calls, {}); }
 
     // Republishes the browse list, as the browse publisher does: an array of objects with the
     // rows' role names, tiles and chips as arrays of objects under `items`.
     Q_INVOKABLE void setBrowseRows(const QVariantList &rows)
     {
-        m_window->browseRows().replace(corvale::test::rowsFromList<corvale::BrowseItem>(rows));
+        window()->browseRows().replace(corvale::test::rowsFromList<corvale::BrowseItem>(rows));
     }
 
 Q_SIGNALS:
     void remoteConnectionsChanged();
 
 private:
-    std::unique_ptr<corvale::AppWindow> m_window;
-    QVariantList m_calls;
     QTcpServer m_remote;
     int m_connections = 0;
 };
 
-class Setup : public QObject
+class Setup : public corvale::test::WindowTestSetup
 {
-    Q_OBJECT
-
-public slots:
-    void applicationAvailable()
-    {
-        // The program must draw on the software renderer too; test there.
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        m_support.makeWindow();
-        qmlRegisterSingletonInstance("CorvaleTest", 1, 0, "TestSupport", &m_support);
-    }
-
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        corvale::ui::prepareEngine(*engine, m_support.window());
-        m_support.watchWarnings();
-    }
-
-    void cleanupTestCase() { corvale::test::QuickTestSupport::exitOnLeftWarnings(); }
+public:
+    Setup() : WindowTestSetup(m_support) {}
 
 private:
     TestSupport m_support;

@@ -10,6 +10,6 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
-    corvale::test::WindowTestSetup setup(QStringLiteral(CORVALE_GRAB_DIR));
+    corvale::test::RecorderSetup setup(QStringLiteral(CORVALE_GRAB_DIR));
     return quick_test_main_with_setup(argc, argv, "browse_list", QUICK_TEST_SOURCE_DIR, &setup);
 }

@@ -2,6 +2,7 @@
 #include "await_task.h"
 #include "bluos/client/status_poller.h"
 #include "fakeplayer/fakeplayer.h"
+#include "support/qt_warnings.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -45,12 +46,14 @@ class ClientPoll : public QObject {
 private:
     FakePlayer fake;
     std::shared_ptr<ClientSettings> settings;
+    // Stops and failures end their replies without a word from Qt.
+    std::optional<corvale::test::QtWarnings> warnings;
 
-    StatusPoller poller(std::chrono::milliseconds unchanged = 300ms, std::chrono::milliseconds changed = 30ms)
+    StatusPoller poller(std::chrono::milliseconds unchanged = 300ms, std::chrono::milliseconds changed = 30ms,
+                        StopToken stop = {})
     {
-        StatusPoller p(PlayerClient(PlayerAddress{QHostAddress::LocalHost, fake.port()}, settings));
-        p.unchangedPacing = unchanged;
-        p.changedPacing = changed;
+        StatusPoller p(PlayerClient(PlayerAddress{QHostAddress::LocalHost, fake.port()}, settings).withStop(stop));
+        p.setPacing(unchanged, changed);
         return p;
     }
 
@@ -75,22 +78,25 @@ private slots:
         settings = ClientSettings::create();
         // One "second" of the player's long-poll lasts 20 ms here.
         fake.setLongPollUnit(20ms);
+        warnings.emplace();
     }
     void init()
     {
         fake.clearRoutes();
         fake.clearRequests();
     }
+    void cleanup() { CORVALE_VERIFY_NO_QT_WARNINGS(*warnings); }
+    void cleanupTestCase() { warnings.reset(); }
 
     void queriesCarryTimeoutThenEtag()
     {
         fake.setStatus(statusDoc("e1"), "e1");
         StatusPoller p = poller(50ms, 10ms);
-        p.longPoll = 2s;
+        p.setLongPoll(2s);
         auto first = cycle(p);
         QVERIFY(first && first->ok());
-        QCOMPARE(p.etag, QStringLiteral("e1"));
-        QVERIFY(p.notBefore);
+        QCOMPARE(p.etag(), QStringLiteral("e1"));
+        QVERIFY(p.notBefore());
         fake.setStatus(statusDoc("a b&c"), "a b&c");
         auto second = cycle(p);
         QVERIFY(second && second->ok());
@@ -99,7 +105,7 @@ private slots:
         QCOMPARE(requests[0].target, QByteArray("/Status?timeout=2"));
         QCOMPARE(requests[1].target, QByteArray("/Status?timeout=2&etag=e1"));
         QCOMPARE(requests[1].header("x-sovi-schema-version"), QByteArray("35"));
-        QCOMPARE(p.etag, QStringLiteral("a b&c"));
+        QCOMPARE(p.etag(), QStringLiteral("a b&c"));
     }
 
     void unchangedEtagPacesAtOneSecond()
@@ -130,12 +136,12 @@ private slots:
         fake.setLongPollUnit(0ms);
         StatusPoller p = poller(400ms, 40ms);
         QVERIFY(cycle(p)->ok());          // no etag sent: changed pacing
-        const auto afterFirst = *p.notBefore;
+        const auto afterFirst = *p.notBefore();
         QElapsedTimer clock;
         clock.start();
         QVERIFY(cycle(p)->ok());          // same etag: unchanged pacing
         QVERIFY(clock.elapsed() < 300);  // it only had to wait out the 40 ms
-        QVERIFY(*p.notBefore - afterFirst >= 350ms);
+        QVERIFY(*p.notBefore() - afterFirst >= 350ms);
         clock.restart();
         fake.setStatus(statusDoc("p2"), "p2");
         QVERIFY(cycle(p)->ok());          // waits out the 400 ms, then sees a new etag
@@ -150,7 +156,7 @@ private slots:
     {
         fake.setStatus(statusDoc("h1"), "h1");
         StatusPoller p = poller(200ms, 200ms);
-        p.longPoll = 100s; // held 100 * 20 ms = 2 s at most by the fake
+        p.setLongPoll(100s); // held 100 * 20 ms = 2 s at most by the fake
         QVERIFY(cycle(p)->ok());
         QTest::qWait(250); // the pacing has passed
         QTimer::singleShot(400, this, [this] { fake.setStatus(statusDoc("h2"), "h2"); });
@@ -158,9 +164,9 @@ private slots:
         clock.start();
         QVERIFY(cycle(p)->ok()); // held until the change
         QVERIFY(clock.elapsed() >= 350);
-        QCOMPARE(p.etag, QStringLiteral("h2"));
+        QCOMPARE(p.etag(), QStringLiteral("h2"));
         // The change arrived 400 ms after this cycle started, well past the 200 ms pacing.
-        QVERIFY(*p.notBefore <= std::chrono::steady_clock::now());
+        QVERIFY(*p.notBefore() <= std::chrono::steady_clock::now());
     }
 
     void failureKeepsTheEtag_data()
@@ -182,8 +188,8 @@ private slots:
         auto failed = cycle(p);
         QVERIFY(failed && !failed->ok());
         QCOMPARE(int(failed->error().kind()), kind);
-        QCOMPARE(p.etag, QStringLiteral("k1"));
-        QVERIFY(!p.notBefore);
+        QCOMPARE(p.etag(), QStringLiteral("k1"));
+        QVERIFY(!p.notBefore());
         fake.clearRoutes();
         fake.setStatus(statusDoc("k2"), "k2");
         QVERIFY(cycle(p)->ok());
@@ -195,11 +201,11 @@ private slots:
     {
         fake.setStatus(statusDoc("r1"), "r1");
         StatusPoller p = poller(20ms, 20ms);
-        const PlayerClient client = p.client;
+        const PlayerClient client = p.client();
         auto result = testing::awaitTask(p.poll([client](const QByteArray &text) { return readEtag(client, text); }));
         QVERIFY(result && result->ok());
         QCOMPARE(result->value().etag, QStringLiteral("r1"));
-        QCOMPARE(p.etag, QStringLiteral("r1"));
+        QCOMPARE(p.etag(), QStringLiteral("r1"));
     }
 
     void heldTooLongTimesOut()
@@ -208,23 +214,22 @@ private slots:
         ClientLimits limits;
         limits.longPollExtra = 100ms;
         StatusPoller p(PlayerClient(PlayerAddress{QHostAddress::LocalHost, fake.port()}, ClientSettings::create(limits)));
-        p.changedPacing = 0ms;
-        p.longPoll = 1s; // the request may take 1.1 s; the fake holds it for 1 * 2000 ms
+        p.setPacing(1000ms, 0ms);
+        p.setLongPoll(1s); // the request may take 1.1 s; the fake holds it for 1 * 2000 ms
         QVERIFY(cycle(p)->ok());
         fake.setLongPollUnit(2000ms);
         auto result = cycle(p);
         fake.setLongPollUnit(20ms);
         QVERIFY(result && !result->ok());
         QVERIFY(result->error().text().endsWith(QLatin1String("/Status failed: timed out waiting for a reply")));
-        QCOMPARE(p.etag, QStringLiteral("t1"));
+        QCOMPARE(p.etag(), QStringLiteral("t1"));
     }
 
     void stopWakesThePacingWait()
     {
         fake.setStatus(statusDoc("s1"), "s1");
         StopSource source;
-        StatusPoller p = poller(10s, 10s);
-        p.client = p.client.withStop(source.token());
+        StatusPoller p = poller(10s, 10s, source.token());
         QVERIFY(cycle(p)->ok());
         QTimer::singleShot(50, [&source] { source.stop(); });
         QElapsedTimer clock;

@@ -4,6 +4,7 @@
 #include "bluos/client/player_client.h"
 #include "fakeplayer/fakeplayer.h"
 #include "log/log.h"
+#include "support/qt_warnings.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -66,6 +67,8 @@ class ClientRoad : public QObject {
 private:
     FakePlayer fake;
     std::shared_ptr<ClientSettings> settings;
+    // Failures, deadlines and stops end their replies without a word from Qt.
+    std::optional<corvale::test::QtWarnings> warnings;
 
     PlayerClient client(std::shared_ptr<ClientSettings> with = {}) const
     {
@@ -78,12 +81,15 @@ private slots:
     {
         QVERIFY(fake.listen());
         settings = ClientSettings::create();
+        warnings.emplace();
     }
     void init()
     {
         fake.clearRoutes();
         fake.clearRequests();
     }
+    void cleanup() { CORVALE_VERIFY_NO_QT_WARNINGS(*warnings); }
+    void cleanupTestCase() { warnings.reset(); }
 
     void replies_data()
     {

@@ -29,6 +29,12 @@ public:
     int page = 0;
     int settings = 0;
     int details = 0;
+    int nav = 0;
+    int questions = 0;
+    int menus = 0;
+    QStringList switchInputs;
+    QList<int> scrolls;
+    int jumpSerials = 0;
     QList<std::pair<corvale::PlayerAddress, bool>> selections;
     QStringList toasts;
     QStringList offerNames;
@@ -45,6 +51,12 @@ public:
     void publishPage(corvale::AppContext &) override { ++page; }
     void publishSettings(corvale::AppContext &) override { ++settings; }
     void publishDetailsRows(corvale::AppContext &) override { ++details; }
+    void publishNav(corvale::AppContext &) override { ++nav; }
+    void publishQuestion(corvale::AppContext &) override { ++questions; }
+    void publishMenu(corvale::AppContext &) override { ++menus; }
+    void askSwitchInput(const QString &name) override { switchInputs.append(name); }
+    void scrollBrowse(int row) override { scrolls.append(row); }
+    void bumpJumpSerial() override { ++jumpSerials; }
     void toast(const QString &text) override { toasts.append(text); }
     void setOfferPlayerName(const QString &name) override { offerNames.append(name); }
     void setFirmwarePlayerName(const QString &name) override { firmwareNames.append(name); }

@@ -165,7 +165,7 @@ void WindowRecorder::clearModel(const char *name)
     else qWarning("no model %s to clear", name);
 }
 
-void WindowTestSetup::applicationAvailable()
+void RecorderSetup::applicationAvailable()
 {
     qmlRegisterSingletonType<WindowRecorder>("CorvaleTest", 1, 0, "Recorder", [](QQmlEngine *engine, QJSEngine *) {
         WindowRecorder *recorder = recorders.value(engine);
@@ -174,7 +174,7 @@ void WindowTestSetup::applicationAvailable()
     });
 }
 
-void WindowTestSetup::qmlEngineAvailable(QQmlEngine *engine)
+void RecorderSetup::qmlEngineAvailable(QQmlEngine *engine)
 {
     auto *window = new AppWindow(engine);
     auto *recorder = new WindowRecorder(window, m_grabDir, engine);
@@ -187,7 +187,7 @@ void WindowTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     ui::prepareEngine(*engine, window);
 }
 
-void WindowTestSetup::cleanupTestCase()
+void RecorderSetup::cleanupTestCase()
 {
     QuickTestSupport::exitOnLeftWarnings();
 }

@@ -56,13 +56,13 @@ private:
 
 // The set-up of a Qt Quick test program over the window's QML: registers the singleton, and makes
 // the interface object and its recorder for each test file's engine; pictures go to `grabDir`.
-// Use: `WindowTestSetup setup(dir); return quick_test_main_with_setup(argc, argv, name, dir, &setup);`
-class WindowTestSetup : public QObject
+// Use: `RecorderSetup setup(dir); return quick_test_main_with_setup(argc, argv, name, dir, &setup);`
+class RecorderSetup : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit WindowTestSetup(QString grabDir) : m_grabDir(std::move(grabDir)) {}
+    explicit RecorderSetup(QString grabDir) : m_grabDir(std::move(grabDir)) {}
 
 public Q_SLOTS:
     void applicationAvailable();

@@ -11,6 +11,6 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 int main(int argc, char **argv)
 {
     QTEST_SET_MAIN_SOURCE_PATH
-    corvale::test::WindowTestSetup setup(QStringLiteral(CORVALE_GRAB_DIR));
+    corvale::test::RecorderSetup setup(QStringLiteral(CORVALE_GRAB_DIR));
     return quick_test_main_with_setup(argc, argv, "window", QUICK_TEST_SOURCE_DIR, &setup);
 }

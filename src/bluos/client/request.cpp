@@ -1,5 +1,6 @@
 #include "bluos/client/request.h"
 
+#include "bluos/client/drop_reply.h"
 #include "bluos/client/network_words.h"
 #include "bluos/client/urls.h"
 #include "bluos/waiter.h"
@@ -66,15 +67,12 @@ public:
     const QUrl &currentUrl() const { return m_current; }
 
 private:
-    void end(bool abortReply = true)
+    void end()
     {
         m_deadline.stop();
         m_connectLimit.stop();
         disconnect(m_reply, nullptr, this, nullptr);
-        // A status answer is only dropped, not aborted: deleting the reply ends the transfer,
-        // where aborting it would make the network layer report a second error.
-        if (abortReply && m_reply->isRunning() && m_reply->error() == QNetworkReply::NoError)
-            m_reply->abort();
+        dropReply(m_reply);
         finish();
     }
 
@@ -98,7 +96,7 @@ private:
         f.status = status;
         f.summary = replySummary(status, errorBody);
         failure = f;
-        end(false);
+        end();
     }
 
     void refuseTooLarge()

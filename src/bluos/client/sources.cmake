@@ -5,6 +5,7 @@ target_sources(bluos PRIVATE
     client/urls.h client/urls.cpp
     client/stop_token.h
     client/client_settings.h client/client_settings.cpp
+    client/drop_reply.h
     client/request.h client/request.cpp
     client/network_words.h client/network_words.cpp
     client/player_client.h client/player_client.cpp

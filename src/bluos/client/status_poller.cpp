@@ -2,10 +2,12 @@
 
 namespace bluos {
 
-QCoro::Task<ClientResult<QByteArray>> StatusPoller::request()
+namespace detail {
+
+QCoro::Task<ClientResult<QByteArray>> pollRequest(PlayerClient client, std::shared_ptr<PollCycle> cycle)
 {
     using namespace std::chrono;
-    if (const auto wait = std::exchange(notBefore, std::nullopt)) {
+    if (const auto wait = std::exchange(cycle->notBefore, std::nullopt)) {
         const auto now = steady_clock::now();
         if (*wait > now) {
             const bool slept = co_await sleepFor(ceil<milliseconds>(*wait - now), client.stopToken());
@@ -16,33 +18,39 @@ QCoro::Task<ClientResult<QByteArray>> StatusPoller::request()
             }
         }
     }
-    m_start = steady_clock::now();
-    m_sentEtag = etag;
-    QueryPairs query{{QStringLiteral("timeout"), QString::number(longPoll.count())}};
-    if (etag)
-        query.append({QStringLiteral("etag"), *etag});
-    const milliseconds poll = duration_cast<milliseconds>(longPoll);
+    cycle->start = steady_clock::now();
+    cycle->sentEtag = cycle->etag;
+    QueryPairs query{{QStringLiteral("timeout"), QString::number(cycle->longPoll.count())}};
+    if (cycle->etag)
+        query.append({QStringLiteral("etag"), *cycle->etag});
+    const milliseconds poll = duration_cast<milliseconds>(cycle->longPoll);
     const milliseconds extra = client.limits().longPollExtra;
     const milliseconds timeout = poll > milliseconds::max() - extra ? milliseconds::max() : poll + extra;
     co_return co_await client.getText(QStringLiteral("/Status"), std::move(query), timeout);
 }
 
-QCoro::Task<ClientResult<Status>> StatusPoller::pollStatus()
+void PollCycle::accept(const QString &documentEtag)
 {
-    auto text = co_await request();
-    if (!text)
-        co_return text.error();
-    auto status = client.readReplyDocument(text.value(), &readStatus);
-    if (status)
-        accept(status.value().etag);
-    co_return status;
+    const bool unchanged = sentEtag && *sentEtag == documentEtag;
+    notBefore = start + (unchanged ? unchangedPacing : changedPacing);
+    etag = documentEtag;
 }
 
-void StatusPoller::accept(const QString &documentEtag)
+} // namespace detail
+
+StatusPoller::StatusPoller(PlayerClient client)
+    : m_client(std::move(client)), m_cycle(std::make_shared<detail::PollCycle>())
+{}
+
+void StatusPoller::setPacing(std::chrono::milliseconds unchanged, std::chrono::milliseconds changed)
 {
-    const bool unchanged = m_sentEtag && *m_sentEtag == documentEtag;
-    notBefore = m_start + (unchanged ? unchangedPacing : changedPacing);
-    etag = documentEtag;
+    m_cycle->unchangedPacing = unchanged;
+    m_cycle->changedPacing = changed;
+}
+
+QCoro::Task<ClientResult<Status>> StatusPoller::pollStatus()
+{
+    return poll([client = m_client](const QByteArray &text) { return client.readReplyDocument(text, &readStatus); });
 }
 
 } // namespace bluos

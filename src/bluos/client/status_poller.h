@@ -4,53 +4,86 @@
 #include "bluos/client/player_client.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
 namespace bluos {
 
-// One per polled player, used by one task at a time; it must outlive the cycle it runs.
-class StatusPoller {
-public:
-    explicit StatusPoller(PlayerClient client) : client(std::move(client)) {}
+namespace detail {
 
-    PlayerClient client;
-    // The etag of the last status read; absent before the first success.
-    std::optional<QString> etag;
-    // How long the player may hold the request open.
+// What the cycles of one poller share: the pacing settings, the etag and when the last request
+// started. Each cycle's task holds it, so the task never depends on the poller that started it.
+struct PollCycle {
     std::chrono::seconds longPoll{100};
-    // The next request starts no earlier than this after the previous one started, when the etag
-    // came back unchanged, and when it changed (or none was sent).
     std::chrono::milliseconds unchangedPacing{1000};
     std::chrono::milliseconds changedPacing{100};
+    std::optional<QString> etag;
     std::optional<std::chrono::steady_clock::time_point> notBefore;
+    std::chrono::steady_clock::time_point start;
+    std::optional<QString> sentEtag;
+
+    void accept(const QString &documentEtag);
+};
+
+QCoro::Task<ClientResult<QByteArray>> pollRequest(PlayerClient client, std::shared_ptr<PollCycle> cycle);
+
+template <typename Reader>
+auto pollWith(PlayerClient client, std::shared_ptr<PollCycle> cycle, Reader reader)
+    -> QCoro::Task<std::invoke_result_t<Reader &, const QByteArray &>>
+{
+    auto text = co_await pollRequest(client, cycle);
+    if (!text)
+        co_return text.error();
+    auto status = reader(text.value());
+    if (status)
+        cycle->accept(QString(status.value().etag));
+    co_return status;
+}
+
+} // namespace detail
+
+// One per polled player, used by one task at a time. Its cycles copy the client and share the
+// poller's state, so a cycle need not end before the poller does.
+class StatusPoller {
+public:
+    explicit StatusPoller(PlayerClient client);
+
+    const PlayerClient &client() const { return m_client; }
+
+    // How long the player may hold the request open (100 s unless set).
+    void setLongPoll(std::chrono::seconds duration) { m_cycle->longPoll = duration; }
+    // The next request starts no earlier than this after the previous one started: when the
+    // etag came back unchanged (1 s unless set), and when it changed or none was sent (100 ms).
+    void setPacing(std::chrono::milliseconds unchanged, std::chrono::milliseconds changed);
+
+    // The etag of the last status read; absent before the first success and after forgetEtag().
+    const std::optional<QString> &etag() const { return m_cycle->etag; }
+    // The next request then asks for the status at once instead of waiting for a change.
+    void forgetEtag() { m_cycle->etag.reset(); }
+    // The earliest start of the next request; absent before the first success and after a failure.
+    const std::optional<std::chrono::steady_clock::time_point> &notBefore() const { return m_cycle->notBefore; }
 
     // Waits for the pacing, then sends "/Status?timeout=..&etag=.." and gives the reply text.
     // A failure (or a stop on the client's token) leaves the etag as it was and no pacing.
-    QCoro::Task<ClientResult<QByteArray>> request();
+    QCoro::Task<ClientResult<QByteArray>> request() { return detail::pollRequest(m_client, m_cycle); }
     // Sets the pacing and the etag after the reply text was read into a document with this etag.
-    void accept(const QString &documentEtag);
+    void accept(const QString &documentEtag) { m_cycle->accept(documentEtag); }
 
     // One whole cycle, read as a Status document (BadXml when it cannot be read).
     QCoro::Task<ClientResult<Status>> pollStatus();
 
-    // One whole cycle with another reader. reader turns the reply text into ClientResult<Status>; the status record has an
-    // etag member (the /Status document reader plugs in here).
+    // One whole cycle with another reader. reader turns the reply text into ClientResult<Status>;
+    // the status record has an etag member (the /Status document reader plugs in here).
     template <typename Reader>
-    auto poll(Reader reader) -> QCoro::Task<std::invoke_result_t<Reader &, const QByteArray &>>
+    auto poll(Reader reader)
     {
-        auto text = co_await request();
-        if (!text)
-            co_return text.error();
-        auto status = reader(text.value());
-        if (status)
-            accept(QString(status.value().etag));
-        co_return status;
+        return detail::pollWith(m_client, m_cycle, std::move(reader));
     }
 
 private:
-    std::chrono::steady_clock::time_point m_start;
-    std::optional<QString> m_sentEtag;
+    PlayerClient m_client;
+    std::shared_ptr<detail::PollCycle> m_cycle;
 };
 
 } // namespace bluos

@@ -188,6 +188,20 @@ bool notListContinuation(QStringView pair)
     return name != QLatin1String("listContinuation");
 }
 
+QString listContinuationPath(const QString &path, quint32 offset)
+{
+    const QString param = QStringLiteral("listContinuation=%1").arg(offset);
+    const auto question = path.indexOf(QLatin1Char('?'));
+    if (question < 0)
+        return path + QLatin1Char('?') + param;
+    QStringList params;
+    for (const QString &pair : path.mid(question + 1).split(QLatin1Char('&')))
+        if (notListContinuation(pair))
+            params.append(pair);
+    params.append(param);
+    return path.left(question + 1) + params.join(QLatin1Char('&'));
+}
+
 std::optional<QString> cleanZoneName(const QString &text)
 {
     QString rest = text.trimmed();

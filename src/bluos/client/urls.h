@@ -53,6 +53,9 @@ QString formEncode(const WebForm &form, const std::map<QString, QString> &values
 
 // False for the "listContinuation=..." piece of a screen path's query.
 bool notListContinuation(QStringView pair);
+// The screen path that reads its long list from `offset` on: any earlier continuation parameter
+// dropped, the other query parameters kept in order (empty ones too).
+QString listContinuationPath(const QString &path, quint32 offset);
 
 // The IANA zone name sent with alarms: TZ when usable, else the system's zone, else "UTC".
 QString localTimeZone();

@@ -264,13 +264,22 @@ void DiscoverySocket::changeRunningSweeps(int delta)
 
 QCoro::Task<> DiscoverySocket::sweep(std::chrono::milliseconds duration, StopToken stop)
 {
+    return sweepTask(QPointer<DiscoverySocket>(this), duration, std::move(stop));
+}
+
+QCoro::Task<> DiscoverySocket::listen(StopToken stop)
+{
+    return listenTask(QPointer<DiscoverySocket>(this), std::move(stop));
+}
+
+QCoro::Task<> DiscoverySocket::sweepTask(QPointer<DiscoverySocket> self, std::chrono::milliseconds duration, StopToken stop)
+{
     // Without a socket there is nothing to sweep with (discovery is off).
-    if (!m_socket)
+    if (!self || !self->m_socket)
         co_return;
-    QPointer<DiscoverySocket> self(this);
     SweepState state(stop);
-    changeRunningSweeps(+1);
-    m_sweeps.append(&state);
+    self->changeRunningSweeps(+1);
+    self->m_sweeps.append(&state);
     // However the sweep ends, it leaves the consumer list and the running count as it found them.
     struct Leave
     {
@@ -287,8 +296,8 @@ QCoro::Task<> DiscoverySocket::sweep(std::chrono::milliseconds duration, StopTok
 
     const auto start = std::chrono::steady_clock::now();
     std::deque<std::chrono::milliseconds> schedule;
-    for (std::chrono::milliseconds offset : m_options.sweepOffsets)
-        schedule.push_back(offset + (m_options.jitter ? m_options.jitter() : std::chrono::milliseconds(0)));
+    for (std::chrono::milliseconds offset : self->m_options.sweepOffsets)
+        schedule.push_back(offset + (self->m_options.jitter ? self->m_options.jitter() : std::chrono::milliseconds(0)));
     // The offsets are listed in order, but a large jitter on one may pass the next.
     std::sort(schedule.begin(), schedule.end());
 
@@ -299,10 +308,10 @@ QCoro::Task<> DiscoverySocket::sweep(std::chrono::milliseconds duration, StopTok
         if (!schedule.empty() && schedule.front() <= elapsed) {
             // Overdue queries go out one after another without waiting.
             schedule.pop_front();
-            sendQueryBurst();
+            self->sendQueryBurst();
             continue;
         }
-        if (state.socketStopped || !m_receiving) {
+        if (state.socketStopped || !self->m_receiving) {
             CLOG_WARN(target, QStringLiteral("LSDP socket stopped receiving mid-sweep: %1").arg(socketError(QAbstractSocket::UnknownSocketError).text()));
             break;
         }
@@ -315,11 +324,12 @@ QCoro::Task<> DiscoverySocket::sweep(std::chrono::milliseconds duration, StopTok
     }
 }
 
-QCoro::Task<> DiscoverySocket::listen(StopToken stop)
+QCoro::Task<> DiscoverySocket::listenTask(QPointer<DiscoverySocket> self, StopToken stop)
 {
-    QPointer<DiscoverySocket> self(this);
+    if (!self)
+        co_return;
     Pause pause(stop);
-    m_listenPause = &pause;
+    self->m_listenPause = &pause;
     struct Leave
     {
         QPointer<DiscoverySocket> self;
@@ -332,13 +342,13 @@ QCoro::Task<> DiscoverySocket::listen(StopToken stop)
     } leave{self, &pause};
 
     while (!stop.stopped()) {
-        if (!m_socket || m_receiving) {
+        if (!self->m_socket || self->m_receiving) {
             co_await pause.untilWoken();
             if (!self)
                 co_return;
             continue;
         }
-        const auto delay = m_rebindDelay;
+        const auto delay = self->m_rebindDelay;
         CLOG_WARN(supervisionTarget, QStringLiteral("discovery stopped, re-binding in %1: %2")
                                          .arg(secondsText(delay), socketError(QAbstractSocket::UnknownSocketError).text()));
         // Wait the whole delay: wake-ups from the old socket do not shorten it.
@@ -353,17 +363,18 @@ QCoro::Task<> DiscoverySocket::listen(StopToken stop)
         }
         if (stop.stopped())
             break;
-        m_rebindDelay = std::min(delay * 2, m_options.rebindDelayLimit);
-        const ClientResult<void> bound = bind();
-        emit rebindAttempted(delay.count(), bound.ok());
+        self->m_rebindDelay = std::min(delay * 2, self->m_options.rebindDelayLimit);
+        const ClientResult<void> bound = self->bind();
+        emit self->rebindAttempted(delay.count(), bound.ok());
         if (!self)
             co_return;
         if (!bound) {
             CLOG_WARN(supervisionTarget, QStringLiteral("could not re-bind the discovery port: %1").arg(bound.error().text()));
-            resume();
+            self->resume();
             continue;
         }
-        co_await sweep(m_options.sweepDuration, stop);
+        QCoro::Task<> sweeping = sweepTask(self, self->m_options.sweepDuration, stop);
+        co_await std::move(sweeping);
         if (!self)
             co_return;
     }

@@ -65,9 +65,9 @@ bool handOverOnce(SeenNodes &seen, const Announcement &announcement, int limit =
 // Owns the socket and its one reader. Every datagram is read here and decoded once; its
 // announcements go to exactly one consumer: the newest running sweep (which de-duplicates them)
 // or, with no sweep running, straight out as the listener's. Either way they leave through
-// announcementReceived(). Lives on one thread; its coroutines must end (stop their tokens and
-// let the event loop turn) before it is destroyed, and a slot of its own signals must not
-// destroy it (deleteLater() is fine).
+// announcementReceived(). Lives on one thread. Its sweeps and its listener may outlive it: they
+// end at their next wake-up once it is gone (stop their tokens so that this comes soon). A slot
+// of its own signals must not destroy it (deleteLater() is fine).
 class DiscoverySocket : public QObject
 {
     Q_OBJECT
@@ -118,6 +118,11 @@ signals:
 
 private:
     struct SweepState;
+
+    // The tasks behind sweep() and listen(). They hold the socket only through a guarded
+    // pointer, looked at after every wait, never through `this`.
+    static QCoro::Task<> sweepTask(QPointer<DiscoverySocket> self, std::chrono::milliseconds duration, StopToken stop);
+    static QCoro::Task<> listenTask(QPointer<DiscoverySocket> self, StopToken stop);
 
     void readPending();
     void receiveFailed();

@@ -1,5 +1,6 @@
 #include "corvale/artwork/artwork_store.h"
 
+#include "bluos/client/drop_reply.h"
 #include "bluos/client/network_words.h"
 #include "bluos/waiter.h"
 #include "log/log.h"
@@ -8,17 +9,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QHash>
 #include <QHostInfo>
+#include <QList>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSharedPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+
+#include <atomic>
+#include <list>
 
 namespace corvale {
 
@@ -136,10 +146,7 @@ private:
         m_deadline.stop();
         m_connectLimit.stop();
         disconnect(m_reply, nullptr, this, nullptr);
-        // Not from inside the reply's own signal (Qt warns and reports the error twice); a reply
-        // deleted first is aborted by its deletion.
-        if (m_reply->isRunning())
-            QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        bluos::dropReply(m_reply);
         finish();
     }
 
@@ -242,6 +249,12 @@ private:
     std::unique_ptr<QObject, LaterDelete> m_context;
 };
 
+// A cover's bytes, and whether they came from the disk cache.
+struct Candidate {
+    QByteArray bytes;
+    bool fromDisk = false;
+};
+
 struct LookupOutcome {
     QList<QHostAddress> addresses;
     QString error;
@@ -249,6 +262,150 @@ struct LookupOutcome {
 };
 
 } // namespace
+
+namespace artwork_detail {
+
+// Background disk work that the store's end waits for: a task awaiting it is then woken while
+// the store's thread still turns its event loop, and does not stay suspended for good.
+class DiskJobs {
+public:
+    void add(QFuture<void> job)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_jobs.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
+        m_jobs.append(std::move(job));
+    }
+    // Blocks until the jobs added so far have ended.
+    void waitAll()
+    {
+        QList<QFuture<void>> jobs;
+        {
+            QMutexLocker lock(&m_mutex);
+            jobs = std::exchange(m_jobs, {});
+        }
+        for (QFuture<void> &job : jobs)
+            job.waitForFinished();
+    }
+
+private:
+    QMutex m_mutex;
+    QList<QFuture<void>> m_jobs;
+};
+
+// Everything a fetch uses. The store holds it, and so does every fetch while it runs: a fetch
+// that resumes after the store has gone (a disk read or a decode that ended late) still finds
+// all of it. Only the store's thread touches it, except where a member says otherwise.
+struct StoreState {
+    StoreState(std::shared_ptr<ArtHosts> givenHosts, ArtworkStoreOptions givenOptions);
+
+    std::chrono::steady_clock::time_point now() const { return options.clock(); }
+    QString cachePath(const QString &link) const { return QDir(*folder).filePath(artworkCacheFileName(link)); }
+    bool isHeld(const QHostAddress &address) const;
+    bool retryBlocked(const QString &link) const;
+    void blockRetry(const QString &link);
+    void startDiskWrite(const QString &link, const QByteArray &bytes);
+
+    std::shared_ptr<ArtHosts> hosts;
+    ArtworkStoreOptions options;
+    std::optional<QString> folder;
+    // Shared with the decode jobs; safe from any thread.
+    std::shared_ptr<ArtworkMemory> memory;
+    // Goes through the event loop after the last fetch has let go of it, so after the replies
+    // of those fetches, which went the same way before.
+    std::unique_ptr<QNetworkAccessManager, LaterDelete> network;
+    QThreadPool decodePool;
+    std::atomic<quint64> cacheWrites{0}; // read from any thread
+    bluos::StopSource shutdown;
+
+    mutable QMutex heldMutex;
+    QHash<QHostAddress, quint64> held;
+    // Fetches waiting for a held address, woken when a hold ends.
+    QList<QPointer<Waiter>> heldWaiters;
+
+    QHash<QString, QSharedPointer<FetchSlot>> inFlight;
+
+    using RetryList = std::list<std::pair<QString, std::chrono::steady_clock::time_point>>;
+    RetryList retry; // most recent first
+    QHash<QString, RetryList::iterator> retryIndex;
+
+    DiskJobs writes;
+    DiskJobs readsAndRemovals;
+};
+
+StoreState::StoreState(std::shared_ptr<ArtHosts> givenHosts, ArtworkStoreOptions givenOptions)
+    : hosts(givenHosts ? std::move(givenHosts) : std::make_shared<ArtHosts>()), options(std::move(givenOptions)),
+      memory(options.sharedMemory ? options.sharedMemory : std::make_shared<ArtworkMemory>(options.memory))
+{
+    if (!options.clock)
+        options.clock = [] { return std::chrono::steady_clock::now(); };
+    if (!options.lookup)
+        options.lookup = systemArtHostLookup();
+    decodePool.setMaxThreadCount(std::max(1, options.decodeThreads));
+
+    if (options.folder && !options.folder->isEmpty()) {
+        const QString path = *options.folder;
+        if (QDir().mkpath(path))
+            pruneArtworkCache(path, options.disk);
+        else
+            CLOG_DEBUG(logTarget, QStringLiteral("no artwork cache on disk: %1").arg(QStringLiteral("the folder could not be created")));
+        if (QFileInfo(path).isDir())
+            folder = path;
+    }
+
+    network.reset(new QNetworkAccessManager);
+    network->setCookieJar(new NoCookies(network.get()));
+    // The host policy judges the address we connect to; a proxy would connect elsewhere.
+    network->setProxy(QNetworkProxy::NoProxy);
+    network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+bool StoreState::isHeld(const QHostAddress &address) const
+{
+    QMutexLocker lock(&heldMutex);
+    return held.contains(canonicalArtAddress(address));
+}
+
+bool StoreState::retryBlocked(const QString &link) const
+{
+    const auto it = retryIndex.constFind(link);
+    return it != retryIndex.constEnd() && it.value()->second > now();
+}
+
+void StoreState::blockRetry(const QString &link)
+{
+    constexpr size_t capacity = 64;
+    const auto until = now() + options.retryAfter;
+    if (const auto it = retryIndex.constFind(link); it != retryIndex.constEnd()) {
+        it.value()->second = until;
+        retry.splice(retry.begin(), retry, it.value());
+        return;
+    }
+    retry.emplace_front(link, until);
+    retryIndex.insert(link, retry.begin());
+    while (retry.size() > capacity) {
+        retryIndex.remove(retry.back().first);
+        retry.pop_back();
+    }
+}
+
+void StoreState::startDiskWrite(const QString &link, const QByteArray &bytes)
+{
+    const QString path = cachePath(link);
+    const quint64 count = ++cacheWrites;
+    const bool prune = options.pruneEveryWrites > 0 && count % quint64(options.pruneEveryWrites) == 0;
+    const QString where = *folder;
+    const DiskCacheLimits limits = options.disk;
+    writes.add(QtConcurrent::run([path, bytes, prune, where, limits] {
+        if (const auto error = writeCachedArtwork(path, bytes))
+            CLOG_DEBUG(logTarget, QStringLiteral("could not cache artwork: %1").arg(*error));
+        if (prune)
+            pruneArtworkCache(where, limits);
+    }));
+}
+
+} // namespace artwork_detail
+
+using artwork_detail::StoreState;
 
 ArtHostLookup systemArtHostLookup()
 {
@@ -279,9 +436,9 @@ HeldArtHost::~HeldArtHost()
     release();
 }
 
-HeldArtHost::HeldArtHost(HeldArtHost &&other) noexcept : m_store(other.m_store), m_address(other.m_address)
+HeldArtHost::HeldArtHost(HeldArtHost &&other) noexcept
+    : m_store(std::exchange(other.m_store, nullptr)), m_address(other.m_address)
 {
-    other.m_store = nullptr;
 }
 
 HeldArtHost &HeldArtHost::operator=(HeldArtHost &&other) noexcept
@@ -302,163 +459,46 @@ void HeldArtHost::release()
     m_store = nullptr;
 }
 
-// ---- the store ----
+// ---- the fetch tasks ----
+// Free coroutines over the shared state, never over the store itself: each one keeps the
+// state alive until it ends.
 
-ArtworkStore::ArtworkStore(std::shared_ptr<ArtHosts> hosts, ArtworkStoreOptions options, QObject *parent)
-    : QObject(parent), m_hosts(hosts ? std::move(hosts) : std::make_shared<ArtHosts>()),
-      m_options(std::move(options)), m_memory(m_options.sharedMemory ? m_options.sharedMemory : std::make_shared<ArtworkMemory>(m_options.memory))
+namespace {
+
+using StatePtr = std::shared_ptr<StoreState>;
+
+QCoro::Task<> removeCacheFile(StatePtr state, QString link)
 {
-    if (!m_options.clock)
-        m_options.clock = [] { return std::chrono::steady_clock::now(); };
-    if (!m_options.lookup)
-        m_options.lookup = systemArtHostLookup();
-    m_decodePool.setMaxThreadCount(std::max(1, m_options.decodeThreads));
-
-    if (m_options.folder && !m_options.folder->isEmpty()) {
-        const QString folder = *m_options.folder;
-        if (QDir().mkpath(folder))
-            pruneArtworkCache(folder, m_options.disk);
-        else
-            CLOG_DEBUG(logTarget, QStringLiteral("no artwork cache on disk: %1").arg(QStringLiteral("the folder could not be created")));
-        if (QFileInfo(folder).isDir())
-            m_folder = folder;
-    }
-
-    m_network = new QNetworkAccessManager(this);
-    m_network->setCookieJar(new NoCookies(m_network));
-    // The host policy judges the address we connect to; a proxy would connect elsewhere.
-    m_network->setProxy(QNetworkProxy::NoProxy);
-    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
-
-ArtworkStore::~ArtworkStore()
-{
-    m_shutdown.stop();
-    waitForDiskWrites();
-    m_decodePool.waitForDone();
-}
-
-void ArtworkStore::shutdown()
-{
-    m_shutdown.stop();
-}
-
-std::chrono::steady_clock::time_point ArtworkStore::now() const
-{
-    return m_options.clock();
-}
-
-HeldArtHost ArtworkStore::holdArtHost(const QHostAddress &address)
-{
-    const QHostAddress canonical = canonicalArtAddress(address);
-    QMutexLocker lock(&m_heldMutex);
-    ++m_held[canonical];
-    return HeldArtHost(this, canonical);
-}
-
-bool ArtworkStore::isHeld(const QHostAddress &address) const
-{
-    QMutexLocker lock(&m_heldMutex);
-    return m_held.contains(canonicalArtAddress(address));
-}
-
-void ArtworkStore::releaseHeld(const QHostAddress &address)
-{
-    {
-        QMutexLocker lock(&m_heldMutex);
-        auto it = m_held.find(address);
-        if (it == m_held.end())
-            return;
-        if (it.value() > 1) {
-            --it.value();
-            return;
-        }
-        m_held.erase(it);
-    }
-    Q_EMIT heldHostsReleased();
-}
-
-bool ArtworkStore::retryBlocked(const QString &link)
-{
-    const auto it = m_retryIndex.constFind(link);
-    return it != m_retryIndex.constEnd() && it.value()->second > now();
-}
-
-void ArtworkStore::blockRetry(const QString &link)
-{
-    constexpr size_t capacity = 64;
-    const auto until = now() + m_options.retryAfter;
-    if (const auto it = m_retryIndex.constFind(link); it != m_retryIndex.constEnd()) {
-        it.value()->second = until;
-        m_retry.splice(m_retry.begin(), m_retry, it.value());
-        return;
-    }
-    m_retry.emplace_front(link, until);
-    m_retryIndex.insert(link, m_retry.begin());
-    while (m_retry.size() > capacity) {
-        m_retryIndex.remove(m_retry.back().first);
-        m_retry.pop_back();
-    }
-}
-
-void ArtworkStore::waitForDiskWrites()
-{
-    QList<QFuture<void>> writes;
-    {
-        QMutexLocker lock(&m_writesMutex);
-        writes = std::exchange(m_writes, {});
-    }
-    for (auto &write : writes)
-        write.waitForFinished();
-}
-
-void ArtworkStore::startDiskWrite(const QString &link, const QByteArray &bytes)
-{
-    const QString path = QDir(*m_folder).filePath(artworkCacheFileName(link));
-    const quint64 count = ++m_cacheWrites;
-    const bool prune = m_options.pruneEveryWrites > 0 && count % quint64(m_options.pruneEveryWrites) == 0;
-    const QString folder = *m_folder;
-    const DiskCacheLimits limits = m_options.disk;
-    QFuture<void> write = QtConcurrent::run([path, bytes, prune, folder, limits] {
-        if (const auto error = writeCachedArtwork(path, bytes))
-            CLOG_DEBUG(logTarget, QStringLiteral("could not cache artwork: %1").arg(*error));
-        if (prune)
-            pruneArtworkCache(folder, limits);
-    });
-    QMutexLocker lock(&m_writesMutex);
-    m_writes.removeIf([](const QFuture<void> &f) { return f.isFinished(); });
-    m_writes.append(write);
-}
-
-QCoro::Task<> ArtworkStore::removeCacheFile(QString link)
-{
-    if (!m_folder)
+    if (!state->folder)
         co_return;
-    const QString path = QDir(*m_folder).filePath(artworkCacheFileName(link));
+    const QString path = state->cachePath(link);
     // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
     QFuture<void> removal = QtConcurrent::run([path] { QFile::remove(path); });
+    state->readsAndRemovals.add(removal);
     co_await removal;
 }
 
-QCoro::Task<bool> ArtworkStore::waitWhileHeld(QHostAddress address, bluos::StopToken stop)
+QCoro::Task<bool> waitWhileHeld(StatePtr state, QHostAddress address, bluos::StopToken stop)
 {
     for (;;) {
         if (stop.stopped())
             co_return false;
         // Armed before looking, so that a release between the look and the sleep still wakes us.
         std::unique_ptr<Waiter, LaterDelete> waiter(new Waiter);
-        connect(this, &ArtworkStore::heldHostsReleased, waiter.get(), [w = waiter.get()] { w->finish(); });
-        if (auto *state = stop.state())
-            connect(state, &bluos::detail::StopState::stopRequested, waiter.get(), [w = waiter.get()] { w->finish(); });
-        if (!isHeld(address))
+        state->heldWaiters.removeIf([](const QPointer<Waiter> &w) { return !w; });
+        state->heldWaiters.append(waiter.get());
+        if (auto *stopState = stop.state())
+            QObject::connect(stopState, &bluos::detail::StopState::stopRequested, waiter.get(),
+                             [w = waiter.get()] { w->finish(); });
+        if (!state->isHeld(address))
             co_return true;
         co_await *waiter;
     }
 }
 
-QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluos::StopToken stop)
+QCoro::Task<std::optional<QByteArray>> download(StatePtr state, QString link, bluos::StopToken stop)
 {
-    const QDeadlineTimer deadline(m_options.requestTimeout);
+    const QDeadlineTimer deadline(state->options.requestTimeout);
     QUrl current(link);
     qsizetype requested = 0;
     for (;;) {
@@ -472,11 +512,12 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluo
             auto outcome = std::make_shared<LookupOutcome>();
             std::unique_ptr<Waiter, LaterDelete> waiter(new Waiter);
             QPointer<Waiter> guard = waiter.get();
-            if (auto *state = stop.state())
-                connect(state, &bluos::detail::StopState::stopRequested, waiter.get(), [w = waiter.get()] { w->finish(); });
+            if (auto *stopState = stop.state())
+                QObject::connect(stopState, &bluos::detail::StopState::stopRequested, waiter.get(),
+                                 [w = waiter.get()] { w->finish(); });
             QTimer::singleShot(std::max<qint64>(0, deadline.remainingTime()), waiter.get(), [w = waiter.get()] { w->finish(); });
-            m_options.lookup(name, waiter.get(), [outcome, guard](QList<QHostAddress> addresses, QString error) {
-                outcome->addresses = std::move(addresses);
+            state->options.lookup(name, waiter.get(), [outcome, guard](QList<QHostAddress> found, QString error) {
+                outcome->addresses = std::move(found);
                 outcome->error = std::move(error);
                 outcome->done = true;
                 if (guard)
@@ -495,7 +536,7 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluo
             } else {
                 for (const QHostAddress &address : std::as_const(outcome->addresses)) {
                     const QHostAddress canonical = canonicalArtAddress(address);
-                    if (resolvedAddressAllowed(*m_hosts, canonical) && !addresses.contains(canonical))
+                    if (resolvedAddressAllowed(*state->hosts, canonical) && !addresses.contains(canonical))
                         addresses.append(canonical);
                 }
                 if (addresses.isEmpty())
@@ -530,10 +571,10 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluo
                 if (current.scheme() == QLatin1String("https"))
                     request.setPeerVerifyName(current.host());
             }
-            QNetworkReply *reply = m_network->get(request);
-            watcher.reset(new HopWatcher(reply, m_options.replyLimit,
+            QNetworkReply *reply = state->network->get(request);
+            watcher.reset(new HopWatcher(reply, state->options.replyLimit,
                                          std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())),
-                                         m_options.connectTimeout, stop));
+                                         state->options.connectTimeout, stop));
             co_await *watcher;
             // An address that cannot be reached gives way to the next checked one, as a client
             // that resolves by itself would try them in turn.
@@ -566,7 +607,7 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluo
             const QUrl next = current.resolved(QUrl::fromEncoded(watcher->location));
             // At most four redirects, each to a place the policy accepts; otherwise the redirect
             // itself is the answer (and, being no image, fails to decode).
-            if (requested >= 5 || !artUrlAllowed(*m_hosts, next)) {
+            if (requested >= 5 || !artUrlAllowed(*state->hosts, next)) {
                 CLOG_DEBUG(logTarget, QStringLiteral("not following an artwork redirect"), {"from", logPlace(current)},
                            {"to", logPlace(next)});
                 co_return std::move(watcher->body);
@@ -578,46 +619,51 @@ QCoro::Task<std::optional<QByteArray>> ArtworkStore::download(QString link, bluo
     }
 }
 
-QCoro::Task<std::optional<ArtworkStore::Candidate>> ArtworkStore::produce(QString link, bluos::StopToken stop)
+// The bytes of a link: from the disk cache, else downloaded (and then written to the cache).
+QCoro::Task<std::optional<Candidate>> produce(StatePtr state, QString link, bluos::StopToken stop)
 {
-    if (m_folder) {
-        const QString path = QDir(*m_folder).filePath(artworkCacheFileName(link));
+    if (state->folder) {
+        const QString path = state->cachePath(link);
         QFuture<std::optional<QByteArray>> reading = QtConcurrent::run([path] { return readCachedArtwork(path); });
+        state->readsAndRemovals.add(QFuture<void>(reading));
         const std::optional<QByteArray> cached = co_await reading;
+        // A read that ended after the stop goes no further.
+        if (stop.stopped())
+            co_return std::nullopt;
         if (cached) {
             if (looksLikeImage(*cached))
                 co_return Candidate{*cached, true};
             CLOG_DEBUG(logTarget, QStringLiteral("dropping a cached cover that is not an image"), {"url", logPlace(link)});
-            co_await removeCacheFile(link);
+            co_await removeCacheFile(state, link);
         }
     }
     if (stop.stopped())
         co_return std::nullopt;
 
-    if (!artLinkAllowed(*m_hosts, link)) {
+    if (!artLinkAllowed(*state->hosts, link)) {
         CLOG_DEBUG(logTarget, QStringLiteral("artwork refused: not the player's own host, and not public"),
                    {"url", logPlace(link)});
         co_return std::nullopt;
     }
     if (const auto ip = hostIpAddress(QUrl(link).host())) {
-        if (!co_await waitWhileHeld(*ip, stop))
+        if (!co_await waitWhileHeld(state, *ip, stop))
             co_return std::nullopt;
     }
-    std::optional<QByteArray> body = co_await download(link, stop);
+    std::optional<QByteArray> body = co_await download(state, link, stop);
     if (!body)
         co_return std::nullopt;
     if (!looksLikeImage(*body))
         CLOG_DEBUG(logTarget, QStringLiteral("not caching a reply that is not an image"), {"url", logPlace(link)});
-    else if (m_folder)
-        startDiskWrite(link, *body);
+    else if (state->folder)
+        state->startDiskWrite(link, *body);
     co_return Candidate{std::move(*body), false};
 }
 
-QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::decode(QString link, QByteArray bytes, quint32 edge)
+QCoro::Task<std::optional<ArtworkImage>> decode(StatePtr state, QString link, QByteArray bytes, quint32 edge)
 {
-    std::shared_ptr<ArtworkMemory> memory = m_memory;
+    std::shared_ptr<ArtworkMemory> memory = state->memory;
     QFuture<std::optional<ArtworkImage>> decoding =
-        QtConcurrent::run(&m_decodePool, [memory, link, bytes, edge]() -> std::optional<ArtworkImage> {
+        QtConcurrent::run(&state->decodePool, [memory, link, bytes, edge]() -> std::optional<ArtworkImage> {
             std::optional<ArtworkImage> cover = decodeArtwork(bytes, edge);
             if (cover)
                 memory->insert(link, edge, *cover);
@@ -626,17 +672,16 @@ QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::decode(QString link, QByt
     co_return co_await decoding;
 }
 
-QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link, quint32 edge, bluos::StopToken callerStop)
+QCoro::Task<std::optional<ArtworkImage>> fetch(StatePtr state, QString link, quint32 edge, bluos::StopToken callerStop)
 {
-    Q_ASSERT(QThread::currentThread() == thread());
     if (link.isEmpty() || link.toUtf8().size() > artLinkLimit)
         co_return std::nullopt;
-    if (auto hit = m_memory->get(link, edge))
+    if (auto hit = state->memory->get(link, edge))
         co_return hit;
-    if (retryBlocked(link))
+    if (state->retryBlocked(link))
         co_return std::nullopt;
 
-    const LinkedStop linked(callerStop, m_shutdown.token());
+    const LinkedStop linked(callerStop, state->shutdown.token());
     const bluos::StopToken stop = linked.token();
     bool droppedDiskCopy = false;
     for (;;) {
@@ -644,15 +689,15 @@ QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link
         for (int round = 0; round < 2 && !candidate; ++round) {
             if (stop.stopped())
                 co_return std::nullopt;
-            if (const auto running = m_inFlight.value(link)) {
+            if (const auto running = state->inFlight.value(link)) {
                 // Another caller downloads this link: wait for its bytes and decode them here,
                 // at this caller's size.
                 while (running->state == FetchSlot::State::Pending) {
                     std::unique_ptr<Waiter, LaterDelete> waiter(new Waiter);
                     running->waiters.append(waiter.get());
-                    if (auto *state = stop.state())
-                        connect(state, &bluos::detail::StopState::stopRequested, waiter.get(),
-                                [w = waiter.get()] { w->finish(); });
+                    if (auto *stopState = stop.state())
+                        QObject::connect(stopState, &bluos::detail::StopState::stopRequested, waiter.get(),
+                                         [w = waiter.get()] { w->finish(); });
                     co_await *waiter;
                     if (stop.stopped())
                         co_return std::nullopt;
@@ -665,22 +710,22 @@ QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link
             }
 
             const auto slot = QSharedPointer<FetchSlot>::create();
-            m_inFlight.insert(link, slot);
+            state->inFlight.insert(link, slot);
             // However this frame ends, the entry goes and the waiters learn of it.
             struct Registration {
-                ArtworkStore *store;
+                StatePtr state;
                 QString link;
                 QSharedPointer<FetchSlot> slot;
                 ~Registration()
                 {
-                    if (store->m_inFlight.value(link) == slot)
-                        store->m_inFlight.remove(link);
+                    if (state->inFlight.value(link) == slot)
+                        state->inFlight.remove(link);
                     if (slot->state == FetchSlot::State::Pending)
                         slot->settle(FetchSlot::State::Abandoned);
                 }
-            } registration{this, link, slot};
+            } registration{state, link, slot};
 
-            QCoro::Task<std::optional<Candidate>> producing = produce(link, stop);
+            QCoro::Task<std::optional<Candidate>> producing = produce(state, link, stop);
             candidate = co_await std::move(producing);
             if (stop.stopped())
                 co_return std::nullopt;
@@ -688,7 +733,7 @@ QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link
                 slot->bytes = candidate->bytes;
                 slot->fromDisk = candidate->fromDisk;
             }
-            m_inFlight.remove(link);
+            state->inFlight.remove(link);
             slot->settle(candidate ? FetchSlot::State::Bytes : FetchSlot::State::NoBytes);
             if (!candidate)
                 co_return std::nullopt;
@@ -696,17 +741,111 @@ QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link
         if (!candidate)
             co_return std::nullopt;
 
-        if (auto cover = co_await decode(link, candidate->bytes, edge))
+        QCoro::Task<std::optional<ArtworkImage>> decoding = decode(state, link, candidate->bytes, edge);
+        if (auto cover = co_await std::move(decoding))
             co_return cover;
+        if (stop.stopped())
+            co_return std::nullopt;
         if (candidate->fromDisk && !droppedDiskCopy) {
             CLOG_DEBUG(logTarget, QStringLiteral("dropping a cached cover that would not decode"), {"url", logPlace(link)});
-            co_await removeCacheFile(link);
+            co_await removeCacheFile(state, link);
             droppedDiskCopy = true;
             continue;
         }
-        blockRetry(link);
+        state->blockRetry(link);
         co_return std::nullopt;
     }
+}
+
+} // namespace
+
+// ---- the store ----
+
+ArtworkStore::ArtworkStore(std::shared_ptr<ArtHosts> hosts, ArtworkStoreOptions options, QObject *parent)
+    : QObject(parent), m_state(std::make_shared<StoreState>(std::move(hosts), std::move(options)))
+{
+}
+
+ArtworkStore::~ArtworkStore()
+{
+    m_state->shutdown.stop();
+    // The fetches resume through the event loop and end there; what they wait on in the pools
+    // ends now, so that their wake-ups are queued while this thread still runs its loop.
+    m_state->writes.waitAll();
+    m_state->readsAndRemovals.waitAll();
+    m_state->decodePool.waitForDone();
+}
+
+void ArtworkStore::shutdown()
+{
+    m_state->shutdown.stop();
+}
+
+bluos::StopToken ArtworkStore::stopToken() const
+{
+    return m_state->shutdown.token();
+}
+
+QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link, quint32 edge, bluos::StopToken stop)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    return fetch(m_state, std::move(link), edge, std::move(stop));
+}
+
+const std::shared_ptr<ArtworkMemory> &ArtworkStore::memory() const
+{
+    return m_state->memory;
+}
+
+const std::shared_ptr<ArtHosts> &ArtworkStore::artHosts() const
+{
+    return m_state->hosts;
+}
+
+const std::optional<QString> &ArtworkStore::folder() const
+{
+    return m_state->folder;
+}
+
+quint64 ArtworkStore::cacheWrites() const
+{
+    return m_state->cacheWrites.load();
+}
+
+void ArtworkStore::waitForDiskWrites()
+{
+    m_state->writes.waitAll();
+}
+
+HeldArtHost ArtworkStore::holdArtHost(const QHostAddress &address)
+{
+    const QHostAddress canonical = canonicalArtAddress(address);
+    QMutexLocker lock(&m_state->heldMutex);
+    ++m_state->held[canonical];
+    return HeldArtHost(this, canonical);
+}
+
+bool ArtworkStore::isHeld(const QHostAddress &address) const
+{
+    return m_state->isHeld(address);
+}
+
+void ArtworkStore::releaseHeld(const QHostAddress &address)
+{
+    {
+        QMutexLocker lock(&m_state->heldMutex);
+        auto it = m_state->held.find(address);
+        if (it == m_state->held.end())
+            return;
+        if (it.value() > 1) {
+            --it.value();
+            return;
+        }
+        m_state->held.erase(it);
+    }
+    for (const QPointer<Waiter> &waiter : std::exchange(m_state->heldWaiters, {}))
+        if (waiter)
+            waiter->finish();
 }
 
 } // namespace corvale

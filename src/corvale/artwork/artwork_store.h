@@ -8,31 +8,21 @@
 #include "corvale/artwork/disk_cache.h"
 #include "corvale/artwork/host_policy.h"
 
-#include <QFuture>
-#include <QHash>
 #include <QHostAddress>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QSharedPointer>
-#include <QThreadPool>
-#include <QUrl>
 #include <qcoro/qcorotask.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <list>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace corvale {
 
 namespace artwork_detail {
-class FetchSlot;
+struct StoreState;
 }
 
 // Name resolution for artwork hosts: looks the name up and calls `done` once, on `context`'s
@@ -94,8 +84,10 @@ private:
 
 // Lives on the thread that runs the fetches (the core thread): construct it there. Its network
 // manager is its own, separate from the players', with no cookies and no proxy. Memory lookups
-// (memory()) are safe from any thread; everything else belongs to the store's thread. Stop
-// every fetch (shutdown()) and let the event loop turn before destroying it.
+// (memory()) are safe from any thread; everything else belongs to the store's thread. Its fetches
+// keep what they use (the caches, the network manager, the in-flight table) alive themselves, so
+// the store may go while they run: its destruction stops them and waits for the disk work they
+// started, and they end with the next turns of its thread's event loop.
 class ArtworkStore : public QObject {
     Q_OBJECT
 public:
@@ -105,76 +97,42 @@ public:
 
     // The cover of the link at the size class, or none: from memory, from the download another
     // caller is running, from disk, or from the network under the host policy. Every failure is
-    // logged here. A stop ends the call with none and aborts its download.
+    // logged here. A stop ends the call with none and ends its download. The call need not end
+    // before the store does.
     QCoro::Task<std::optional<ArtworkImage>> fetchArtwork(QString link, quint32 edge, bluos::StopToken stop = {});
 
     // The memory caches, shared with the decode jobs; safe from any thread.
-    const std::shared_ptr<ArtworkMemory> &memory() const { return m_memory; }
-    std::optional<ArtworkImage> memoryGet(const QString &link, quint32 edge) { return m_memory->get(link, edge); }
-    std::optional<ArtworkImage> memoryPeek(const QString &link, quint32 edge) const { return m_memory->peek(link, edge); }
-    std::optional<ArtTint> tint(const QString &link) { return m_memory->tint(link); }
+    const std::shared_ptr<ArtworkMemory> &memory() const;
+    std::optional<ArtworkImage> memoryGet(const QString &link, quint32 edge) { return memory()->get(link, edge); }
+    std::optional<ArtworkImage> memoryPeek(const QString &link, quint32 edge) const { return memory()->peek(link, edge); }
+    std::optional<ArtTint> tint(const QString &link) { return memory()->tint(link); }
 
     // The registered player addresses.
-    const std::shared_ptr<ArtHosts> &artHosts() const { return m_hosts; }
-    bool allowPlayerArtHost(const QHostAddress &address) { return m_hosts->allow(address); }
-    void forgetPlayerArtHost(const QHostAddress &address) { m_hosts->forget(address); }
-    bool linkAllowed(const QString &link) const { return artLinkAllowed(*m_hosts, link); }
+    const std::shared_ptr<ArtHosts> &artHosts() const;
+    bool allowPlayerArtHost(const QHostAddress &address) { return artHosts()->allow(address); }
+    void forgetPlayerArtHost(const QHostAddress &address) { artHosts()->forget(address); }
+    bool linkAllowed(const QString &link) const { return artLinkAllowed(*artHosts(), link); }
 
     // Fetches to the address wait until every hold of it has been dropped.
     HeldArtHost holdArtHost(const QHostAddress &address);
     bool isHeld(const QHostAddress &address) const;
 
     // The disk cache folder, none without a disk cache.
-    const std::optional<QString> &folder() const { return m_folder; }
-    quint64 cacheWrites() const { return m_cacheWrites.load(); }
+    const std::optional<QString> &folder() const;
+    quint64 cacheWrites() const;
     // Blocks until the background disk writes started so far have ended (tests, exit).
     void waitForDiskWrites();
 
-    // Stops every fetch: their downloads are aborted and their waits woken.
+    // Stops every fetch: their downloads end and their waits are woken.
     void shutdown();
-
-Q_SIGNALS:
-    void heldHostsReleased();
+    // Stops at shutdown(), or when the store goes: the tasks around the fetches end with it.
+    bluos::StopToken stopToken() const;
 
 private:
     friend class HeldArtHost;
-    struct Candidate {
-        QByteArray bytes;
-        bool fromDisk = false;
-    };
-    struct Download;
-
     void releaseHeld(const QHostAddress &address);
-    bool retryBlocked(const QString &link);
-    void blockRetry(const QString &link);
-    QCoro::Task<std::optional<Candidate>> produce(QString link, bluos::StopToken stop);
-    QCoro::Task<std::optional<QByteArray>> download(QString link, bluos::StopToken stop);
-    QCoro::Task<bool> waitWhileHeld(QHostAddress address, bluos::StopToken stop);
-    QCoro::Task<std::optional<ArtworkImage>> decode(QString link, QByteArray bytes, quint32 edge);
-    void startDiskWrite(const QString &link, const QByteArray &bytes);
-    QCoro::Task<> removeCacheFile(QString link);
-    std::chrono::steady_clock::time_point now() const;
 
-    std::shared_ptr<ArtHosts> m_hosts;
-    ArtworkStoreOptions m_options;
-    std::optional<QString> m_folder;
-    std::shared_ptr<ArtworkMemory> m_memory;
-    QNetworkAccessManager *m_network = nullptr;
-    QThreadPool m_decodePool;
-    std::atomic<quint64> m_cacheWrites{0};
-    bluos::StopSource m_shutdown;
-
-    mutable QMutex m_heldMutex;
-    QHash<QHostAddress, quint64> m_held;
-
-    QHash<QString, QSharedPointer<artwork_detail::FetchSlot>> m_inFlight;
-
-    using RetryList = std::list<std::pair<QString, std::chrono::steady_clock::time_point>>;
-    RetryList m_retry; // most recent first
-    QHash<QString, RetryList::iterator> m_retryIndex;
-
-    QMutex m_writesMutex;
-    QList<QFuture<void>> m_writes;
+    std::shared_ptr<artwork_detail::StoreState> m_state;
 };
 
 } // namespace corvale

@@ -54,10 +54,12 @@ QCoro::Task<> prefetchOne(std::shared_ptr<PrefetchState> state, QPointer<Artwork
 QCoro::Task<> nowPlayingArtworkRefresh(std::shared_ptr<ArtworkTaskHost> host, QPointer<ArtworkStore> store,
                                        PlayerAddress player, ArtworkTaskTimings timings)
 {
+    if (!store)
+        co_return;
     const auto first = host->playerArtLink(player);
-    QCoro::Task<bool> settle = bluos::sleepFor(timings.settle, {});
-    co_await std::move(settle);
-    if (!store || !host->isSelected(player))
+    // The store's stop ends the wait too: the task goes with the store, not a settle later.
+    QCoro::Task<bool> settle = bluos::sleepFor(timings.settle, store->stopToken());
+    if (!co_await std::move(settle) || !store || !host->isSelected(player))
         co_return;
     const auto second = host->playerArtLink(player);
     const std::optional<QString> link = linkOf(first);

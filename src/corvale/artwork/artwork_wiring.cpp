@@ -367,6 +367,10 @@ void ArtworkWiring::installCoreHooks(CoreHooks &hooks)
         if (const auto self = weak.lock())
             self->stopPrefetch();
     };
+    hooks.visibleRows = [weak](quint64 first, quint64 last) {
+        if (const auto self = weak.lock())
+            self->m_prefetchChannel->setVisible(VisibleRows{qsizetype(first), qsizetype(last)});
+    };
     hooks.playerAdopted = [weak](AppContext &, const PlayerAddress &player) {
         if (const auto self = weak.lock())
             self->playerAdopted(player);

@@ -10,6 +10,7 @@
 #include "corvale/core/app_state.h"
 #include "corvale/core/command_channel.h"
 #include "corvale/core/core_timings.h"
+#include "corvale/core/page_tasks.h"
 #include "corvale/core/player_address.h"
 #include "corvale/core/player_record.h"
 #include "corvale/core/publisher.h"
@@ -58,8 +59,12 @@ struct CoreHooks {
     // does), or stops.
     std::function<void(AppContextPtr, PlayerAddress)> restartPrefetch;
     std::function<void()> stopPrefetch;
+    // The browse list's rows in view; the prefetch is woken only when they really changed.
+    std::function<void(quint64 first, quint64 last)> visibleRows;
     // Moves a moved player's players-file and decoded-file entries to its new address.
     std::function<void(AppContextPtr, PlayerAddress from, PlayerAddress to)> rememberPlayerAddress;
+    // The tasks the browse, menu, settings and alarm arms start (page_tasks.h).
+    PageTasks tasks;
 };
 
 class AppContext {

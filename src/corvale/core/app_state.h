@@ -46,8 +46,44 @@ inline constexpr int screensNoAnswer = 0;
 inline constexpr int screensTooLate = 1;
 inline constexpr int screensMissing = 2;
 
-// Only the fields the core's own arms use so far, plus those the polls and forgetting touch;
-// the browse, queue, settings and alarm arms add theirs next to them.
+// One entry of the player's configuration that the navigation's first section opens.
+struct NavEntry {
+    QString name; // the configuration item's id ("home", "search" ...)
+    QString url;
+    bool operator==(const NavEntry &) const = default;
+};
+
+// Which occurrence of a letter the last letter jump went to, in which list.
+struct LetterCursor {
+    std::optional<QString> letter;
+    quint64 listSerial = 0;
+    quint64 position = 0;
+};
+
+// A question a player's reply asks, with a few choices (each shaped like a screen button).
+struct Question {
+    QList<bluos::ScreenButton> choices;
+    std::optional<QString> title;
+    std::optional<QString> text;
+    std::optional<bluos::ScreenAction> action; // kept with the question and shown with it
+};
+
+// An input choice that waits for the user to confirm switching away from what plays.
+struct PendingInputSwitch {
+    PlayerAddress player;
+    bluos::ScreenAction action;
+};
+
+// Kept each time a screen is pushed by opening a page: the main area goes back to browsing
+// for the screen only while the marker is armed and none of the three has moved since.
+struct BrowseReturn {
+    bool armed = false;
+    quint64 listSerial = 0;
+    quint64 selectionEpoch = 0;
+    quint64 pageSerial = 0;
+};
+
+// The state the command loop's arms, the polls and the page tasks share.
 struct AppState {
     PageKind page = PageKind::Browse{};
     quint64 pageSerial = 0;
@@ -62,7 +98,30 @@ struct AppState {
     std::map<PlayerAddress, NavChoice> navChoice;
     quint64 sourcesGeneration = 0;
     std::optional<quint64> navSourcesGeneration;
+
+    // The chosen player's configuration, as last read for configPlayer (none: not read).
+    std::optional<PlayerAddress> configPlayer;
+    QList<NavEntry> browseEntries;
+    std::optional<bluos::Screen> sourcesScreen;
+    std::optional<QString> searchUrl;
+    std::optional<QString> queueMenuUrl;
+    std::optional<QString> nowPlayingMenuUrl;
+    std::optional<QString> queueUrl;
+
+    // The context menu last opened and whose it is; kept after it closes, until the next one.
+    std::optional<bluos::Screen> contextMenu;
     std::optional<PlayerAddress> menuPlayer;
+    std::optional<Question> question;
+    std::optional<PlayerAddress> questionPlayer;
+    std::optional<PendingInputSwitch> pendingInputSwitch;
+    BrowseReturn browseReturn;
+
+    // Raised by each jump sent to the player; only the newest jump's answer lands.
+    quint64 jumpSerial = 0;
+    LetterCursor letterCursor;
+    // A read of the next part of the list runs; another was asked for meanwhile.
+    bool loadingMoreRows = false;
+    bool moreRowsWanted = false;
     std::optional<PlayerAddress> pendingUpdate;
     QStringList recentSearches;
     TypedSettings typedSettings;

@@ -1,6 +1,7 @@
 #include "corvale/core/command_loop.h"
 
 #include "corvale/core/arms.h"
+#include "corvale/core/signal.h"
 #include "log/log.h"
 
 namespace corvale {
@@ -16,9 +17,10 @@ template <class... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
 } // namespace
 
-void serveCommand(const AppContextPtr &context, Command command)
+std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Command command)
 {
     using C = Command;
+    std::optional<QCoro::Task<void>> launch;
     std::visit(Overloaded{
                    [&](const C::LookForPlayers &) { lookForPlayers(context); },
                    [&](const C::FirmwareWaiting &c) { firmwareWaiting(context, c.address); },
@@ -38,20 +40,87 @@ void serveCommand(const AppContextPtr &context, Command command)
                    [&](const C::GroupAll &) { groupAll(context); },
                    [&](const C::PauseAll &) { pauseAll(context); },
                    [&](const C::ToggleNowPlaying &) { toggleNowPlaying(context); },
-                   // The browse, settings, queue, alarm, station and section arms come with
-                   // their own tasks; until then their commands are only noted.
+                   // Browse and navigation.
+                   [&](const C::RefreshSources &) { refreshSources(context, std::nullopt); },
+                   [&](const C::SourcesChanged &c) { refreshSources(context, c.address); },
+                   [&](const C::ChooseService &c) { chooseService(context, c.row); },
+                   [&](const C::OpenNavItem &c) { openNavItem(context, c.section, c.item); },
+                   [&](const C::PressBrowseRow &c) { pressBrowseRow(context, c.row); },
+                   [&](const C::PressInfoButton &c) { pressInfoButton(context, c.index); },
+                   [&](const C::OpenSearch &) { openSearch(context); },
+                   [&](const C::RunNowPlayingAction &c) { runNowPlayingAction(context, c.name); },
+                   // Menus and questions.
+                   [&](const C::OpenRowMenu &c) { openRowMenu(context, c.row); },
+                   [&](const C::OpenQueueItemMenu &c) { openQueueItemMenu(context, c.row); },
+                   [&](const C::OpenNowPlayingMenu &) { openNowPlayingMenu(context); },
+                   [&](const C::ChooseMenuItem &c) { chooseMenuItem(context, c.entry); },
+                   [&](const C::AnswerConfirmation &c) { answerConfirmation(context, c.answer); },
+                   [&](const C::GoBack &) { goBack(context); },
+                   // Settings and the player's pages.
+                   [&](const C::OpenSettings &c) { openSettings(context, c.key, c.open); },
+                   [&](const C::OpenHelp &) { openHelp(context); },
+                   [&](const C::CheckForUpgrade &c) { checkForUpgrade(context, c.origin); },
+                   [&](const C::PressSettingRow &c) { launch = pressSettingRow(context, c.row); },
+                   [&](const C::ChangeSetting &c) { changeSetting(context, c.row, c.input); },
+                   [&](const C::EditSettingText &c) { editSettingText(context, c.row, c.text); },
+                   [&](const C::CancelRowEdit &c) { cancelRowEdit(context, c.row); },
+                   [&](const C::OpenServicesPage &c) { openServicesPage(context, c.address, c.reload); },
+                   [&](const C::OpenSharesPage &c) { openSharesPage(context, c.address, c.reload); },
+                   [&](const C::SubmitSharesForm &c) { submitSharesForm(context, c.row); },
+                   [&](const C::OpenPlayerPage &c) { openPlayerPage(context, c.title, c.path, c.address); },
+                   [&](const C::ChangeFormField &c) { changeFormField(context, c.row, c.input); },
+                   [&](const C::SubmitForm &c) { submitForm(context, c.row); },
+                   // Alarms.
+                   [&](const C::OpenAlarms &c) { openAlarms(context, c.address); },
+                   [&](const C::ChangeAlarmInLane &c) { changeAlarmInLane(context, c.address, c.alarmId, c.enable); },
+                   [&](const C::OpenAlarmEditor &c) { openAlarmEditor(context, c.alarmId); },
+                   [&](const C::NewAlarm &c) { newAlarm(context, c.schedule); },
+                   [&](const C::EditAlarm &c) { editAlarm(context, c.edit); },
+                   [&](const C::LoadAlarmSources &) { loadAlarmSources(context); },
+                   [&](const C::ChooseAlarmSource &c) { chooseAlarmSource(context, c.row); },
+                   [&](const C::SaveAlarm &) { saveAlarm(context); },
+                   [&](const C::DeleteAlarm &) { deleteAlarm(context); },
+                   // Moving within the browse list.
+                   [&](const C::JumpToLetter &c) { jumpToLetter(context, c.letter); },
+                   [&](const C::JumpToListEnd &c) { jumpToListEnd(context, c.toEnd); },
+                   [&](const C::LoadMoreRows &) { loadMoreRows(context); },
+                   [&](const C::VisibleRowsChanged &c) { visibleRowsChanged(context, c.first, c.last); },
+                   // The queue, station, playlist and section arms come with their own tasks;
+                   // until then their commands are only noted.
                    [&](const auto &) {
                        CLOG_DEBUG(logTarget, QStringLiteral("command not handled yet: %1").arg(command.name()));
                    },
                },
                command.value());
+    return launch;
 }
+
+namespace {
+QCoro::Task<void> raiseWhenDone(QCoro::Task<void> launch, std::shared_ptr<Signal> done)
+{
+    co_await std::move(launch);
+    done->raise();
+}
+
+// The one wait of the loop besides its channel, and a bounded one: a browser launch that
+// never reports back must not hold every later command.
+QCoro::Task<void> awaitLaunch(AppContextPtr context, QCoro::Task<void> launch)
+{
+    auto done = std::make_shared<Signal>(Signal::Kind::Sticky);
+    raiseWhenDone(std::move(launch), done);
+    if (co_await waitFor(done, context->timings.browserLaunchWait) == waitTimedOut)
+        CLOG_WARN(logTarget, QStringLiteral("the browser launch did not report back; going on"),
+                  {"waited_ms", qint64(context->timings.browserLaunchWait.count())});
+}
+} // namespace
 
 QCoro::Task<void> commandLoop(AppContextPtr context)
 {
     const CommandChannel channel = context->commands;
-    while (auto command = co_await channel.receive())
-        serveCommand(context, std::move(*command));
+    while (auto command = co_await channel.receive()) {
+        if (auto launch = serveCommand(context, std::move(*command)))
+            co_await awaitLaunch(context, std::move(*launch));
+    }
 }
 
 } // namespace corvale

@@ -7,12 +7,15 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 namespace corvale {
 
 // Runs until the channel is closed.
 QCoro::Task<void> commandLoop(AppContextPtr context);
 
-// Serves one command as the loop does; the loop calls it for each command it receives.
-void serveCommand(const AppContextPtr &context, Command command);
+// Serves one command as the loop does; the loop calls it for each command it receives. Gives
+// the browser launch of a settings link, which the loop waits on (for a bounded time).
+std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Command command);
 
 } // namespace corvale

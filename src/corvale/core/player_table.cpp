@@ -245,6 +245,13 @@ bool isSelected(const AppContext &context, const PlayerAddress &address)
     return context.selected && *context.selected == address;
 }
 
+std::optional<quint64> chosenEpoch(const AppContext &context, const PlayerAddress &address)
+{
+    if (!isSelected(context, address))
+        return std::nullopt;
+    return context.selectionEpoch;
+}
+
 std::optional<PlayerAddress> firstAnsweringOther(const AppContext &context, const std::optional<PlayerAddress> &exclude)
 {
     for (const auto &[address, record] : context.players) {

@@ -88,6 +88,9 @@ struct SelectedPlayer {
 };
 std::optional<SelectedPlayer> selectedPlayer(const AppContext &context);
 bool isSelected(const AppContext &context, const PlayerAddress &address);
+// The selection epoch while `address` is the chosen player; none otherwise. A task given it
+// changes the page for the chosen player only while the choice stands.
+std::optional<quint64> chosenEpoch(const AppContext &context, const PlayerAddress &address);
 
 // The first player in table order, other than `exclude`, that has answered at least once, is
 // answering now and has no upgrade running.

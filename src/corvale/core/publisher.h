@@ -24,6 +24,18 @@ public:
     virtual void publishPage(AppContext &context) = 0;
     virtual void publishSettings(AppContext &context) = 0;
     virtual void publishDetailsRows(AppContext &context) = 0;
+    // The navigation column, from the held configuration and sources screen.
+    virtual void publishNav(AppContext &context) = 0;
+    // The open question, or that none is open (the question modal closes).
+    virtual void publishQuestion(AppContext &context) = 0;
+    // Opens the context menu last kept, with its image when the artwork cache already has it.
+    virtual void publishMenu(AppContext &context) = 0;
+    // switch-input-name: asks the user to confirm switching to that input.
+    virtual void askSwitchInput(const QString &name) = 0;
+    // Scrolls the browse list to a row, even to the row it was last sent to.
+    virtual void scrollBrowse(int row) = 0;
+    // jump-serial: a letter jump landed.
+    virtual void bumpJumpSerial() = 0;
 
     // The toast line; raises toast-serial.
     virtual void toast(const QString &text) = 0;
@@ -44,6 +56,12 @@ public:
     void publishPage(AppContext &) override {}
     void publishSettings(AppContext &) override {}
     void publishDetailsRows(AppContext &) override {}
+    void publishNav(AppContext &) override {}
+    void publishQuestion(AppContext &) override {}
+    void publishMenu(AppContext &) override {}
+    void askSwitchInput(const QString &) override {}
+    void scrollBrowse(int) override {}
+    void bumpJumpSerial() override {}
     void toast(const QString &) override {}
     void setOfferPlayerName(const QString &) override {}
     void setFirmwarePlayerName(const QString &) override {}

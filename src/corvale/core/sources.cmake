@@ -38,3 +38,14 @@ target_sources(corvale PRIVATE
     core/lookups.h core/lookups.cpp
     core/root_task.h core/root_task.cpp
 )
+
+# the page arms and the seam to the page tasks
+target_sources(corvale PRIVATE
+    core/page_tasks.h
+    core/navigation.h core/navigation.cpp
+    core/menus.h core/menus.cpp
+    core/go_back.h core/go_back.cpp
+    core/list_jumps.h core/list_jumps.cpp
+    core/settings_pages.h core/settings_pages.cpp
+    core/alarm_commands.h core/alarm_commands.cpp
+)

@@ -178,9 +178,8 @@ QCoro::Task<void> statusPoll(AppContextPtr context, PlayerAddress address)
     }
 
     bluos::StatusPoller poller(client);
-    poller.longPoll = timings.longPoll;
-    poller.changedPacing = timings.changedPacing;
-    poller.unchangedPacing = timings.unchangedPacing;
+    poller.setLongPoll(timings.longPoll);
+    poller.setPacing(timings.unchangedPacing, timings.changedPacing);
     auto backoff = timings.backoffStart;
     int unreadableReplies = 0;
 
@@ -247,7 +246,7 @@ QCoro::Task<void> statusPoll(AppContextPtr context, PlayerAddress address)
             backoff = timings.backoffStart;
         }
         // Without an etag the next request is answered at once instead of waiting for a change.
-        poller.etag.reset();
+        poller.forgetEtag();
     }
 }
 

@@ -31,9 +31,9 @@ using StopSource = bluos::StopSource;
 using bluos::sleepFor;
 
 // Calls closure at most once, on context's thread, when stop is requested; queued at
-// once if it already was. Direct when stop() runs on context's thread, so an aborted
-// reply finishes inside stop(). The connection ends with context. Typical use:
-//   onStop(token, reply, [reply] { reply->abort(); });
+// once if it already was. Direct when stop() runs on context's thread. The connection
+// ends with context. A reply given up on is ended with bluos::dropReply, never abort():
+//   onStop(token, reply, [reply] { bluos::dropReply(reply); });
 template <typename F>
 QMetaObject::Connection onStop(const StopToken &token, QObject *context, F &&closure)
 {

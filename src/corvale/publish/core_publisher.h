@@ -48,6 +48,12 @@ public:
     void publishPage(AppContext &context) override;
     void publishSettings(AppContext &context) override;
     void publishDetailsRows(AppContext &context) override;
+    void publishNav(AppContext &context) override;
+    void publishQuestion(AppContext &context) override;
+    void publishMenu(AppContext &context) override;
+    void askSwitchInput(const QString &name) override;
+    void scrollBrowse(int row) override;
+    void bumpJumpSerial() override;
     void toast(const QString &text) override;
     void setOfferPlayerName(const QString &name) override;
     void setFirmwarePlayerName(const QString &name) override;

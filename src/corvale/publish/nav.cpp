@@ -63,6 +63,29 @@ NavView navView(const QList<MainSection> &sections, const QList<SourceGroup> &gr
     return view;
 }
 
+QList<MainSection> mainSections(const QList<NavEntry> &entries)
+{
+    QList<MainSection> sections;
+    for (const NavEntry &entry : entries)
+        sections.append(MainSection{mainSectionTitle(entry.name), entry.name});
+    return sections;
+}
+
+QList<SourceGroup> sourceGroups(const bluos::Screen &sources)
+{
+    QList<SourceGroup> groups;
+    for (const bluos::ScreenSection &section : sources.sections) {
+        SourceGroup group;
+        group.title = section.title;
+        group.key = section.id;
+        for (const bluos::ScreenItem &item : section.items)
+            group.items.append(SourceItem{item.title, item.text, item.image ? item.image : item.icon,
+                                          item.action.has_value() || item.playAction.has_value()});
+        groups.append(std::move(group));
+    }
+    return groups;
+}
+
 std::optional<std::pair<QString, QString>> sourceGroupLabel(const QList<SourceGroup> &groups, qsizetype index)
 {
     if (index < 0 || index >= groups.size())

@@ -2,6 +2,9 @@
 // each with an icon kind, and the row last opened on that player marked.
 #pragma once
 
+#include "bluos/documents/screen.h"
+#include "corvale/core/app_state.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,6 +62,11 @@ struct NavView {
 
 NavView navView(const QList<MainSection> &sections, const QList<SourceGroup> &groups,
                 const std::optional<NavPosition> &position);
+
+// The main sections of the configuration's browse entries, and the source groups of the
+// player's sources screen (one per section).
+QList<MainSection> mainSections(const QList<NavEntry> &entries);
+QList<SourceGroup> sourceGroups(const bluos::Screen &sources);
 
 // Which configuration sections become main sections, and their titles.
 bool keepMainSection(const QString &key);

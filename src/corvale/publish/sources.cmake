@@ -13,6 +13,8 @@ target_sources(corvale PRIVATE
     publish/players.cpp
     publish/nav.h
     publish/nav.cpp
+    publish/menus.h
+    publish/menus.cpp
     publish/upgrade.h
     publish/upgrade.cpp
     publish/letters.h
@@ -31,4 +33,5 @@ target_sources(corvale PRIVATE
     publish/view_poster.cpp
     publish/core_publisher.h
     publish/core_publisher.cpp
+    publish/core_publisher_menus.cpp
 )

@@ -156,6 +156,50 @@ void ViewPoster::postNav(const NavView &view)
     post([rows = std::move(rows)](AppWindow &w) mutable { w.navRows().replace(std::move(rows)); });
 }
 
+void ViewPoster::postMenu(const MenuView &view, const QUrl &image)
+{
+    QList<ActionItem> rows;
+    rows.reserve(view.rows.size());
+    for (const MenuRowView &row : view.rows) {
+        ActionItem item;
+        item.label = row.label;
+        item.itemIndex = row.index;
+        rows.append(std::move(item));
+    }
+    post([rows = std::move(rows), title = view.title, subtitle = view.subtitle, image](AppWindow &w) mutable {
+        w.setMenuSubtitle(subtitle);
+        w.setMenuTitle(title);
+        w.setMenuImage(image);
+        w.menuRows().replace(std::move(rows));
+        w.setMenuOpen(true);
+    });
+}
+
+void ViewPoster::postQuestion(const std::optional<QuestionView> &view)
+{
+    if (!view) {
+        post([](AppWindow &w) { w.setAskingOpen(false); });
+        return;
+    }
+    QList<AskChoice> choices;
+    choices.reserve(view->choices.size());
+    for (const AskChoiceView &choice : view->choices)
+        choices.append(AskChoice{choice.label, choice.index, choice.hasAction});
+    post([choices = std::move(choices), title = view->title, text = view->text,
+          focused = view->focused](AppWindow &w) mutable {
+        w.setAskingTitle(title);
+        w.setAskingText(text);
+        w.setAskingChoice(focused);
+        w.askingChoices().replace(std::move(choices));
+        w.setAskingOpen(true);
+    });
+}
+
+void ViewPoster::postSwitchInputName(const QString &name)
+{
+    post([name](AppWindow &w) { w.setSwitchInputName(name); });
+}
+
 void ViewPoster::postStations(const QList<StationItem> &rows, bool editing)
 {
     post([rows, editing](AppWindow &w) mutable {

@@ -8,6 +8,7 @@
 #include "corvale/publish/browse.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/letters.h"
+#include "corvale/publish/menus.h"
 #include "corvale/publish/nav.h"
 #include "corvale/publish/now_playing.h"
 #include "corvale/publish/pages.h"
@@ -63,6 +64,12 @@ public:
     void postSelectedPlayer(const QString &addressText);
     // The navigation column; posted on every call.
     void postNav(const NavView &view);
+    // Opens the context menu with these rows and header (image: empty for none).
+    void postMenu(const MenuView &view, const QUrl &image);
+    // Opens the question modal with this question, or closes it.
+    void postQuestion(const std::optional<QuestionView> &view);
+    // Opens the input-switch confirmation naming this input.
+    void postSwitchInputName(const QString &name);
     // The stations page; posted on every call, each moving page-serial on by one.
     void postStations(const QList<StationItem> &rows, bool editing);
     // The upgrade banner: another player's progress or none clears it. Posted on every call.

@@ -106,6 +106,8 @@ WindowTestCase {
             { tag: "queueWidth", value: 330 },
             { tag: "nowPlayingCardHeight", value: 0 },
             { tag: "upgradeCardHeight", value: 0 },
+            { tag: "menuX", value: 0 },
+            { tag: "menuY", value: 0 },
         ];
     }
 

@@ -1,0 +1,290 @@
+// The alarms page: the list, the editor's draft and the picker of what an alarm plays. The
+// draft changes only here, in command order, so edits need no request; switching, saving and
+// deleting take a lane turn and go to a task.
+#include "corvale/core/alarm_commands.h"
+
+#include "bluos/client/urls.h"
+#include "corvale/core/arms.h"
+#include "corvale/core/player_table.h"
+#include "corvale/publish/alarm_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvale {
+
+namespace {
+
+// The play lengths the editor's first row offers; a later option plays until a stop time.
+constexpr std::array<quint32, 6> playLengths{15, 30, 45, 60, 90, 120};
+
+AlarmsPage *alarmsPage(AppState &state)
+{
+    auto *page = state.page.as<PageKind::Alarms>();
+    return page ? &page->alarms : nullptr;
+}
+
+// The serial a list for the picker must carry to land: the top level's, else the draft's.
+quint64 pickerSerial(const AlarmsPage &page)
+{
+    return page.sourceLevels.isEmpty() ? page.editSerial : page.sourceLevels.constLast().serial;
+}
+
+QString fourDigits(int hour, int minute)
+{
+    return QStringLiteral("%1%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+// A slider's volume as a whole number of the alarm's range of numbers.
+quint32 sliderVolume(float value)
+{
+    if (std::isnan(value) || value < 0)
+        return 0;
+    if (double(value) > double(std::numeric_limits<quint32>::max()))
+        return std::numeric_limits<quint32>::max();
+    return quint32(value);
+}
+
+std::optional<Command> editorRowCommand(const bluos::Alarm &draft, quint64 row, const std::optional<SettingInput> &input)
+{
+    switch (row) {
+    case 9000:
+        if (const auto *chosen = input ? input->as<SettingInput::Chosen>() : nullptr) {
+            if (chosen->index < playLengths.size())
+                return Command::EditAlarm{AlarmEdit::SetDuration{playLengths.at(chosen->index)}};
+            return Command::EditAlarm{AlarmEdit::UseStopTime{true}};
+        }
+        return std::nullopt;
+    case 9001:
+        if (const auto *slid = input ? input->as<SettingInput::Slid>() : nullptr)
+            return Command::EditAlarm{AlarmEdit::SetVolume{sliderVolume(slid->value)}};
+        return std::nullopt;
+    case 9002:
+    case 9003:
+    case 9004:
+        if (!input || !input->as<SettingInput::Pressed>())
+            return std::nullopt;
+        if (row == 9002)
+            return Command::EditAlarm{AlarmEdit::SetFadeIn{!draft.fadein}};
+        if (row == 9003)
+            return Command::EditAlarm{AlarmEdit::SetShuffle{!draft.shuffle}};
+        return Command::EditAlarm{AlarmEdit::SetFallBack{!draft.useBackup}};
+    case 9005: return Command::SaveAlarm{};
+    case 9006: return Command::DeleteAlarm{};
+    case 9008: return Command::LoadAlarmSources{};
+    default: return std::nullopt;
+    }
+}
+
+void applyEdit(bluos::Alarm &draft, const AlarmEdit &edit)
+{
+    using E = AlarmEdit;
+    if (const auto *start = edit.as<E::SetStart>()) {
+        draft.hour = start->hour;
+        draft.minute = start->minute;
+    } else if (const auto *stop = edit.as<E::SetStop>()) {
+        draft.end = fourDigits(stop->hour, stop->minute);
+    } else if (const auto *use = edit.as<E::UseStopTime>()) {
+        if (use->on) {
+            const auto [hour, minute] = alarmStopTime(draft);
+            draft.end = fourDigits(hour, minute);
+        } else {
+            draft.end.reset();
+        }
+    } else if (const auto *day = edit.as<E::ToggleDay>()) {
+        if (day->day < draft.days.size())
+            draft.days.at(day->day) = !draft.days.at(day->day);
+    } else if (const auto *duration = edit.as<E::SetDuration>()) {
+        draft.end.reset();
+        draft.duration = duration->minutes;
+    } else if (const auto *volume = edit.as<E::SetVolume>()) {
+        draft.volume = std::min<quint32>(volume->volume, 100);
+    } else if (const auto *fade = edit.as<E::SetFadeIn>()) {
+        draft.fadein = fade->on;
+    } else if (const auto *shuffle = edit.as<E::SetShuffle>()) {
+        draft.shuffle = shuffle->on;
+    } else if (const auto *fallBack = edit.as<E::SetFallBack>()) {
+        draft.useBackup = fallBack->on;
+    }
+}
+
+QString folderQuery(const bluos::RadioStation &station)
+{
+    QString query = QStringLiteral("/RadioBrowse?service=")
+        + QString::fromLatin1(bluos::percentEncode(station.service.value_or(QString())));
+    if (station.key)
+        query += QStringLiteral("&key=") + QString::fromLatin1(bluos::percentEncode(*station.key));
+    if (station.url)
+        query += QStringLiteral("&url=") + QString::fromLatin1(bluos::percentEncode(*station.url));
+    return query;
+}
+
+} // namespace
+
+std::optional<Command> alarmRowCommand(const AppState &state, quint64 row, const std::optional<SettingInput> &input)
+{
+    const auto *page = state.page.as<PageKind::Alarms>();
+    if (!page)
+        return std::nullopt;
+    const AlarmsPage &alarms = page->alarms;
+    if (!alarms.sourceLevels.isEmpty())
+        return Command::ChooseAlarmSource{row};
+    if (alarms.editor)
+        return editorRowCommand(*alarms.editor, row, input);
+    if (row == 9009)
+        return Command::NewAlarm{true};
+    if (row == 9007)
+        return Command::NewAlarm{false};
+    if (row >= quint64(alarms.alarms.size()))
+        return std::nullopt;
+    const bluos::Alarm &alarm = alarms.alarms.at(qsizetype(row));
+    if (input && input->as<SettingInput::Pressed>())
+        return Command::ChangeAlarmInLane{page->player, alarm.id, !alarm.enable};
+    return Command::OpenAlarmEditor{alarm.id};
+}
+
+bool applyFreshAlarms(AppContext &context, const PlayerAddress &player, bluos::AlarmList fresh)
+{
+    auto *page = context.state.page.as<PageKind::Alarms>();
+    if (!page || page->player != player)
+        return false;
+    if (const auto notice = reconcileAlarmEditor(page->alarms, fresh))
+        context.toast(*notice);
+    return true;
+}
+
+void openAlarms(const AppContextPtr &context, const PlayerAddress &player)
+{
+    const std::optional<quint64> epoch = chosenEpoch(*context, player);
+    if (const auto client = playerClient(*context, player))
+        startTask(context->hooks.tasks.openAlarmsPage, context, epoch, *client, player);
+}
+
+void changeAlarmInLane(const AppContextPtr &context, const PlayerAddress &player, quint32 alarmId, bool enable)
+{
+    if (const auto client = playerClient(*context, player))
+        startTask(context->hooks.tasks.changeAlarmInLane, context, playerLane(*context, player).takeTurn(), *client,
+                  player, alarmId, enable);
+}
+
+void openAlarmEditor(const AppContextPtr &context, quint32 alarmId)
+{
+    AlarmsPage *page = alarmsPage(context->state);
+    if (!page)
+        return;
+    const auto alarm = std::find_if(page->alarms.cbegin(), page->alarms.cend(),
+                                    [alarmId](const bluos::Alarm &a) { return a.id == alarmId; });
+    if (alarm == page->alarms.cend())
+        return;
+    page->editor = *alarm;
+    page->editSerial = ++context->alarmEditSerial;
+    ++context->state.pageSerial;
+    context->publisher->publishPage(*context);
+}
+
+void newAlarm(const AppContextPtr &context, bool schedule)
+{
+    AlarmsPage *page = alarmsPage(context->state);
+    if (!page)
+        return;
+    bluos::Alarm draft;
+    draft.hour = 7;
+    draft.duration = 15;
+    draft.volume = 25;
+    draft.enable = true;
+    // A schedule plays until its stop time; a plain alarm for a while, with the tone to fall back on.
+    draft.useBackup = !schedule;
+    if (schedule)
+        draft.end = QStringLiteral("0800");
+    page->editSerial = ++context->alarmEditSerial;
+    page->editor = draft;
+    ++context->state.pageSerial;
+    context->publisher->publishPage(*context);
+}
+
+void editAlarm(const AppContextPtr &context, const AlarmEdit &edit)
+{
+    AlarmsPage *page = alarmsPage(context->state);
+    if (!page || !page->editor)
+        return;
+    applyEdit(*page->editor, edit);
+    context->publisher->publishPage(*context);
+}
+
+void loadAlarmSources(const AppContextPtr &context)
+{
+    const auto *page = context->state.page.as<PageKind::Alarms>();
+    if (!page)
+        return;
+    const PlayerAddress player = page->player;
+    const quint64 serial = pickerSerial(page->alarms);
+    if (const auto client = playerClient(*context, player))
+        startTask(context->hooks.tasks.loadAlarmSources, context, *client, player, serial);
+}
+
+void chooseAlarmSource(const AppContextPtr &context, quint64 row)
+{
+    auto *page = context->state.page.as<PageKind::Alarms>();
+    if (!page || page->alarms.sourceLevels.isEmpty())
+        return;
+    const AlarmSourceLevel &top = page->alarms.sourceLevels.constLast();
+    if (row >= quint64(top.entries.size()))
+        return;
+    const AlarmSourceEntry entry = top.entries.at(qsizetype(row));
+    const PlayerAddress player = page->player;
+    const quint64 serial = top.serial;
+    if (!entry.playable) {
+        if (const auto client = playerClient(*context, player))
+            startTask(context->hooks.tasks.openAlarmSourceFolder, context, *client, player, serial, entry.title,
+                      folderQuery(entry.station));
+        return;
+    }
+    // The loop runs nothing in between, so the page and serial copied above still hold.
+    if (page->alarms.editor) {
+        bluos::Alarm &draft = *page->alarms.editor;
+        draft.source = entry.station.text;
+        draft.service = entry.station.service;
+        draft.url = entry.station.url;
+        draft.image = entry.station.image;
+        draft.shuffle = false;
+        draft.canShuffle = false;
+    }
+    page->alarms.sourceLevels.clear();
+    context->publisher->publishPage(*context);
+}
+
+void saveAlarm(const AppContextPtr &context)
+{
+    const auto *page = context->state.page.as<PageKind::Alarms>();
+    if (!page || !page->alarms.editor)
+        return;
+    const PlayerAddress player = page->player;
+    const bluos::Alarm draft = *page->alarms.editor;
+    const quint64 serial = page->alarms.editSerial;
+    if (const auto client = playerClient(*context, player))
+        startTask(context->hooks.tasks.saveAlarm, context, playerLane(*context, player).takeTurn(), *client, draft,
+                  player, serial);
+}
+
+void deleteAlarm(const AppContextPtr &context)
+{
+    auto *page = context->state.page.as<PageKind::Alarms>();
+    if (!page)
+        return;
+    if (page->alarms.editor && page->alarms.editor->id != 0) {
+        const PlayerAddress player = page->player;
+        const quint32 id = page->alarms.editor->id;
+        const quint64 serial = page->alarms.editSerial;
+        // The editor stays open until the player has answered.
+        if (const auto client = playerClient(*context, player))
+            startTask(context->hooks.tasks.deleteAlarm, context, playerLane(*context, player).takeTurn(), *client,
+                      player, id, serial);
+        return;
+    }
+    // Never saved: nothing to ask the player.
+    page->alarms.editor.reset();
+    context->publisher->publishPage(*context);
+}
+
+} // namespace corvale

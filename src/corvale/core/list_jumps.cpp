@@ -1,0 +1,249 @@
+// Moving within the shown browse list: letter jumps, the two ends, the next part of a long
+// list, and the rows in view that steer the artwork prefetch. Every arm acts only on the chosen
+// player's own screens; the answers of the tasks land only on the list and jump they were for.
+#include "corvale/core/list_jumps.h"
+
+#include "bluos/client/urls.h"
+#include "corvale/core/app_context.h"
+#include "corvale/core/arms.h"
+#include "corvale/core/navigation.h"
+#include "corvale/core/player_table.h"
+#include "log/log.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace corvale {
+
+namespace {
+constexpr const char *logTarget = "corvale_gui";
+
+QString asciiLower(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return out;
+}
+
+// "#" and the single ASCII letters are letters of the jump bar; "*" stands for the rest.
+bool isJumpLetter(const QString &key)
+{
+    if (key.size() != 1)
+        return false;
+    const QChar c = key.at(0);
+    return c == u'#' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// The entries of `keys` that `letter` names: one entry (exact, else ignoring ASCII case), or
+// for "*" every entry that is not a jump letter.
+template <typename Entry, typename Key>
+QList<const Entry *> matchingEntries(const QList<Entry> &entries, const QString &letter, Key key)
+{
+    QList<const Entry *> found;
+    if (letter == u"*") {
+        for (const Entry &entry : entries)
+            if (!isJumpLetter(key(entry)))
+                found.append(&entry);
+        return found;
+    }
+    for (const Entry &entry : entries)
+        if (key(entry) == letter)
+            return {&entry};
+    const QString lower = asciiLower(letter);
+    for (const Entry &entry : entries)
+        if (asciiLower(key(entry)) == lower)
+            return {&entry};
+    return found;
+}
+
+// The items of a part of a list: its last paged section's, else those of all its sections.
+QList<bluos::ScreenItem> listRows(const bluos::Screen &page)
+{
+    for (auto section = page.sections.crbegin(); section != page.sections.crend(); ++section)
+        if (section->paged)
+            return section->items;
+    QList<bluos::ScreenItem> rows;
+    for (const bluos::ScreenSection &section : page.sections)
+        rows.append(section.items);
+    return rows;
+}
+
+// The section a long list grows in: the last paged one, else the last one.
+bluos::ScreenSection *listSection(bluos::Screen &screen)
+{
+    for (auto section = screen.sections.rbegin(); section != screen.sections.rend(); ++section)
+        if (section->paged)
+            return &*section;
+    return screen.sections.isEmpty() ? nullptr : &screen.sections.last();
+}
+
+quint32 saturatingAdd(quint32 a, quint64 b)
+{
+    return quint32(std::min<quint64>(quint64(a) + b, std::numeric_limits<quint32>::max()));
+}
+} // namespace
+
+QList<quint32> letterRows(const QList<LetterEntry> &index, const QString &letter)
+{
+    QList<quint32> rows;
+    for (const LetterEntry *entry : matchingEntries(index, letter, [](const LetterEntry &e) { return e.letter; }))
+        for (int position : entry->positions)
+            rows.append(quint32(std::max(position, 0)));
+    return rows;
+}
+
+QList<quint32> screenIndexOffsets(const QList<bluos::IndexEntry> &index, const QString &letter)
+{
+    QList<quint32> offsets;
+    for (const bluos::IndexEntry *entry :
+         matchingEntries(index, letter, [](const bluos::IndexEntry &e) { return e.key; }))
+        offsets.append(entry->offset);
+    return offsets;
+}
+
+std::optional<quint64> nextLetterOccurrence(LetterCursor &cursor, quint64 listSerial, const QString &letter,
+                                            quint64 count)
+{
+    if (count == 0)
+        return std::nullopt;
+    const bool same = cursor.letter == letter && cursor.listSerial == listSerial;
+    const quint64 position = same ? (cursor.position + 1) % count : 0;
+    cursor = LetterCursor{letter, listSerial, position};
+    return position;
+}
+
+std::optional<quint32> listEndOffset(bool toEnd, std::optional<quint32> total, quint64 pageSize)
+{
+    if (!toEnd)
+        return 0;
+    if (!total)
+        return std::nullopt;
+    const quint64 page = std::max<quint64>(pageSize, 1);
+    return *total < page ? 0 : quint32(*total - page);
+}
+
+bool applyJumpedPage(AppState &state, const bluos::Screen &page, quint32 offset, quint64 listSerial,
+                     quint64 jumpSerial)
+{
+    if (listSerial != state.listSerial || jumpSerial != state.jumpSerial || state.screenStack.isEmpty())
+        return false;
+    QList<bluos::ScreenItem> rows = listRows(page);
+    if (rows.isEmpty())
+        return false;
+    const qsizetype count = rows.size();
+    ShownScreen &top = state.screenStack.last();
+    bluos::Screen &screen = top.screen;
+    mergePageItems(screen, std::move(rows), true);
+    const quint32 at = page.listOffset.value_or(offset);
+    screen.listOffset = at;
+    if (page.nextLink) {
+        screen.nextLink = page.nextLink;
+    } else {
+        screen.nextLink.reset();
+        const quint64 loaded = quint64(screen.loadedRows());
+        if (screen.listTotal && !screen.sections.isEmpty() && loaded > 0
+            && saturatingAdd(at, loaded) < *screen.listTotal)
+            screen.nextLink = bluos::listContinuationPath(top.path, saturatingAdd(at, loaded));
+    }
+    if (!page.index.isEmpty())
+        screen.index = page.index;
+    state.jumpSerial = jumpSerial + 1;
+    CLOG_DEBUG(logTarget, QStringLiteral("jumped the list"), {"offset", at}, {"rows", qint64(count)});
+    return true;
+}
+
+void mergePageItems(bluos::Screen &screen, QList<bluos::ScreenItem> items, bool replace)
+{
+    bluos::ScreenSection *section = listSection(screen);
+    if (!section)
+        return;
+    if (replace)
+        section->items = std::move(items);
+    else
+        section->items.append(std::move(items));
+}
+
+void syncPrefetch(const AppContextPtr &context)
+{
+    const std::optional<PlayerAddress> player = context->state.screensPlayer;
+    if (player) {
+        if (context->hooks.restartPrefetch)
+            context->hooks.restartPrefetch(context, *player);
+    } else if (context->hooks.stopPrefetch) {
+        context->hooks.stopPrefetch();
+    }
+}
+
+void jumpToLetter(const AppContextPtr &context, const QString &letter)
+{
+    AppState &state = context->state;
+    const auto owner = screensOwner(*context);
+    if (!owner)
+        return;
+    const QList<quint32> rows = letterRows(state.letterIndex, letter);
+    if (const auto k = nextLetterOccurrence(state.letterCursor, state.listSerial, letter, quint64(rows.size()))) {
+        // Already loaded: only a scroll, no request.
+        context->publisher->scrollBrowse(int(rows.at(qsizetype(*k))));
+        return;
+    }
+    const ShownScreen *top = state.topScreen();
+    const QList<quint32> offsets = top ? screenIndexOffsets(top->screen.index, letter) : QList<quint32>{};
+    const auto k = nextLetterOccurrence(state.letterCursor, state.listSerial, letter, quint64(offsets.size()));
+    if (!k)
+        return;
+    const auto client = playerClient(*context, owner->player);
+    if (!client)
+        return;
+    JumpRequest request{top->path, state.listSerial, owner->player, offsets.at(qsizetype(*k)), ++state.jumpSerial};
+    startTask(context->hooks.tasks.jumpToLetter, context, *client, std::move(request), false);
+}
+
+void jumpToListEnd(const AppContextPtr &context, bool toEnd)
+{
+    AppState &state = context->state;
+    const auto owner = screensOwner(*context);
+    const ShownScreen *top = state.topScreen();
+    if (!owner || !top)
+        return;
+    const auto offset = listEndOffset(toEnd, top->screen.listTotal, top->loadedRows);
+    if (!offset)
+        return;
+    const auto client = playerClient(*context, owner->player);
+    if (!client)
+        return;
+    JumpRequest request{top->path, state.listSerial, owner->player, *offset, ++state.jumpSerial};
+    startTask(context->hooks.tasks.jumpToLetter, context, *client, std::move(request), toEnd);
+}
+
+void loadMoreRows(const AppContextPtr &context)
+{
+    AppState &state = context->state;
+    const auto owner = screensOwner(*context);
+    if (!owner)
+        return;
+    if (state.loadingMoreRows) {
+        state.moreRowsWanted = true;
+        return;
+    }
+    state.moreRowsWanted = false;
+    const ShownScreen *top = state.topScreen();
+    if (!top || !top->screen.nextLink)
+        return;
+    const auto client = playerClient(*context, owner->player);
+    // Nothing would ever clear the flag without a task to run.
+    if (!client || !context->hooks.tasks.loadMoreScreen)
+        return;
+    state.loadingMoreRows = true;
+    context->hooks.tasks.loadMoreScreen(context, *client, *top->screen.nextLink, state.listSerial, state.jumpSerial,
+                                        owner->player, owner->epoch);
+}
+
+void visibleRowsChanged(const AppContextPtr &context, quint64 first, quint64 last)
+{
+    if (context->hooks.visibleRows)
+        context->hooks.visibleRows(first, last);
+}
+
+} // namespace corvale

@@ -1,0 +1,159 @@
+// Context menus, the player's questions and the input-switch confirmation. The arms find the
+// menu to read and leave the reading to a task; what a task brings back is kept here, shown,
+// and acted on once when the user answers.
+#include "corvale/core/menus.h"
+
+#include "corvale/core/arms.h"
+#include "corvale/core/navigation.h"
+#include "corvale/core/player_table.h"
+#include "corvale/publish/browse.h"
+#include "log/log.h"
+
+namespace corvale {
+
+namespace {
+constexpr const char *logTarget = "corvale_gui";
+
+// The menu path the player's configuration names, while it is the chosen player's; else the
+// path every player answers.
+QString configuredMenuPath(const AppState &state, const std::optional<QString> &configured,
+                           const PlayerAddress &chosen, const char *fallback)
+{
+    if (configured && state.configPlayer == chosen)
+        return *configured;
+    return QString::fromLatin1(fallback);
+}
+
+// The row-th item of the screen as the browse list shows it: sections in the saved order.
+const bluos::ScreenItem *shownItem(const bluos::Screen &screen, const ScreenOrder &saved, quint64 row)
+{
+    for (qsizetype index : applySectionOrder(screen, saved)) {
+        const QList<bluos::ScreenItem> &items = screen.sections.at(index).items;
+        if (row < quint64(items.size()))
+            return &items.at(qsizetype(row));
+        row -= quint64(items.size());
+    }
+    return nullptr;
+}
+
+qsizetype menuEntries(const bluos::Screen &menu)
+{
+    qsizetype count = 0;
+    for (const bluos::ScreenSection &section : menu.sections)
+        count += section.items.size();
+    return count;
+}
+} // namespace
+
+void openRowMenu(const AppContextPtr &context, quint64 row)
+{
+    AppContext &ctx = *context;
+    const auto owner = screensOwner(ctx);
+    if (!owner) {
+        if (ctx.state.screensPlayer)
+            refuseForeignScreen(ctx);
+        return;
+    }
+    const ShownScreen *top = ctx.state.topScreen();
+    const bluos::ScreenItem *item = top ? shownItem(top->screen, ctx.sectionOrder, row) : nullptr;
+    if (!item || !item->contextMenu || !item->contextMenu->uri || item->contextMenu->uri->isEmpty())
+        return;
+    const auto client = playerClient(ctx, owner->player);
+    if (!client)
+        return;
+    startTask(ctx.hooks.tasks.rowMenu, context, *client, *item->contextMenu->uri, owner->player, owner->epoch);
+}
+
+void openQueueItemMenu(const AppContextPtr &context, quint32 row)
+{
+    AppContext &ctx = *context;
+    const auto chosen = selectedPlayer(ctx);
+    if (!chosen)
+        return;
+    const QString path = configuredMenuPath(ctx.state, ctx.state.queueMenuUrl, chosen->address, "/ui/queueItemCM");
+    const auto client = playerClient(ctx, chosen->address);
+    if (!client)
+        return;
+    startTask(ctx.hooks.tasks.queueItemMenu, context, *client, path, row, chosen->address, chosen->epoch);
+}
+
+void openNowPlayingMenu(const AppContextPtr &context)
+{
+    AppContext &ctx = *context;
+    if (!ctx.selected)
+        return;
+    const PlayerAddress chosen = *ctx.selected;
+    const auto client = playerClient(ctx, chosen);
+    if (!client)
+        return;
+    const QString path = configuredMenuPath(ctx.state, ctx.state.nowPlayingMenuUrl, chosen, "/ui/nowPlayingCM");
+    startTask(ctx.hooks.tasks.nowPlayingMenu, context, *client, path, chosen);
+}
+
+void openContextMenu(AppContext &context, const PlayerAddress &player, quint64 epoch, bluos::Screen menu)
+{
+    AppState &state = context.state;
+    if (epoch != context.selectionEpoch) {
+        CLOG_DEBUG(logTarget, QStringLiteral("not opening the menu: another player was chosen"),
+                   {"id", player.toString()});
+        return;
+    }
+    const bool empty = menuEntries(menu) == 0;
+    state.contextMenu = std::move(menu);
+    state.menuPlayer = player;
+    if (empty) {
+        context.toast(QStringLiteral("The player offers nothing for that track"));
+        return;
+    }
+    context.publisher->publishMenu(context);
+}
+
+void askQuestion(AppContext &context, const PlayerAddress &player, quint64 epoch, Question question)
+{
+    if (epoch != context.selectionEpoch) {
+        CLOG_DEBUG(logTarget, QStringLiteral("not asking: another player was chosen"), {"id", player.toString()});
+        return;
+    }
+    context.state.question = std::move(question);
+    context.state.questionPlayer = player;
+    context.publisher->publishQuestion(context);
+}
+
+void chooseMenuItem(const AppContextPtr &context, quint64 entry)
+{
+    AppState &state = context->state;
+    // Taken out: a second answer to the same question finds nothing.
+    const std::optional<Question> question = std::exchange(state.question, std::nullopt);
+    const std::optional<PlayerAddress> player = state.questionPlayer;
+    std::optional<bluos::ScreenAction> action;
+    if (question && entry < quint64(question->choices.size()))
+        action = question->choices.at(qsizetype(entry)).action;
+    context->publisher->publishQuestion(*context);
+    if (action && action->uri && !action->uri->isEmpty() && player)
+        startTask(context->hooks.tasks.runAction, context, *player, *action, Placement::Push);
+}
+
+bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluos::ScreenAction &action,
+                    const QString &name)
+{
+    if (action.kind != bluos::ActionKind::PlayerLink || !action.uri || !action.uri->startsWith(u"/Play"))
+        return false;
+    // Switching inputs stops what plays; ask only when something does.
+    const PlayerRecord *record = findPlayer(context, player);
+    const QString playState =
+        record && record->lastStatus ? record->lastStatus->state.value_or(QString()) : QString();
+    if (playState != QLatin1String("stream") && playState != QLatin1String("play"))
+        return false;
+    context.state.pendingInputSwitch = PendingInputSwitch{player, action};
+    context.publisher->askSwitchInput(name);
+    return true;
+}
+
+void answerConfirmation(const AppContextPtr &context, bool yes)
+{
+    const auto pending = std::exchange(context->state.pendingInputSwitch, std::nullopt);
+    if (yes && pending)
+        startTask(context->hooks.tasks.runAction, context, pending->player, pending->action, Placement::Push);
+}
+
+} // namespace corvale

@@ -1,0 +1,328 @@
+// Browse and navigation: the navigation column's entries, the presses on the shown screen,
+// search, the service picker and the now-playing track's actions. The arms decide on the state
+// at hand and leave every request to a task; none waits.
+#include "corvale/core/navigation.h"
+
+#include "corvale/core/arms.h"
+#include "corvale/core/list_jumps.h"
+#include "corvale/core/menus.h"
+#include "corvale/core/player_table.h"
+#include "corvale/publish/texts.h"
+#include "log/log.h"
+
+#include <algorithm>
+
+namespace corvale {
+
+namespace {
+constexpr const char *logTarget = "corvale_gui";
+
+const QString notConfiguredYet = QStringLiteral("This player has not said what it offers yet");
+
+// Navigation asked for before the player's configuration is held: say so and read it.
+bool configurationHeld(AppContext &context, const PlayerAddress &chosen)
+{
+    if (context.state.configPlayer == chosen)
+        return true;
+    context.toast(notConfiguredYet);
+    context.send(Command::RefreshSources{});
+    return false;
+}
+
+qsizetype atLeastZero(qint64 n) { return qsizetype(std::max<qint64>(n, 0)); }
+
+void runPushed(const AppContextPtr &context, const PlayerAddress &player, const bluos::ScreenAction &action)
+{
+    startTask(context->hooks.tasks.runAction, context, player, action, Placement::Push);
+}
+
+// The action a press on a section of the top screen or on its info panel runs; none (and the
+// reaction given) when the screens are not the chosen player's.
+template <typename Find>
+void pressOnScreen(const AppContextPtr &context, Find find)
+{
+    const auto owner = screensOwner(*context);
+    if (!owner) {
+        if (context->state.screensPlayer)
+            refuseForeignScreen(*context);
+        return;
+    }
+    const ShownScreen *top = context->state.topScreen();
+    if (!top)
+        return;
+    if (const std::optional<bluos::ScreenAction> action = find(top->screen))
+        runPushed(context, owner->player, *action);
+}
+} // namespace
+
+std::optional<ScreensOwner> screensOwner(const AppContext &context)
+{
+    const auto chosen = selectedPlayer(context);
+    if (!chosen || context.state.screensPlayer != chosen->address || chosen->epoch != context.selectionEpoch)
+        return std::nullopt;
+    return ScreensOwner{chosen->address, chosen->epoch};
+}
+
+void refreshNavigation(AppContext &context, const PlayerAddress &player, quint64 epoch,
+                       std::optional<quint64> sourcesGeneration, int status)
+{
+    AppState &state = context.state;
+    if (epoch != context.selectionEpoch || (sourcesGeneration && *sourcesGeneration != state.sourcesGeneration))
+        return;
+    bool listReplaced = false;
+    if (state.screensPlayer == player) {
+        if (state.configPlayer == player && !state.screenStack.isEmpty())
+            return;
+    } else {
+        state.screensPlayer = player;
+        state.screenStack.clear();
+        state.letterIndex.clear();
+        state.letterCursor.letter.reset();
+        ++state.listSerial;
+        listReplaced = true;
+    }
+    if (state.configPlayer != player) {
+        state.configPlayer.reset();
+        state.browseEntries.clear();
+        state.sourcesScreen.reset();
+        state.searchUrl.reset();
+        state.queueMenuUrl.reset();
+        state.nowPlayingMenuUrl.reset();
+        state.queueUrl.reset();
+    }
+    state.navPlayer = player;
+    state.screensStatus = status;
+    state.navSourcesGeneration = sourcesGeneration;
+    if (listReplaced && context.hooks.stopPrefetch)
+        context.hooks.stopPrefetch();
+    context.publisher->publishNav(context);
+    context.publisher->publishScreen(context);
+}
+
+void refuseForeignScreen(AppContext &context)
+{
+    CLOG_DEBUG(logTarget, QStringLiteral("a press on a screen of a player that is not selected"));
+    context.toast(QStringLiteral("That screen is another player's"));
+}
+
+const bluos::ScreenItem *nthScreenItem(const bluos::Screen &screen, qint64 n)
+{
+    qsizetype left = atLeastZero(n);
+    for (const bluos::ScreenSection &section : screen.sections) {
+        if (left < section.items.size())
+            return &section.items.at(left);
+        left -= section.items.size();
+    }
+    return nullptr;
+}
+
+std::optional<NavInput> navInputAction(const bluos::ScreenItem &item)
+{
+    const std::optional<bluos::ScreenAction> &action = item.action ? item.action : item.playAction;
+    if (!action)
+        return std::nullopt;
+    const QString name = item.title ? *item.title : item.text.value_or(QStringLiteral("that input"));
+    return NavInput{*action, name};
+}
+
+std::optional<bluos::ScreenAction> sectionButtonAction(const bluos::Screen &screen, qint64 n)
+{
+    const qsizetype index = atLeastZero(n);
+    if (index >= screen.sections.size() || screen.sections.at(index).buttons.isEmpty())
+        return std::nullopt;
+    return screen.sections.at(index).buttons.first().action;
+}
+
+std::optional<QUrl> parseWebLink(const QString &text)
+{
+    // The scheme as written: QUrl would lower its case first.
+    if (!text.startsWith(u"http://") && !text.startsWith(u"https://"))
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QString serviceQueryUrl(const QString &path, const QString &service)
+{
+    const auto question = path.indexOf(u'?');
+    QStringList params;
+    if (question >= 0) {
+        for (const QString &param : path.mid(question + 1).split(u'&'))
+            if (!param.isEmpty() && !param.startsWith(u"service="))
+                params.append(param);
+    }
+    params.append(QStringLiteral("service=") + service);
+    return (question < 0 ? path : path.left(question)) + u'?' + params.join(u'&');
+}
+
+QString titleOrInfo(const bluos::ScreenAction &action) { return action.title.value_or(QStringLiteral("Info")); }
+
+QString titleOrAddToPlaylist(const bluos::ScreenAction &action)
+{
+    return action.title.value_or(QStringLiteral("Add to playlist"));
+}
+
+std::optional<PageKind::Customise> customisePage(const ShownScreen *top, const QList<qsizetype> &sectionOrder,
+                                                 const bluos::ScreenAction &action)
+{
+    if (!top || !top->screen.id)
+        return std::nullopt;
+    PageKind::Customise page;
+    page.screenId = *top->screen.id;
+    page.title = action.title ? normalizeTitle(*action.title) : QStringLiteral("Customize");
+    for (qsizetype index : sectionOrder) {
+        if (index < 0 || index >= top->screen.sections.size())
+            continue;
+        const bluos::ScreenSection &section = top->screen.sections.at(index);
+        page.entries.append(CustomiseEntry{section.id.value_or(QString()), section.title.value_or(QString())});
+    }
+    return page;
+}
+
+PageKind::Customise reorderPresetsPage(const ShownScreen *top, const PlayerAddress &player, qint32 presetList)
+{
+    PageKind::Customise page;
+    page.player = player;
+    page.title = QStringLiteral("Reorder Presets");
+    page.presetList = presetList;
+    if (!top)
+        return page;
+    page.screenId = top->screen.id.value_or(QString());
+    for (const bluos::ScreenSection &section : top->screen.sections) {
+        for (const bluos::ScreenItem &item : section.items) {
+            if (const auto counter = item.attribute(QStringLiteral("counter")))
+                page.entries.append(CustomiseEntry{*counter, item.title ? *item.title : item.text.value_or(QString())});
+        }
+    }
+    return page;
+}
+
+void refreshSources(const AppContextPtr &context, const std::optional<PlayerAddress> &changedFor)
+{
+    AppContext &ctx = *context;
+    AppState &state = ctx.state;
+    const auto chosen = selectedPlayer(ctx);
+    if (!chosen)
+        return;
+    if (changedFor && (*changedFor != chosen->address || state.navPlayer != chosen->address))
+        return;
+    if (state.screensPlayer == chosen->address && state.configPlayer == chosen->address
+        && !state.screenStack.isEmpty()) {
+        // Already shown: nothing to read.
+        if (!changedFor)
+            ctx.publisher->publishPage(ctx);
+        return;
+    }
+    const auto client = playerClient(ctx, chosen->address);
+    if (!client)
+        return;
+    const quint64 generation = ++state.sourcesGeneration;
+    // A silent player's column and screen say so at once rather than after the read fails.
+    if (!playerAnswering(ctx, chosen->address).value_or(false))
+        refreshNavigation(ctx, chosen->address, chosen->epoch, std::nullopt, screensNoAnswer);
+    startTask(ctx.hooks.tasks.readSources, context, *client, chosen->address, chosen->epoch, generation,
+              changedFor.has_value());
+}
+
+void chooseService(const AppContextPtr &context, quint64 row)
+{
+    // The service chips exist only on the Browse page; elsewhere the same row is a settings row.
+    if (context->state.page.is<PageKind::Browse>())
+        startTask(context->hooks.tasks.chooseInput, context, row);
+    else
+        context->send(Command::PressSettingRow{row});
+}
+
+void openNavItem(const AppContextPtr &context, qint32 section, qint32 item)
+{
+    AppContext &ctx = *context;
+    AppState &state = ctx.state;
+    if (!ctx.selected)
+        return;
+    const PlayerAddress chosen = *ctx.selected;
+    if (!configurationHeld(ctx, chosen))
+        return;
+    if (section == 2) {
+        // A source group's own button: the page and the navigation mark stay as they are.
+        const auto action = state.sourcesScreen ? sectionButtonAction(*state.sourcesScreen, item) : std::nullopt;
+        if (action)
+            runPushed(context, chosen, *action);
+        return;
+    }
+    state.navChoice[chosen] = NavChoice{section, item, state.sourcesGeneration};
+    ctx.publisher->publishNav(ctx);
+    if (!state.page.is<PageKind::Browse>()) {
+        state.setPage(PageKind::Browse{});
+        ctx.publisher->publishPage(ctx);
+    }
+    if (section == 0) {
+        const qsizetype entry = atLeastZero(item);
+        if (entry >= state.browseEntries.size())
+            return;
+        startTask(ctx.hooks.tasks.openPage, context, chosen, state.browseEntries.at(entry).url, Placement::Replace);
+        return;
+    }
+    const bluos::ScreenItem *source = state.sourcesScreen ? nthScreenItem(*state.sourcesScreen, item) : nullptr;
+    const auto input = source ? navInputAction(*source) : std::nullopt;
+    if (!input || askSwitchInput(ctx, chosen, input->action, input->name))
+        return;
+    runPushed(context, chosen, input->action);
+}
+
+void pressBrowseRow(const AppContextPtr &context, quint64 section)
+{
+    pressOnScreen(context, [section](const bluos::Screen &screen) -> std::optional<bluos::ScreenAction> {
+        if (section >= quint64(screen.sections.size()))
+            return std::nullopt;
+        const bluos::ScreenSection &pressed = screen.sections.at(qsizetype(section));
+        // A section with rows opens by its first button; an empty one by its own action.
+        if (pressed.items.isEmpty())
+            return pressed.action;
+        return pressed.buttons.isEmpty() ? std::nullopt : pressed.buttons.first().action;
+    });
+}
+
+void pressInfoButton(const AppContextPtr &context, quint64 button)
+{
+    pressOnScreen(context, [button](const bluos::Screen &screen) -> std::optional<bluos::ScreenAction> {
+        if (!screen.header || button >= quint64(screen.header->buttons.size()))
+            return std::nullopt;
+        return screen.header->buttons.at(qsizetype(button)).action;
+    });
+}
+
+void openSearch(const AppContextPtr &context)
+{
+    AppContext &ctx = *context;
+    AppState &state = ctx.state;
+    if (!ctx.selected)
+        return;
+    const PlayerAddress chosen = *ctx.selected;
+    if (!configurationHeld(ctx, chosen) || !state.searchUrl)
+        return;
+    const QString url = *state.searchUrl;
+    const auto entry = std::find_if(state.browseEntries.cbegin(), state.browseEntries.cend(),
+                                    [&url](const NavEntry &e) { return e.url == url; });
+    if (entry != state.browseEntries.cend())
+        state.navChoice[chosen] = NavChoice{0, qint32(entry - state.browseEntries.cbegin()), state.sourcesGeneration};
+    ctx.publisher->publishNav(ctx);
+    startTask(ctx.hooks.tasks.openPage, context, chosen, url, Placement::Push);
+}
+
+void runNowPlayingAction(const AppContextPtr &context, const QString &name)
+{
+    const auto chosen = selectedPlayer(*context);
+    if (!chosen)
+        return;
+    const auto target = nowPlayingActionTarget(*context, chosen->address, name);
+    if (!target) {
+        CLOG_DEBUG(logTarget, QStringLiteral("no %1 action on this track any more").arg(name),
+                   {"id", chosen->address.toString()});
+        return;
+    }
+    startTask(context->hooks.tasks.playItem, context, target->client, target->url, chosen->address, chosen->epoch);
+}
+
+} // namespace corvale

@@ -1,0 +1,529 @@
+// The settings-style pages: the player's settings tree, help, details, the report pages and the
+// player's web forms. The window names a row only by its number and the kind of input; what
+// the row means is decided here, on the page shown when the command arrives.
+#include "corvale/core/settings_pages.h"
+
+#include "bluos/client/urls.h"
+#include "corvale/core/alarm_commands.h"
+#include "corvale/core/arms.h"
+#include "corvale/core/navigation.h"
+#include "corvale/core/player_table.h"
+#include "log/log.h"
+
+#include <cmath>
+#include <limits>
+
+namespace corvale {
+
+namespace {
+constexpr const char *logTarget = "corvale_gui";
+
+// Halves away from zero; not-a-number gives 0 and values past the range saturate.
+qint64 roundToInt64(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double whole = std::round(value);
+    if (whole >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (whole <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(whole);
+}
+
+// The decimals a fractional step is written with, as short as the float reads (0.25 has 2).
+int stepDecimals(float step)
+{
+    QString text = QString::number(double(step), 'f', 6);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    const auto point = text.indexOf(u'.');
+    return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
+struct Walk {
+    quint64 row;
+    const bluos::SettingsNode *found = nullptr;
+};
+
+// The node shown on the row: a setting, or a group without children on the level.
+bool findRow(const std::vector<bluos::SettingsNode> &nodes, Walk &walk)
+{
+    for (const bluos::SettingsNode &node : nodes) {
+        if (const bluos::SettingsGroup *group = node.group(); group && !group->children.empty()) {
+            if (findRow(group->children, walk))
+                return true;
+            continue;
+        }
+        if (walk.row == 0) {
+            walk.found = &node;
+            return true;
+        }
+        --walk.row;
+    }
+    return false;
+}
+
+const bluos::SettingsNode *nodeAtRow(const std::vector<bluos::SettingsNode> &nodes, quint64 row)
+{
+    Walk walk{row};
+    findRow(nodes, walk);
+    return walk.found;
+}
+
+// The values a form starts with, as the page gave them: a ticked box sends its own value.
+QMap<QString, QString> startingValues(const bluos::WebForm &form)
+{
+    QMap<QString, QString> values;
+    for (const bluos::FormField &field : form.fields) {
+        switch (field.kind) {
+        case bluos::FormField::Kind::Text:
+        case bluos::FormField::Kind::Password: values.insert(field.name, field.value); break;
+        case bluos::FormField::Kind::Checkbox:
+            if (field.checked)
+                values.insert(field.name, field.value.isEmpty() ? QStringLiteral("on") : field.value);
+            break;
+        case bluos::FormField::Kind::Choice:
+            for (const bluos::FormOption &option : field.options)
+                if (option.selected) {
+                    values.insert(field.name, option.value);
+                    break;
+                }
+            break;
+        }
+    }
+    return values;
+}
+
+// The form's rows start after its note, when it shows one.
+qsizetype formNoteRows(const PageKind::PlayerForm &form) { return form.note && !form.note->isEmpty() ? 1 : 0; }
+
+const PageKind::SettingsSubPage *topSubPage(const AppState &state)
+{
+    const auto *settings = state.page.as<PageKind::Settings>();
+    return settings && !settings->subPages.empty() ? &settings->subPages.back() : nullptr;
+}
+
+// A settings link: the shares page, the WiFi form, or a web page for the browser (whose launch
+// the loop waits on).
+std::optional<QCoro::Task<void>> openSettingsLink(const AppContextPtr &context, const PlayerAddress &player,
+                                                  const QString &link)
+{
+    std::optional<QUrl> url = parseWebLink(link);
+    if (!url) {
+        const auto onPlayer = bluos::pageUrl(player, link);
+        if (!onPlayer) {
+            CLOG_WARN(logTarget, QStringLiteral("refusing to open %1: %2").arg(link, onPlayer.error().text()),
+                      {"id", player.toString()});
+            context->toast(QStringLiteral("That page is not on this player"));
+            return std::nullopt;
+        }
+        url = onPlayer.value();
+    }
+    const QString text = url->toString();
+    if (text.contains(u"/sharecfg")) {
+        context->send(Command::OpenSharesPage{player, false});
+        return std::nullopt;
+    }
+    const auto scheme = text.indexOf(u"://");
+    const QString afterHost = scheme < 0 ? QString() : text.mid(scheme + 3);
+    const auto slash = afterHost.indexOf(u'/');
+    const QString path = slash < 0 ? QString() : afterHost.mid(slash + 1);
+    if (path.startsWith(u"wificfg")) {
+        context->send(Command::OpenPlayerPage{QStringLiteral("WiFi"), u'/' + path, player});
+        return std::nullopt;
+    }
+    if (!context->hooks.tasks.openInBrowser)
+        return std::nullopt;
+    return context->hooks.tasks.openInBrowser(context, *url);
+}
+
+// Changing a row of the settings page: the value to write, by the kind of input.
+void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingInput &input)
+{
+    const auto *settings = context->state.page.as<PageKind::Settings>();
+    const PageKind::SettingsSubPage *top = topSubPage(context->state);
+    if (!settings || !top)
+        return;
+    const PlayerAddress player = settings->player;
+    const std::optional<QString> levelKey = top->title;
+    const auto client = playerClient(*context, player);
+    const auto setting = settingAtRow(top->document.nodes, row);
+    if (!client || !setting || !bluos::dependencyMet(top->document.nodes, *setting))
+        return;
+    std::optional<QString> value;
+    if (input.as<SettingInput::Pressed>()) {
+        value = bluos::toggledSettingValue(*setting);
+    } else if (const auto *chosen = input.as<SettingInput::Chosen>()) {
+        if (chosen->index < quint64(setting->options.size()))
+            value = setting->options.at(qsizetype(chosen->index)).value;
+    } else if (const auto *slid = input.as<SettingInput::Slid>()) {
+        value = sliderValue(slid->value, setting->range);
+    } else if (const auto *typed = input.as<SettingInput::Typed>()) {
+        value = typed->text;
+    }
+    if (!value)
+        return;
+    startTask(context->hooks.tasks.changeSetting, context, playerLane(*context, player).takeTurn(), *client,
+              *setting, *value, player, levelKey, !input.as<SettingInput::Typed>());
+}
+
+// Both report pages open alike: for the chosen player only while the choice stands.
+template <typename Task>
+void openReport(const AppContextPtr &context, const Task &task, const PlayerAddress &player, bool reload)
+{
+    if (const auto client = playerClient(*context, player))
+        startTask(task, context, chosenEpoch(*context, player), *client, reload, player);
+}
+
+void renamePreset(const AppContextPtr &context, const PageKind::PresetEditor &editor, const QString &text)
+{
+    const auto client = playerClient(*context, editor.player);
+    if (!client)
+        return;
+    PresetEdit preset{editor.player, editor.number, editor.name, editor.plays};
+    context->state.setPage(PageKind::Browse{});
+    context->publisher->publishPage(*context);
+    startTask(context->hooks.tasks.setPreset, context, *client, std::move(preset), text.trimmed());
+}
+} // namespace
+
+std::optional<bluos::Setting> settingAtRow(const std::vector<bluos::SettingsNode> &nodes, quint64 row)
+{
+    const bluos::SettingsNode *node = nodeAtRow(nodes, row);
+    if (!node || !node->setting())
+        return std::nullopt;
+    return *node->setting();
+}
+
+std::optional<SettingTarget> pressTargetAtRow(const bluos::Settings &level, quint64 row)
+{
+    const bluos::SettingsNode *node = nodeAtRow(level.nodes, row);
+    if (!node)
+        return std::nullopt;
+    if (const bluos::SettingsGroup *group = node->group())
+        return SettingTarget{SettingTarget::OpenGroup{group->id}};
+    const bluos::Setting &setting = *node->setting();
+    if (!bluos::dependencyMet(level.nodes, setting))
+        return std::nullopt;
+    if (setting.url)
+        return SettingTarget{SettingTarget::OpenLink{*setting.url}};
+    switch (setting.settingClass) {
+    case bluos::SettingClass::Boolean:
+        if (const auto value = bluos::toggledSettingValue(setting))
+            return SettingTarget{SettingTarget::Write{*value, setting}};
+        return std::nullopt;
+    case bluos::SettingClass::Button: return SettingTarget{SettingTarget::Write{setting.value.value_or(QString()), setting}};
+    case bluos::SettingClass::Alarms: return SettingTarget{SettingTarget::OpenAlarms{}};
+    case bluos::SettingClass::Sleep: return SettingTarget{SettingTarget::SleepTimer{}};
+    default: return std::nullopt;
+    }
+}
+
+QString sliderValue(float value, const std::optional<bluos::SettingRange> &range)
+{
+    double v = value;
+    if (!range)
+        return QString::number(roundToInt64(v));
+    const std::optional<float> step = range->step && *range->step > 0 ? range->step : std::nullopt;
+    if (step)
+        v = double(range->min) + double(*step) * std::round((v - double(range->min)) / double(*step));
+    if (range->max >= range->min)
+        v = std::clamp(v, double(range->min), double(range->max));
+    // A fractional step writes the decimals it has, so the value stays on the player's grid.
+    if (step && *step - std::trunc(*step) != 0)
+        return QString::number(v, 'f', stepDecimals(*step));
+    return QString::number(roundToInt64(v));
+}
+
+ReportAction reportActionAt(const PageKind::Report &report, quint64 row)
+{
+    if (const auto *services = std::get_if<PageKind::Report::MusicServices>(&report.report)) {
+        if (row >= quint64(services->services.size()))
+            return {};
+        const bluos::ServiceEntry &entry = services->services.at(qsizetype(row));
+        return ReportAction{ReportAction::OpenPage{entry.name, entry.href}};
+    }
+    const auto &shares = std::get<PageKind::Report::NetworkShares>(report.report);
+    if (row >= quint64(shares.shares.size()))
+        return ReportAction{ReportAction::OpenPage{QStringLiteral("Network shares"), QStringLiteral("/sharecfg?noheader=1")}};
+    if (!shares.removalAction)
+        return {};
+    return ReportAction{ReportAction::PostRemoval{*shares.removalAction, shares.shares.at(qsizetype(row)).name}};
+}
+
+std::pair<bool, quint64> showPlayerForm(AppContext &context, const PlayerAddress &player, bool refill,
+                                        quint64 identity, const QString &title, const bluos::WebForm &form,
+                                        const std::optional<QString> &note)
+{
+    AppState &state = context.state;
+    QMap<QString, QString> values = startingValues(form);
+    auto *shown = state.page.as<PageKind::PlayerForm>();
+    if (refill) {
+        if (!shown || shown->player != player || shown->identity != identity)
+            return {false, identity};
+        shown->title = title;
+        shown->form = form;
+        shown->note = note;
+        shown->values = std::move(values);
+    } else {
+        const bool over = state.page.is<PageKind::Settings>() || state.page.is<PageKind::Report>() || shown
+            || state.page.is<PageKind::Alarms>();
+        if (!over || state.page.owner() != player)
+            return {false, identity};
+        std::shared_ptr<PageKind> returnPage;
+        if (shown)
+            returnPage = shown->returnPage;
+        else if (!state.page.is<PageKind::Alarms>())
+            returnPage = std::make_shared<PageKind>(std::move(state.page));
+        identity = ++context.playerFormSerial;
+        state.setPage(PageKind::PlayerForm{player, identity, title, note, form, std::move(values), std::move(returnPage)});
+    }
+    ++context.settingsEditSerial;
+    context.publisher->publishPage(context);
+    return {true, identity};
+}
+
+bool closePlayerForm(AppContext &context, const PlayerAddress &player, quint64 identity)
+{
+    AppState &state = context.state;
+    const auto *form = state.page.as<PageKind::PlayerForm>();
+    if (!form || form->player != player || form->identity != identity)
+        return false;
+    const std::shared_ptr<PageKind> before = form->returnPage;
+    const quint64 formSerial = state.pageSerial;
+    state.setPage(before ? std::move(*before) : PageKind(PageKind::Browse{}));
+    // The marker was kept for the form's page; it goes on to hold for the page put back.
+    if (before && state.browseReturn.armed && state.browseReturn.pageSerial == formSerial)
+        state.browseReturn.pageSerial = state.pageSerial;
+    return true;
+}
+
+void returnFromPlayerForm(AppContext &context, const PlayerAddress &player, quint64 identity)
+{
+    if (!closePlayerForm(context, player, identity))
+        return;
+    const AppState &state = context.state;
+    context.publisher->publishPage(context);
+    if (const auto *settings = state.page.as<PageKind::Settings>();
+        settings && settings->player == player && !settings->subPages.empty()) {
+        context.send(Command::OpenSettings{settings->subPages.back().title, SettingsOpen::Reload{player}});
+    } else if (const auto *report = state.page.as<PageKind::Report>(); report && report->player == player) {
+        if (std::holds_alternative<PageKind::Report::MusicServices>(report->report))
+            context.send(Command::OpenServicesPage{player, true});
+        else
+            context.send(Command::OpenSharesPage{player, true});
+    }
+}
+
+void openSettings(const AppContextPtr &context, const std::optional<QString> &key, const SettingsOpen &open)
+{
+    if (const auto chosen = selectedPlayer(*context)) {
+        PlayerAddress target = chosen->address;
+        if (const auto *group = open.as<SettingsOpen::Group>())
+            target = group->address;
+        else if (const auto *reload = open.as<SettingsOpen::Reload>())
+            target = reload->address;
+        if (const auto client = playerClient(*context, target)) {
+            startTask(context->hooks.tasks.readSettings, context, *client, key, open, chosen->epoch, target);
+            return;
+        }
+    }
+    // Nothing will be reloaded: the page shown stays what the window may edit.
+    if (open.as<SettingsOpen::Reload>())
+        context->settingsOpenSerial = context->settingsEditSerial;
+}
+
+void openHelp(const AppContextPtr &context)
+{
+    context->state.setPage(PageKind::Help{});
+    context->state.navChoice.clear();
+    context->publisher->publishNav(*context);
+    context->publisher->publishPage(*context);
+}
+
+void checkForUpgrade(const AppContextPtr &context, quint64 row)
+{
+    if (row == 9100) {
+        if (const auto *details = context->state.page.as<PageKind::Details>(); details && details->player)
+            context->send(Command::ConfirmFirmwareUpdate{*details->player});
+        return;
+    }
+    if (row > 2)
+        return;
+    const auto chosen = selectedPlayer(*context);
+    const auto client = chosen ? playerClient(*context, chosen->address) : std::nullopt;
+    startTask(context->hooks.tasks.checkUpgrade, context, client,
+              row, chosen ? std::optional(chosen->address) : std::nullopt, chosen ? chosen->epoch : 0);
+}
+
+std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, quint64 row)
+{
+    const PageKind &page = context->state.page;
+    if (page.is<PageKind::Alarms>()) {
+        if (auto command = alarmRowCommand(context->state, row, std::nullopt))
+            context->send(std::move(*command));
+    } else if (page.is<PageKind::Help>() || page.is<PageKind::Details>()) {
+        context->send(Command::CheckForUpgrade{row});
+    } else if (page.is<PageKind::Report>()) {
+        context->send(Command::SubmitSharesForm{row});
+    } else if (page.is<PageKind::PlayerForm>()) {
+        context->send(Command::SubmitForm{row});
+    } else if (page.is<PageKind::PlaylistPicker>()) {
+        context->send(Command::ChoosePlaylist{row});
+    } else if (const PageKind::SettingsSubPage *top = topSubPage(context->state)) {
+        const PlayerAddress player = page.as<PageKind::Settings>()->player;
+        const std::optional<SettingTarget> target = pressTargetAtRow(top->document, row);
+        const auto client = target ? playerClient(*context, player) : std::nullopt;
+        if (!client)
+            return std::nullopt;
+        if (const auto *group = std::get_if<SettingTarget::OpenGroup>(&target->value)) {
+            context->send(Command::OpenSettings{group->key, SettingsOpen::Group{player}});
+        } else if (const auto *link = std::get_if<SettingTarget::OpenLink>(&target->value)) {
+            return openSettingsLink(context, player, link->link);
+        } else if (const auto *write = std::get_if<SettingTarget::Write>(&target->value)) {
+            startTask(context->hooks.tasks.writeSettingJson, context, playerLane(*context, player).takeTurn(), *client,
+                      write->value, write->setting, top->title, player);
+        } else if (std::holds_alternative<SettingTarget::OpenAlarms>(target->value)) {
+            context->send(Command::OpenAlarms{player});
+        } else {
+            context->send(Command::Transport{player, TransportCommand::Sleep{}});
+        }
+    }
+    return std::nullopt;
+}
+
+void changeSetting(const AppContextPtr &context, quint64 row, const SettingInput &input)
+{
+    AppState &state = context->state;
+    if (const auto *editor = state.page.as<PageKind::PresetEditor>()) {
+        if (const auto *typed = input.as<SettingInput::Typed>())
+            renamePreset(context, *editor, typed->text);
+    } else if (state.page.is<PageKind::Alarms>()) {
+        if (auto command = alarmRowCommand(state, row, input))
+            context->send(std::move(*command));
+    } else if (state.page.is<PageKind::PlaylistPicker>()) {
+        if (const auto *typed = input.as<SettingInput::Typed>())
+            context->send(Command::AddToNewPlaylist{typed->text});
+    } else if (state.page.is<PageKind::PlayerForm>()) {
+        context->send(Command::ChangeFormField{row, input});
+    } else if (state.page.is<PageKind::Settings>()) {
+        changeSettingRow(context, row, input);
+    }
+}
+
+void editSettingText(const AppContextPtr &context, quint64 row, const QString &text)
+{
+    AppState &state = context->state;
+    const PageKind::SettingsSubPage *top = topSubPage(state);
+    const auto setting = top ? settingAtRow(top->document.nodes, row) : std::nullopt;
+    if (!setting)
+        return;
+    const PlayerAddress player = state.page.as<PageKind::Settings>()->player;
+    // Typed texts belong to one sub-page of one player; typing on another starts afresh.
+    if (state.typedSettings.player != player || state.typedSettings.subPageTitle != top->title)
+        state.typedSettings = TypedSettings{player, top->title, {}};
+    state.typedSettings.texts.insert(setting->id, text);
+}
+
+void cancelRowEdit(const AppContextPtr &context, quint64 row)
+{
+    AppState &state = context->state;
+    bool changed = false;
+    if (const PageKind::SettingsSubPage *top = topSubPage(state)) {
+        if (const auto setting = settingAtRow(top->document.nodes, row))
+            changed = state.typedSettings.texts.remove(setting->id) > 0;
+    } else if (auto *picker = state.page.as<PageKind::PlaylistPicker>()) {
+        changed = std::exchange(picker->naming, false);
+    }
+    if (!changed)
+        return;
+    ++context->settingsEditSerial;
+    context->publisher->publishPage(*context);
+}
+
+void openServicesPage(const AppContextPtr &context, const PlayerAddress &player, bool reload)
+{
+    openReport(context, context->hooks.tasks.openServicesPage, player, reload);
+}
+
+void openSharesPage(const AppContextPtr &context, const PlayerAddress &player, bool reload)
+{
+    openReport(context, context->hooks.tasks.openSharesPage, player, reload);
+}
+
+void submitSharesForm(const AppContextPtr &context, quint64 row)
+{
+    const PageKind &page = context->state.page;
+    const bool hasPlayer = page.is<PageKind::Settings>() || page.is<PageKind::Report>()
+        || page.is<PageKind::PlayerForm>() || page.is<PageKind::Alarms>();
+    const std::optional<PlayerAddress> player = hasPlayer ? page.owner() : std::nullopt;
+    if (!player)
+        return;
+    const auto *report = page.as<PageKind::Report>();
+    ReportAction action = report ? reportActionAt(*report, row) : ReportAction{};
+    const auto client = playerClient(*context, *player);
+    if (!client)
+        return;
+    startTask(context->hooks.tasks.submitSharesForm, context, playerLane(*context, *player).takeTurn(),
+              std::move(action), *client, *player);
+}
+
+void openPlayerPage(const AppContextPtr &context, const QString &title, const QString &path,
+                    const PlayerAddress &player)
+{
+    const auto client = playerClient(*context, player);
+    if (!client)
+        return;
+    const auto [shown, identity] =
+        showPlayerForm(*context, player, false, 0, title, bluos::WebForm{}, QStringLiteral("Reading the page…"));
+    if (shown)
+        startTask(context->hooks.tasks.openPlayerPage, context, *client, path, player, identity, title);
+}
+
+void changeFormField(const AppContextPtr &context, quint64 row, const SettingInput &input)
+{
+    auto *form = context->state.page.as<PageKind::PlayerForm>();
+    if (!form)
+        return;
+    const qsizetype skip = formNoteRows(*form);
+    if (row < quint64(skip) || row - skip >= quint64(form->form.fields.size()))
+        return;
+    const bluos::FormField &field = form->form.fields.at(qsizetype(row - skip));
+    QString value;
+    if (input.as<SettingInput::Pressed>()) {
+        value = form->values.value(field.name).isEmpty() ? QStringLiteral("on") : QString();
+    } else if (const auto *chosen = input.as<SettingInput::Chosen>()) {
+        if (chosen->index >= quint64(field.options.size()))
+            return;
+        value = field.options.at(qsizetype(chosen->index)).value;
+    } else if (const auto *typed = input.as<SettingInput::Typed>()) {
+        value = typed->text;
+    } else {
+        return; // a slider means nothing on a form
+    }
+    form->values.insert(field.name, value);
+    // A typed value is already on the row; republishing would only fight the typing.
+    if (!input.as<SettingInput::Typed>())
+        context->publisher->publishPage(*context);
+}
+
+void submitForm(const AppContextPtr &context, quint64 row)
+{
+    const auto *form = context->state.page.as<PageKind::PlayerForm>();
+    if (!form)
+        return;
+    const quint64 first = quint64(formNoteRows(*form) + form->form.fields.size());
+    if (row < first || row - first >= quint64(form->form.buttons.size()))
+        return;
+    const bluos::SubmitButton &button = form->form.buttons.at(qsizetype(row - first));
+    FormSubmission submission{form->title, form->form, form->values, button.name, button.value, form->identity,
+                              form->player};
+    const auto client = playerClient(*context, form->player);
+    if (!client)
+        return;
+    startTask(context->hooks.tasks.submitForm, context, playerLane(*context, form->player).takeTurn(), *client,
+              std::move(submission));
+}
+
+} // namespace corvale

@@ -1,0 +1,62 @@
+// The navigation column, the context menu, the question modal and the list's scroll requests.
+#include "corvale/publish/core_publisher.h"
+
+#include "bluos/client/urls.h"
+#include "corvale/core/player_table.h"
+#include "corvale/publish/menus.h"
+#include "corvale/publish/nav.h"
+
+namespace corvale {
+
+namespace {
+// Menu headers are drawn at the thumbnail size; only a picture already cached is shown.
+constexpr quint32 menuImageEdge = 80;
+} // namespace
+
+void CorePublisher::publishNav(AppContext &context)
+{
+    const AppState &state = context.state;
+    QList<MainSection> sections;
+    QList<SourceGroup> groups;
+    std::optional<NavPosition> position;
+    const std::optional<PlayerAddress> player = state.navPlayer ? state.navPlayer : context.selected;
+    if (player && state.configPlayer == player) {
+        sections = mainSections(state.browseEntries);
+        if (state.sourcesScreen)
+            groups = sourceGroups(*state.sourcesScreen);
+    }
+    if (player) {
+        if (const auto found = state.navChoice.find(*player); found != state.navChoice.end())
+            position = NavPosition{found->second.section, found->second.item};
+    }
+    m_poster.postNav(navView(sections, groups, position));
+}
+
+void CorePublisher::publishQuestion(AppContext &context)
+{
+    const std::optional<Question> &question = context.state.question;
+    m_poster.postQuestion(question ? std::optional(questionView(*question)) : std::nullopt);
+}
+
+void CorePublisher::publishMenu(AppContext &context)
+{
+    const AppState &state = context.state;
+    if (!state.contextMenu)
+        return;
+    const MenuView view = menuView(*state.contextMenu);
+    QUrl image;
+    if (view.image && !view.image->isEmpty() && state.menuPlayer && playerKnown(context, *state.menuPlayer)
+        && m_hooks.browseArt) {
+        const QString link = bluos::absoluteLink(bluos::baseUrlOf(*state.menuPlayer), *view.image);
+        image = m_hooks.browseArt(link, menuImageEdge);
+    }
+    m_poster.postMenu(view, image);
+}
+
+void CorePublisher::askSwitchInput(const QString &name) { m_poster.postSwitchInputName(name); }
+
+void CorePublisher::scrollBrowse(int row) { m_poster.postBrowseScroll(row); }
+
+void CorePublisher::bumpJumpSerial() { m_poster.bumpJumpSerial(); }
+
+} // namespace corvale

@@ -1,0 +1,47 @@
+// The context menu and the question modal as the window shows them: plain rows and texts
+// built from the kept menu screen and question. No action reaches the window: the core keeps
+// them and runs the chosen one when the window names it by its position.
+#pragma once
+
+#include "bluos/documents/screen.h"
+#include "corvale/core/app_state.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace corvale {
+
+struct MenuRowView {
+    QString label;
+    int index = 0;
+    bool operator==(const MenuRowView &) const = default;
+};
+
+struct MenuView {
+    QList<MenuRowView> rows; // one per entry of the menu's sections, in order
+    QString title;
+    QString subtitle;
+    std::optional<QString> image; // the menu's image link as the player wrote it
+    bool operator==(const MenuView &) const = default;
+};
+MenuView menuView(const bluos::Screen &menu);
+
+struct AskChoiceView {
+    QString label;
+    int index = 0;
+    bool hasAction = false;
+    bool operator==(const AskChoiceView &) const = default;
+};
+
+struct QuestionView {
+    QString title;
+    QString text;
+    QList<AskChoiceView> choices;
+    int focused = 0; // the first choice without an action: answering it changes nothing
+    bool operator==(const QuestionView &) const = default;
+};
+QuestionView questionView(const Question &question);
+
+} // namespace corvale
