@@ -2,6 +2,7 @@
 #include "corvale/core/command.h"
 #include "corvale/store/store.h"
 #include "log/log.h"
+#include "corvale/browse/browser.h"
 #include "ui/app_setup.h"
 #include "ui/ui_setup.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char *argv[])
     corvale::ui::AppSetup setup;
     setup.rootUrl = rootUrl();
     setup.files = &corvale::StoredFiles::instance();
+    setup.browser = corvale::browse::desktopBrowser();
     corvale::ui::AppRun run;
     QString error;
     if (!run.start(setup, &error)) {

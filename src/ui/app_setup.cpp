@@ -2,6 +2,7 @@
 
 #include "corvale/artwork/artwork_pictures.h"
 #include "corvale/artwork/artwork_wiring.h"
+#include "corvale/browse/browse_wiring.h"
 #include "corvale/core/callbacks.h"
 #include "corvale/core/channel.h"
 #include "corvale/core/command.h"
@@ -66,14 +67,12 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     const std::shared_ptr<CorePublisher> publisher = makePublisher(*m_window, m_art.get());
     options.publisher = publisher;
     options.files = setup.files;
+    browse::installBrowseTasks(options.hooks, {setup.browser ? setup.browser : browse::noBrowser(), nullptr});
     if (setup.adjust)
         setup.adjust(options);
     // After the publisher: a socket that cannot be bound is told in a toast.
-    if (setup.discovery) {
-        DiscoverySetup discovery;
-        discovery.lookingForPlayers = publishLookingForPlayers(m_window.get());
-        enableDiscovery(*m_core, options, discovery);
-    }
+    if (setup.discovery)
+        enableDiscovery(*m_core, options);
     m_art->installCoreHooks(options.hooks);
     m_core->call([this] { m_art->start(); });
     m_files = options.files;

@@ -4,6 +4,7 @@
 // the whole-program tests build it through this one place, so that they build the same thing.
 #pragma once
 
+#include "corvale/browse/browser.h"
 #include "corvale/core/app_context.h"
 #include "corvale/core/root_task.h"
 
@@ -38,6 +39,9 @@ struct AppSetup {
     // LSDP discovery on this machine's interfaces. Off for tests whose players are on loopback:
     // discovery's broadcasts must only go out inside a network namespace of their own.
     bool discovery = true;
+    // What opens web links. Empty: none is opened (the notice says the browser could not be
+    // opened), which is what every test run wants; main() passes the desktop's.
+    browse::BrowserLauncher browser;
     // Adjusts the core's options after the program's own are set (timings, the local-network
     // check, the discovery seam); for tests.
     std::function<void(RootOptions &)> adjust;

@@ -39,6 +39,7 @@ public:
     QStringList toasts;
     QStringList offerNames;
     QStringList firmwareNames;
+    QList<bool> looking;
 
     void publishPlayers(corvale::AppContext &) override { ++players; }
     void publishSelection(corvale::AppContext &, const corvale::PlayerAddress &player, bool changed) override
@@ -60,6 +61,7 @@ public:
     void toast(const QString &text) override { toasts.append(text); }
     void setOfferPlayerName(const QString &name) override { offerNames.append(name); }
     void setFirmwarePlayerName(const QString &name) override { firmwareNames.append(name); }
+    void setLookingForPlayers(bool on) override { looking.append(on); }
 };
 
 // Collects the log lines of every level while it lives.

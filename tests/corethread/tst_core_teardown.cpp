@@ -158,14 +158,12 @@ private slots:
         auto core = std::make_unique<corvale::CoreThread>();
         corvale::RootOptions options;
         options.coreContext = core->context();
-        options.publisher = std::make_shared<RecordingPublisher>();
+        const auto publisher = std::make_shared<RecordingPublisher>();
+        options.publisher = publisher;
         options.timings = fastTimings();
         options.onLocalNetwork = [](const corvale::PlayerAddress &) { return true; };
         art->installCoreHooks(options.hooks);
-        // Written on the core's thread, read here once it has ended.
-        QList<bool> looking;
         corvale::DiscoverySetup discovery = loopbackDiscovery(announcer.port());
-        discovery.lookingForPlayers = [&looking](bool now) { looking.append(now); };
         QVERIFY(corvale::enableDiscovery(*core, options, std::move(discovery)));
         core->call([&] { art->start(); });
         corvale::AppContextPtr context = core->call([&] {
@@ -223,8 +221,9 @@ private slots:
         // as it found it.
         QCOMPARE(memory.use_count(), memoryHolders);
         QCOMPARE(art.use_count(), 1l);
-        QVERIFY(!looking.isEmpty());
-        QCOMPARE(looking.constLast(), false);
+        // Written on the core's thread, read here once it has ended.
+        QVERIFY(!publisher->looking.isEmpty());
+        QCOMPARE(publisher->looking.constLast(), false);
     }
 };
 

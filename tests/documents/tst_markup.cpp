@@ -52,6 +52,8 @@ private slots:
     void xmlAttributes();
     void tokenizer_data();
     void tokenizer();
+    void nestingLimit_data();
+    void nestingLimit();
 };
 
 void TestMarkup::decodeEntity_data()
@@ -63,6 +65,9 @@ void TestMarkup::decodeEntity_data()
     QTest::newRow("hex upper X") << u"#X41"_s << u"A"_s;
     QTest::newRow("decimal") << u"#65"_s << u"A"_s;
     QTest::newRow("decimal with plus") << u"#+65"_s << u"A"_s;
+    QTest::newRow("hex with plus") << u"#x+41"_s << u"A"_s;
+    QTest::newRow("hex digits in lower case") << u"#x6a"_s << u"j"_s;
+    QTest::newRow("two pluses") << u"#++65"_s << u"&#++65;"_s;
     QTest::newRow("apostrophe by name") << u"apos"_s << u"'"_s;
     QTest::newRow("astral") << u"#x1F3B5"_s << u"\U0001F3B5"_s;
     QTest::newRow("zero") << u"#0"_s << QString(QChar(0));
@@ -93,6 +98,7 @@ void TestMarkup::decodeEntities_data()
                                      << u"&apos; &AMP; &copy; &#65 &#xD800; &#+65;"_s;
     QTest::newRow("doubly escaped decodes once") << u"&amp;amp;"_s << u"&amp;"_s;
     QTest::newRow("stray ampersand") << u"Rock & Roll &"_s << u"Rock & Roll &"_s;
+    QTest::newRow("a plus breaks a numeric reference") << u"&#x+41;"_s << u"&#x+41;"_s;
 }
 
 void TestMarkup::decodeEntities()
@@ -200,6 +206,62 @@ void TestMarkup::tokenizer()
     QFETCH(bool, xml);
     QFETCH(QString, expected);
     QCOMPARE(tokens(text, xml ? Tokenizer::Dialect::Xml : Tokenizer::Dialect::Html), expected);
+}
+
+void TestMarkup::nestingLimit_data()
+{
+    QTest::addColumn<int>("depth");          // elements open at the innermost point
+    QTest::addColumn<bool>("innermostEmpty"); // the innermost one written <e/>
+    QTest::addColumn<bool>("xml");
+    QTest::addColumn<bool>("tooDeep");
+
+    QTest::newRow("64 open") << 64 << false << true << false;
+    QTest::newRow("64th self-closing") << 64 << true << true << false;
+    QTest::newRow("65th start tag") << 65 << false << true << true;
+    QTest::newRow("65th self-closing") << 65 << true << true << true;
+    QTest::newRow("html has no limit") << 200 << false << false << false;
+}
+
+void TestMarkup::nestingLimit()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, innermostEmpty);
+    QFETCH(bool, xml);
+    QFETCH(bool, tooDeep);
+
+    QString text;
+    for (int i = 1; i < depth; ++i)
+        text += u"<e%1>"_s.arg(i);
+    text += innermostEmpty ? u"<x/>"_s : u"<x></x>"_s;
+    for (int i = depth - 1; i >= 1; --i)
+        text += u"</e%1>"_s.arg(i);
+
+    Tokenizer tokenizer(text, xml ? Tokenizer::Dialect::Xml : Tokenizer::Dialect::Html);
+    int opened = 0;
+    int closed = 0;
+    qsizetype deepest = 0;
+    Token token;
+    for (token = tokenizer.next(); token.kind != Token::Kind::End && token.kind != Token::Kind::Error;
+         token = tokenizer.next()) {
+        opened += token.kind == Token::Kind::OpenTag;
+        closed += token.kind == Token::Kind::CloseTag;
+        deepest = qMax(deepest, tokenizer.openElements().size());
+    }
+    QCOMPARE(tokenizer.tooDeep(), tooDeep);
+    if (tooDeep) {
+        QCOMPARE(token.kind, Token::Kind::Error);
+        QCOMPARE(token.text, u"elements nested more than 64 deep"_s);
+        // Nothing past the limit was handed out.
+        QCOMPARE(opened, 64);
+        QCOMPARE(closed, 0);
+        QCOMPARE(tokenizer.next().kind, Token::Kind::End);
+    } else {
+        QCOMPARE(token.kind, Token::Kind::End);
+        QCOMPARE(opened, depth);
+        QCOMPARE(closed, depth - (innermostEmpty ? 1 : 0));
+        if (xml)
+            QCOMPARE(deepest, qsizetype(innermostEmpty ? depth - 1 : depth));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMarkup)

@@ -461,6 +461,48 @@ QByteArray xmlEscaped(const QString &text)
 
 } // namespace
 
+void FakePlayer::serveScreenSamples(const std::map<QString, QByteArray> &docs)
+{
+    route("GET", "/ui/Home", Reply::xml(docs.at(QStringLiteral("Home.xml"))));
+    route("GET", "/ui/Sources", Reply::xml(docs.at(QStringLiteral("Sources.xml"))));
+    route("GET", "/ui/ContextMenu", Reply::xml(docs.at(QStringLiteral("ContextMenu.xml"))));
+    // The search screen, or its results once a text is sent.
+    route("GET", "/ui/Search", [search = docs.at(QStringLiteral("Search.xml")),
+                                results = docs.at(QStringLiteral("SearchResults.xml"))](const Request &request) {
+        return Reply::xml(request.query(QStringLiteral("expr")) ? results : search);
+    });
+    // An action whose reply asks first; the confirmed one is answered plainly.
+    route("GET", "/ui/DeletePlaylist", [dialog = docs.at(QStringLiteral("DeletePlaylist.xml"))](const Request &request) {
+        return Reply::xml(request.query(QStringLiteral("confirm")) ? QByteArray("<ok/>\n") : dialog);
+    });
+    route("GET", "/Add", Reply::xml("<addsong length=\"13\"/>\n"));
+    // The long list is served 50 rows at a time, from the row its "listContinuation" names,
+    // the way a player hands out a long list in parts.
+    const QByteArray albums = docs.at(QStringLiteral("Albums.xml"));
+    const auto firstRow = albums.indexOf("    <item ");
+    const auto listEnd = albums.indexOf("  </list>");
+    QList<QByteArray> rows;
+    for (auto at = firstRow; at >= 0 && at < listEnd;) {
+        const auto next = albums.indexOf("    <item ", at + 1);
+        const auto end = next < 0 || next > listEnd ? listEnd : next;
+        rows.append(albums.mid(at, end - at));
+        at = next < 0 || next > listEnd ? -1 : next;
+    }
+    const QByteArray head = albums.left(firstRow);
+    const QByteArray tail = albums.mid(listEnd);
+    route("GET", "/ui/Albums", [head, rows, tail](const Request &request) {
+        bool ok = false;
+        qsizetype from = request.query(QStringLiteral("listContinuation")).value_or(QString()).toLongLong(&ok);
+        if (!ok || from < 0)
+            from = 0;
+        QByteArray body = head;
+        body.replace("offset=\"0\"", "offset=\"" + QByteArray::number(from) + '"');
+        for (qsizetype i = from; i < rows.size() && i < from + albumPart; ++i)
+            body += rows[i];
+        return Reply::xml(body + tail);
+    });
+}
+
 bool FakePlayer::serveSamples(const QString &folder, const QString &name, const QString &mac)
 {
     const QStringList names{QStringLiteral("Status.xml"),   QStringLiteral("SyncStatus.xml"),
@@ -468,7 +510,10 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
                             QStringLiteral("Alarms.xml"),   QStringLiteral("Settings.xml"),
                             QStringLiteral("Configuration.xml"), QStringLiteral("upgrade.xml"),
                             QStringLiteral("RadioBrowse.xml"), QStringLiteral("sharecfg.html"),
-                            QStringLiteral("services.html")};
+                            QStringLiteral("services.html"), QStringLiteral("Home.xml"),
+                            QStringLiteral("Sources.xml"), QStringLiteral("Albums.xml"),
+                            QStringLiteral("Search.xml"), QStringLiteral("SearchResults.xml"),
+                            QStringLiteral("ContextMenu.xml"), QStringLiteral("DeletePlaylist.xml")};
     std::map<QString, QByteArray> docs;
     for (const QString &file : names) {
         docs[file] = readSample(folder, file);
@@ -523,6 +568,7 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
                                 "/Sleep", "/Move", "/Delete", "/Save", "/SetPreset", "/AddSlave", "/RemoveSlave"})
         route("GET", command, Reply::xml("<state>ok</state>\n"));
     route("POST", "/Presets/edit", Reply::xml("<presets/>\n"));
+    serveScreenSamples(docs);
     webRoute("GET", "/sharecfg", Reply::html(200, docs[QStringLiteral("sharecfg.html")]));
     webRoute("GET", "/services", Reply::html(200, docs[QStringLiteral("services.html")]));
     return true;

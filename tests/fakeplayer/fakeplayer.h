@@ -108,12 +108,17 @@ public:
 
     // Serves the sample documents of `folder` (tests/data/fakeplayer): /Status (long-polled),
     // /SyncStatus, /Playlist, /Presets, /Alarms, /Settings, /ui/Configuration, /upgrade,
-    // /RadioBrowse, and /sharecfg and /services on the web listener. `name` replaces the player
+    // /RadioBrowse, the screens /ui/Home (rows, a tile strip, service chips and a search item),
+    // /ui/Sources, /ui/Albums (120 rows, albumPart at a time), /ui/Search (results once "expr"
+    // is sent), /ui/ContextMenu, the action /ui/DeletePlaylist (whose reply asks first) and
+    // /Add, and /sharecfg and /services on the web listener. `name` replaces the player
     // name in /SyncStatus and /Status when not empty.
     bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString(),
                       const QString &mac = QString());
     // $TESTDATA/fakeplayer, else the folder compiled in.
     static QString sampleFolder();
+    // The rows of one part of /ui/Albums.
+    static constexpr qsizetype albumPart = 50;
 
     // The /Status long-poll: a GET /Status whose "etag" equals the current etag is held until the
     // status changes or the "timeout" query runs out (timeout seconds times longPollUnit); any
@@ -147,6 +152,7 @@ private:
         QTimer *timer;
     };
 
+    void serveScreenSamples(const std::map<QString, QByteArray> &docs);
     void accept(QTcpServer *server);
     void dispatch(Connection *connection, const Request &request);
     void answerStatus(Connection *connection, const Request &request);

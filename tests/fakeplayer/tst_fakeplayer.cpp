@@ -140,8 +140,20 @@ private slots:
             return readUntil(socket, ">\n");
         };
         for (const char *path : {"/SyncStatus", "/Presets", "/Alarms", "/Settings", "/ui/Configuration", "/upgrade",
-                                 "/RadioBrowse?service=TuneIn", "/Play?id=3"})
+                                 "/RadioBrowse?service=TuneIn", "/Play?id=3", "/ui/Home", "/ui/Sources",
+                                 "/ui/ContextMenu?songid=1", "/Add?id=1"})
             QVERIFY2(get(path).startsWith("HTTP/1.1 200"), path);
+        // The long list in parts of 50, each saying where it starts; the last one is short.
+        QCOMPARE(get("/ui/Albums").count("<item "), 50);
+        const QByteArray last = get("/ui/Albums?service=Tidal&listContinuation=100");
+        QCOMPARE(last.count("<item "), 20);
+        QVERIFY(last.contains("<list id=\"all\" offset=\"100\" total=\"120\">"));
+        QVERIFY(last.contains("albumid=2100\"")); // row 100 is the first
+        QCOMPARE(get("/ui/Albums?listContinuation=120").count("<item "), 0);
+        QVERIFY(get("/ui/Search?service=Tidal").contains("screenTitle=\"Search\""));
+        QVERIFY(get("/ui/Search?service=Tidal&expr=so%20what").contains("screenTitle=\"Results\""));
+        QVERIFY(get("/ui/DeletePlaylist?playlist=7").contains("<dialog "));
+        QVERIFY(!get("/ui/DeletePlaylist?playlist=7&confirm=1").contains("<dialog "));
         QVERIFY(get("/SyncStatus").contains("name=\"Den &lt;2&gt;\""));
         QCOMPARE(get("/Playlist?start=10&end=19").count("<song "), 10);
         QCOMPARE(get("/Playlist?start=0&end=999").count("<song "), 500);

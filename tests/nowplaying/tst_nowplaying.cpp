@@ -3,8 +3,8 @@
 // so the tests drive the page exactly as the window hosts it. CorvaleTest.TestSupport fills its
 // models and hands back what was called.
 #include "corvale/window/app_window.h"
+#include "support/callback_recorder.h"
 #include "support/quick_test_support.h"
-#include "corvale/window/callback_sink.h"
 #include "ui/ui_setup.h"
 
 #include <QAccessible>
@@ -28,10 +28,10 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 namespace {
 
 // Keeps every callback of the window interface as "name:argument,argument".
-class RecordingSink : public corvale::CallbackSink
+class RecordingSink : public corvale::test::CallbackRecorder
 {
 public:
-    void windowCallback(const char *name, const QVariantList &arguments) override
+    void record(const char *name, const QVariantList &arguments) override
     {
         QStringList parts;
         for (const QVariant &argument : arguments)
@@ -104,7 +104,7 @@ class Setup : public QObject
     Q_OBJECT
 
 public:
-    Setup() { m_window.setCallbackSink(&m_sink); }
+    Setup() { m_window.setCallbacks(&m_sink); }
 
 public slots:
     void applicationAvailable()

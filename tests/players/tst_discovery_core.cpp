@@ -9,7 +9,6 @@
 #include "corvale/core/corethread.h"
 #include "corvale/players/discovery_driver.h"
 #include "corvale/store/store.h"
-#include "corvale/window/app_window.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -71,9 +70,6 @@ struct Rig {
     corvale::CommandChannel commands{core.context()};
     corvale::RootOptions options;
     corvale::AppContextPtr context;
-    // The window's interface object, and every value its looking-for-players property took.
-    corvale::AppWindow window;
-    QList<bool> looking;
 
     static corvale::StoreOptions storeOptions()
     {
@@ -90,8 +86,6 @@ struct Rig {
         options.timings = fastTimings();
         options.files = &files;
         options.onLocalNetwork = [](const PlayerAddress &) { return true; };
-        QObject::connect(&window, &corvale::AppWindow::lookingForPlayersChanged, &window,
-                         [this] { looking.append(window.lookingForPlayers()); });
     }
     ~Rig()
     {
@@ -107,13 +101,6 @@ struct Rig {
         file.write(text);
     }
 
-    corvale::DiscoverySetup withFlag(corvale::DiscoverySetup setup)
-    {
-        setup.lookingForPlayers = corvale::publishLookingForPlayers(&window);
-        return setup;
-    }
-    QList<bool> lookingValues() const { return looking; }
-
     void start() { context = corvale::startCore(core, options); }
 
     template <typename F>
@@ -124,6 +111,11 @@ struct Rig {
     QStringList toasts()
     {
         return call([this] { return publisher->toasts; });
+    }
+    // Every value the looking-for-players flag was published with.
+    QList<bool> lookingValues()
+    {
+        return call([this] { return publisher->looking; });
     }
     bool known(const PlayerAddress &address)
     {
@@ -185,7 +177,7 @@ void TestDiscoveryCore::announcedPlayerIsAdopted()
     announcer.answer = playerAnnouncement(macBytes, octets(127, 0, 0, 1), portText(fake.player.port()), "Kitchen");
 
     Rig rig;
-    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, rig.withFlag(loopbackDiscovery(announcer.port()))));
+    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, loopbackDiscovery(announcer.port())));
     QVERIFY(rig.options.discoveryDriver);
     QVERIFY(rig.options.hooks.discoverySweep);
     QCOMPARE(rig.toasts(), QStringList{QStringLiteral("looking for players on 127.0.0.1")});
@@ -226,7 +218,7 @@ void TestDiscoveryCore::bindFailureStillAdoptsRememberedPlayers()
     Rig rig;
     rig.writePlayersFile(fake.text().toUtf8() + "\n");
     LogLines log;
-    auto setup = rig.withFlag(loopbackDiscovery(announcer.port()));
+    auto setup = loopbackDiscovery(announcer.port());
     setup.socket.localPort = holder.localPort();
     QVERIFY(!corvale::enableDiscovery(rig.core, rig.options, setup));
     QVERIFY(!rig.options.discoveryDriver);

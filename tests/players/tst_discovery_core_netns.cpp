@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <optional>
 
 
@@ -99,7 +98,6 @@ struct NamespaceCore {
     std::shared_ptr<RecordingPublisher> publisher = std::make_shared<RecordingPublisher>();
     corvale::CoreThread core;
     corvale::CommandChannel commands{core.context()};
-    std::shared_ptr<std::atomic<int>> sweepsEnded = std::make_shared<std::atomic<int>>(0);
     corvale::AppContextPtr context;
 
     // Starts the core over a players file holding `players`.
@@ -126,10 +124,6 @@ struct NamespaceCore {
         discovery.socket.sweepDuration = 300ms;
         discovery.registry.confirmDelays = {0ms, 100ms, 200ms};
         discovery.sweepDuration = 300ms;
-        discovery.lookingForPlayers = [ended = sweepsEnded](bool looking) {
-            if (!looking)
-                ++*ended;
-        };
         if (!corvale::enableDiscovery(core, options, discovery))
             return false;
         context = corvale::startCore(core, options);
@@ -155,6 +149,11 @@ struct NamespaceCore {
     std::optional<PlayerAddress> selected()
     {
         return call([&] { return context->selected; });
+    }
+    // How many sweeps have ended: the looking-for-players flag was published as false.
+    int sweepsEnded()
+    {
+        return call([&] { return int(publisher->looking.count(false)); });
     }
 };
 
@@ -219,12 +218,12 @@ private:
         QTRY_COMPARE(rememberedMac(playersFile, QStringLiteral("192.0.2.10:11000")), QStringLiteral("001122aabbcc"));
 
         // Looking for players broadcasts again.
-        QTRY_COMPARE(rig.sweepsEnded->load(), 1);
+        QTRY_COMPARE(rig.sweepsEnded(), 1);
         const int queriesBefore = lsdp.queries;
         rig.commands.send(Command::LookForPlayers{});
         QTRY_VERIFY(lsdp.queries > queriesBefore);
         // A sweep hands each node over once; the move is announced after this one ended.
-        QTRY_COMPARE(rig.sweepsEnded->load(), 2);
+        QTRY_COMPARE(rig.sweepsEnded(), 2);
 
         // The player leaves its address (nothing answers there any more) and announces unasked
         // from its new one: it is followed there.
@@ -264,7 +263,7 @@ private:
         QCOMPARE(rig.selected(), PlayerAddress(ip("192.0.2.10"), 11000));
         const QString playersFile = rig.path("players");
         QTRY_COMPARE(rememberedMac(playersFile, QStringLiteral("192.0.2.10:11000")), QStringLiteral("001122aabbcc"));
-        QTRY_COMPARE(rig.sweepsEnded->load(), 1);
+        QTRY_COMPARE(rig.sweepsEnded(), 1);
         const int asked = int(player.requests("/SyncStatus").size());
 
         FakeAnnouncer claim;

@@ -104,6 +104,20 @@ private Q_SLOTS:
         QCOMPARE(f.window.playerCount(), 1);
     }
 
+    // Discovery's running sweeps reach the popup's flag through the publisher, each change once.
+    void lookingForPlayers()
+    {
+        Fixture f;
+        QSignalSpy changes(&f.window, &AppWindow::lookingForPlayersChanged);
+        f.publisher->setLookingForPlayers(true);
+        settle();
+        QVERIFY(f.window.lookingForPlayers());
+        f.publisher->setLookingForPlayers(false);
+        settle();
+        QVERIFY(!f.window.lookingForPlayers());
+        QCOMPARE(changes.count(), 2);
+    }
+
     void nowPlayingTicks()
     {
         Fixture f;

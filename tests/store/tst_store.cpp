@@ -367,7 +367,9 @@ void TestStore::exitFlushOrder()
                                  QStringLiteral("screen-order"), QStringLiteral("decoded")}));
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("stations"))), QByteArray());
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("screen-order"))), QByteArray("x\n"));
-    QCOMPARE(&files.players(), &files.players());
+    // Each of the others holds its pending text too: the flush wrote them all.
+    for (const char *name : {"players", "searches", "decoded"})
+        QCOMPARE(readBytes(dir.filePath(QString::fromLatin1(name))), QByteArray("x\n"));
 }
 
 void TestStore::killedDuringSave_data()

@@ -31,7 +31,7 @@ WindowRecorder::WindowRecorder(AppWindow *window, QString grabDir, QObject *pare
 {
 }
 
-void WindowRecorder::windowCallback(const char *name, const QVariantList &arguments)
+void WindowRecorder::record(const char *name, const QVariantList &arguments)
 {
     m_calls.append(QVariantMap{{"name", QString::fromLatin1(name)}, {"arguments", arguments}});
     Q_EMIT callsChanged();
@@ -181,7 +181,7 @@ void RecorderSetup::qmlEngineAvailable(QQmlEngine *engine)
     // What the engine logs while it makes the test file's objects; the test case puts the
     // recorder in front again once the test log has taken over.
     recorder->watchWarnings();
-    window->setCallbackSink(recorder);
+    window->setCallbacks(recorder);
     recorders.insert(engine, recorder);
     QObject::connect(engine, &QObject::destroyed, engine, [engine] { recorders.remove(engine); });
     ui::prepareEngine(*engine, window);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "corvale/window/app_window.h"
-#include "corvale/window/callback_sink.h"
+#include "support/callback_recorder.h"
 #include "support/quick_test_support.h"
 
 #include <QString>
@@ -15,7 +15,7 @@ class QQmlEngine;
 
 namespace corvale::test {
 
-class WindowRecorder : public QuickTestSupport, public CallbackSink
+class WindowRecorder : public QuickTestSupport, public CallbackRecorder
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
@@ -23,7 +23,7 @@ class WindowRecorder : public QuickTestSupport, public CallbackSink
 public:
     WindowRecorder(AppWindow *window, QString grabDir, QObject *parent);
 
-    void windowCallback(const char *name, const QVariantList &arguments) override;
+    void record(const char *name, const QVariantList &arguments) override;
     QVariantList calls() const { return m_calls; }
 
     Q_INVOKABLE void clearCalls();

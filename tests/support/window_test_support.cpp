@@ -12,10 +12,10 @@ namespace corvale::test {
 void WindowTestSupport::makeWindow()
 {
     m_window = std::make_unique<AppWindow>();
-    m_window->setCallbackSink(this);
+    m_window->setCallbacks(this);
 }
 
-void WindowTestSupport::windowCallback(const char *name, const QVariantList &arguments)
+void WindowTestSupport::record(const char *name, const QVariantList &arguments)
 {
     m_calls.append(QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("args"), arguments}});
 }

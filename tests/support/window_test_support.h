@@ -5,7 +5,7 @@
 #pragma once
 
 #include "corvale/window/app_window.h"
-#include "corvale/window/callback_sink.h"
+#include "support/callback_recorder.h"
 #include "support/quick_test_support.h"
 
 #include <QObject>
@@ -17,7 +17,7 @@ class QQmlEngine;
 
 namespace corvale::test {
 
-class WindowTestSupport : public QuickTestSupport, public CallbackSink
+class WindowTestSupport : public QuickTestSupport, public CallbackRecorder
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ public:
     virtual void makeWindow();
     AppWindow *window() { return m_window.get(); }
 
-    void windowCallback(const char *name, const QVariantList &arguments) override;
+    void record(const char *name, const QVariantList &arguments) override;
     // The window callbacks invoked since the last call, oldest first: {name, args}.
     Q_INVOKABLE QVariantList takeCalls();
 

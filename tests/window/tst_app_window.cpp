@@ -4,6 +4,7 @@
 
 #include "corvale/core/callbacks.h"
 #include "corvale/core/command.h"
+#include "support/callback_recorder.h"
 
 #include <QColor>
 #include <QMetaProperty>
@@ -13,10 +14,11 @@
 namespace {
 
 // Records every callback the window hands on by name.
-class RecordingSink : public corvale::CallbackSink
+class RecordingSink : public corvale::test::CallbackRecorder
 {
 public:
-    void windowCallback(const char *name, const QVariantList &arguments) override
+    using CallbackRecorder::CallbackRecorder;
+    void record(const char *name, const QVariantList &arguments) override
     {
         calls.append({QString::fromLatin1(name), arguments});
     }
@@ -174,7 +176,7 @@ private Q_SLOTS:
         QFETCH(QVariantList, arguments);
         corvale::AppWindow window;
         RecordingSink sink;
-        window.setCallbackSink(&sink);
+        window.setCallbacks(&sink);
 
         bool invoked = false;
         switch (arguments.size()) {
@@ -219,17 +221,18 @@ private Q_SLOTS:
         window.nextTrack(QString());
         QCOMPARE(sent.size(), 3);
 
-        // A sink beside the handlers sees the same callbacks; the handlers still send once.
-        RecordingSink sink;
-        window.setCallbackSink(&sink);
+        // A recorder in front of the handlers sees the same callbacks; the handlers still send once.
+        RecordingSink sink(&handlers);
+        window.setCallbacks(&sink);
         window.groupAll();
         QCOMPARE(sent.size(), 4);
         QCOMPARE(sink.calls.size(), 1);
+        QCOMPARE(sink.calls.at(0).first, QStringLiteral("groupAll"));
 
         window.setCallbacks(nullptr);
-        window.setCallbackSink(nullptr);
-        window.groupAll(); // without either a callback does nothing
+        window.groupAll(); // without callbacks a callback does nothing
         QCOMPARE(sent.size(), 4);
+        QCOMPARE(sink.calls.size(), 1);
     }
 };
 

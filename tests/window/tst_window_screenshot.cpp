@@ -1,6 +1,7 @@
 // Loads the real window with sample data, writes it as PNG files in the dark and the light scheme
 // for a person to look at, and checks what assistive tools and the font set-up see.
 #include "corvale/window/app_window.h"
+#include "support/callback_recorder.h"
 #include "ui/fonts.h"
 #include "ui/ui_setup.h"
 
@@ -19,10 +20,10 @@
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 // Keeps the callbacks the window makes.
-struct CallRecorder : corvale::CallbackSink
+struct CallRecorder : corvale::test::CallbackRecorder
 {
     QStringList calls;
-    void windowCallback(const char *name, const QVariantList &arguments) override
+    void record(const char *name, const QVariantList &arguments) override
     {
         QStringList texts;
         for (const QVariant &argument : arguments)
@@ -190,7 +191,7 @@ private Q_SLOTS:
     // player is chosen, nothing at all while none is.
     void accessiblePressFollowsTheChosenPlayer()
     {
-        m_interface.setCallbackSink(&m_recorder);
+        m_interface.setCallbacks(&m_recorder);
         const auto press = [this](const char *name) {
             QQuickItem *button = item(name);
             QVERIFY2(button, name);
@@ -206,7 +207,7 @@ private Q_SLOTS:
         press("playPause");
         press("next");
         QCOMPARE(m_recorder.calls, QStringList({"playPause(127.0.0.1:11000)", "nextTrack(127.0.0.1:11000)"}));
-        m_interface.setCallbackSink(nullptr);
+        m_interface.setCallbacks(nullptr);
     }
 
     void unreadableFontFallsBack()

@@ -94,7 +94,7 @@ QString statusText(int status);
 
 // A value or a ClientError.
 template <typename T>
-class ClientResult {
+class [[nodiscard]] ClientResult {
 public:
     ClientResult(T value) : m_value(std::move(value)) {}
     ClientResult(ClientError error) : m_value(std::move(error)) {}
@@ -111,7 +111,7 @@ private:
 };
 
 template <>
-class ClientResult<void> {
+class [[nodiscard]] ClientResult<void> {
 public:
     ClientResult() = default;
     ClientResult(ClientError error) : m_error(std::move(error)) {}

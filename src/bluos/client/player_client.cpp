@@ -551,6 +551,16 @@ QCoro::Task<ClientResult<QByteArray>> PlayerClient::actionReplyText(QString path
 {
     return getText(std::move(path), {}, limits().request);
 }
+QCoro::Task<ClientResult<Screen>> PlayerClient::getScreen(QString path) const
+{
+    return documentTask<Screen>(*this, std::move(path), {}, limits().request,
+                                [](const QByteArray &text) { return readScreen(text); }, false);
+}
+QCoro::Task<ClientResult<std::optional<Dialog>>> PlayerClient::getActionReply(QString path) const
+{
+    return documentTask<std::optional<Dialog>>(*this, std::move(path), {}, limits().request,
+                                               [](const QByteArray &text) { return readDialog(text); }, false);
+}
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::getPage(QString link) const
 {
     return pageTask(*this, std::move(link));

@@ -9,6 +9,7 @@
 #include "bluos/client/urls.h"
 #include "bluos/documents/records.h"
 #include "bluos/documents/replies.h"
+#include "bluos/documents/screen_reader.h"
 #include "bluos/documents/settings.h"
 
 #include <QByteArray>
@@ -151,6 +152,10 @@ public:
     QCoro::Task<ClientResult<QByteArray>> configurationText() const;
     QCoro::Task<ClientResult<QByteArray>> screenText(QString path) const;
     QCoro::Task<ClientResult<QByteArray>> actionReplyText(QString path) const;
+    // A UI-schema screen (a link of another screen, a menu, the sources) and the reply of an
+    // action link with the dialog it may ask; unreadable ones fail with ScreenDocument.
+    QCoro::Task<ClientResult<Screen>> getScreen(QString path) const;
+    QCoro::Task<ClientResult<std::optional<Dialog>>> getActionReply(QString path) const;
 
     // The player's web server (port 80), without the schema headers.
     QCoro::Task<ClientResult<QByteArray>> getPage(QString link) const;

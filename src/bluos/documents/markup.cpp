@@ -253,10 +253,10 @@ QMap<QString, QString> parseAttributes(QStringView text)
     return attributes;
 }
 
-QList<QPair<QString, QString>> xmlAttributes(QStringView text)
+bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue)
 {
-    QList<QPair<QString, QString>> attributes;
-    qsizetype at = 0;
+    const QStringView text = m_text;
+    qsizetype &at = m_at;
     auto skipBlanks = [&] {
         while (at < text.size() && isBlank(text[at]))
             ++at;
@@ -266,7 +266,7 @@ QList<QPair<QString, QString>> xmlAttributes(QStringView text)
         const qsizetype nameStart = at;
         while (at < text.size() && !isBlank(text[at]) && text[at] != u'=' && text[at] != u'"' && text[at] != u'\'')
             ++at;
-        const QStringView name = text.sliced(nameStart, at - nameStart);
+        name = text.sliced(nameStart, at - nameStart);
         skipBlanks();
         if (at >= text.size() || text[at] != u'=' || name.isEmpty()) {
             // Not name="value": drop this word and carry on with the next one.
@@ -281,17 +281,48 @@ QList<QPair<QString, QString>> xmlAttributes(QStringView text)
             continue;
         const QChar quote = text[at++];
         const qsizetype end = text.indexOf(quote, at);
-        if (end < 0)
-            break;
-        QString raw = text.sliced(at, end - at).toString();
-        raw.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        for (QChar &c : raw) {
-            if (c == u'\t' || c == u'\n' || c == u'\r')
-                c = u' ';
+        if (end < 0) {
+            at = text.size();
+            return false;
         }
+        rawValue = text.sliced(at, end - at);
         at = end + 1;
         skipBlanks();
-        if (auto value = xmlUnescape(raw))
+        return true;
+    }
+    return false;
+}
+
+std::optional<QString> xmlAttributeValue(QStringView raw)
+{
+    // Most values hold neither references nor line breaks: they are copied as they stand.
+    bool reference = false;
+    bool breaks = false;
+    for (const QChar c : raw) {
+        if (c.unicode() > u'&')
+            continue;
+        reference = reference || c == u'&';
+        breaks = breaks || c == u'\t' || c == u'\n' || c == u'\r';
+    }
+    if (!breaks)
+        return reference ? xmlUnescape(raw) : std::optional<QString>(raw.toString());
+    QString value = raw.toString();
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : value) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return xmlUnescape(value);
+}
+
+QList<QPair<QString, QString>> xmlAttributes(QStringView text)
+{
+    QList<QPair<QString, QString>> attributes;
+    XmlAttributeScanner scanner(text);
+    QStringView name;
+    QStringView raw;
+    while (scanner.next(name, raw)) {
+        if (auto value = xmlAttributeValue(raw))
             attributes.append({name.toString(), std::move(*value)});
     }
     return attributes;
@@ -452,8 +483,14 @@ Token Tokenizer::tag()
         if (m_open.last() != token.name)
             return error(QStringLiteral("the end tag </%1> does not match <%2>").arg(token.name, m_open.last()));
         m_open.removeLast();
-    } else if (!selfClosing) {
-        m_open.append(token.name);
+    } else {
+        // A document that deep is either broken or hostile; a reader's own stack stays bounded.
+        if (m_open.size() >= nestingLimit) {
+            m_tooDeep = true;
+            return error(QStringLiteral("elements nested more than %1 deep").arg(nestingLimit));
+        }
+        if (!selfClosing)
+            m_open.append(token.name);
     }
     return token;
 }

@@ -44,6 +44,23 @@ QMap<QString, QString> parseAttributes(QStringView text);
 // cannot be unescaped, is left out.
 QList<QPair<QString, QString>> xmlAttributes(QStringView text);
 
+// The same attributes one at a time, as written, for readers that look at a few of them and
+// unescape only those (xmlAttributeValue). Views into the text.
+class XmlAttributeScanner {
+public:
+    explicit XmlAttributeScanner(QStringView text) : m_text(text) {}
+    // The next attribute that parses; false when there is none.
+    bool next(QStringView &name, QStringView &rawValue);
+
+private:
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
+// An attribute's raw value as its text: white space normalised to blanks, references
+// unescaped; none when it holds a reference that cannot be.
+std::optional<QString> xmlAttributeValue(QStringView raw);
+
 struct Token {
     enum class Kind {
         Text,         // `text` is the raw run, references not decoded
@@ -66,8 +83,12 @@ public:
     // Html: names lower-cased, every ">" ends a tag, the body of an opening script tag is
     // jumped over, an unclosed comment ends the text, nothing is an error.
     // Xml: names as written, ">" inside quoted values does not end a tag, end tags must match
-    // their start tags, and a broken construct is an Error token.
+    // their start tags, and a broken construct is an Error token. At most nestingLimit elements
+    // may be open at once: a start tag (self-closing or not) beyond that is an Error token too,
+    // after which tooDeep() holds, so that a reader can say why in its own words.
     enum class Dialect { Html, Xml };
+
+    static constexpr qsizetype nestingLimit = 64;
 
     Tokenizer(QStringView text, Dialect dialect);
 
@@ -75,6 +96,8 @@ public:
 
     // The elements open in the XML dialect, outermost first.
     const QList<QString> &openElements() const { return m_open; }
+    // The last Error token came from a start tag beyond nestingLimit.
+    bool tooDeep() const { return m_tooDeep; }
 
 private:
     Token tag();
@@ -85,6 +108,7 @@ private:
     Dialect m_dialect;
     bool m_inScript = false;
     bool m_failed = false;
+    bool m_tooDeep = false;
     QList<QString> m_open;
     QString m_errorText;
 };

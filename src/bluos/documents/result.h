@@ -19,7 +19,7 @@ struct DocumentError {
 // Either a whole record or a DocumentError; never a partly read record. Same shape as the
 // client's ClientResult<T>.
 template <typename T>
-class DocumentResult {
+class [[nodiscard]] DocumentResult {
 public:
     DocumentResult(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     DocumentResult(DocumentError error) : m_state(std::in_place_index<1>, std::move(error)) {}

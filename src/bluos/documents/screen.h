@@ -1,6 +1,7 @@
 // The records of a player's UI-schema documents: a screen (home screen, service menus, album
 // lists, search results, context menus, the queue as a menu) with its sections, items, actions,
-// header and letter index, as the screen reader fills them. Plain values: the browse stack owns
+// header and letter index, and the dialog an action's reply may ask, as the readers of
+// screen_reader.h fill them. Plain values: the browse stack owns
 // the screens it holds.
 #pragma once
 
@@ -195,6 +196,26 @@ struct Screen {
     qsizetype loadedRows() const;
 
     bool operator==(const Screen &) const = default;
+};
+
+// One choice of a dialog that an action's reply asks.
+struct DialogButton {
+    QString text; // empty when the element had none
+    std::optional<QString> textColor;
+    std::optional<ScreenAction> action;
+
+    bool operator==(const DialogButton &) const = default;
+};
+
+// The question a player's reply to an action link asks (a confirmation, a choice).
+struct Dialog {
+    std::optional<QString> title;
+    std::optional<QString> body;
+    QList<DialogButton> buttons;
+    // The dialog's own action: an action outside any button, or its closeAction.
+    std::optional<ScreenAction> action;
+
+    bool operator==(const Dialog &) const = default;
 };
 
 // Whether following this action link starts playback at once: the path "/Play" with a query, or

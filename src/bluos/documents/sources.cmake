@@ -11,8 +11,10 @@ target_sources(bluos PRIVATE
     documents/replies.h documents/replies.cpp
     documents/playlists.h documents/playlists.cpp
     documents/settings.h documents/settings.cpp
-    # the UI-schema screen records
+    # the UI-schema screen records, their readers and the links they carry
     documents/screen.h documents/screen.cpp
+    documents/screen_reader.h documents/screen_reader.cpp
+    documents/screen_links.h documents/screen_links.cpp
     # the tolerant tokenizer of web pages and loose markup
     documents/markup.h documents/markup.cpp
     # readers of the players' web pages: forms and report pages

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "bluos/documents/screen.h"
+#include "corvale/core/letter_entry.h"
 #include "corvale/core/page_kind.h"
 #include "corvale/core/player_address.h"
-#include "corvale/publish/letters.h"
 
 #include <QMap>
 #include <QString>
@@ -123,6 +123,8 @@ struct AppState {
     bool loadingMoreRows = false;
     bool moreRowsWanted = false;
     std::optional<PlayerAddress> pendingUpdate;
+    // The queue builder mode: links that would play a track at once add it to the queue instead.
+    bool queueBuilder = false;
     QStringList recentSearches;
     TypedSettings typedSettings;
 

@@ -88,6 +88,9 @@ void chooseAlarmSource(const AppContextPtr &context, quint64 row);
 void saveAlarm(const AppContextPtr &context);
 void deleteAlarm(const AppContextPtr &context);
 
+// Searching (search_command.cpp): the search field's text goes to the search task.
+void search(const AppContextPtr &context, const QString &text);
+
 // Moving within the browse list (list_jumps.cpp).
 void jumpToLetter(const AppContextPtr &context, const QString &letter);
 void jumpToListEnd(const AppContextPtr &context, bool toEnd);

@@ -21,36 +21,13 @@ static_assert(std::variant_size_v<AlarmEdit::Variant> == 9);
 
 namespace {
 
-constexpr std::array<const char *, commandVariantCount> commandNames = {
-    "LookForPlayers", "FirmwareWaiting", "FirmwareOfferAnswered", "ConfirmFirmwareUpdate",
-    "FirmwareUpdateAnswered", "AddPlayerByAddress", "ForgetPlayer", "SelectPlayer", "PlayerChanged",
-    "PlayerMoved", "Transport", "Ungroup", "ToggleShuffle", "ToggleMute", "CycleRepeat", "RefreshSources",
-    "SourcesChanged", "ChooseService", "OpenRowMenu", "OpenQueueItemMenu", "OpenSettings", "OpenHelp",
-    "CheckForUpgrade", "PressSettingRow", "ChangeSetting", "EditSettingText", "CancelRowEdit", "OpenNavItem",
-    "Search", "RememberSearch", "PressBrowseRow", "PressInfoButton", "ToggleNowPlaying", "LoadMoreRows",
-    "VisibleRowsChanged", "JumpToLetter", "OpenSearch", "JumpToListEnd", "LoadMoreQueue",
-    "RunNowPlayingAction", "OpenStations", "ToggleStationEditing", "AddStation", "PlayStation",
-    "RenameStation", "SaveStations", "RemoveStation", "MoveStation", "ClearRecentSearches", "ChoosePlaylist",
-    "AddToNewPlaylist", "AddToPlaylist", "AnswerConfirmation", "ChooseQueueMenuItem", "OpenNowPlayingMenu",
-    "OpenAlarms", "ChangeAlarmInLane", "OpenAlarmEditor", "NewAlarm", "EditAlarm", "LoadAlarmSources",
-    "ChooseAlarmSource", "SaveAlarm", "DeleteAlarm", "ChooseMenuItem", "MoveSection", "SaveSectionOrder",
-    "GroupAll", "PauseAll", "OpenServicesPage", "OpenSharesPage", "SubmitSharesForm", "OpenPlayerPage",
-    "ChangeFormField", "SubmitForm", "MoveQueueRow", "RemoveQueueRow", "SaveQueue", "QueueRowAction",
-    "GoBack",
-};
-
-constexpr std::array<const char *, 13> transportNames = {
-    "Play", "Pause", "Toggle", "Stop", "Next", "Previous", "Seek",
-    "PlayQueueIndex", "Volume", "Shuffle", "Repeat", "Mute", "Sleep",
-};
-
-constexpr std::array<const char *, 4> settingInputNames = {"Pressed", "Chosen", "Slid", "Typed"};
-constexpr std::array<const char *, 3> settingsOpenNames = {"Root", "Group", "Reload"};
-constexpr std::array<const char *, 9> alarmEditNames = {
-    "SetStart", "SetStop", "UseStopTime", "ToggleDay", "SetDuration",
-    "SetVolume", "SetFadeIn", "SetShuffle", "SetFallBack",
-};
-constexpr std::array<const char *, 2> playlistTargetNames = {"Existing", "New"};
+// The log name of the alternative a variant holds.
+template <typename Variant>
+const char *alternativeName(const Variant &value)
+{
+    return std::visit([](const auto &alternative) { return std::remove_cvref_t<decltype(alternative)>::typeName; },
+                      value);
+}
 
 QString flag(bool on)
 {
@@ -97,17 +74,16 @@ struct PayloadWriter {
     }
     static QString address(const PlayerAddress &value) { return value.toString(); }
 
-    template <typename Variant, size_t N>
-    QString nested(const Variant &value, const std::array<const char *, N> &names) const
+    template <typename Variant>
+    QString nested(const Variant &value) const
     {
-        static_assert(std::variant_size_v<Variant> == N);
-        return withPayload(names[value.index()], std::visit(*this, value));
+        return withPayload(alternativeName(value), std::visit(*this, value));
     }
     QString operator()(const TransportCommand &value) const { return value.text(); }
-    QString operator()(const SettingInput &value) const { return nested(value.value, settingInputNames); }
-    QString operator()(const SettingsOpen &value) const { return nested(value.value, settingsOpenNames); }
-    QString operator()(const AlarmEdit &value) const { return nested(value.value, alarmEditNames); }
-    QString operator()(const PlaylistTarget &value) const { return nested(value.value, playlistTargetNames); }
+    QString operator()(const SettingInput &value) const { return nested(value.value); }
+    QString operator()(const SettingsOpen &value) const { return nested(value.value); }
+    QString operator()(const AlarmEdit &value) const { return nested(value.value); }
+    QString operator()(const PlaylistTarget &value) const { return nested(value.value); }
 
     // Alternatives without payload write nothing; every other one needs its own line below.
     template <typename T>
@@ -243,7 +219,7 @@ QString repeatModeName(RepeatMode mode)
 QString TransportCommand::text() const
 {
     // A transport command holds no text, so nothing is hidden here.
-    return PayloadWriter{Command::Texts::Shown}.nested(value, transportNames);
+    return PayloadWriter{Command::Texts::Shown}.nested(value);
 }
 
 bool SettingInput::Slid::operator==(const Slid &other) const
@@ -253,12 +229,12 @@ bool SettingInput::Slid::operator==(const Slid &other) const
 
 QString Command::name() const
 {
-    return QString::fromLatin1(commandNames[m_value.index()]);
+    return QString::fromLatin1(alternativeName(m_value));
 }
 
 QString Command::describe(Texts texts) const
 {
-    return withPayload(commandNames[m_value.index()], std::visit(PayloadWriter{texts}, m_value));
+    return withPayload(alternativeName(m_value), std::visit(PayloadWriter{texts}, m_value));
 }
 
 void registerCommandMetaTypes()

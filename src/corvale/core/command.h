@@ -25,6 +25,12 @@ struct IsAlternative<T, std::variant<Alternatives...>>
     : std::bool_constant<(std::is_same_v<T, Alternatives> || ...)> {};
 } // namespace detail
 
+// What each alternative of the message variants below carries beside its payload: its name for
+// the log form, spelled once with the type, and comparison by content.
+#define CORVALE_ALTERNATIVE(Name)                                                                  \
+    static constexpr const char *typeName = #Name;                                                 \
+    bool operator==(const Name &) const = default
+
 // True when T (without reference or const) is one of the alternatives of Variant;
 // keeps the converting constructors below from taking anything else.
 template <typename T, typename Variant>
@@ -37,37 +43,37 @@ QString repeatModeName(RepeatMode mode);
 
 // One playback request to one player.
 struct TransportCommand {
-    struct Play { bool operator==(const Play &) const = default; };
-    struct Pause { bool operator==(const Pause &) const = default; };
-    struct Toggle { bool operator==(const Toggle &) const = default; };
-    struct Stop { bool operator==(const Stop &) const = default; };
-    struct Next { bool operator==(const Next &) const = default; };
-    struct Previous { bool operator==(const Previous &) const = default; };
+    struct Play { CORVALE_ALTERNATIVE(Play); };
+    struct Pause { CORVALE_ALTERNATIVE(Pause); };
+    struct Toggle { CORVALE_ALTERNATIVE(Toggle); };
+    struct Stop { CORVALE_ALTERNATIVE(Stop); };
+    struct Next { CORVALE_ALTERNATIVE(Next); };
+    struct Previous { CORVALE_ALTERNATIVE(Previous); };
     struct Seek {
         quint32 seconds = 0; // from the start of the track
-        bool operator==(const Seek &) const = default;
+        CORVALE_ALTERNATIVE(Seek);
     };
     struct PlayQueueIndex {
         quint32 index = 0;
-        bool operator==(const PlayQueueIndex &) const = default;
+        CORVALE_ALTERNATIVE(PlayQueueIndex);
     };
     struct Volume {
         qint32 level = 0; // as the window gave it, negative values included
-        bool operator==(const Volume &) const = default;
+        CORVALE_ALTERNATIVE(Volume);
     };
     struct Shuffle {
         bool on = false;
-        bool operator==(const Shuffle &) const = default;
+        CORVALE_ALTERNATIVE(Shuffle);
     };
     struct Repeat {
         RepeatMode mode = RepeatMode::Off;
-        bool operator==(const Repeat &) const = default;
+        CORVALE_ALTERNATIVE(Repeat);
     };
     struct Mute {
         bool on = false;
-        bool operator==(const Mute &) const = default;
+        CORVALE_ALTERNATIVE(Mute);
     };
-    struct Sleep { bool operator==(const Sleep &) const = default; };
+    struct Sleep { CORVALE_ALTERNATIVE(Sleep); };
 
     using Variant = std::variant<Play, Pause, Toggle, Stop, Next, Previous, Seek, PlayQueueIndex, Volume,
                                  Shuffle, Repeat, Mute, Sleep>;
@@ -89,19 +95,20 @@ struct TransportCommand {
 
 // What a row of a settings-style page received.
 struct SettingInput {
-    struct Pressed { bool operator==(const Pressed &) const = default; };
+    struct Pressed { CORVALE_ALTERNATIVE(Pressed); };
     struct Chosen {
         quint64 index = 0; // of the option chosen in a list row
-        bool operator==(const Chosen &) const = default;
+        CORVALE_ALTERNATIVE(Chosen);
     };
     struct Slid {
         float value = 0; // of a range row, as the window gave it
+        static constexpr const char *typeName = "Slid";
         // Messages compare by content, so two not-a-number slides are the same.
         bool operator==(const Slid &other) const;
     };
     struct Typed {
         QString text;
-        bool operator==(const Typed &) const = default;
+        CORVALE_ALTERNATIVE(Typed);
     };
 
     using Variant = std::variant<Pressed, Chosen, Slid, Typed>;
@@ -121,16 +128,16 @@ struct SettingInput {
 // How the result of reading settings is placed.
 struct SettingsOpen {
     // The chosen player's settings as a new settings page.
-    struct Root { bool operator==(const Root &) const = default; };
+    struct Root { CORVALE_ALTERNATIVE(Root); };
     // A deeper level pushed onto that player's shown settings page.
     struct Group {
         PlayerAddress address;
-        bool operator==(const Group &) const = default;
+        CORVALE_ALTERNATIVE(Group);
     };
     // The shown level of that player's settings read again in place.
     struct Reload {
         PlayerAddress address;
-        bool operator==(const Reload &) const = default;
+        CORVALE_ALTERNATIVE(Reload);
     };
 
     using Variant = std::variant<Root, Group, Reload>;
@@ -152,40 +159,40 @@ struct AlarmEdit {
     struct SetStart {
         quint8 hour = 0;   // 0-23
         quint8 minute = 0; // 0-59
-        bool operator==(const SetStart &) const = default;
+        CORVALE_ALTERNATIVE(SetStart);
     };
     struct SetStop {
         quint8 hour = 0;
         quint8 minute = 0;
-        bool operator==(const SetStop &) const = default;
+        CORVALE_ALTERNATIVE(SetStop);
     };
     struct UseStopTime {
         bool on = false; // plays until a stop time
-        bool operator==(const UseStopTime &) const = default;
+        CORVALE_ALTERNATIVE(UseStopTime);
     };
     struct ToggleDay {
         quint64 day = 0; // 0 = Sunday
-        bool operator==(const ToggleDay &) const = default;
+        CORVALE_ALTERNATIVE(ToggleDay);
     };
     struct SetDuration {
         quint32 minutes = 0;
-        bool operator==(const SetDuration &) const = default;
+        CORVALE_ALTERNATIVE(SetDuration);
     };
     struct SetVolume {
         quint32 volume = 0;
-        bool operator==(const SetVolume &) const = default;
+        CORVALE_ALTERNATIVE(SetVolume);
     };
     struct SetFadeIn {
         bool on = false;
-        bool operator==(const SetFadeIn &) const = default;
+        CORVALE_ALTERNATIVE(SetFadeIn);
     };
     struct SetShuffle {
         bool on = false;
-        bool operator==(const SetShuffle &) const = default;
+        CORVALE_ALTERNATIVE(SetShuffle);
     };
     struct SetFallBack {
         bool on = false;
-        bool operator==(const SetFallBack &) const = default;
+        CORVALE_ALTERNATIVE(SetFallBack);
     };
 
     using Variant = std::variant<SetStart, SetStop, UseStopTime, ToggleDay, SetDuration, SetVolume, SetFadeIn,
@@ -208,11 +215,11 @@ struct PlaylistTarget {
     struct Existing {
         QString name;
         std::optional<QString> id;
-        bool operator==(const Existing &) const = default;
+        CORVALE_ALTERNATIVE(Existing);
     };
     struct New {
         QString name;
-        bool operator==(const New &) const = default;
+        CORVALE_ALTERNATIVE(New);
     };
 
     using Variant = std::variant<Existing, New>;
@@ -235,290 +242,290 @@ struct PlaylistTarget {
 class Command
 {
 public:
-    struct LookForPlayers { bool operator==(const LookForPlayers &) const = default; };
+    struct LookForPlayers { CORVALE_ALTERNATIVE(LookForPlayers); };
     struct FirmwareWaiting {
         PlayerAddress address; // a player with newer firmware
-        bool operator==(const FirmwareWaiting &) const = default;
+        CORVALE_ALTERNATIVE(FirmwareWaiting);
     };
     struct FirmwareOfferAnswered {
         bool accepted = false;
-        bool operator==(const FirmwareOfferAnswered &) const = default;
+        CORVALE_ALTERNATIVE(FirmwareOfferAnswered);
     };
     struct ConfirmFirmwareUpdate {
         PlayerAddress address;
-        bool operator==(const ConfirmFirmwareUpdate &) const = default;
+        CORVALE_ALTERNATIVE(ConfirmFirmwareUpdate);
     };
     struct FirmwareUpdateAnswered {
         bool confirmed = false;
-        bool operator==(const FirmwareUpdateAnswered &) const = default;
+        CORVALE_ALTERNATIVE(FirmwareUpdateAnswered);
     };
     struct AddPlayerByAddress {
         QString text; // as typed: not parsed, not trimmed
-        bool operator==(const AddPlayerByAddress &) const = default;
+        CORVALE_ALTERNATIVE(AddPlayerByAddress);
     };
     struct ForgetPlayer {
         PlayerAddress address;
-        bool operator==(const ForgetPlayer &) const = default;
+        CORVALE_ALTERNATIVE(ForgetPlayer);
     };
     struct SelectPlayer {
         PlayerAddress address;
-        bool operator==(const SelectPlayer &) const = default;
+        CORVALE_ALTERNATIVE(SelectPlayer);
     };
     struct PlayerChanged {
         PlayerAddress address;
-        bool operator==(const PlayerChanged &) const = default;
+        CORVALE_ALTERNATIVE(PlayerChanged);
     };
     struct PlayerMoved {
         PlayerAddress from;
         PlayerAddress to;
-        bool operator==(const PlayerMoved &) const = default;
+        CORVALE_ALTERNATIVE(PlayerMoved);
     };
     struct Transport {
         PlayerAddress address;
         TransportCommand command;
-        bool operator==(const Transport &) const = default;
+        CORVALE_ALTERNATIVE(Transport);
     };
     struct Ungroup {
         PlayerAddress address;
-        bool operator==(const Ungroup &) const = default;
+        CORVALE_ALTERNATIVE(Ungroup);
     };
     struct ToggleShuffle {
         PlayerAddress address;
-        bool operator==(const ToggleShuffle &) const = default;
+        CORVALE_ALTERNATIVE(ToggleShuffle);
     };
     struct ToggleMute {
         PlayerAddress address;
-        bool operator==(const ToggleMute &) const = default;
+        CORVALE_ALTERNATIVE(ToggleMute);
     };
     struct CycleRepeat {
         PlayerAddress address;
-        bool operator==(const CycleRepeat &) const = default;
+        CORVALE_ALTERNATIVE(CycleRepeat);
     };
-    struct RefreshSources { bool operator==(const RefreshSources &) const = default; };
+    struct RefreshSources { CORVALE_ALTERNATIVE(RefreshSources); };
     struct SourcesChanged {
         PlayerAddress address; // acted on only for the chosen player
-        bool operator==(const SourcesChanged &) const = default;
+        CORVALE_ALTERNATIVE(SourcesChanged);
     };
     struct ChooseService {
         quint64 row = 0;
-        bool operator==(const ChooseService &) const = default;
+        CORVALE_ALTERNATIVE(ChooseService);
     };
     struct OpenRowMenu {
         quint64 row = 0;
-        bool operator==(const OpenRowMenu &) const = default;
+        CORVALE_ALTERNATIVE(OpenRowMenu);
     };
     struct OpenQueueItemMenu {
         quint32 row = 0;
-        bool operator==(const OpenQueueItemMenu &) const = default;
+        CORVALE_ALTERNATIVE(OpenQueueItemMenu);
     };
     struct OpenSettings {
         std::optional<QString> key; // the settings group to read; absent: the root
         SettingsOpen open;
-        bool operator==(const OpenSettings &) const = default;
+        CORVALE_ALTERNATIVE(OpenSettings);
     };
-    struct OpenHelp { bool operator==(const OpenHelp &) const = default; };
+    struct OpenHelp { CORVALE_ALTERNATIVE(OpenHelp); };
     struct CheckForUpgrade {
         quint64 origin = 0; // 0, 1, 2 (Help, Browse, NowPlaying) or 9100 (the details page's row)
-        bool operator==(const CheckForUpgrade &) const = default;
+        CORVALE_ALTERNATIVE(CheckForUpgrade);
     };
     struct PressSettingRow {
         quint64 row = 0;
-        bool operator==(const PressSettingRow &) const = default;
+        CORVALE_ALTERNATIVE(PressSettingRow);
     };
     struct ChangeSetting {
         quint64 row = 0;
         SettingInput input;
-        bool operator==(const ChangeSetting &) const = default;
+        CORVALE_ALTERNATIVE(ChangeSetting);
     };
     struct EditSettingText {
         quint64 row = 0;
         QString text; // typed so far
-        bool operator==(const EditSettingText &) const = default;
+        CORVALE_ALTERNATIVE(EditSettingText);
     };
     struct CancelRowEdit {
         quint64 row = 0;
-        bool operator==(const CancelRowEdit &) const = default;
+        CORVALE_ALTERNATIVE(CancelRowEdit);
     };
     struct OpenNavItem {
         qint32 section = 0;
         qint32 item = 0;
-        bool operator==(const OpenNavItem &) const = default;
+        CORVALE_ALTERNATIVE(OpenNavItem);
     };
     struct Search {
         QString text;
-        bool operator==(const Search &) const = default;
+        CORVALE_ALTERNATIVE(Search);
     };
     struct RememberSearch {
         QString text;
-        bool operator==(const RememberSearch &) const = default;
+        CORVALE_ALTERNATIVE(RememberSearch);
     };
     struct PressBrowseRow {
         quint64 row = 0;
-        bool operator==(const PressBrowseRow &) const = default;
+        CORVALE_ALTERNATIVE(PressBrowseRow);
     };
     struct PressInfoButton {
         quint64 index = 0; // of the button in the browse header
-        bool operator==(const PressInfoButton &) const = default;
+        CORVALE_ALTERNATIVE(PressInfoButton);
     };
-    struct ToggleNowPlaying { bool operator==(const ToggleNowPlaying &) const = default; };
-    struct LoadMoreRows { bool operator==(const LoadMoreRows &) const = default; };
+    struct ToggleNowPlaying { CORVALE_ALTERNATIVE(ToggleNowPlaying); };
+    struct LoadMoreRows { CORVALE_ALTERNATIVE(LoadMoreRows); };
     struct VisibleRowsChanged {
         quint64 first = 0;
         quint64 last = 0; // never below first
-        bool operator==(const VisibleRowsChanged &) const = default;
+        CORVALE_ALTERNATIVE(VisibleRowsChanged);
     };
     struct JumpToLetter {
         QString letter;
-        bool operator==(const JumpToLetter &) const = default;
+        CORVALE_ALTERNATIVE(JumpToLetter);
     };
-    struct OpenSearch { bool operator==(const OpenSearch &) const = default; };
+    struct OpenSearch { CORVALE_ALTERNATIVE(OpenSearch); };
     struct JumpToListEnd {
         bool toEnd = false; // false: the start of the list
-        bool operator==(const JumpToListEnd &) const = default;
+        CORVALE_ALTERNATIVE(JumpToListEnd);
     };
-    struct LoadMoreQueue { bool operator==(const LoadMoreQueue &) const = default; };
+    struct LoadMoreQueue { CORVALE_ALTERNATIVE(LoadMoreQueue); };
     struct RunNowPlayingAction {
         QString name;
-        bool operator==(const RunNowPlayingAction &) const = default;
+        CORVALE_ALTERNATIVE(RunNowPlayingAction);
     };
-    struct OpenStations { bool operator==(const OpenStations &) const = default; };
-    struct ToggleStationEditing { bool operator==(const ToggleStationEditing &) const = default; };
+    struct OpenStations { CORVALE_ALTERNATIVE(OpenStations); };
+    struct ToggleStationEditing { CORVALE_ALTERNATIVE(ToggleStationEditing); };
     struct AddStation {
         QString name;
         QString address;
-        bool operator==(const AddStation &) const = default;
+        CORVALE_ALTERNATIVE(AddStation);
     };
     struct PlayStation {
         quint64 row = 0;
-        bool operator==(const PlayStation &) const = default;
+        CORVALE_ALTERNATIVE(PlayStation);
     };
     struct RenameStation {
         quint64 row = 0;
         QString name;
-        bool operator==(const RenameStation &) const = default;
+        CORVALE_ALTERNATIVE(RenameStation);
     };
-    struct SaveStations { bool operator==(const SaveStations &) const = default; };
+    struct SaveStations { CORVALE_ALTERNATIVE(SaveStations); };
     struct RemoveStation {
         quint64 row = 0;
-        bool operator==(const RemoveStation &) const = default;
+        CORVALE_ALTERNATIVE(RemoveStation);
     };
     struct MoveStation {
         quint64 from = 0;
         quint64 to = 0;
-        bool operator==(const MoveStation &) const = default;
+        CORVALE_ALTERNATIVE(MoveStation);
     };
-    struct ClearRecentSearches { bool operator==(const ClearRecentSearches &) const = default; };
+    struct ClearRecentSearches { CORVALE_ALTERNATIVE(ClearRecentSearches); };
     struct ChoosePlaylist {
         quint64 row = 0;
-        bool operator==(const ChoosePlaylist &) const = default;
+        CORVALE_ALTERNATIVE(ChoosePlaylist);
     };
     struct AddToNewPlaylist {
         QString name;
-        bool operator==(const AddToNewPlaylist &) const = default;
+        CORVALE_ALTERNATIVE(AddToNewPlaylist);
     };
     struct AddToPlaylist {
         std::optional<QString> service; // of the playlist's group
         PlaylistTarget target;
         quint64 serial = 0; // of the picker page it was chosen on
-        bool operator==(const AddToPlaylist &) const = default;
+        CORVALE_ALTERNATIVE(AddToPlaylist);
     };
     struct AnswerConfirmation {
         bool answer = false;
-        bool operator==(const AnswerConfirmation &) const = default;
+        CORVALE_ALTERNATIVE(AnswerConfirmation);
     };
     struct ChooseQueueMenuItem {
         quint64 entry = 0;
-        bool operator==(const ChooseQueueMenuItem &) const = default;
+        CORVALE_ALTERNATIVE(ChooseQueueMenuItem);
     };
-    struct OpenNowPlayingMenu { bool operator==(const OpenNowPlayingMenu &) const = default; };
+    struct OpenNowPlayingMenu { CORVALE_ALTERNATIVE(OpenNowPlayingMenu); };
     struct OpenAlarms {
         PlayerAddress address;
-        bool operator==(const OpenAlarms &) const = default;
+        CORVALE_ALTERNATIVE(OpenAlarms);
     };
     struct ChangeAlarmInLane {
         PlayerAddress address;
         quint32 alarmId = 0;
         bool enable = false; // the alarm's new switched-on state
-        bool operator==(const ChangeAlarmInLane &) const = default;
+        CORVALE_ALTERNATIVE(ChangeAlarmInLane);
     };
     struct OpenAlarmEditor {
         quint32 alarmId = 0;
-        bool operator==(const OpenAlarmEditor &) const = default;
+        CORVALE_ALTERNATIVE(OpenAlarmEditor);
     };
     struct NewAlarm {
         bool schedule = false; // true: plays between two times; false: plays for a while
-        bool operator==(const NewAlarm &) const = default;
+        CORVALE_ALTERNATIVE(NewAlarm);
     };
     struct EditAlarm {
         AlarmEdit edit;
-        bool operator==(const EditAlarm &) const = default;
+        CORVALE_ALTERNATIVE(EditAlarm);
     };
-    struct LoadAlarmSources { bool operator==(const LoadAlarmSources &) const = default; };
+    struct LoadAlarmSources { CORVALE_ALTERNATIVE(LoadAlarmSources); };
     struct ChooseAlarmSource {
         quint64 row = 0;
-        bool operator==(const ChooseAlarmSource &) const = default;
+        CORVALE_ALTERNATIVE(ChooseAlarmSource);
     };
-    struct SaveAlarm { bool operator==(const SaveAlarm &) const = default; };
-    struct DeleteAlarm { bool operator==(const DeleteAlarm &) const = default; };
+    struct SaveAlarm { CORVALE_ALTERNATIVE(SaveAlarm); };
+    struct DeleteAlarm { CORVALE_ALTERNATIVE(DeleteAlarm); };
     struct ChooseMenuItem {
         quint64 entry = 0; // the largest value names no entry
-        bool operator==(const ChooseMenuItem &) const = default;
+        CORVALE_ALTERNATIVE(ChooseMenuItem);
     };
     struct MoveSection {
         quint64 from = 0;
         quint64 to = 0;
-        bool operator==(const MoveSection &) const = default;
+        CORVALE_ALTERNATIVE(MoveSection);
     };
-    struct SaveSectionOrder { bool operator==(const SaveSectionOrder &) const = default; };
-    struct GroupAll { bool operator==(const GroupAll &) const = default; };
-    struct PauseAll { bool operator==(const PauseAll &) const = default; };
+    struct SaveSectionOrder { CORVALE_ALTERNATIVE(SaveSectionOrder); };
+    struct GroupAll { CORVALE_ALTERNATIVE(GroupAll); };
+    struct PauseAll { CORVALE_ALTERNATIVE(PauseAll); };
     struct OpenServicesPage {
         PlayerAddress address;
         bool reload = false; // false when first opened, true when read again
-        bool operator==(const OpenServicesPage &) const = default;
+        CORVALE_ALTERNATIVE(OpenServicesPage);
     };
     struct OpenSharesPage {
         PlayerAddress address;
         bool reload = false;
-        bool operator==(const OpenSharesPage &) const = default;
+        CORVALE_ALTERNATIVE(OpenSharesPage);
     };
     struct SubmitSharesForm {
         quint64 row = 0;
-        bool operator==(const SubmitSharesForm &) const = default;
+        CORVALE_ALTERNATIVE(SubmitSharesForm);
     };
     struct OpenPlayerPage {
         QString title;
         QString path; // of the page on the player
         PlayerAddress address;
-        bool operator==(const OpenPlayerPage &) const = default;
+        CORVALE_ALTERNATIVE(OpenPlayerPage);
     };
     struct ChangeFormField {
         quint64 row = 0;
         SettingInput input;
-        bool operator==(const ChangeFormField &) const = default;
+        CORVALE_ALTERNATIVE(ChangeFormField);
     };
     struct SubmitForm {
         quint64 row = 0;
-        bool operator==(const SubmitForm &) const = default;
+        CORVALE_ALTERNATIVE(SubmitForm);
     };
     struct MoveQueueRow {
         qint32 from = 0; // never negative
         qint32 to = 0;
-        bool operator==(const MoveQueueRow &) const = default;
+        CORVALE_ALTERNATIVE(MoveQueueRow);
     };
     struct RemoveQueueRow {
         quint32 row = 0;
-        bool operator==(const RemoveQueueRow &) const = default;
+        CORVALE_ALTERNATIVE(RemoveQueueRow);
     };
     struct SaveQueue {
         QString name; // of the playlist, as typed
-        bool operator==(const SaveQueue &) const = default;
+        CORVALE_ALTERNATIVE(SaveQueue);
     };
     struct QueueRowAction {
         quint64 index = 0; // of the queue pane action
-        bool operator==(const QueueRowAction &) const = default;
+        CORVALE_ALTERNATIVE(QueueRowAction);
     };
-    struct GoBack { bool operator==(const GoBack &) const = default; };
+    struct GoBack { CORVALE_ALTERNATIVE(GoBack); };
 
     using Variant = std::variant<
         LookForPlayers, FirmwareWaiting, FirmwareOfferAnswered, ConfirmFirmwareUpdate, FirmwareUpdateAnswered,
@@ -573,7 +580,9 @@ private:
 // The number of variants; the loop's dispatch covers each of them.
 inline constexpr std::size_t commandVariantCount = std::variant_size_v<Command::Variant>;
 
-// Registers Command and PlayerAddress by name, for queued calls made by method name.
+// Registers Command and PlayerAddress by name, for queued calls made by method name. Command has
+// no Q_DECLARE_METATYPE: Qt 6 does not need one, and it would make every file that includes this
+// header compile the meta-type's copy, compare and print functions over the whole variant.
 void registerCommandMetaTypes();
 
 // The log form with texts hidden.
@@ -581,4 +590,4 @@ QDebug operator<<(QDebug debug, const Command &command);
 
 } // namespace corvale
 
-Q_DECLARE_METATYPE(corvale::Command)
+#undef CORVALE_ALTERNATIVE

@@ -48,6 +48,7 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::PressBrowseRow &c) { pressBrowseRow(context, c.row); },
                    [&](const C::PressInfoButton &c) { pressInfoButton(context, c.index); },
                    [&](const C::OpenSearch &) { openSearch(context); },
+                   [&](const C::Search &c) { search(context, c.text); },
                    [&](const C::RunNowPlayingAction &c) { runNowPlayingAction(context, c.name); },
                    // Menus and questions.
                    [&](const C::OpenRowMenu &c) { openRowMenu(context, c.row); },

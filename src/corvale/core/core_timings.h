@@ -28,6 +28,8 @@ struct CoreTimings {
     // How long the command loop waits for a settings link's browser launch before it takes
     // the next command anyway; a launch that hangs must not freeze every later command.
     ms browserLaunchWait{3000};
+    // The search field's quiet time: a burst of typing within it costs one request.
+    ms searchQuiet{280};
 };
 
 } // namespace corvale

@@ -114,6 +114,11 @@ struct PageTasks {
                        PlayerAddress chosen, quint64 epoch)>
         loadMoreScreen;
     std::function<void(AppContextPtr, bluos::PlayerClient, JumpRequest, bool toEnd)> jumpToLetter;
+    // The search field's text, after the quiet time, for the chosen player (none: no player
+    // chosen) as it was at the command; `serial` is the search serial the command took.
+    std::function<void(AppContextPtr, QString text, std::optional<PlayerAddress> chosen, quint64 epoch,
+                       quint64 serial)>
+        search;
     // Opens a web link in the user's browser; the loop waits for it (a bounded time) before it
     // takes the next command.
     std::function<QCoro::Task<void>(AppContextPtr, QUrl)> openInBrowser;

@@ -43,6 +43,8 @@ public:
     virtual void setOfferPlayerName(const QString &name) = 0;
     // firmware-player-name: the player named in the update confirmation.
     virtual void setFirmwarePlayerName(const QString &name) = 0;
+    // looking-for-players: a discovery sweep is running.
+    virtual void setLookingForPlayers(bool looking) = 0;
 };
 
 // Publishes nothing; for a core that runs without a window.
@@ -65,6 +67,7 @@ public:
     void toast(const QString &) override {}
     void setOfferPlayerName(const QString &) override {}
     void setFirmwarePlayerName(const QString &) override {}
+    void setLookingForPlayers(bool) override {}
 };
 
 } // namespace corvale

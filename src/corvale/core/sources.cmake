@@ -4,6 +4,7 @@
 target_sources(corvale PRIVATE
     core/player_address.h
     core/command.h core/command.cpp
+    core/window_callbacks.h
     core/callbacks.h core/callbacks.cpp
 )
 
@@ -24,6 +25,7 @@ target_sources(corvale PRIVATE
     core/stored_files.h
     core/page_kind.h core/page_kind.cpp
     core/alarms_page.h
+    core/letter_entry.h
     core/app_state.h
     core/player_record.h
     core/publisher.h
@@ -42,6 +44,7 @@ target_sources(corvale PRIVATE
 # the page arms and the seam to the page tasks
 target_sources(corvale PRIVATE
     core/page_tasks.h
+    core/search_command.cpp
     core/navigation.h core/navigation.cpp
     core/menus.h core/menus.cpp
     core/go_back.h core/go_back.cpp

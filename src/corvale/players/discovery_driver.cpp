@@ -6,11 +6,9 @@
 #include "corvale/core/documents.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
-#include "corvale/core/posttogui.h"
 #include "corvale/core/signal.h"
 #include "corvale/store/decoded.h"
 #include "corvale/store/known_players.h"
-#include "corvale/window/app_window.h"
 #include "log/log.h"
 
 #include <QPointer>
@@ -43,7 +41,7 @@ class DiscoveryService : public QObject
 {
 public:
     DiscoveryService(DiscoverySetup setup, QObject *parent)
-        : QObject(parent), m_duration(setup.sweepDuration), m_looking(std::move(setup.lookingForPlayers))
+        : QObject(parent), m_duration(setup.sweepDuration)
     {
         m_socket = new bluos::DiscoverySocket(std::move(setup.socket), this);
         // A moved player is adopted at its new address before the first read there; its old
@@ -56,8 +54,10 @@ public:
 
         connect(m_socket, &bluos::DiscoverySocket::announcementReceived, this, &DiscoveryService::announced);
         connect(m_socket, &bluos::DiscoverySocket::lookingForPlayersChanged, this, [this](bool looking) {
-            if (m_looking)
-                m_looking(looking);
+            // Kept past the context's end, so that the sweeps' last word (none running) reaches the
+            // window while the core shuts down.
+            if (m_publisher)
+                m_publisher->setLookingForPlayers(looking);
         });
         connect(m_registry, &PlayerRegistry::playerAdopted, this, &DiscoveryService::adopted);
         connect(m_registry, &PlayerRegistry::playerSeenAgain, this, &DiscoveryService::seenAgain);
@@ -80,6 +80,7 @@ public:
         if (!m_context.expired() || !context)
             return;
         m_context = context;
+        m_publisher = context->publisher;
         endOnShutdown(QPointer<DiscoveryService>(this), context->shutdown);
     }
 
@@ -250,8 +251,8 @@ private:
     bluos::DiscoverySocket *m_socket = nullptr;
     PlayerRegistry *m_registry = nullptr;
     std::chrono::milliseconds m_duration;
-    std::function<void(bool)> m_looking;
     std::weak_ptr<AppContext> m_context;
+    std::shared_ptr<Publisher> m_publisher;
     bluos::StopSource m_stop;
     // While the registry is brought in line with the table, its adoptions are not the core's.
     bool m_quiet = false;
@@ -280,13 +281,6 @@ QCoro::Task<void> runDriver(QPointer<DiscoveryService> service, AppContextPtr co
 }
 
 } // namespace
-
-std::function<void(bool)> publishLookingForPlayers(AppWindow *window)
-{
-    return [target = QPointer<AppWindow>(window)](bool looking) {
-        postToGui(target, [target, looking] { target->setLookingForPlayers(looking); });
-    };
-}
 
 void rememberMovedPlayer(AppContext &context, const PlayerAddress &from, const PlayerAddress &to)
 {

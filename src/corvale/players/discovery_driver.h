@@ -1,11 +1,10 @@
 // LSDP discovery wired into the core: the socket is bound at start, the first sweep and the
 // listener run after the remembered players were adopted, every announcement goes to the
 // registry, and the registry's decisions become the core's adoptions, retirements and moves.
+// Whether a sweep is running reaches the window through the core's publisher.
 //
 // Start-up, on the GUI thread, with the publisher already in the options:
-//     corvale::DiscoverySetup discovery;
-//     discovery.lookingForPlayers = corvale::publishLookingForPlayers(&appWindow);
-//     corvale::enableDiscovery(*core, options, discovery);
+//     corvale::enableDiscovery(*core, options);
 //     const auto context = corvale::startCore(*core, options);
 #pragma once
 
@@ -14,11 +13,9 @@
 #include "corvale/players/player_registry.h"
 
 #include <chrono>
-#include <functional>
 
 namespace corvale {
 
-class AppWindow;
 class CoreThread;
 
 struct DiscoverySetup {
@@ -29,9 +26,6 @@ struct DiscoverySetup {
     RegistryOptions registry;
     // The length of the first sweep and of each sweep the user asks for.
     std::chrono::milliseconds sweepDuration = std::chrono::seconds(12);
-    // Called on the core thread whenever the looking-for-players flag changes; the caller posts
-    // it to the window. Empty: the flag is not published.
-    std::function<void(bool looking)> lookingForPlayers;
 };
 
 // Binds the discovery socket on the core thread now. When that fails it logs and toasts why
@@ -40,10 +34,6 @@ struct DiscoverySetup {
 // options.hooks.rememberPlayerAddress. Call before startCore; options.publisher must be set.
 // Gives whether discovery runs.
 bool enableDiscovery(const CoreThread &thread, RootOptions &options, DiscoverySetup setup = {});
-
-// Sets the window's looking-for-players property, on the window's thread; nothing once the
-// window is gone.
-std::function<void(bool looking)> publishLookingForPlayers(AppWindow *window);
 
 // Brings the players file and the decoded file in line with a confirmed move from `from` to
 // `to`: the players file forgets `from` (the new address is remembered once its sync status is

@@ -456,4 +456,6 @@ void CorePublisher::setOfferPlayerName(const QString &name) { m_poster.setOfferP
 
 void CorePublisher::setFirmwarePlayerName(const QString &name) { m_poster.setFirmwarePlayerName(name); }
 
+void CorePublisher::setLookingForPlayers(bool looking) { m_poster.setLookingForPlayers(looking); }
+
 } // namespace corvale

@@ -57,6 +57,7 @@ public:
     void toast(const QString &text) override;
     void setOfferPlayerName(const QString &name) override;
     void setFirmwarePlayerName(const QString &name) override;
+    void setLookingForPlayers(bool looking) override;
 
     // The browse page of the screen `identity` (0: no screen); only its heading when unchanged.
     ViewPoster::BrowsePost publishBrowse(const BrowsePage &page, quint64 identity);

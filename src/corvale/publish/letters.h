@@ -2,6 +2,8 @@
 // the first row of each letter's runs, and the collapsed letters the jump bar shows.
 #pragma once
 
+#include "corvale/core/letter_entry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,13 +15,6 @@ namespace corvale {
 struct LetterRow {
     QString title;
     bool noLetter = false; // the letter rules skip the row
-};
-
-struct LetterEntry {
-    QString letter;
-    QList<int> positions; // the first shown row of each run of this letter
-
-    bool operator==(const LetterEntry &) const = default;
 };
 
 struct LetterIndex {

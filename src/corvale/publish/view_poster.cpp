@@ -613,6 +613,11 @@ void ViewPoster::setFirmwarePlayerName(const QString &name)
     post([name](AppWindow &w) { w.setFirmwarePlayerName(name); });
 }
 
+void ViewPoster::setLookingForPlayers(bool looking)
+{
+    post([looking](AppWindow &w) { w.setLookingForPlayers(looking); });
+}
+
 void ViewPoster::forgetFingerprints()
 {
     {

@@ -118,6 +118,7 @@ public:
     void toast(const QString &text);
     void setOfferPlayerName(const QString &name);
     void setFirmwarePlayerName(const QString &name);
+    void setLookingForPlayers(bool looking);
 
     // Forgets every fingerprint, so that the next publish of each view posts.
     void forgetFingerprints();

@@ -3,7 +3,7 @@
 // the core writes it only from closures posted to that thread.
 #pragma once
 
-#include "corvale/window/callback_sink.h"
+#include "corvale/core/window_callbacks.h"
 #include "corvale/window/list_model.h"
 #include "corvale/window/rows.h"
 
@@ -45,8 +45,6 @@ private:                                                                        
     ::corvale::RowListModel<Row> m_##name{this};
 
 namespace corvale {
-
-class Callbacks;
 
 class AppWindow : public QObject
 {
@@ -163,14 +161,11 @@ public:
     explicit AppWindow(QObject *parent = nullptr);
     ~AppWindow() override;
 
-    // The handlers of the callbacks, which turn each into a command. Both ways out are optional
-    // and each sees every callback: the handlers directly, and a sink by name (a by-name dispatch
-    // or a recorder). Hand the program's handlers one way only. Both must outlive the window or be
-    // cleared first; without either a callback does nothing.
-    void setCallbacks(Callbacks *callbacks) { m_callbacks = callbacks; }
-    Callbacks *callbacks() const { return m_callbacks; }
-    void setCallbackSink(CallbackSink *sink) { m_sink = sink; }
-    CallbackSink *callbackSink() const { return m_sink; }
+    // What the callbacks reach: the program's handlers, which turn each into a command, or a
+    // test's recorder. It must outlive the window or be cleared first; without it a callback does
+    // nothing.
+    void setCallbacks(WindowCallbacks *callbacks) { m_callbacks = callbacks; }
+    WindowCallbacks *callbacks() const { return m_callbacks; }
 
     // Shows a notice: sets the toast text and moves the toast serial on, so that the same text
     // shows again and the window counts its 4 s afresh.
@@ -180,87 +175,18 @@ public:
     static QList<TextRow> textRows(const QStringList &texts);
     static QList<FlagRow> flagRows(const QList<bool> &flags);
 
-    // Transport
-    Q_INVOKABLE void playPause(const QString &address);
-    Q_INVOKABLE void previousTrack(const QString &address);
-    Q_INVOKABLE void nextTrack(const QString &address);
-    Q_INVOKABLE void seek(const QString &address, int seconds);
-    Q_INVOKABLE void setVolume(const QString &address, int level);
-    Q_INVOKABLE void toggleMute(const QString &address);
-    Q_INVOKABLE void toggleShuffle(const QString &address);
-    Q_INVOKABLE void cycleRepeat(const QString &address);
-    // Players
-    Q_INVOKABLE void selectPlayer(const QString &address);
-    Q_INVOKABLE void forgetPlayer(const QString &address);
-    Q_INVOKABLE void ungroupPlayer(const QString &address);
-    Q_INVOKABLE void groupAll();
-    Q_INVOKABLE void pauseAll();
-    Q_INVOKABLE void addPlayer(const QString &text);
-    Q_INVOKABLE void lookForPlayers();
-    // Queue
-    Q_INVOKABLE void playQueueRow(const QString &address, int row);
-    Q_INVOKABLE void queueRowMenu(int row);
-    Q_INVOKABLE void queueRowAction(int row);
-    Q_INVOKABLE void removeQueueRow(int row);
-    Q_INVOKABLE void moveQueueRow(int from, int to);
-    Q_INVOKABLE void loadMoreQueue();
-    Q_INVOKABLE void saveQueue(const QString &name);
-    Q_INVOKABLE void chooseQueueMenuItem(int row);
-    // Pages and navigation
-    Q_INVOKABLE void goBack();
-    Q_INVOKABLE void openNavItem(int section, int item);
-    Q_INVOKABLE void openSettings();
-    Q_INVOKABLE void openHelp();
-    Q_INVOKABLE void openStations();
-    Q_INVOKABLE void openSearch();
-    Q_INVOKABLE void toggleNowPlaying();
-    Q_INVOKABLE void nowPlayingMenu();
-    Q_INVOKABLE void runNowPlayingAction(const QString &name);
-    Q_INVOKABLE void refreshSources();
-    // Browse and search
-    Q_INVOKABLE void pressBrowseRow(int row);
-    Q_INVOKABLE void browseRowMenu(int row);
-    Q_INVOKABLE void pressInfoButton(int row);
-    Q_INVOKABLE void loadMoreRows();
-    Q_INVOKABLE void rowsVisible(int first, int last);
-    Q_INVOKABLE void jumpToLetter(const QString &text);
-    Q_INVOKABLE void jumpToListEnd(bool toEnd);
-    Q_INVOKABLE void search(const QString &text);
-    Q_INVOKABLE void rememberSearch(const QString &text);
-    Q_INVOKABLE void clearRecentSearches();
-    Q_INVOKABLE void chooseService(int row);
-    // Menus and questions
-    Q_INVOKABLE void chooseMenuItem(int row);
-    Q_INVOKABLE void answerQuestion(bool answer);
-    Q_INVOKABLE void answerOffer(bool answer);
-    Q_INVOKABLE void answerUpdate(bool answer);
-    // Settings rows
-    Q_INVOKABLE void pressSetting(int row);
-    Q_INVOKABLE void toggleSetting(int row);
-    Q_INVOKABLE void chooseSettingOption(int row, int option);
-    Q_INVOKABLE void slideSetting(int row, double value);
-    Q_INVOKABLE void enterSettingText(int row, const QString &text);
-    Q_INVOKABLE void editSettingText(int row, const QString &text);
-    Q_INVOKABLE void cancelRowEdit(int row);
-    // Stations
-    Q_INVOKABLE void playStation(int row);
-    Q_INVOKABLE void addStation(const QString &name, const QString &address);
-    Q_INVOKABLE void renameStation(int row, const QString &name);
-    Q_INVOKABLE void removeStation(int row);
-    Q_INVOKABLE void moveStation(int from, int to);
-    Q_INVOKABLE void editStations();
-    Q_INVOKABLE void saveStations();
-    // Customise
-    Q_INVOKABLE void moveSection(int from, int to);
-    Q_INVOKABLE void saveOrder();
-    // Alarm editor
-    Q_INVOKABLE void setAlarmStart(int hour, int minute);
-    Q_INVOKABLE void setAlarmStop(int hour, int minute);
-    Q_INVOKABLE void toggleAlarmDay(int day);
+    // Every callback of the window (core/window_callbacks.h), handed to the callbacks object.
+#define CORVALE_WINDOW_INVOKABLE(name, parameters, arguments)                                      \
+    Q_INVOKABLE void name parameters                                                               \
+    {                                                                                              \
+        if (m_callbacks)                                                                           \
+            m_callbacks->name arguments;                                                           \
+    }
+    CORVALE_WINDOW_CALLBACKS(CORVALE_WINDOW_INVOKABLE)
+#undef CORVALE_WINDOW_INVOKABLE
 
 private:
-    Callbacks *m_callbacks = nullptr;
-    CallbackSink *m_sink = nullptr;
+    WindowCallbacks *m_callbacks = nullptr;
 };
 
 } // namespace corvale

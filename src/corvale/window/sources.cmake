@@ -2,7 +2,6 @@
 target_sources(corvale PRIVATE
     window/app_window.h
     window/app_window.cpp
-    window/callback_sink.h
     window/list_model.h
     window/list_model.cpp
     window/rows.h

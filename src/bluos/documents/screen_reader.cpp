@@ -1,0 +1,730 @@
+#include "bluos/documents/screen_reader.h"
+
+#include "bluos/documents/attributes.h"
+#include "bluos/documents/markup.h"
+#include "bluos/documents/xmltext.h"
+
+#include <QVarLengthArray>
+
+namespace bluos {
+
+namespace {
+
+using markup::Token;
+using markup::Tokenizer;
+
+ActionKind actionKind(std::optional<QStringView> type, bool contextMenu)
+{
+    if (!type || type->isEmpty())
+        return contextMenu ? ActionKind::ContextBrowse : ActionKind::Unknown;
+    static const std::pair<const char16_t *, ActionKind> kinds[] = {
+        {u"browse", ActionKind::Browse},           {u"context-browse", ActionKind::ContextBrowse},
+        {u"player-link", ActionKind::PlayerLink},  {u"deep-link", ActionKind::DeepLink},
+        {u"webpage", ActionKind::Webpage},         {u"setting", ActionKind::Setting},
+        {u"settings", ActionKind::Setting},        {u"add", ActionKind::Add},
+        {u"reorder", ActionKind::Reorder},         {u"confirmation", ActionKind::Confirmation},
+    };
+    for (const auto &[name, kind] : kinds) {
+        if (*type == QStringView(name))
+            return kind;
+    }
+    return ActionKind::Unknown;
+}
+
+// An element's attributes, scanned once; each field's reader takes its own out, and what no
+// reader took is what the record keeps (attributes()). Namespace declarations and schema hints
+// are no attributes of a record. A value is unescaped only when it is taken; one that cannot
+// be counts as absent. Of two attributes of one name the first that unescapes counts.
+class ElementAttributes {
+public:
+    explicit ElementAttributes(QStringView tagText)
+    {
+        markup::XmlAttributeScanner scanner(tagText);
+        QStringView name;
+        QStringView raw;
+        while (scanner.next(name, raw)) {
+            if (!name.startsWith(u"xmlns") && !name.startsWith(u"xsi:"))
+                m_entries.append(Entry{name, raw, false});
+        }
+    }
+
+    std::optional<QString> take(QStringView name)
+    {
+        std::optional<QString> value;
+        for (Entry &entry : m_entries) {
+            if (entry.taken || entry.name.size() != name.size() || entry.name != name)
+                continue;
+            entry.taken = true;
+            if (!value)
+                value = markup::xmlAttributeValue(entry.raw);
+        }
+        return value;
+    }
+    bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    // The action kind its "type" names, read in place when it needs no unescaping.
+    ActionKind kind(bool contextMenu)
+    {
+        for (Entry &entry : m_entries) {
+            if (entry.taken || entry.name != u"type")
+                continue;
+            for (Entry &other : m_entries)
+                other.taken = other.taken || other.name == u"type";
+            if (!entry.raw.contains(u'&') && !entry.raw.contains(u'\n') && !entry.raw.contains(u'\t')
+                && !entry.raw.contains(u'\r'))
+                return actionKind(entry.raw, contextMenu);
+            const std::optional<QString> value = markup::xmlAttributeValue(entry.raw);
+            return actionKind(value ? std::optional<QStringView>(*value) : std::nullopt, contextMenu);
+        }
+        return actionKind(std::nullopt, contextMenu);
+    }
+    std::optional<quint32> count(QStringView name)
+    {
+        const std::optional<quint64> number = documents::attributeNumber(take(name), 0xFFFFFFFFu);
+        return number ? std::optional<quint32>(quint32(*number)) : std::nullopt;
+    }
+
+    // What no field took, in name order.
+    ScreenAttributes rest()
+    {
+        ScreenAttributes left;
+        for (const Entry &entry : m_entries) {
+            if (entry.taken)
+                continue;
+            if (std::optional<QString> value = markup::xmlAttributeValue(entry.raw))
+                left.emplace(entry.name.toString(), std::move(*value));
+        }
+        return left;
+    }
+
+private:
+    struct Entry {
+        QStringView name;
+        QStringView raw;
+        bool taken;
+    };
+    QVarLengthArray<Entry, 16> m_entries;
+};
+
+// The same reading over a map already collected (readAction's own callers).
+class MapAttributes {
+public:
+    explicit MapAttributes(ScreenAttributes map) : m_map(std::move(map)) {}
+    std::optional<QString> take(QStringView name)
+    {
+        auto node = m_map.extract(name.toString());
+        if (node.empty())
+            return std::nullopt;
+        return std::move(node.mapped());
+    }
+    bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    ActionKind kind(bool contextMenu)
+    {
+        const std::optional<QString> type = take(u"type");
+        return actionKind(type ? std::optional<QStringView>(*type) : std::nullopt, contextMenu);
+    }
+    ScreenAttributes rest() { return std::move(m_map); }
+
+private:
+    ScreenAttributes m_map;
+};
+
+// A search element is its own action, but only these of its attributes are the action's; the
+// rest stay the item's.
+class SearchActionAttributes {
+public:
+    explicit SearchActionAttributes(ElementAttributes &element) : m_element(element) {}
+    std::optional<QString> take(QStringView name)
+    {
+        static const char16_t *const own[] = {u"type", u"URI", u"href", u"url", u"resultType", u"service"};
+        for (const char16_t *mine : own) {
+            if (name == QStringView(mine))
+                return m_element.take(name);
+        }
+        return std::nullopt;
+    }
+    bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    ActionKind kind(bool contextMenu) { return m_element.kind(contextMenu); }
+    ScreenAttributes rest() { return {}; }
+
+private:
+    ElementAttributes &m_element;
+};
+
+// The elements the screen reader knows, by local name.
+enum class Element : quint8 {
+    Screen,
+    Queue,
+    ContextMenu,
+    List,
+    Row,
+    SelectorMenu,
+    Header,
+    ModeIndicator,
+    Button,
+    MenuAction,
+    Index,
+    NextLink,
+    RefreshOnStatusChange,
+    NowPlayingMatch,
+    Action,
+    PlayAction,
+    Item, // one of the item elements; itemKind says which
+    Other,
+};
+
+struct KnownElement {
+    QStringView name;
+    Element element;
+    ItemKind kind = ItemKind::Item;
+};
+
+// Looked up once per element: the length is compared first, so most names are passed over
+// without comparing their text.
+KnownElement knownElement(QStringView name)
+{
+    static constexpr KnownElement known[] = {
+        {u"item", Element::Item, ItemKind::Item},
+        {u"action", Element::Action},
+        {u"contextMenu", Element::ContextMenu},
+        {u"playAction", Element::PlayAction},
+        {u"list", Element::List},
+        {u"row", Element::Row},
+        {u"button", Element::Button},
+        {u"screen", Element::Screen},
+        {u"queue", Element::Queue},
+        {u"selectorMenu", Element::SelectorMenu},
+        {u"header", Element::Header},
+        {u"modeIndicator", Element::ModeIndicator},
+        {u"menuAction", Element::MenuAction},
+        {u"index", Element::Index},
+        {u"nextLink", Element::NextLink},
+        {u"refreshOnStatusChange", Element::RefreshOnStatusChange},
+        {u"nowPlayingMatch", Element::NowPlayingMatch},
+        {u"source", Element::Item, ItemKind::Source},
+        {u"input", Element::Item, ItemKind::Input},
+        {u"service", Element::Item, ItemKind::Service},
+        {u"teaser", Element::Item, ItemKind::Teaser},
+        {u"largeThumbnail", Element::Item, ItemKind::Thumbnail},
+        {u"smallThumbnail", Element::Item, ItemKind::Thumbnail},
+        {u"infoPanel", Element::Item, ItemKind::InfoPanel},
+        {u"search", Element::Item, ItemKind::Search},
+        {u"footer", Element::Item, ItemKind::Footer},
+        {u"customiseScreen", Element::Item, ItemKind::CustomiseScreen},
+    };
+    for (const KnownElement &entry : known) {
+        if (entry.name.size() == name.size() && entry.name == name)
+            return entry;
+    }
+    return {name, Element::Other};
+}
+
+// One action element from its attributes: the ten known ones become fields, the rest stays
+// the action's own.
+template <typename Attributes>
+ScreenAction actionFrom(QStringView elementName, Attributes &attributes)
+{
+    ScreenAction action;
+    action.kind = attributes.kind(xmltext::localName(elementName) == u"contextMenu");
+    action.uri = attributes.take(u"URI");
+    action.href = attributes.take(u"href");
+    action.url = attributes.take(u"url");
+    action.title = attributes.take(u"title");
+    action.resultType = attributes.take(u"resultType");
+    action.service = attributes.take(u"service");
+    action.refreshScreen = attributes.flag(u"refreshScreen");
+    action.closeScreen = attributes.flag(u"closeScreen");
+    action.notification = attributes.take(u"notification");
+    action.attributes = attributes.rest();
+    return action;
+}
+
+// What each open element is, for placing what its children bring.
+enum class Open : quint8 {
+    Root,
+    Section,
+    NestedList, // a list inside a section: its rows go to that section
+    Item,
+    MenuAction,
+    Button,
+    Action,
+    Index,
+    Header,
+    ModeIndicator,
+    NextLink,
+    Other,
+};
+
+class ScreenReader {
+public:
+    DocumentResult<Screen> read(QStringView body);
+
+private:
+    void start(QStringView name, QStringView tagText);
+    void end();
+    void text(QStringView run);
+
+    void startRoot(Element root, QStringView tagText);
+    void startList(QStringView tagText);
+    void startSection(SectionKind kind, QStringView tagText);
+    void startAction(Element element, QStringView tagText);
+    void startItem(ItemKind kind, QStringView tagText);
+    void markPaged();
+    // Files the section under construction when it has rows; an empty one is not kept.
+    void filePending();
+
+    bool sectionOpen() const { return m_stack.contains(Open::Section); }
+    Open innermost() const { return m_stack.isEmpty() ? Open::Other : m_stack.back(); }
+
+    Screen m_screen;
+    std::optional<ScreenSection> m_section;
+    std::optional<ScreenItem> m_item;
+    std::optional<MenuAction> m_menuAction;
+    std::optional<ScreenButton> m_button;
+    bool m_rootSeen = false;
+    // Sections filed before this count were filed before the last list that carried an offset
+    // or total; only sections from here on may still carry an earlier paged mark.
+    qsizetype m_pagedMark = 0;
+    QVarLengthArray<Open, Tokenizer::nestingLimit> m_stack;
+};
+
+DocumentResult<Screen> ScreenReader::read(QStringView body)
+{
+    Tokenizer tokens(body, Tokenizer::Dialect::Xml);
+    for (;;) {
+        const Token token = tokens.next();
+        switch (token.kind) {
+        case Token::Kind::OpenTag:
+            start(token.name, token.text);
+            if (token.selfClosing)
+                end();
+            break;
+        case Token::Kind::CloseTag:
+            end();
+            break;
+        case Token::Kind::Text:
+            text(token.text);
+            break;
+        case Token::Kind::Comment:
+        case Token::Kind::CData:
+        case Token::Kind::Declaration:
+            break;
+        case Token::Kind::Error:
+            if (tokens.tooDeep())
+                return DocumentError{QStringLiteral("screen nested more than %1 deep").arg(Tokenizer::nestingLimit)};
+            return DocumentError{QStringLiteral("malformed XML: %1").arg(token.text)};
+        case Token::Kind::End:
+            if (m_screen.nextLink) {
+                const QStringView link = xmltext::trimXmlSpace(*m_screen.nextLink);
+                m_screen.nextLink = link.isEmpty() ? std::nullopt : std::optional<QString>(link.toString());
+            }
+            if (!m_rootSeen)
+                return DocumentError{QStringLiteral("no <screen>, <contextMenu> or <queue> element")};
+            filePending();
+            return std::move(m_screen);
+        }
+    }
+}
+
+void ScreenReader::start(QStringView name, QStringView tagText)
+{
+    const KnownElement known = knownElement(xmltext::localName(name));
+    Element element = known.element;
+    // Only the outermost element is a root; a screen or queue deeper down is an unknown one,
+    // and a context menu deeper down is an action.
+    if (!m_stack.isEmpty() && (element == Element::Screen || element == Element::Queue))
+        element = Element::Other;
+    switch (element) {
+    case Element::Screen:
+    case Element::Queue:
+        startRoot(element, tagText);
+        return;
+    case Element::ContextMenu:
+        if (m_stack.isEmpty())
+            startRoot(element, tagText);
+        else
+            startAction(element, tagText);
+        return;
+    case Element::Action:
+    case Element::PlayAction:
+        startAction(element, tagText);
+        return;
+    case Element::List:
+        startList(tagText);
+        return;
+    case Element::Row:
+        startSection(SectionKind::Row, tagText);
+        return;
+    case Element::SelectorMenu:
+        startSection(SectionKind::SelectorMenu, tagText);
+        return;
+    case Element::Header: {
+        ElementAttributes a(tagText);
+        ScreenHeader header;
+        header.image = a.take(u"image");
+        header.title = a.take(u"title");
+        header.subTitle = a.take(u"subTitle");
+        header.subSubTitle = a.take(u"subSubTitle");
+        m_screen.header = std::move(header);
+        m_stack.append(Open::Header);
+        return;
+    }
+    case Element::ModeIndicator: {
+        ElementAttributes a(tagText);
+        ModeIndicator indicator;
+        indicator.text = a.take(u"text");
+        indicator.icon = a.take(u"icon");
+        m_screen.modeIndicator = std::move(indicator);
+        m_stack.append(Open::ModeIndicator);
+        return;
+    }
+    case Element::Button: {
+        ElementAttributes a(tagText);
+        ScreenButton button;
+        button.text = a.take(u"text");
+        button.icon = a.take(u"icon");
+        button.highlight = a.flag(u"highlight");
+        m_button = std::move(button);
+        m_stack.append(Open::Button);
+        return;
+    }
+    case Element::MenuAction: {
+        ElementAttributes a(tagText);
+        MenuAction menuAction;
+        menuAction.text = a.take(u"text");
+        menuAction.type = a.take(u"type");
+        m_menuAction = std::move(menuAction);
+        m_stack.append(Open::MenuAction);
+        return;
+    }
+    case Element::Index:
+        m_stack.append(Open::Index);
+        return;
+    case Element::NextLink:
+        m_screen.nextLink = QString();
+        m_stack.append(Open::NextLink);
+        return;
+    case Element::RefreshOnStatusChange:
+    case Element::NowPlayingMatch: {
+        ElementAttributes a(tagText);
+        auto key = a.take(u"key");
+        auto value = a.take(u"value");
+        if (key && value) {
+            if (element == Element::RefreshOnStatusChange)
+                m_screen.statusTriggers.append({std::move(*key), std::move(*value)});
+            else if (m_item)
+                m_item->nowPlayingMatch = std::pair{std::move(*key), std::move(*value)};
+        }
+        m_stack.append(Open::Other);
+        return;
+    }
+    case Element::Item:
+    case Element::Other:
+        break;
+    }
+    if (innermost() == Open::Index) {
+        ElementAttributes a(tagText);
+        auto key = a.take(u"key");
+        const auto offset = a.count(u"offset");
+        if (key && offset)
+            m_screen.index.append(IndexEntry{std::move(*key), *offset});
+        m_stack.append(Open::Other);
+    } else if (element == Element::Item) {
+        startItem(known.kind, tagText);
+    } else {
+        // Unknown wrappers are looked through: their children are read as usual.
+        m_stack.append(Open::Other);
+    }
+}
+
+void ScreenReader::startRoot(Element root, QStringView tagText)
+{
+    m_rootSeen = true;
+    m_screen.isContextMenu = root == Element::ContextMenu;
+    ElementAttributes a(tagText);
+    if (root == Element::Queue) {
+        m_screen.queueOffset = a.count(u"offset").value_or(0);
+        m_screen.queueTotal = a.count(u"total").value_or(0);
+        m_screen.modified = a.flag(u"modified");
+        m_screen.queueName = a.take(u"name");
+    }
+    m_screen.subTitle = a.take(u"subTitle");
+    m_screen.image = a.take(u"image");
+    m_screen.title = a.take(u"screenTitle");
+    if (auto title = a.take(u"title"); !m_screen.title)
+        m_screen.title = std::move(title);
+    m_screen.navigationTitle = a.take(u"navigationTitle");
+    m_screen.navigationIcon = a.take(u"navigationIcon");
+    m_screen.id = a.take(u"id");
+    m_screen.service = a.take(u"service");
+    m_screen.refreshOnPlayerChange = a.flag(u"refreshOnPlayerChange");
+    m_stack.append(Open::Root);
+}
+
+void ScreenReader::startList(QStringView tagText)
+{
+    ElementAttributes a(tagText);
+    const auto offset = a.count(u"offset");
+    const auto total = a.count(u"total");
+    if (offset)
+        m_screen.listOffset = offset;
+    if (total)
+        m_screen.listTotal = total;
+    // A bare list is accepted as a whole document.
+    if (m_stack.isEmpty())
+        m_rootSeen = true;
+    if (sectionOpen()) {
+        m_stack.append(Open::NestedList);
+    } else {
+        filePending();
+        ScreenSection section;
+        section.kind = SectionKind::List;
+        section.id = a.take(u"id");
+        // A part of a long list says how long the list is: room for one part, at most.
+        if (total && offset)
+            section.items.reserve(qsizetype(std::min<quint32>(*total - std::min(*offset, *total), 500)));
+        m_section = std::move(section);
+        m_stack.append(Open::Section);
+    }
+    if (offset || total)
+        markPaged();
+}
+
+void ScreenReader::markPaged()
+{
+    if (!m_section)
+        return;
+    for (qsizetype i = m_pagedMark; i < m_screen.sections.size(); ++i)
+        m_screen.sections[i].paged = false;
+    m_pagedMark = m_screen.sections.size();
+    m_section->paged = true;
+}
+
+void ScreenReader::startSection(SectionKind kind, QStringView tagText)
+{
+    if (!sectionOpen())
+        filePending();
+    ElementAttributes a(tagText);
+    ScreenSection section;
+    section.kind = kind;
+    section.id = a.take(u"id");
+    section.title = a.take(u"title");
+    if (auto title = a.take(u"menuTitle"); !section.title)
+        section.title = std::move(title);
+    section.scrollable = a.flag(u"scrollable");
+    section.noReorder = a.flag(u"noReorder");
+    section.replaceScreen = a.flag(u"replaceScreen");
+    // A section opened inside another one takes its place; the rows read so far go with it.
+    m_section = std::move(section);
+    m_stack.append(Open::Section);
+}
+
+void ScreenReader::startAction(Element element, QStringView tagText)
+{
+    ElementAttributes attributes(tagText);
+    ScreenAction action = actionFrom(element == Element::ContextMenu ? u"contextMenu" : u"action", attributes);
+    switch (innermost()) {
+    case Open::MenuAction:
+        if (m_menuAction)
+            m_menuAction->action = std::move(action);
+        break;
+    case Open::Button:
+        if (m_button)
+            m_button->action = std::move(action);
+        break;
+    default:
+        if (m_item) {
+            if (element == Element::PlayAction)
+                m_item->playAction = std::move(action);
+            else if (element == Element::ContextMenu)
+                m_item->contextMenu = std::move(action);
+            else
+                m_item->action = std::move(action);
+        } else if (m_section) {
+            m_section->action = std::move(action);
+        }
+        break;
+    }
+    m_stack.append(Open::Action);
+}
+
+void ScreenReader::startItem(ItemKind kind, QStringView tagText)
+{
+    ElementAttributes a(tagText);
+    // Built in place: an item is a large record, and a long list has many of them.
+    ScreenItem &item = m_item.emplace();
+    item.kind = kind;
+    if (kind == ItemKind::Search) {
+        SearchActionAttributes own(a);
+        item.action = actionFrom(u"action", own);
+    }
+    item.title = a.take(u"title");
+    item.text = a.take(u"text");
+    item.subTitle = a.take(u"subTitle");
+    item.subSubTitle = a.take(u"subSubTitle");
+    item.body = a.take(u"body");
+    item.icon = a.take(u"icon");
+    item.duration = a.take(u"duration");
+    item.quality = a.take(u"quality");
+    item.service = a.take(u"service");
+    item.objectType = a.take(u"objectType");
+    item.image = a.take(u"image");
+    if (auto background = a.take(u"backgroundImage"); !item.image)
+        item.image = std::move(background);
+    item.selected = a.flag(u"selected");
+    item.attributes = a.rest();
+    m_stack.append(Open::Item);
+}
+
+void ScreenReader::end()
+{
+    if (m_stack.isEmpty())
+        return;
+    const Open closed = m_stack.back();
+    m_stack.pop_back();
+    const Open now = innermost();
+    const bool inSection = m_section && (now == Open::Section || now == Open::NestedList);
+    switch (closed) {
+    case Open::Section:
+        // A section element is kept even without rows (unlike the implicit one).
+        if (m_section) {
+            m_screen.sections.append(std::move(*m_section));
+            m_section.reset();
+        }
+        break;
+    case Open::Item:
+        if (m_item) {
+            if (!m_section)
+                m_section = ScreenSection{};
+            m_section->items.append(std::move(*m_item));
+            m_item.reset();
+        }
+        break;
+    case Open::MenuAction:
+        if (m_menuAction) {
+            (inSection ? m_section->menuActions : m_screen.menuActions).append(std::move(*m_menuAction));
+            m_menuAction.reset();
+        }
+        break;
+    case Open::Button:
+        if (m_button) {
+            if (m_item)
+                m_item->buttons.append(std::move(*m_button));
+            else if (inSection)
+                m_section->buttons.append(std::move(*m_button));
+            else if (now == Open::ModeIndicator && m_screen.modeIndicator)
+                m_screen.modeIndicator->buttons.append(std::move(*m_button));
+            else if (now == Open::Header) {
+                if (m_screen.header)
+                    m_screen.header->buttons.append(std::move(*m_button));
+            } else
+                m_screen.buttons.append(std::move(*m_button));
+            m_button.reset();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ScreenReader::text(QStringView run)
+{
+    if (innermost() != Open::NextLink || !m_screen.nextLink)
+        return;
+    // References the link's text holds are read as characters; one this program does not know
+    // stays as written rather than failing the screen.
+    const QStringView trimmed = xmltext::trimXmlSpace(run);
+    if (!trimmed.isEmpty())
+        m_screen.nextLink->append(markup::decodeReferences(trimmed));
+}
+
+void ScreenReader::filePending()
+{
+    if (m_section && !m_section->items.isEmpty())
+        m_screen.sections.append(std::move(*m_section));
+    m_section.reset();
+}
+
+} // namespace
+
+DocumentResult<Screen> readScreen(QStringView body)
+{
+    return ScreenReader().read(body);
+}
+
+DocumentResult<Screen> readScreen(const QByteArray &body)
+{
+    const QString text = QString::fromUtf8(body);
+    return readScreen(QStringView(text));
+}
+
+ScreenAction readAction(QStringView elementName, ScreenAttributes attributes)
+{
+    MapAttributes map(std::move(attributes));
+    return actionFrom(elementName, map);
+}
+
+DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
+{
+    Tokenizer tokens(body, Tokenizer::Dialect::Xml);
+    std::optional<Dialog> dialog;
+    std::optional<DialogButton> pending;
+    for (;;) {
+        const Token token = tokens.next();
+        switch (token.kind) {
+        case Token::Kind::OpenTag: {
+            const QStringView local = xmltext::localName(token.name);
+            // Most replies carry no question at all (a status, a bare "OK"): only a reply that
+            // opens with a dialog holds one.
+            if (!dialog && local != u"dialog")
+                return std::optional<Dialog>();
+            if (local == u"dialog") {
+                ElementAttributes a(token.text);
+                dialog = Dialog{};
+                dialog->title = a.take(u"title");
+                dialog->body = a.take(u"body");
+                pending.reset();
+            } else if (local == u"button") {
+                ElementAttributes a(token.text);
+                DialogButton button;
+                button.text = a.take(u"text").value_or(QString());
+                button.textColor = a.take(u"textColor");
+                if (token.selfClosing)
+                    dialog->buttons.append(std::move(button));
+                else
+                    pending = std::move(button);
+            } else if (local == u"action") {
+                ElementAttributes a(token.text);
+                ScreenAction action = actionFrom(u"action", a);
+                if (pending)
+                    pending->action = std::move(action);
+                else
+                    dialog->action = std::move(action);
+            } else if (local == u"closeAction") {
+                ElementAttributes a(token.text);
+                dialog->action = actionFrom(u"action", a);
+            }
+            break;
+        }
+        case Token::Kind::CloseTag:
+            if (pending && xmltext::localName(token.name) == u"button") {
+                dialog->buttons.append(std::move(*pending));
+                pending.reset();
+            }
+            break;
+        case Token::Kind::Error:
+            return DocumentError{QStringLiteral("dialog: %1").arg(token.text)};
+        case Token::Kind::End:
+            return dialog;
+        default:
+            break;
+        }
+    }
+}
+
+DocumentResult<std::optional<Dialog>> readDialog(const QByteArray &body)
+{
+    const QString text = QString::fromUtf8(body);
+    return readDialog(QStringView(text));
+}
+
+} // namespace bluos

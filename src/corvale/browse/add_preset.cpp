@@ -1,0 +1,28 @@
+#include "corvale/browse/add_preset.h"
+
+namespace corvale::browse {
+
+QCoro::Task<void> addPreset(AppContextPtr context, bluos::PlayerClient client, bluos::PresetInput item)
+{
+    if (!item.url)
+        co_return;
+    // A preset list that cannot be read only means the duplicate check is skipped.
+    const auto presets = co_await client.getPresets();
+    if (presets) {
+        for (const bluos::Preset &preset : presets.value().preset) {
+            if (preset.url && *preset.url == *item.url) {
+                const QString name = preset.name && !preset.name->isEmpty() ? *preset.name : *preset.url;
+                context->toast(QStringLiteral("%1 is already preset %2").arg(name, QString::number(preset.id)));
+                co_return;
+            }
+        }
+    }
+    const QString name = item.name.isEmpty() ? QStringLiteral("it") : item.name;
+    const auto saved = co_await client.storeNewPreset(std::move(item));
+    if (saved)
+        context->toast(QStringLiteral("Saved %1 as a preset").arg(name));
+    else
+        context->toast(QStringLiteral("could not save it: %1").arg(saved.error().text()));
+}
+
+} // namespace corvale::browse

@@ -1,0 +1,57 @@
+// How a newly read screen takes its place on the Browse page's screen stack.
+#pragma once
+
+#include "corvale/core/page_tasks.h"
+
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace corvale::browse {
+
+struct OpenMode {
+    // Clears the stack, then pushes.
+    struct Root {};
+    // The home screen after the sources were read: kept as it is when this player's screens are
+    // already shown; otherwise clears and pushes. Brings back the Browse page.
+    struct Home {};
+    // As Home, but leaves the page as it is and arms the way back to browsing.
+    struct HomeQuiet {};
+    struct Push {};
+    // A search's results: they replace results on top (a top carrying a text), else go on top.
+    struct SearchResult {
+        QString text;
+    };
+    struct ReplaceTop {
+        std::optional<QString> text;
+    };
+    // The top screen read again: lands only while the top is still read from `path`.
+    struct Refresh {
+        QString path;
+        std::optional<QString> text;
+    };
+
+    using Variant = std::variant<Root, Home, HomeQuiet, Push, SearchResult, ReplaceTop, Refresh>;
+
+    OpenMode() = default;
+    template <typename T>
+        requires std::is_constructible_v<Variant, T &&>
+    OpenMode(T &&mode) : value(std::forward<T>(mode)) {}
+
+    template <typename T>
+    bool is() const { return std::holds_alternative<T>(value); }
+    template <typename T>
+    const T *as() const { return std::get_if<T>(&value); }
+    bool home() const { return is<Home>() || is<HomeQuiet>(); }
+    // The text the pushed entry carries.
+    std::optional<QString> carriedText() const;
+
+    Variant value = Push{};
+};
+
+// The command loop's placements: Replace is Root; an action that opens no screen of its own
+// still pushes the one it might open.
+OpenMode openModeOf(Placement placement);
+
+} // namespace corvale::browse

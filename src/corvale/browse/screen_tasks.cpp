@@ -1,0 +1,267 @@
+#include "corvale/browse/screen_tasks.h"
+
+#include "bluos/client/urls.h"
+#include "corvale/core/list_jumps.h"
+#include "corvale/core/navigation.h"
+#include "corvale/core/player_table.h"
+#include "log/log.h"
+
+#include <limits>
+
+namespace corvale::browse {
+
+namespace {
+
+constexpr const char *logTarget = "corvale_gui";
+
+void restartPrefetch(const AppContextPtr &context, const PlayerAddress &player)
+{
+    if (context->hooks.restartPrefetch)
+        context->hooks.restartPrefetch(context, player);
+}
+
+// Where a part's rows go in a screen: its last paged section, else its last one.
+qsizetype targetSection(const bluos::Screen &screen)
+{
+    for (qsizetype i = screen.sections.size() - 1; i >= 0; --i) {
+        if (screen.sections[i].paged)
+            return i;
+    }
+    return screen.sections.size() - 1;
+}
+
+} // namespace
+
+bool browseReturnHolds(const AppState &state, quint64 epoch)
+{
+    const BrowseReturn &back = state.browseReturn;
+    return back.armed && back.listSerial == state.listSerial && back.selectionEpoch == epoch
+        && back.pageSerial == state.pageSerial;
+}
+
+std::optional<QString> OpenMode::carriedText() const
+{
+    if (const auto *search = as<SearchResult>())
+        return search->text;
+    if (const auto *replace = as<ReplaceTop>())
+        return replace->text;
+    if (const auto *refresh = as<Refresh>())
+        return refresh->text;
+    return std::nullopt;
+}
+
+OpenMode openModeOf(Placement placement)
+{
+    switch (placement) {
+    case Placement::Replace:
+        return OpenMode::Root{};
+    case Placement::ReplaceTop:
+        return OpenMode::ReplaceTop{};
+    case Placement::Push:
+    case Placement::NoScreen:
+        break;
+    }
+    return OpenMode::Push{};
+}
+
+std::optional<QString> continuationLink(const bluos::Screen &screen, const QString &pagePath)
+{
+    if (!screen.listTotal)
+        return std::nullopt;
+    const quint64 loaded = quint64(screen.loadedRows());
+    const quint64 next = std::min<quint64>(loaded + screen.listOffset.value_or(0), std::numeric_limits<quint32>::max());
+    if (loaded == 0 || next >= *screen.listTotal)
+        return std::nullopt;
+    return bluos::listContinuationPath(pagePath, quint32(next));
+}
+
+QList<bluos::ScreenItem> partRows(const bluos::Screen &screen)
+{
+    for (qsizetype i = screen.sections.size() - 1; i >= 0; --i) {
+        if (screen.sections[i].paged)
+            return screen.sections[i].items;
+    }
+    QList<bluos::ScreenItem> rows;
+    for (const bluos::ScreenSection &section : screen.sections)
+        rows += section.items;
+    return rows;
+}
+
+bool transportFailure(const bluos::ClientError &error)
+{
+    using Kind = bluos::ClientError::Kind;
+    switch (error.kind()) {
+    case Kind::RequestFailed:
+        return error.failure().cause != bluos::RequestFailure::Cause::Status;
+    case Kind::Io:
+    case Kind::ReplyTooLarge:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString path, OpenMode mode)
+{
+    const std::optional<SelectedPlayer> chosen = selectedPlayer(*context);
+    if (!chosen || chosen->address != player)
+        co_return;
+    const quint64 epoch = chosen->epoch;
+    const std::optional<bluos::PlayerClient> client = playerClient(*context, player);
+    if (!client)
+        co_return;
+
+    auto read = co_await client->getScreen(path);
+    AppContext &ctx = *context;
+    if (!read) {
+        if (read.error().interrupted())
+            co_return;
+        CLOG_WARN(logTarget, QStringLiteral("could not read %1: %2").arg(path, read.error().text()),
+                  {"id", player.toString()});
+        if (mode.home())
+            refreshNavigation(ctx, player, epoch, std::nullopt,
+                              transportFailure(read.error()) ? screensTooLate : screensMissing);
+        co_return;
+    }
+    bluos::Screen screen = std::move(read).value();
+    if (!screen.nextLink)
+        screen.nextLink = continuationLink(screen, path);
+    if (ctx.selectionEpoch != epoch)
+        co_return;
+
+    AppState &state = ctx.state;
+    if (mode.home() && state.screensPlayer == player && !state.screenStack.isEmpty()) {
+        // The player's screens are shown already: the user may be deep in them.
+        if (mode.is<OpenMode::Home>() && browseReturnHolds(state, epoch) && !state.page.is<PageKind::Browse>()) {
+            state.setPage(PageKind::Browse{});
+            state.browseReturn.armed = false;
+            ctx.publisher->publishPage(ctx);
+        }
+        co_return;
+    }
+    if (const auto *refresh = mode.as<OpenMode::Refresh>()) {
+        // The user has moved on from the screen that was read again.
+        if (state.screenStack.isEmpty() || state.screenStack.constLast().path != refresh->path)
+            co_return;
+    } else if (!mode.is<OpenMode::HomeQuiet>()) {
+        state.setPage(PageKind::Browse{});
+    }
+    const bool browsing = state.page.is<PageKind::Browse>();
+    if (state.screensPlayer != player)
+        state.screenStack.clear();
+    state.screensPlayer = player;
+    state.screensStatus = screensNoAnswer;
+
+    if (mode.is<OpenMode::Root>() || mode.home()) {
+        state.screenStack.clear();
+    } else if (mode.is<OpenMode::SearchResult>()) {
+        // Repeated searches replace their results instead of piling them up.
+        if (!state.screenStack.isEmpty() && state.screenStack.constLast().carriedText)
+            state.screenStack.removeLast();
+    } else if (mode.is<OpenMode::ReplaceTop>() || mode.is<OpenMode::Refresh>()) {
+        if (!state.screenStack.isEmpty())
+            state.screenStack.removeLast();
+    }
+
+    const quint64 opened = state.listSerial;
+    const bool returnHeld = browseReturnHolds(state, epoch);
+    ShownScreen entry;
+    entry.path = path;
+    entry.loadedRows = quint64(screen.loadedRows());
+    entry.screen = std::move(screen);
+    entry.carriedText = mode.carriedText();
+    state.pushScreen(std::move(entry));
+    state.listSerial = opened + 1;
+    state.browseReturn.armed = (mode.is<OpenMode::HomeQuiet>() && !browsing) || (mode.is<OpenMode::Refresh>() && returnHeld);
+    state.browseReturn.listSerial = state.listSerial;
+    state.browseReturn.selectionEpoch = epoch;
+    state.browseReturn.pageSerial = state.pageSerial;
+
+    if (browsing)
+        ctx.publisher->publishPage(ctx);
+    if (mode.home())
+        ctx.publisher->publishNav(ctx);
+    restartPrefetch(context, player);
+}
+
+QCoro::Task<void> refreshCurrentPage(AppContextPtr context)
+{
+    const ShownScreen *top = context->state.topScreen();
+    if (!top || !context->state.screensPlayer)
+        co_return;
+    const QString path = top->path;
+    const std::optional<QString> text = top->carriedText;
+    const PlayerAddress player = *context->state.screensPlayer;
+    OpenMode refresh = OpenMode::Refresh{path, text};
+    co_await openPage(context, player, path, std::move(refresh));
+}
+
+QCoro::Task<void> loadMoreScreen(AppContextPtr context, bluos::PlayerClient client, QString path,
+                                 PlayerAddress player, quint64 listSerial, quint64 jumpSerial)
+{
+    auto read = co_await client.getScreen(path);
+    AppContext &ctx = *context;
+    AppState &state = ctx.state;
+    state.loadingMoreRows = false;
+    if (!read)
+        CLOG_DEBUG(logTarget, QStringLiteral("could not read %1, so no more of it: %2").arg(path, read.error().text()),
+                   {"id", player.toString()});
+
+    if (state.listSerial != listSerial || state.jumpSerial != jumpSerial) {
+        // Another screen is on top now, or the list jumped: the part asked for meanwhile is
+        // asked for again, for what is shown now.
+        const bool wanted = std::exchange(state.moreRowsWanted, false);
+        if (wanted)
+            ctx.send(Command::LoadMoreRows{});
+        co_return;
+    }
+    state.moreRowsWanted = false;
+    if (state.screenStack.isEmpty())
+        co_return;
+    ShownScreen &top = state.screenStack.last();
+    if (!read) {
+        // The list counts as complete, so that paging cannot loop on a part that fails.
+        top.screen.nextLink.reset();
+        co_return;
+    }
+    const bluos::Screen part = std::move(read).value();
+    QList<bluos::ScreenItem> rows = partRows(part);
+    std::optional<QString> next = part.nextLink ? part.nextLink : continuationLink(part, top.path);
+    if (rows.isEmpty() || next == path)
+        next.reset();
+    const qsizetype added = rows.size();
+    mergePageItems(top.screen, std::move(rows), false);
+    top.screen.nextLink = next;
+
+    qsizetype shown = 0;
+    const qsizetype target = targetSection(top.screen);
+    for (qsizetype i = 0; i <= target; ++i)
+        shown += top.screen.sections[i].items.size();
+    CLOG_DEBUG(logTarget, QStringLiteral("grew the screen"), {"id", player.toString()}, {"added", qint64(added)},
+               {"rows", qint64(shown)}, {"complete", !next.has_value()});
+    ctx.publisher->publishScreen(ctx);
+    restartPrefetch(context, player);
+}
+
+QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client, JumpRequest request, bool toEnd)
+{
+    const QString path = bluos::listContinuationPath(request.url, request.offset);
+    auto read = co_await client.getScreen(path);
+    if (!read) {
+        CLOG_DEBUG(logTarget, QStringLiteral("could not jump to %1: %2").arg(request.offset).arg(read.error().text()),
+                   {"id", request.player.toString()});
+        co_return;
+    }
+    AppContext &ctx = *context;
+    if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial))
+        co_return;
+    ctx.publisher->publishScreen(ctx);
+    if (toEnd)
+        ctx.publisher->bumpJumpSerial();
+    else
+        ctx.publisher->scrollBrowse(0);
+    if (ctx.state.screensPlayer)
+        restartPrefetch(context, *ctx.state.screensPlayer);
+}
+
+} // namespace corvale::browse
