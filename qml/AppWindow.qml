@@ -257,36 +257,88 @@ Window {
                         canGoBack: App.canGoBack
                         title: App.pageTitle
                         showsServiceSwitch: root.browsing && App.serviceRows.count > 0
-                        serviceSwitch: SlotPlaceholder { objectName: "ServiceSwitchTree"; implicitHeight: 30 }
+                        serviceSwitch: ServiceSwitch {
+                            name: App.serviceName
+                            icon: App.serviceIcon
+                            services: App.serviceRows
+                            onServiceChosen: number => App.chooseService(number)
+                        }
                         onGoBack: App.goBack()
                     }
 
                     Loader {
                         Layout.fillWidth: true
-                        Layout.margins: active ? Theme.inset : 0
                         active: root.searchShown
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "SearchFieldTree"; label: App.searchPrompt; implicitHeight: 36 }
+                        sourceComponent: SearchRow {
+                            text: root.searchText // qmllint disable unqualified
+                            prompt: App.searchPrompt
+                            modalOpen: root.modalOpen // qmllint disable unqualified
+                            focusSerial: root.searchFocusSerial // qmllint disable unqualified
+                            focusTaken: root.searchFocusTaken // qmllint disable unqualified
+                            onEdited: text => {
+                                root.searchText = text; // qmllint disable unqualified
+                                App.search(text);
+                            }
+                            onAccepted: text => App.rememberSearch(text)
+                            onFocusMarked: taken => root.searchFocusTaken = taken // qmllint disable unqualified
+                            onLeaveRequested: keys.forceActiveFocus(Qt.OtherFocusReason) // qmllint disable unqualified
+                            onRefocusRequested: root.refocusMainScope() // qmllint disable unqualified
+                        }
                     }
                     Loader {
                         Layout.fillWidth: true
                         active: root.searchShown && App.browseRows.count === 0 && App.recentSearches.count > 0
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "RecentSearchesTree"; implicitHeight: 120 }
+                        sourceComponent: RecentSearches {
+                            searches: App.recentSearches
+                            onSearchChosen: text => {
+                                root.searchText = text; // qmllint disable unqualified
+                                App.search(text);
+                            }
+                            onClearRequested: App.clearRecentSearches()
+                        }
                     }
                     Loader {
                         Layout.fillWidth: true
                         active: root.browsing && App.infoTitle !== ""
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "BrowseHeaderTree"; implicitHeight: 140 }
+                        sourceComponent: BrowseHeader {
+                            title: App.infoTitle
+                            subtitle: App.infoSubtitle
+                            detail: App.infoDetail
+                            image: App.infoImage
+                            buttons: App.infoButtons
+                            onButtonPressed: action => App.pressInfoButton(action)
+                        }
                     }
                     Loader {
                         id: browseList
                         Layout.fillWidth: true
                         Layout.fillHeight: active
+                        Layout.minimumHeight: active ? 50 : 0
                         active: App.playerRows.count > 0 && root.browsing && App.emptyTitle === ""
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "BrowseListTree" }
+                        sourceComponent: BrowseList {
+                            rows: App.browseRows
+                            letters: App.jumpLetters
+                            scrollRow: App.browseScrollRow
+                            scrollSerial: App.browseScrollSerial
+                            pageSerial: root.pageKeySerial // qmllint disable unqualified
+                            pageDown: root.pageKeyDown // qmllint disable unqualified
+                            endSerial: App.jumpSerial
+                            topSerial: root.homeKeySerial // qmllint disable unqualified
+                            onRowsVisible: (first, last) => App.rowsVisible(first, last)
+                            onLoadMoreRows: App.loadMoreRows()
+                            onChooseService: number => App.chooseService(number)
+                            onRowMenu: (number, top, right) => {
+                                root.menuY = top; // qmllint disable unqualified
+                                root.menuX = right; // qmllint disable unqualified
+                                App.browseRowMenu(number);
+                            }
+                            onSectionOpened: section => App.pressBrowseRow(section)
+                            onLetterChosen: letter => App.jumpToLetter(letter)
+                        }
                     }
                     Loader {
                         id: noPlayers
@@ -294,10 +346,8 @@ Window {
                         Layout.fillHeight: active
                         active: App.playerRows.count === 0
                         visible: active
-                        sourceComponent: SlotPlaceholder {
-                            objectName: "NoPlayersStateTree"
-                            label: App.lookingForPlayers ? "Looking for players" : "No players found"
-                            border.width: 0
+                        sourceComponent: NoPlayersState {
+                            looking: App.lookingForPlayers
                         }
                     }
                     Loader {

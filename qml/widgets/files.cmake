@@ -16,6 +16,7 @@ list(APPEND corvale_qml_files
     widgets/Modal.qml
     widgets/PillButton.qml
     widgets/QueueBand.qml
+    widgets/SearchField.qml
     widgets/Scrubber.qml
     widgets/SectionLabel.qml
     widgets/WideButton.qml

@@ -99,8 +99,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(h.accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"), 5000);
         QVERIFY(h.chosenRow().playing);
 
-        // The Space key, anywhere in the window that is not a text field.
+        // The Space key, anywhere in the window that is not a text field. The player's home screen
+        // offers a search, whose field took the keyboard as it appeared: Escape hands it back.
         h.window()->requestActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(h.item(QStringLiteral("SearchFieldTree")) != nullptr, 5000);
+        h.key(Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(h.window()->activeFocusItem(), h.item(QStringLiteral("keys")), 5000);
         h.key(Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(toggler.toggles, 2, 5000);
         QCOMPARE(fake->requests("/Pause").constLast().target, QByteArray("/Pause?toggle=1"));

@@ -130,6 +130,15 @@ bool QuickTestSupport::accessibleAction(QQuickItem *item, const QString &which) 
     return true;
 }
 
+bool QuickTestSupport::accessibleSetValue(QQuickItem *item, const QString &text) const
+{
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!iface || iface->role() != QAccessible::EditableText)
+        return false;
+    iface->setText(QAccessible::Value, text);
+    return true;
+}
+
 QUrl QuickTestSupport::writePicture(const QString &name, int width, int height, const QColor &color) const
 {
     QImage image(width, height, QImage::Format_ARGB32);

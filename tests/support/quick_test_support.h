@@ -41,6 +41,8 @@ public:
     // Performs an accessible action by its name: "press", "increase", "decrease", "toggle".
     Q_INVOKABLE bool accessibleAction(QQuickItem *item, const QString &which) const;
     Q_INVOKABLE bool accessiblePress(QQuickItem *item) const { return accessibleAction(item, QStringLiteral("press")); }
+    // Sets the value of an editable text the way assistive technology does; false for any other item.
+    Q_INVOKABLE bool accessibleSetValue(QQuickItem *item, const QString &text) const;
 
     // Writes a plain picture into the build folder and returns its file URL.
     Q_INVOKABLE QUrl writePicture(const QString &name, int width, int height, const QColor &color) const;

@@ -12,4 +12,10 @@ TestCase {
     // front of it before this case's first function runs. A handler rather than initTestCase, so
     // that a file's own initTestCase cannot leave it out.
     onRunningChanged: if (running) Recorder.watchWarnings()
+
+    // The callbacks recorded, without the reports the browse list sends on its own whenever it
+    // exists (the rows in view, the wish for more rows): what a test of another part counts.
+    function frameCalls() {
+        return Recorder.calls.filter(call => call.name !== "rowsVisible" && call.name !== "loadMoreRows");
+    }
 }

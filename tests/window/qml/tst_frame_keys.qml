@@ -173,7 +173,7 @@ WindowTestCase {
         Recorder.clearCalls();
         const accepted = item("keys").handleKey(data.key, data.text || "", data.modifiers || Qt.NoModifier);
         compare(accepted, data.accepted, "accepted");
-        const calls = Recorder.calls;
+        const calls = frameCalls();
         if (data.call) {
             compare(calls.length, 1, "one callback");
             compare(calls[0].name, data.call[0]);
@@ -195,8 +195,8 @@ WindowTestCase {
         keyClick(Qt.Key_Right, Qt.ControlModifier);
         keyClick(Qt.Key_Left);
         keyClick(Qt.Key_Space);
-        compare(Recorder.calls.map(c => c.name), ["previousTrack", "nextTrack", "goBack", "playPause"]);
-        compare(Recorder.calls[0].arguments, [chosen]);
+        compare(frameCalls().map(c => c.name), ["previousTrack", "nextTrack", "goBack", "playPause"]);
+        compare(frameCalls()[0].arguments, [chosen]);
         keyClick(Qt.Key_Home);
         keyClick(Qt.Key_End);
         compare(win.homeKeySerial, 1);
@@ -219,7 +219,7 @@ WindowTestCase {
         keyPress(Qt.Key_Space);
         keyPress(Qt.Key_Space);
         keyRelease(Qt.Key_Space);
-        compare(Recorder.calls.length, 2);
+        compare(frameCalls().length, 2);
     }
 
     // Each Escape closes the uppermost layer; the next one reaches the layer below.
@@ -228,13 +228,13 @@ WindowTestCase {
         Recorder.clearCalls();
         keyClick(Qt.Key_Escape);
         compare(App.menuOpen, false);
-        compare(Recorder.calls.length, 0);
+        compare(frameCalls().length, 0);
         keyClick(Qt.Key_Escape);
         compare(App.offerPlayerName, "");
-        compare(Recorder.calls[0].name, "answerOffer");
+        compare(frameCalls()[0].name, "answerOffer");
         keyClick(Qt.Key_Escape);
-        compare(Recorder.calls[1].name, "chooseMenuItem");
-        compare(Recorder.calls[1].arguments, [-1]);
+        compare(frameCalls()[1].name, "chooseMenuItem");
+        compare(frameCalls()[1].arguments, [-1]);
     }
 
     function test_serialsStopAtTheLargestInt() {

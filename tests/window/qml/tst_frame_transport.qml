@@ -51,9 +51,9 @@ WindowTestCase {
         tryVerify(() => button.enabled);
         Recorder.clearCalls();
         mouseClick(button);
-        compare(Recorder.calls.length, 1);
-        compare(Recorder.calls[0].name, "playPause");
-        compare(Recorder.calls[0].arguments, ["127.0.0.2:11000"]);
+        compare(frameCalls().length, 1);
+        compare(frameCalls()[0].name, "playPause");
+        compare(frameCalls()[0].arguments, ["127.0.0.2:11000"]);
     }
 
     function test_playingFlagTurnsPlayIntoPause() {
@@ -67,7 +67,7 @@ WindowTestCase {
         compare(button.icon, Glyphs.pause);
         // Pressing it while playing still asks the player to toggle.
         mouseClick(button);
-        compare(Recorder.calls[Recorder.calls.length - 1].name, "playPause");
+        compare(frameCalls()[frameCalls().length - 1].name, "playPause");
     }
 
     function test_noChosenPlayerDisablesAllFive_data() {
@@ -87,7 +87,7 @@ WindowTestCase {
             verify(!item(name).enabled, name);
             mouseClick(item(name));
         }
-        compare(Recorder.calls.length, 0);
+        compare(frameCalls().length, 0);
         compare(item("playPause").label, "Play");
         compare(item("playPause").opacity, 0.72);
         tryCompare(item("next"), "opacity", 0.35, 1000);
@@ -161,7 +161,7 @@ WindowTestCase {
         verify(level.enabled);
         level.setLevel(40);
         level.muteToggled();
-        compare(Recorder.calls.map(c => [c.name, c.arguments]),
+        compare(frameCalls().map(c => [c.name, c.arguments]),
                 [["setVolume", ["127.0.0.2:11000", 40]], ["toggleMute", ["127.0.0.2:11000"]]]);
     }
 

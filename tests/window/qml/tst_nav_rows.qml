@@ -60,7 +60,7 @@ WindowTestCase {
     function init() {
         Recorder.reset();
         Theme.dark = true;
-        Recorder.setNavRows(tree);
+        Recorder.fill("navRows", tree);
         tryCompare(item("navList"), "count", tree.length);
         mouseMove(win.contentItem, 800, 400);
         Recorder.clearCalls();
@@ -155,7 +155,7 @@ WindowTestCase {
     function test_captionComesAndGoesWithTheRecord() {
         const rows = tree.slice();
         rows[5] = Object.assign({}, tree[5], { extra: "MANAGE INPUTS" });
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         const heading = row(5);
         tryVerify(() => findChild(heading, "captionPart") !== null);
         const pill = findChild(heading, "captionPart");
@@ -165,7 +165,7 @@ WindowTestCase {
         compare(callNames(), ["openNavItem(2,3)"]);
 
         rows[5] = tree[5];
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         tryVerify(() => findChild(heading, "captionPart") === null);
         tryCompare(findChild(heading, "sectionTitle"), "width", 242, 1000);
     }
@@ -173,7 +173,7 @@ WindowTestCase {
     function test_longTitleIsNeitherWrappedNorCut() {
         const rows = tree.slice();
         rows[2] = Object.assign({}, tree[2], { title: "A section title far longer than any row could ever hold" });
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         const title = findChild(row(2), "sectionTitle");
         tryVerify(() => title.text === rows[2].title);
         verify(title.width >= title.implicitWidth);
@@ -234,7 +234,7 @@ WindowTestCase {
 
     function test_anotherRowBecomesCurrent() {
         const rows = tree.map(r => Object.assign({}, r, { current: r.itemIndex === 7 && r.level === 1 }));
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         // The same rows stay and change their marks.
         const before = row(4);
         const after = row(3);
@@ -286,7 +286,7 @@ WindowTestCase {
             source = Recorder.writePicture("nav-wide.png", 60, 20, "#00FF00");
         const rows = tree.slice();
         rows[3] = Object.assign({}, tree[3], { hasIcon: data.hasIcon, icon: source });
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         const r = row(3);
         tryVerify(() => findChild(r, data.part) !== null);
         compare(findChild(r, data.part === "icon" ? "image" : "icon"), null);
@@ -330,7 +330,7 @@ WindowTestCase {
         verify(findChild(r, "icon") !== null);
         const rows = tree.slice();
         rows[3] = Object.assign({}, tree[3], { hasIcon: false, icon: "" });
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         tryVerify(() => findChild(r, "icon") === null && findChild(r, "image") !== null);
         compare(findChild(r, "label").x, 49);
     }
@@ -338,7 +338,7 @@ WindowTestCase {
     function test_longLabelIsCutAtTheEnd() {
         const rows = tree.slice();
         rows[3] = Object.assign({}, tree[3], { title: "An entry whose name runs on far past the width of its row" });
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         const r = row(3);
         const label = findChild(r, "label");
         tryVerify(() => label.text === rows[3].title);
@@ -352,13 +352,13 @@ WindowTestCase {
     function test_recordTurnsFromEntryToHeadingAndBack() {
         const rows = tree.slice();
         rows[3] = Object.assign({}, tree[3], { heading: true, hasIcon: false, extra: "MORE", level: 2 });
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         const r = row(3);
         tryVerify(() => findChild(r, "headingPart") !== null);
         compare(findChild(r, "entryPart"), null);
         compare(r.height, 34);
         verify(findChild(r, "captionPart") !== null);
-        Recorder.setNavRows(tree);
+        Recorder.fill("navRows", tree);
         tryVerify(() => findChild(r, "entryPart") !== null);
         compare(findChild(r, "headingPart"), null);
         compare(r.height, 40);
@@ -439,7 +439,7 @@ WindowTestCase {
         const rows = [];
         for (let i = 0; i < 400; ++i)
             rows.push({ title: "Entry " + i, icon: Glyphs.music, hasIcon: true, level: 1, itemIndex: i });
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         const list = item("navList");
         tryCompare(list, "count", 400);
         verify(list.contentHeight > list.height);
@@ -467,7 +467,7 @@ WindowTestCase {
     }
 
     function test_emptyListKeepsTheFixedRows() {
-        Recorder.setNavRows([]);
+        Recorder.fill("navRows", []);
         const list = item("navList");
         tryCompare(list, "count", 0);
         const column = item("navColumn");
@@ -480,7 +480,7 @@ WindowTestCase {
         const rows = tree.slice();
         rows[3] = Object.assign({}, tree[3], { title: "<b>Bold</b> &amp; <img src='x'>" });
         rows[2] = Object.assign({}, tree[2], { title: "<i>Sec</i>", extra: "<u>LINK</u>" });
-        Recorder.setNavRows(rows);
+        Recorder.fill("navRows", rows);
         const label = findChild(row(3), "label");
         tryCompare(label, "text", rows[3].title);
         compare(label.textFormat, Text.PlainText);

@@ -66,7 +66,7 @@ WindowTestCase {
     }
 
     function threeAnswers() {
-        Recorder.setAskingChoices([
+        Recorder.fill("askingChoices", [
             { label: "Keep", itemIndex: 0, hasAction: false },
             { label: "Replace", itemIndex: 1, hasAction: true },
             { label: "Add", itemIndex: 2, hasAction: true },
@@ -115,7 +115,7 @@ WindowTestCase {
 
     function openDialog(kind) {
         if (kind === "menu") {
-            Recorder.setMenuRows([{ label: "Play next", itemIndex: 3 }]);
+            Recorder.fill("menuRows", [{ label: "Play next", itemIndex: 3 }]);
             App.menuSubtitle = "Song";
             App.menuOpen = true;
             tryVerify(() => item("TrackMenuTree") !== null);
@@ -160,6 +160,8 @@ WindowTestCase {
         App.canGoBack = true;
         App.canSearch = true;
         const serials = () => [win.searchFocusSerial, win.pageKeySerial, win.listTopSerial, win.homeKeySerial].join();
+        // A row before may have left the keyboard in the search field ("/" opens it).
+        win.refocusMainScope();
         let dialog = null;
         if (data.kind !== "none") {
             dialog = openDialog(data.kind);
@@ -339,7 +341,7 @@ WindowTestCase {
     function openMenu(rows, x, y) {
         win.menuX = x;
         win.menuY = y;
-        Recorder.setMenuRows(rows);
+        Recorder.fill("menuRows", rows);
         App.menuSubtitle = "Song";
         App.menuOpen = true;
         tryVerify(() => item("TrackMenuTree") !== null);
@@ -445,7 +447,7 @@ WindowTestCase {
         const menu = item("TrackMenuTree");
         App.menuOpen = false;
         wait(40);
-        Recorder.setMenuRows([{ label: "Remove", itemIndex: 9 }, { label: "Move", itemIndex: 8 }]);
+        Recorder.fill("menuRows", [{ label: "Remove", itemIndex: 9 }, { label: "Move", itemIndex: 8 }]);
         App.menuOpen = true;
         verify(item("TrackMenuTree") === menu, "the same menu");
         tryCompare(item("menu-fade"), "opacity", 1, 1000);

@@ -22,7 +22,7 @@ WindowTestCase {
     }
 
     function lastCall() {
-        const calls = Recorder.calls;
+        const calls = frameCalls();
         return calls.length ? calls[calls.length - 1] : null;
     }
 
@@ -110,7 +110,7 @@ WindowTestCase {
     function test_withoutAPlayerTheTransportSendsNothing() {
         for (const name of ["shuffle", "previous", "playPause", "next", "repeat"])
             mouseClick(item(name));
-        compare(Recorder.calls.length, 0);
+        compare(frameCalls().length, 0);
     }
 
     function test_transportButtons_data() {
@@ -213,7 +213,7 @@ WindowTestCase {
 
     function test_backIsOnlyOfferedWhenPossible() {
         mouseClick(item("back"));
-        compare(Recorder.calls.length, 0);
+        compare(frameCalls().length, 0);
         App.canGoBack = true;
         mouseClick(item("back"));
         compare(lastCall().name, "goBack");

@@ -1,0 +1,76 @@
+// The QML tests' view of the program: a window interface object of its own for each test file's
+// engine, whose callbacks it records; it fills the models from plain objects, puts the interface
+// back to its state at start between tests, and keeps the warnings, reads what assistive tools
+// see and takes pictures (QuickTestSupport). QML reaches it as the singleton CorvaleTest.Recorder.
+#pragma once
+
+#include "corvale/window/app_window.h"
+#include "support/callback_recorder.h"
+#include "support/quick_test_support.h"
+
+#include <QString>
+#include <QVariantList>
+
+class QQmlEngine;
+
+namespace corvale::test {
+
+class WindowRecorder : public QuickTestSupport, public CallbackRecorder
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
+
+public:
+    WindowRecorder(AppWindow *window, QString grabDir, QObject *parent);
+
+    void record(const char *name, const QVariantList &arguments) override;
+    QVariantList calls() const { return m_calls; }
+
+    Q_INVOKABLE void clearCalls();
+    // The callbacks recorded under `name`, oldest first: the argument list of each.
+    Q_INVOKABLE QVariantList callsOf(const QString &name) const;
+
+    // Every published property back to its value at start, every model empty.
+    Q_INVOKABLE void reset();
+
+    // `count` players; `fresh` makes them answer (the transport can drive them).
+    Q_INVOKABLE void setPlayers(int count, bool fresh, bool playing);
+    // Fills one of the other models with `count` simple rows.
+    Q_INVOKABLE void setRows(const QString &model, int count);
+    // Republishes a model from a list of objects of its role names (roles left out keep their
+    // defaults), or of strings for the text lists: browseRows, serviceRows, infoButtons,
+    // jumpLetters, recentSearches.
+    Q_INVOKABLE void fill(const QString &model, const QVariantList &rows);
+
+    Q_INVOKABLE void toast(const QString &text) { m_window->showToast(text); }
+
+Q_SIGNALS:
+    void callsChanged();
+
+private:
+    void clearModel(const char *name);
+
+    AppWindow *m_window;
+    QVariantList m_calls;
+};
+
+// The set-up of a Qt Quick test program over the window's QML: registers the singleton, and makes
+// the interface object and its recorder for each test file's engine; pictures go to `grabDir`.
+// Use: `RecorderSetup setup(dir); return quick_test_main_with_setup(argc, argv, name, dir, &setup);`
+class RecorderSetup : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RecorderSetup(QString grabDir) : m_grabDir(std::move(grabDir)) {}
+
+public Q_SLOTS:
+    void applicationAvailable();
+    void qmlEngineAvailable(QQmlEngine *engine);
+    void cleanupTestCase();
+
+private:
+    QString m_grabDir;
+};
+
+} // namespace corvale::test
