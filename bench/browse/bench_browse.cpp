@@ -4,6 +4,7 @@
 // window whose one rectangle moves by a page. The goal: every frame under 16 ms.
 #include "corvale/window/app_window.h"
 #include "corvale/window/rows.h"
+#include "support/scene_graph.h"
 #include "ui/ui_setup.h"
 
 #include <QElapsedTimer>
@@ -11,17 +12,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -88,7 +86,7 @@ struct Figures {
 };
 
 // Runs `step` (one page), waits for the frame it causes, `count` times.
-Figures measure(QQuickWindow *window, FrameClock &clock, int count, const std::function<void(int)> &step)
+Figures measure(FrameClock &clock, int count, const std::function<void(int)> &step)
 {
     Figures figures;
     clock.take();
@@ -101,7 +99,6 @@ Figures measure(QQuickWindow *window, FrameClock &clock, int count, const std::f
         spin(20);
     }
     figures.frames = clock.take();
-    Q_UNUSED(window);
     return figures;
 }
 
@@ -138,20 +135,6 @@ QList<corvale::BrowseItem> sampleRows()
     return rows;
 }
 
-const char *apiName(QSGRendererInterface::GraphicsApi api)
-{
-    switch (api) {
-    case QSGRendererInterface::Software:
-        return "software";
-    case QSGRendererInterface::OpenGL:
-        return "OpenGL";
-    case QSGRendererInterface::Vulkan:
-        return "Vulkan";
-    default:
-        return "other";
-    }
-}
-
 void print(const char *what, const Figures &figures)
 {
     std::printf("  %-44s %4d steps, %4zu frames, median %6.2f ms, worst %6.2f ms\n", what, figures.steps,
@@ -180,7 +163,7 @@ int main(int argc, char *argv[])
         QQuickItem *box = window->findChild<QQuickItem *>(QStringLiteral("box"));
         if (!box)
             return 1;
-        bare = measure(window, clock, 40 * passes, [box](int i) { box->setY((i % 2) * 100.0); });
+        bare = measure(clock, 40 * passes, [box](int i) { box->setY((i % 2) * 100.0); });
     }
 
     corvale::AppWindow face;
@@ -219,7 +202,7 @@ int main(int argc, char *argv[])
     Figures paging;
     for (int pass = 0; pass < passes; ++pass) {
         for (int key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
-            Figures run = measure(window, clock, pages, [window, key](int) { pressKey(window, key); });
+            Figures run = measure(clock, pages, [window, key](int) { pressKey(window, key); });
             paging.steps += run.steps;
             paging.frames.insert(paging.frames.end(), run.frames.begin(), run.frames.end());
         }
@@ -227,7 +210,7 @@ int main(int argc, char *argv[])
     const double offset = list->property("originY").toDouble() - list->property("contentY").toDouble();
 
     std::printf("browse bench, platform %s, scene graph %s, window %s, %d rows, %d pages each way, %d passes\n",
-                qPrintable(QGuiApplication::platformName()), apiName(window->rendererInterface()->graphicsApi()),
+                qPrintable(QGuiApplication::platformName()), bench::graphicsApiName(window->rendererInterface()->graphicsApi()),
                 window->isActive() ? "active" : "inactive", rowCount, pages, passes);
     std::printf("  frame time: from the start of a frame's polish to its swap\n");
     print("bare window, a rectangle moved (baseline):", bare);

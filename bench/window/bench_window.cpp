@@ -7,6 +7,7 @@
 #include "corvale/window/app_window.h"
 #include "e2e/harness.h"
 #include "log/log.h"
+#include "support/scene_graph.h"
 #include "ui/app_setup.h"
 
 #include <QEventLoop>
@@ -14,7 +15,6 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -103,20 +103,6 @@ void print(const char *what, const Figures &figures)
                 perSecond(figures.frames), figures.cpu, perSecond(figures.cpu) / 10.0);
 }
 
-const char *apiName(QSGRendererInterface::GraphicsApi api)
-{
-    switch (api) {
-    case QSGRendererInterface::Software:
-        return "software";
-    case QSGRendererInterface::OpenGL:
-        return "OpenGL";
-    case QSGRendererInterface::Vulkan:
-        return "Vulkan";
-    default:
-        return "other";
-    }
-}
-
 bool settleInto(const std::function<bool()> &done, std::chrono::milliseconds limit, const char *what)
 {
     if (e2e::waitUntil(done, limit))
@@ -145,7 +131,7 @@ int main(int argc, char *argv[])
             return 1;
         spin(1s);
         empty = measure(counter, nullptr, 1);
-        api = QString::fromLatin1(apiName(bare.rendererInterface()->graphicsApi()));
+        api = QString::fromLatin1(bench::graphicsApiName(bare.rendererInterface()->graphicsApi()));
     }
 
     std::unique_ptr<fakeplayer::FakePlayer> fake = e2e::startFake(QStringLiteral("Living Room"));

@@ -87,40 +87,13 @@ void WindowRecorder::setPlayers(int count, bool fresh, bool playing)
 
 void WindowRecorder::setRows(const QString &model, int count)
 {
-    QStringList texts;
-    for (int i = 1; i <= count; ++i)
-        texts.append(QStringLiteral("Row %1").arg(i));
-    if (model == QLatin1String("serviceRows")) {
-        QList<ServiceRow> rows;
-        for (const QString &text : texts) {
-            ServiceRow row;
-            row.title = text;
-            rows.append(row);
-        }
-        m_window->serviceRows().replace(rows);
-    } else if (model == QLatin1String("browseRows")) {
-        QList<BrowseItem> rows;
-        for (const QString &text : texts) {
-            BrowseItem row;
-            row.title = text;
-            rows.append(row);
-        }
-        m_window->browseRows().replace(rows);
-    } else if (model == QLatin1String("navRows")) {
-        QList<NavItem> rows;
-        for (const QString &text : texts) {
-            NavItem row;
-            row.title = text;
-            rows.append(row);
-        }
-        m_window->navRows().replace(rows);
-    } else if (model == QLatin1String("recentSearches")) {
-        m_window->recentSearches().replace(AppWindow::textRows(texts));
-    } else if (model == QLatin1String("jumpLetters")) {
-        m_window->jumpLetters().replace(AppWindow::textRows(texts));
-    } else {
-        qWarning("no model %s to fill", qPrintable(model));
+    const bool texts = model == QLatin1String("recentSearches") || model == QLatin1String("jumpLetters");
+    QVariantList rows;
+    for (int i = 1; i <= count; ++i) {
+        const QString text = QStringLiteral("Row %1").arg(i);
+        rows.append(texts ? QVariant(text) : QVariant(QVariantMap{{QStringLiteral("title"), text}}));
     }
+    fill(model, rows);
 }
 
 void WindowRecorder::fill(const QString &model, const QVariantList &rows)
@@ -129,6 +102,8 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->browseRows().replace(rowsFromList<BrowseItem>(rows));
     else if (model == QLatin1String("serviceRows"))
         m_window->serviceRows().replace(rowsFromList<ServiceRow>(rows));
+    else if (model == QLatin1String("navRows"))
+        m_window->navRows().replace(rowsFromList<NavItem>(rows));
     else if (model == QLatin1String("infoButtons"))
         m_window->infoButtons().replace(rowsFromList<ActionItem>(rows));
     else if (model == QLatin1String("jumpLetters"))

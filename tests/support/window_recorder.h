@@ -35,10 +35,10 @@ public:
 
     // `count` players; `fresh` makes them answer (the transport can drive them).
     Q_INVOKABLE void setPlayers(int count, bool fresh, bool playing);
-    // Fills one of the other models with `count` simple rows.
+    // Fills one of the models `fill` knows with `count` rows titled "Row 1", "Row 2" ...
     Q_INVOKABLE void setRows(const QString &model, int count);
     // Republishes a model from a list of objects of its role names (roles left out keep their
-    // defaults), or of strings for the text lists: browseRows, serviceRows, infoButtons,
+    // defaults), or of strings for the text lists: browseRows, serviceRows, navRows, infoButtons,
     // jumpLetters, recentSearches.
     Q_INVOKABLE void fill(const QString &model, const QVariantList &rows);
 
