@@ -110,8 +110,6 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->jumpLetters().replace(textRowsFrom(rows));
     else if (model == QLatin1String("recentSearches"))
         m_window->recentSearches().replace(textRowsFrom(rows));
-    else if (model == QLatin1String("navRows"))
-        m_window->navRows().replace(rowsFromList<NavItem>(rows));
     else if (model == QLatin1String("menuRows"))
         m_window->menuRows().replace(rowsFromList<ActionItem>(rows));
     else if (model == QLatin1String("askingChoices"))
