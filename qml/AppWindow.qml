@@ -8,6 +8,7 @@ import QtQuick.Layouts
 import Corvale
 import "window"
 import "frame"
+import "nav"
 
 // The program's one window: navigation column, main area, queue column and transport bar, with
 // the menu layer, the modal dialogs and the toast stacked over them. Everything it shows comes
@@ -29,6 +30,9 @@ Window {
     readonly property bool browsing: !App.settingsOpen && !App.stationsOpen
     readonly property bool modalOpen: App.menuOpen || App.askingOpen || App.switchInputName !== ""
                                       || App.firmwarePlayerName !== "" || App.offerPlayerName !== ""
+    // How many of the menu, the question and the three confirmations are up at once.
+    readonly property int dialogCount: (App.menuOpen ? 1 : 0) + (App.askingOpen ? 1 : 0) + (App.switchInputName !== "" ? 1 : 0)
+                                       + (App.firmwarePlayerName !== "" ? 1 : 0) + (App.offerPlayerName !== "" ? 1 : 0)
     readonly property bool listKeysActive: browsing && !App.nowPlayingOpen && !App.customiseOpen && !modalOpen
     readonly property bool hasSelectedPlayer: App.playerRows.count > 0 && App.selectedPlayer >= 0
                                               && App.selectedPlayer < App.playerRows.count
@@ -95,6 +99,16 @@ Window {
         if (modalOpen || queueFocusHeld)
             return;
         keys.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
+    // One of several dialogs went while another stays up: the window-wide key scope takes the
+    // keyboard at once (the one that went may have held it), holds every key back from the window
+    // and gives Escape to the next dialog in the window's order.
+    property int dialogsBefore: 0
+    onDialogCountChanged: {
+        if (dialogCount < dialogsBefore && modalOpen)
+            keys.forceActiveFocus(Qt.OtherFocusReason);
+        dialogsBefore = dialogCount;
     }
 
     function updateToastTimer() {
@@ -208,7 +222,7 @@ Window {
                 Layout.maximumWidth: 268
                 Layout.fillHeight: true
                 rows: App.navRows
-                rowDelegate: navRowStandIn
+                rowDelegate: navRowDelegate
                 onOpenStations: App.openStations()
                 onOpenSettings: App.openSettings()
                 onOpenHelp: App.openHelp()
@@ -462,31 +476,26 @@ Window {
             transportEnabled: root.transportReady
             queueShown: root.queueOpen
             windowActive: root.keysFocusMark
-            streamDetails: SlotPlaceholder {
+            streamDetails: StreamDetailsChip {
                 objectName: "StreamDetailsTree"
                 label: App.qualityLabel
-                implicitWidth: 90
-                implicitHeight: 16
-                Accessible.role: Accessible.StaticText
-                Accessible.name: "Technical details for this stream"
+                onPressed: App.nowPlayingMenu()
             }
             onToggleQueue: root.toggleQueue()
             onOpenPlayers: root.openPlayers()
         }
     }
 
-    // Stands in for the navigation column's own row view.
+    // A row of the navigation list: a press opens the entry, or a heading's link, by its level
+    // and number; the program answers with new rows that mark the opened one.
     Component {
-        id: navRowStandIn
-        SlotPlaceholder {
-            required property int index
-            required property string title
-            required property bool heading
-            objectName: "NavRowsTree"
+        id: navRowDelegate
+        NavRow {
+            required property int level
+            required property int itemIndex
+            objectName: "navRow"
             width: ListView.view.width
-            height: heading ? 34 : 40
-            label: title
-            border.width: 0
+            onClicked: App.openNavItem(level, itemIndex)
         }
     }
 
@@ -523,44 +532,90 @@ Window {
         visible: App.menuOpen || opacity > 0
         Behavior on opacity { NumberAnimation { duration: Theme.fast; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] } }
         Loader {
-            anchors.centerIn: parent
+            anchors.fill: parent
             active: menuFade.visible
-            sourceComponent: SlotPlaceholder { objectName: "TrackMenuTree"; color: Theme.card; implicitWidth: 360; implicitHeight: 300 }
+            sourceComponent: TrackMenu {
+                objectName: "TrackMenuTree"
+                open: App.menuOpen
+                title: App.menuTitle
+                subtitle: App.menuSubtitle
+                image: App.menuImage
+                rows: App.menuRows
+                menuX: root.menuX // qmllint disable unqualified
+                menuY: root.menuY // qmllint disable unqualified
+                onDismissed: App.menuOpen = false
+                onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
+                onChosen: itemIndex => { App.menuOpen = false; App.chooseQueueMenuItem(itemIndex); }
+            }
         }
     }
 
     Loader {
-        anchors.centerIn: parent
+        anchors.fill: parent
         active: App.askingOpen
-        sourceComponent: SlotPlaceholder { objectName: "AskingTree"; color: Theme.card; implicitWidth: 380; implicitHeight: 180 }
+        sourceComponent: AskingDialog {
+            objectName: "AskingTree"
+            title: App.askingTitle
+            text: App.askingText
+            choices: App.askingChoices
+            initialChoice: App.askingChoice
+            onChosen: itemIndex => App.chooseMenuItem(itemIndex)
+            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
+        }
     }
+    // Each confirmation clears what shows it before it reports, so the answer arrives with the
+    // dialog already gone.
     Loader {
-        anchors.centerIn: parent
+        anchors.fill: parent
         active: App.offerPlayerName !== ""
-        sourceComponent: SlotPlaceholder { objectName: "FirmwareOfferTree"; color: Theme.card; implicitWidth: 380; implicitHeight: 180 }
-    }
-    Loader {
-        anchors.centerIn: parent
-        active: App.firmwarePlayerName !== ""
-        sourceComponent: SlotPlaceholder {
-            objectName: "FirmwareUpdateTree"
-            color: Theme.card
-            implicitWidth: 380
-            implicitHeight: 180
-            // The dialog's close area answers "not now"; it carries that label for assistive tools.
-            MouseArea {
-                objectName: "FirmwareUpdateCloseTree"
-                anchors.fill: parent
-                z: -1
-                Accessible.role: Accessible.Button
-                Accessible.name: "Not now"
-            }
+        sourceComponent: ConfirmDialog {
+            objectName: "FirmwareOfferTree"
+            cardName: "offer"
+            closeAreaName: "FirmwareOfferCloseTree"
+            closeLabel: "Not now"
+            cardWidth: 400
+            title: "Update available for " + App.offerPlayerName
+            body: "The player has newer firmware waiting."
+            acceptLabel: "Show me"
+            declineLabel: "Not now"
+            onAnswered: accepted => { App.offerPlayerName = ""; App.answerOffer(accepted); }
+            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
         }
     }
     Loader {
-        anchors.centerIn: parent
+        anchors.fill: parent
+        active: App.firmwarePlayerName !== ""
+        sourceComponent: ConfirmDialog {
+            objectName: "FirmwareUpdateTree"
+            cardName: "firmware"
+            closeAreaName: "FirmwareUpdateCloseTree"
+            // Only the two buttons answer this one: a stray click or Escape must not start or
+            // dismiss an update.
+            closable: false
+            cardWidth: 420
+            title: "Update " + App.firmwarePlayerName + "?"
+            body: "This installs new firmware and restarts the player. It takes a few minutes and cannot be stopped once it starts. Do not power the player off while it runs."
+            acceptLabel: "Update"
+            declineLabel: "Not now"
+            onAnswered: accepted => { App.firmwarePlayerName = ""; App.answerUpdate(accepted); }
+        }
+    }
+    Loader {
+        anchors.fill: parent
         active: App.switchInputName !== ""
-        sourceComponent: SlotPlaceholder { objectName: "InputSwitchTree"; color: Theme.card; implicitWidth: 380; implicitHeight: 180 }
+        sourceComponent: ConfirmDialog {
+            objectName: "InputSwitchTree"
+            cardName: "inputAsked"
+            closeAreaName: "InputSwitchCloseTree"
+            closeLabel: "Cancel"
+            cardWidth: 380
+            title: "Switch to " + App.switchInputName + "?"
+            body: "This stops what is playing now."
+            acceptLabel: "Switch"
+            declineLabel: "Cancel"
+            onAnswered: accepted => { App.switchInputName = ""; App.answerQuestion(accepted); }
+            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
+        }
     }
 
     Item {

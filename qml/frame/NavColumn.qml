@@ -8,7 +8,7 @@ import Corvale
 Rectangle {
     id: column
 
-    // The list's rows; the rows' own view is the navigation column's component, a stand-in here.
+    // The list's rows and the row that shows one of them (a NavRow that knows what a press opens).
     property RowModel rows: null
     property Component rowDelegate: null
 
@@ -81,7 +81,7 @@ Rectangle {
             objectName: "navStations"
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
-            caption: "My Stations"
+            title: "My Stations"
             icon: Glyphs.antenna
             onClicked: column.openStations()
         }
@@ -89,7 +89,7 @@ Rectangle {
             objectName: "navSettings"
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
-            caption: "Settings"
+            title: "Settings"
             icon: Glyphs.settings
             onClicked: column.openSettings()
         }
@@ -97,7 +97,7 @@ Rectangle {
             objectName: "navHelp"
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
-            caption: "Help"
+            title: "Help"
             icon: Glyphs.help
             onClicked: column.openHelp()
         }

@@ -11,6 +11,9 @@ Rectangle {
     property string text
     property url icon
     property bool primary: false
+    // False where a frame of its own steps the focus (the dialogs): Tab then goes on to that frame
+    // instead of moving through the window's focus chain.
+    property bool tabStop: true
 
     // An icon takes room only while it has a picture with a size.
     readonly property bool hasIcon: String(icon) !== "" && pictogram.drawn
@@ -19,6 +22,11 @@ Rectangle {
     readonly property bool focused: keys.activeFocus
 
     signal clicked()
+
+    // Gives the keyboard to the button; the program decides, a click never does.
+    function takeFocus() {
+        keys.forceActiveFocus(Qt.OtherFocusReason);
+    }
 
     implicitWidth: content.implicitWidth + 52
     implicitHeight: 30
@@ -51,7 +59,7 @@ Rectangle {
         id: keys
         objectName: "keys"
         anchors.fill: parent
-        activeFocusOnTab: true
+        activeFocusOnTab: root.tabStop
 
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {

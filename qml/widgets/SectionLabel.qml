@@ -13,4 +13,7 @@ Text {
     font.pointSize: Theme.tinyPoints
     font.weight: root.quiet ? Font.DemiBold : Font.Bold
     font.letterSpacing: root.quiet ? 0 : 0.8
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
 }

@@ -5,6 +5,7 @@ list(APPEND corvale_qml_singletons
 list(APPEND corvale_qml_files
     widgets/Artwork.qml
     widgets/Badge.qml
+    widgets/CardShadow.qml
     widgets/ClockRoom.qml
     widgets/DayPicker.qml
     widgets/EmptyState.qml
@@ -12,6 +13,7 @@ list(APPEND corvale_qml_files
     widgets/IconButton.qml
     widgets/Indeterminate.qml
     widgets/Level.qml
+    widgets/Modal.qml
     widgets/PillButton.qml
     widgets/QueueBand.qml
     widgets/SearchField.qml

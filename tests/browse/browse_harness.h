@@ -97,7 +97,8 @@ struct BrowseCore : Core {
     {
         QList<QByteArray> targets;
         for (const fakeplayer::Request &request : fake.player.requests()) {
-            if (request.path != "/Status" && request.path != "/SyncStatus")
+            // The polls and the queue reads that follow them run beside every browse task.
+            if (request.path != "/Status" && request.path != "/SyncStatus" && request.path != "/Playlist")
                 targets.append(request.target);
         }
         return targets;

@@ -169,13 +169,13 @@ void TestCallbacks::conversions_data()
     row("play-station below 0", [](Callbacks &c) { c.playStation(-1); }, {"PlayStation(0)"});
     row("rename-station", [](Callbacks &c) { c.renameStation(1, QStringLiteral("Late")); },
         {"RenameStation(1, \"Late\")"});
-    row("rename-station below 0", [](Callbacks &c) { c.renameStation(-1, QStringLiteral("Late")); },
-        {"RenameStation(0, \"Late\")"});
+    row("rename-station below 0", [](Callbacks &c) { c.renameStation(-1, QStringLiteral("Late")); }, {});
     row("save-stations", [](Callbacks &c) { c.saveStations(); }, {"SaveStations"});
     row("remove-station", [](Callbacks &c) { c.removeStation(3); }, {"RemoveStation(3)"});
-    row("remove-station below 0", [](Callbacks &c) { c.removeStation(-1); }, {"RemoveStation(0)"});
+    row("remove-station below 0", [](Callbacks &c) { c.removeStation(-1); }, {});
     row("move-station", [](Callbacks &c) { c.moveStation(2, 0); }, {"MoveStation(2, 0)"});
-    row("move-station below 0", [](Callbacks &c) { c.moveStation(-1, -2); }, {"MoveStation(0, 0)"});
+    row("move-station below 0", [](Callbacks &c) { c.moveStation(-1, -2); }, {});
+    row("move-station to below 0", [](Callbacks &c) { c.moveStation(2, -1); }, {});
 
     row("queue-row-menu", [](Callbacks &c) { c.queueRowMenu(7); }, {"OpenQueueItemMenu(7)"});
     row("queue-row-menu below 0", [](Callbacks &c) { c.queueRowMenu(-1); }, {"OpenQueueItemMenu(0)"});
@@ -201,7 +201,8 @@ void TestCallbacks::conversions_data()
     row("toggle-alarm-day below 0", [](Callbacks &c) { c.toggleAlarmDay(-1); }, {"EditAlarm(ToggleDay(0))"});
 
     row("move-section", [](Callbacks &c) { c.moveSection(0, 3); }, {"MoveSection(0, 3)"});
-    row("move-section below 0", [](Callbacks &c) { c.moveSection(-1, 2); }, {"MoveSection(0, 2)"});
+    row("move-section below 0", [](Callbacks &c) { c.moveSection(-1, 2); }, {});
+    row("move-section to below 0", [](Callbacks &c) { c.moveSection(1, -1); }, {});
     row("save-order", [](Callbacks &c) { c.saveOrder(); }, {"SaveSectionOrder"});
 }
 

@@ -5,6 +5,7 @@
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 #include "corvale/core/root_task.h"
+#include "corvale/store/store.h"
 #include "fakeplayer/fakeplayer.h"
 #include "log/log.h"
 
@@ -115,6 +116,14 @@ inline corvale::CoreTimings fastTimings()
     timings.syncStatusTimeout = 3s;
     timings.tickerInterval = 50ms;
     return timings;
+}
+
+// Stored files that write soon after a change, so that a test can read the disk back.
+inline corvale::StoreOptions quickSaves()
+{
+    corvale::StoreOptions options;
+    options.saveDelay = 20ms;
+    return options;
 }
 
 inline QByteArray statusXml(const QString &etag, const QString &state, const QString &syncStat = QStringLiteral("1"),

@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUuid>
@@ -204,6 +206,33 @@ QString Harness::accessibleName(const QString &objectName) const
 {
     QQuickItem *target = item(objectName);
     return target ? nameOf(target) : QString();
+}
+
+bool Harness::addPlaying(const fakeplayer::FakePlayer &fake)
+{
+    app().addPlayer(addressOf(fake));
+    return waitUntil([&] { return fake.heldStatusCount() >= 1; }) && windowFollowsCore()
+        && waitUntil([&] { return chosenRow().playing; });
+}
+
+QImage Harness::shoot(bool dark, const QString &path)
+{
+    // The palette is a QML singleton; a small component of the same engine reaches it.
+    QQmlComponent pin(&engine());
+    pin.setData("import QtQml\nimport Corvale\nQtObject { property bool dark; onDarkChanged: Theme.dark = dark }",
+                QUrl(QStringLiteral("qrc:/pin.qml")));
+    std::unique_ptr<QObject> pinner(pin.createWithInitialProperties({{QStringLiteral("dark"), !dark}}));
+    if (!pinner) {
+        qWarning("could not set the scheme: %s", qPrintable(pin.errorString()));
+        return {};
+    }
+    pinner->setProperty("dark", dark);
+    QTest::qWait(900); // every fade has settled
+    const QImage image = window()->grabWindow();
+    if (image.isNull() || !image.save(path))
+        return {};
+    qInfo("wrote %s", qPrintable(path));
+    return image;
 }
 
 bool Harness::click(const QString &objectName)

@@ -10,6 +10,7 @@
 #include "fakeplayer/fakeplayer.h"
 #include "ui/app_setup.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
@@ -83,6 +84,13 @@ public:
     static QQuickItem *find(QQuickItem *from, const QString &objectName);
     // The accessible name of the item (or of the first inner item that has one).
     QString accessibleName(const QString &objectName) const;
+
+    // Adds the fake as a user types its address, and waits until the window shows it playing;
+    // false when it does not.
+    bool addPlaying(const fakeplayer::FakePlayer &fake);
+    // Switches the palette to the dark or the light scheme, lets every fade settle and saves the
+    // window as `path`; the picture, null when the scheme could not be set or nothing was saved.
+    QImage shoot(bool dark, const QString &path);
 
     // Clicks the middle of a visible item; false when it is missing or hidden.
     bool click(const QString &objectName);

@@ -183,7 +183,10 @@ private Q_SLOTS:
                  qPrintable(h.chosenRow().title));
         QCOMPARE(h.chosenRow().artist, QStringLiteral("Bill Evans"));
         QCOMPARE(h.chosenRow().album, QStringLiteral("Portrait in Jazz"));
-        QVERIFY2(!h.app().qualityLabel().contains(QStringLiteral("CD"), Qt::CaseInsensitive),
+        // The card and the now-playing line are posted apart (the queue's post may come between).
+        QVERIFY2(e2e::waitUntil([&] {
+                     return !h.app().qualityLabel().contains(QStringLiteral("CD"), Qt::CaseInsensitive);
+                 }),
                  qPrintable(h.app().qualityLabel()));
         QVERIFY(!h.app().qualityLabel().isEmpty());
 

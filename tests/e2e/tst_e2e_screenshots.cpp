@@ -3,7 +3,6 @@
 #include "e2e/harness.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
@@ -29,10 +28,7 @@ private Q_SLOTS:
         m_harness = std::make_unique<e2e::Harness>(m_store.path());
         QString error;
         QVERIFY2(m_harness->start(&error), qPrintable(error));
-        m_harness->app().addPlayer(e2e::addressOf(*m_fake));
-        QVERIFY(e2e::waitUntil([&] { return m_fake->heldStatusCount() >= 1; }));
-        QVERIFY(m_harness->windowFollowsCore());
-        QVERIFY(e2e::waitUntil([&] { return m_harness->chosenRow().playing; }));
+        QVERIFY(m_harness->addPlaying(*m_fake));
     }
 
     void cleanupTestCase()
@@ -59,18 +55,8 @@ private Q_SLOTS:
         QFETCH(bool, nowPlaying);
         // The page's own flag: the core does not open it on its command yet.
         m_harness->app().setNowPlayingOpen(nowPlaying);
-        QQmlComponent pin(&m_harness->engine());
-        pin.setData("import QtQml\nimport Corvale\nQtObject { property bool dark; onDarkChanged: Theme.dark = dark }",
-                    QUrl(QStringLiteral("qrc:/pin.qml")));
-        std::unique_ptr<QObject> pinner(pin.createWithInitialProperties({{"dark", !dark}}));
-        QVERIFY2(pinner, qPrintable(pin.errorString()));
-        pinner->setProperty("dark", dark);
-        QTest::qWait(900); // every fade has settled
-        const QImage image = m_harness->window()->grabWindow();
+        const QImage image = m_harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
         QVERIFY(!image.isNull());
-        const QString path = QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file);
-        QVERIFY(image.save(path));
-        qInfo("wrote %s", qPrintable(path));
         const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
         QCOMPARE(middle.lightness() < 128, dark);
         QCOMPARE(m_harness->accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"));

@@ -110,6 +110,12 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->jumpLetters().replace(textRowsFrom(rows));
     else if (model == QLatin1String("recentSearches"))
         m_window->recentSearches().replace(textRowsFrom(rows));
+    else if (model == QLatin1String("navRows"))
+        m_window->navRows().replace(rowsFromList<NavItem>(rows));
+    else if (model == QLatin1String("menuRows"))
+        m_window->menuRows().replace(rowsFromList<ActionItem>(rows));
+    else if (model == QLatin1String("askingChoices"))
+        m_window->askingChoices().replace(rowsFromList<AskChoice>(rows));
     else
         qWarning("no model %s to fill", qPrintable(model));
 }

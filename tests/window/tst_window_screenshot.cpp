@@ -55,6 +55,81 @@ private:
     }
     QQuickItem *item(const char *name) const { return find(m_window->contentItem(), QLatin1String(name)); }
 
+    // A player's navigation: its own entries, a section with a link and one without, an entry
+    // without a pictogram, and the entry opened last.
+    static QList<corvale::NavItem> sampleNavigation()
+    {
+        struct Sample {
+            const char *title;
+            const char *extra;
+            const char *icon;
+            int level;
+            int itemIndex;
+            bool current;
+        };
+        const Sample samples[] = {
+            {"Home", "", "home", 0, 0, false},
+            {"Search", "", "magnifier", 0, 1, false},
+            {"Presets", "", "bookmark", 0, 2, false},
+            {"Favorites", "", "star", 0, 3, false},
+            {"Streaming Services", "EDIT", "", 2, 0, false},
+            {"TIDAL", "", "waveform", 1, 0, true},
+            {"TuneIn", "", "broadcast", 1, 1, false},
+            {"Radio Paradise", "", "antenna", 1, 2, false},
+            {"Library", "", "", 2, 1, false},
+            {"Local Music", "", "library", 1, 3, false},
+            {"Optical In", "", "", 1, 4, false},
+        };
+        QList<corvale::NavItem> rows;
+        for (const Sample &sample : samples) {
+            corvale::NavItem row;
+            row.title = QString::fromLatin1(sample.title);
+            row.extra = QString::fromLatin1(sample.extra);
+            row.level = sample.level;
+            row.itemIndex = sample.itemIndex;
+            row.heading = sample.level == 2;
+            row.hasIcon = *sample.icon != 0;
+            if (row.hasIcon)
+                row.icon = QUrl(QStringLiteral("image://icon/") + QString::fromLatin1(sample.icon));
+            row.current = sample.current;
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    // The navigation list's row showing `title`.
+    QQuickItem *navRow(const QString &title) const
+    {
+        std::function<QQuickItem *(QQuickItem *)> look = [&](QQuickItem *at) -> QQuickItem * {
+            if (at->objectName() == QLatin1String("navRow") && at->property("title").toString() == title)
+                return at;
+            for (QQuickItem *child : at->childItems()) {
+                if (QQuickItem *found = look(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return look(m_window->contentItem());
+    }
+
+    // Role and name of each child that assistive tools find under `face`, and whether each child
+    // names `face` as its parent in turn.
+    static QStringList childrenOf(QAccessibleInterface *face)
+    {
+        QStringList out;
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface *child = face->child(i);
+            if (!child) {
+                out.append(QStringLiteral("(none)"));
+                continue;
+            }
+            const bool back = child->parent() && child->parent()->object() == face->object();
+            out.append(QStringLiteral("%1 %2%3").arg(int(child->role())).arg(child->text(QAccessible::Name),
+                                                      back ? QString() : QStringLiteral(" (other parent)")));
+        }
+        return out;
+    }
+
     void fillSampleData()
     {
         QList<corvale::PlayerItem> players(2);
@@ -70,13 +145,7 @@ private:
         m_interface.playerRows().replace(players);
         m_interface.setSelectedPlayer(0);
 
-        QList<corvale::NavItem> nav;
-        for (const char *title : {"Home", "Library", "Radio", "Playlists"}) {
-            corvale::NavItem row;
-            row.title = QString::fromLatin1(title);
-            nav.append(row);
-        }
-        m_interface.navRows().replace(nav);
+        m_interface.navRows().replace(sampleNavigation());
         m_interface.setPageTitle(QStringLiteral("Library"));
         m_interface.setCanGoBack(true);
         m_interface.setCanSearch(true);
@@ -98,7 +167,8 @@ private:
         m_interface.showToast(QStringLiteral("Update started — leave the player powered on"));
     }
 
-    void shoot(bool dark, const QString &file)
+    // `probe` is a point that shows the scheme's background: the window's middle unless given.
+    void shoot(bool dark, const QString &file, QPoint probe = {})
     {
         // The palette is a QML singleton; a small component of the same engine reaches it.
         QQmlComponent pin(m_engine);
@@ -114,8 +184,46 @@ private:
         QVERIFY(image.save(path));
         qInfo("wrote %s", qPrintable(path));
         // The background follows the scheme: dark pixels in the dark one, light in the light one.
-        const QColor corner = image.pixelColor(image.width() / 2, image.height() / 2);
+        const QPoint at = probe.isNull() ? QPoint(image.width() / 2, image.height() / 2)
+                                         : probe * image.devicePixelRatio();
+        const QColor corner = image.pixelColor(at);
         QCOMPARE(corner.lightness() < 128, dark);
+    }
+
+    // Shows or hides one of the window's menus and dialogs, filled with sample texts.
+    void showDialog(const QString &dialog, bool shown)
+    {
+        if (dialog == QLatin1String("menu")) {
+            QList<corvale::ActionItem> rows(3);
+            rows[0].label = QStringLiteral("Play now");
+            rows[1].label = QStringLiteral("Add next");
+            rows[2].label = QStringLiteral("Go to the album with a title too long for one row of the menu");
+            m_interface.menuRows().replace(rows);
+            m_interface.setMenuSubtitle(QStringLiteral("So What"));
+            m_interface.setMenuTitle(QStringLiteral("Miles Davis · Kind of Blue"));
+            m_window->setProperty("menuX", 900);
+            m_window->setProperty("menuY", 300);
+            m_interface.setMenuOpen(shown);
+        } else if (dialog == QLatin1String("asking")) {
+            QList<corvale::AskChoice> choices(3);
+            const char *labels[] = {"Cancel", "Replace", "Add to the end"};
+            for (int i = 0; i < 3; ++i) {
+                choices[i].label = QString::fromLatin1(labels[i]);
+                choices[i].itemIndex = i;
+                choices[i].hasAction = i > 0;
+            }
+            m_interface.askingChoices().replace(choices);
+            m_interface.setAskingTitle(QStringLiteral("Replace the play queue?"));
+            m_interface.setAskingText(QStringLiteral("The queue holds 12 tracks. Replacing it removes them."));
+            m_interface.setAskingChoice(0);
+            m_interface.setAskingOpen(shown);
+        } else if (dialog == QLatin1String("offer")) {
+            m_interface.setOfferPlayerName(shown ? QStringLiteral("Living Room") : QString());
+        } else if (dialog == QLatin1String("update")) {
+            m_interface.setFirmwarePlayerName(shown ? QStringLiteral("Living Room") : QString());
+        } else if (dialog == QLatin1String("input")) {
+            m_interface.setSwitchInputName(shown ? QStringLiteral("Optical In") : QString());
+        }
     }
 
 private Q_SLOTS:
@@ -158,7 +266,7 @@ private Q_SLOTS:
         QTest::newRow("scrubber") << "scrubber" << int(QAccessible::Slider) << "Position in the track";
         QTest::newRow("logo") << "logoText" << int(QAccessible::StaticText) << "CORVALE";
         QTest::newRow("page title") << "pageTitle" << int(QAccessible::StaticText) << "Library";
-        QTest::newRow("stations row") << "navStations" << int(QAccessible::Button) << "My Stations";
+        QTest::newRow("stations row") << "navStations" << int(QAccessible::ListItem) << "My Stations";
         QTest::newRow("toast") << "toastText" << int(QAccessible::StaticText)
                                << "Update started — leave the player powered on";
     }
@@ -208,6 +316,84 @@ private Q_SLOTS:
         press("next");
         QCOMPARE(m_recorder.calls, QStringList({"playPause(127.0.0.1:11000)", "nextTrack(127.0.0.1:11000)"}));
         m_interface.setCallbacks(nullptr);
+    }
+
+    // The navigation rows as assistive tools meet them: list items of the list, a heading heard as
+    // not enabled and not selectable whose pill, inside it, is a button that opens the section's
+    // link; an entry's picture is an image only when it is not a pictogram.
+    void navigationRowsToAssistiveTools()
+    {
+        m_interface.setCallbacks(&m_recorder);
+        m_recorder.calls.clear();
+        QQuickItem *list = item("navList");
+        QVERIFY(list);
+        QAccessibleInterface *listFace = QAccessible::queryAccessibleInterface(list);
+        QVERIFY(listFace);
+        QCOMPARE(listFace->role(), QAccessible::List);
+
+        QQuickItem *heading = navRow(QStringLiteral("Streaming Services"));
+        QVERIFY(heading);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(heading);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::ListItem);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Streaming Services"));
+        QVERIFY(face->state().disabled);
+        QVERIFY(!face->state().selectable);
+        QVERIFY(face->parent() && face->parent()->object() == list);
+        QVERIFY(listFace->indexOfChild(face) >= 0);
+        QVERIFY(face->rect().isValid());
+        QCOMPARE(childrenOf(face), QStringList({QStringLiteral("%1 Streaming Services").arg(int(QAccessible::StaticText)),
+                                                QStringLiteral("%1 EDIT").arg(int(QAccessible::Button))}));
+
+        QAccessibleInterface *pill = face->child(1);
+        QVERIFY(pill && pill->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_recorder.calls, QStringList());
+        pill->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_recorder.calls, QStringList({QStringLiteral("openNavItem(2,0)")}));
+
+        QAccessibleInterface *current = QAccessible::queryAccessibleInterface(navRow(QStringLiteral("TIDAL")));
+        QVERIFY(current);
+        QVERIFY(!current->state().disabled);
+        QVERIFY(current->state().selectable);
+        QVERIFY(current->state().selected);
+        QCOMPARE(childrenOf(current), QStringList({QStringLiteral("%1 TIDAL").arg(int(QAccessible::StaticText))}));
+        current->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_recorder.calls.last(), QStringLiteral("openNavItem(1,0)"));
+
+        QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(navRow(QStringLiteral("Optical In")));
+        QVERIFY(plain);
+        QVERIFY(!plain->state().selected);
+        QCOMPARE(childrenOf(plain), QStringList({QStringLiteral("%1 ").arg(int(QAccessible::Graphic)),
+                                                 QStringLiteral("%1 Optical In").arg(int(QAccessible::StaticText))}));
+        m_interface.setCallbacks(nullptr);
+    }
+
+    void dialogs_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("dark");
+        for (const char *dialog : {"menu", "asking", "offer", "update", "input"}) {
+            for (bool dark : {true, false})
+                QTest::addRow("%s, %s", dialog, dark ? "dark" : "light") << QString::fromLatin1(dialog) << dark;
+        }
+    }
+
+    void dialogs()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, dark);
+        showDialog(dialog, true);
+        QTest::qWait(200);
+        // Just inside the card's top left corner: the card's own colour.
+        const char *cards[] = {"card", "asked", "offer", "firmware", "inputAsked"};
+        const QStringList dialogs{"menu", "asking", "offer", "update", "input"};
+        QQuickItem *card = item(cards[dialogs.indexOf(dialog)]);
+        QVERIFY(card);
+        const QPoint probe = card->mapToScene(QPointF(14, 6)).toPoint();
+        shoot(dark, QStringLiteral("dialog-%1-%2.png").arg(dialog, dark ? QStringLiteral("dark") : QStringLiteral("light")), probe);
+        showDialog(dialog, false);
+        QTest::qWait(300); // the menu's fade-out
     }
 
     void unreadableFontFallsBack()

@@ -123,6 +123,10 @@ struct AppState {
     bool loadingMoreRows = false;
     bool moreRowsWanted = false;
     std::optional<PlayerAddress> pendingUpdate;
+    // A page of the queue is being read (one at a time, for every player together).
+    bool loadingMoreQueue = false;
+    // The queue screen last read and whose it is: the queue pane's actions.
+    std::optional<std::pair<PlayerAddress, bluos::Screen>> queueScreen;
     // The queue builder mode: links that would play a track at once add it to the queue instead.
     bool queueBuilder = false;
     QStringList recentSearches;

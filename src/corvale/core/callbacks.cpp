@@ -172,10 +172,23 @@ void Callbacks::openStations() { send(Command::OpenStations{}); }
 void Callbacks::editStations() { send(Command::ToggleStationEditing{}); }
 void Callbacks::addStation(const QString &name, const QString &address) { send(Command::AddStation{name, address}); }
 void Callbacks::playStation(int row) { send(Command::PlayStation{atLeastZero(row)}); }
-void Callbacks::renameStation(int row, const QString &name) { send(Command::RenameStation{atLeastZero(row), name}); }
+void Callbacks::renameStation(int row, const QString &name)
+{
+    // A torn-down delegate reports -1: it must not rename the first station.
+    if (row >= 0)
+        send(Command::RenameStation{quint64(row), name});
+}
 void Callbacks::saveStations() { send(Command::SaveStations{}); }
-void Callbacks::removeStation(int row) { send(Command::RemoveStation{atLeastZero(row)}); }
-void Callbacks::moveStation(int from, int to) { send(Command::MoveStation{atLeastZero(from), atLeastZero(to)}); }
+void Callbacks::removeStation(int row)
+{
+    if (row >= 0)
+        send(Command::RemoveStation{quint64(row)});
+}
+void Callbacks::moveStation(int from, int to)
+{
+    if (from >= 0 && to >= 0)
+        send(Command::MoveStation{quint64(from), quint64(to)});
+}
 
 void Callbacks::queueRowMenu(int row) { send(Command::OpenQueueItemMenu{atLeastZero32(row)}); }
 void Callbacks::chooseQueueMenuItem(int row) { send(Command::ChooseQueueMenuItem{atLeastZero(row)}); }
@@ -213,7 +226,11 @@ void Callbacks::setAlarmStop(int hour, int minute)
 
 void Callbacks::toggleAlarmDay(int day) { send(Command::EditAlarm{AlarmEdit::ToggleDay{atLeastZero(day)}}); }
 
-void Callbacks::moveSection(int from, int to) { send(Command::MoveSection{atLeastZero(from), atLeastZero(to)}); }
+void Callbacks::moveSection(int from, int to)
+{
+    if (from >= 0 && to >= 0)
+        send(Command::MoveSection{quint64(from), quint64(to)});
+}
 void Callbacks::saveOrder() { send(Command::SaveSectionOrder{}); }
 
 } // namespace corvale

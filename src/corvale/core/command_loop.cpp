@@ -1,6 +1,11 @@
 #include "corvale/core/command_loop.h"
 
 #include "corvale/core/arms.h"
+#include "corvale/core/queue_edits.h"
+#include "corvale/core/queue_reading.h"
+#include "corvale/core/recent_searches.h"
+#include "corvale/core/section_order.h"
+#include "corvale/core/stations_page.h"
 #include "corvale/core/signal.h"
 #include "log/log.h"
 
@@ -49,6 +54,19 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::PressInfoButton &c) { pressInfoButton(context, c.index); },
                    [&](const C::OpenSearch &) { openSearch(context); },
                    [&](const C::Search &c) { search(context, c.text); },
+                   [&](const C::RememberSearch &c) { rememberSearch(context, c.text); },
+                   [&](const C::ClearRecentSearches &) { clearRecentSearches(context); },
+                   // The customise page.
+                   [&](const C::MoveSection &c) { moveSection(context, c.from, c.to); },
+                   [&](const C::SaveSectionOrder &) { saveSectionOrder(context); },
+                   // My Stations.
+                   [&](const C::OpenStations &) { openStations(context); },
+                   [&](const C::ToggleStationEditing &) { toggleStationEditing(context); },
+                   [&](const C::AddStation &c) { addStationRow(context, c.name, c.address); },
+                   [&](const C::RenameStation &c) { renameStation(context, c.row, c.name); },
+                   [&](const C::SaveStations &) { saveStationsSoon(context); },
+                   [&](const C::RemoveStation &c) { removeStation(context, c.row); },
+                   [&](const C::MoveStation &c) { moveStation(context, c.from, c.to); },
                    [&](const C::RunNowPlayingAction &c) { runNowPlayingAction(context, c.name); },
                    // Menus and questions.
                    [&](const C::OpenRowMenu &c) { openRowMenu(context, c.row); },
@@ -86,6 +104,11 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::JumpToListEnd &c) { jumpToListEnd(context, c.toEnd); },
                    [&](const C::LoadMoreRows &) { loadMoreRows(context); },
                    [&](const C::VisibleRowsChanged &c) { visibleRowsChanged(context, c.first, c.last); },
+                   // The queue.
+                   [&](const C::LoadMoreQueue &) { loadMoreQueue(context); },
+                   [&](const C::MoveQueueRow &c) { moveQueueRow(context, c.from, c.to); },
+                   [&](const C::RemoveQueueRow &c) { removeQueueRow(context, c.row); },
+                   [&](const C::SaveQueue &c) { saveQueue(context, c.name); },
                    // The queue, station, playlist and section arms come with their own tasks;
                    // until then their commands are only noted.
                    [&](const auto &) {

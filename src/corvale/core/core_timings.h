@@ -30,6 +30,8 @@ struct CoreTimings {
     ms browserLaunchWait{3000};
     // The search field's quiet time: a burst of typing within it costs one request.
     ms searchQuiet{280};
+    // The first pause before a queue read is tried again; each later pause doubles it.
+    ms queueRetryStart{1000};
 };
 
 } // namespace corvale

@@ -3,6 +3,7 @@
 #include "corvale/core/command_loop.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/polls.h"
+#include "corvale/core/queue_reading.h"
 #include "corvale/core/stored_files.h"
 #include "log/log.h"
 
@@ -25,6 +26,10 @@ AppContextPtr buildContext(const RootOptions &options)
                                                 bluos::ClientSettings::create(options.limits), options.files,
                                                 options.timings);
     context->hooks = options.hooks;
+    if (!context->hooks.queueReread)
+        context->hooks.queueReread = [](AppContextPtr handle, PlayerAddress player) {
+            queueReread(std::move(handle), std::move(player));
+        };
     if (options.files) {
         context->state.recentSearches = loadSearches(options.files->searches());
         context->sectionOrder = loadScreenOrder(options.files->screenOrder());

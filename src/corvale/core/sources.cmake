@@ -51,4 +51,13 @@ target_sources(corvale PRIVATE
     core/list_jumps.h core/list_jumps.cpp
     core/settings_pages.h core/settings_pages.cpp
     core/alarm_commands.h core/alarm_commands.cpp
+    core/recent_searches.h core/recent_searches.cpp
+    core/stations_page.h core/stations_page.cpp
+    core/section_order.h core/section_order.cpp
+)
+
+# the queue
+target_sources(corvale PRIVATE
+    core/queue_reading.h core/queue_reading.cpp
+    core/queue_edits.h core/queue_edits.cpp
 )

@@ -3,7 +3,8 @@ import QtTest
 import Corvale
 import CorvaleTest
 
-// Parts of the frame on their own: a fixed navigation row in its states, and the header row.
+// Parts of the frame on their own: a fixed navigation row in the states of a navigation row
+// (whose look it shares), and the header row.
 Item {
     id: stage
     width: 600
@@ -20,7 +21,7 @@ Item {
                 property int clicks: 0
                 width: 268
                 height: implicitHeight
-                caption: "Settings"
+                title: "Settings"
                 icon: Glyphs.settings
                 onClicked: clicks++
             }
@@ -43,15 +44,15 @@ Item {
 
         function test_fixedRowStates_data() {
             return [
-                { tag: "normal", compact: false, current: false, height: 40, takesClicks: true },
-                { tag: "current", compact: false, current: true, height: 40, takesClicks: true },
-                { tag: "compact", compact: true, current: false, height: 34, takesClicks: false },
+                { tag: "normal", heading: false, current: false, height: 40, takesClicks: true },
+                { tag: "current", heading: false, current: true, height: 40, takesClicks: true },
+                { tag: "heading", heading: true, current: false, height: 34, takesClicks: false },
             ];
         }
 
         function test_fixedRowStates(data) {
             Theme.dark = true;
-            const row = createTemporaryObject(rowComponent, stage, { compact: data.compact, current: data.current });
+            const row = createTemporaryObject(rowComponent, stage, { heading: data.heading, current: data.current });
             compare(row.height, data.height);
             const marker = findChild(row, "marker");
             compare(marker.height, data.height - 12);
@@ -62,7 +63,7 @@ Item {
             mouseClick(row);
             compare(row.clicks, data.takesClicks ? 1 : 0);
             // Hover shows the wash on a normal row only; the current row keeps its accent whatever the pointer does.
-            const expected = data.current ? Theme.accentWashSoft : data.compact ? Qt.rgba(0, 0, 0, 0) : Theme.wash;
+            const expected = data.current ? Theme.accentWashSoft : data.heading ? Qt.rgba(0, 0, 0, 0) : Theme.wash;
             tryVerify(() => Qt.colorEqual(row.color, expected), 1000, "background " + row.color);
             mouseMove(stage, 590, 290);
         }

@@ -67,9 +67,14 @@ WindowTestCase {
         field.forceActiveFocus();
         App.menuOpen = true; // changes the layout state, but a modal panel holds the focus
         compare(win.layoutState, "Browse/0/browse/open/asked");
-        compare(win.activeFocusItem, field);
+        const trap = win.activeFocusItem;
+        compare(trap.objectName, "trap", "the menu took the keyboard");
+        win.refocusMainScope();
         App.pageSerial += 1;
-        compare(win.activeFocusItem, field);
+        compare(win.activeFocusItem, trap);
+        // The fading menu still takes the presses over the window; let it go.
+        App.menuOpen = false;
+        tryVerify(() => item("TrackMenuTree") === null, 3000);
     }
 
     function test_searchKeepsTheFocus() {

@@ -141,13 +141,13 @@ WindowTestCase {
         tryCompare(item("queue-col"), "width", 330, 3000);
     }
 
-    // The closing area of the firmware update dialog is labelled for assistive tools, as a
-    // button that answers "Not now".
+    // The firmware update dialog is answered only through its buttons: its closing area takes the
+    // presses outside the card but offers assistive tools no button that would do nothing.
     function test_firmwareUpdateCloseArea() {
         App.firmwarePlayerName = "Den";
         tryVerify(() => item("FirmwareUpdateCloseTree") !== null);
         const seen = Recorder.accessible(item("FirmwareUpdateCloseTree"));
-        compare(seen.role, Accessible.Button);
-        compare(seen.name, "Not now");
+        verify(seen.role !== Accessible.Button, "no button role");
+        compare(seen.name, "");
     }
 }

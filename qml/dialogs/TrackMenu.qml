@@ -1,0 +1,150 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Corvale
+
+// The window's context menu: a 320 px card near the point it was asked for (`menuX`, `menuY`, its
+// top right corner just below that point), with a header over one row per entry. It leaves the
+// window undimmed. A row reports `chosen(number)`; Escape or a click anywhere but on a row reports
+// `dismissed()`. While `open` is false the menu is fading out: it slides 10 px down and ignores
+// presses, so a double click cannot choose twice.
+Modal {
+    id: root
+
+    property bool open: true
+    property string title
+    property string subtitle
+    property url image
+    property RowModel rows: null
+    property real menuX: 0
+    property real menuY: 0
+
+    signal chosen(int itemIndex)
+    signal dismissed()
+
+    readonly property real headerHeight: Math.max(artwork.visible ? 44 : 0, lines.implicitHeight) + Theme.gapSmall
+    readonly property real cardHeight: headerHeight + 44 * (root.rows ? root.rows.count : 0) + 2 * Theme.gap
+    readonly property real restingY: Math.max(Theme.insetLarge,
+                                              Math.min(root.menuY + 34, Math.max(Theme.insetLarge, root.height - root.cardHeight - 96)))
+
+    color: "transparent"
+    closeLabel: "Close this menu"
+    closeAreaName: "TrackMenuCloseTree"
+    closable: root.open
+    onCloseRequested: root.dismissed()
+    onOpenChanged: if (root.open) root.trap.forceActiveFocus(Qt.OtherFocusReason)
+    Component.onCompleted: {
+        root.trap.forceActiveFocus(Qt.OtherFocusReason);
+        slide.enabled = true;
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        x: Math.max(Theme.insetLarge, Math.min(root.menuX - 320, Math.max(Theme.insetLarge, root.width - 338)))
+        y: root.restingY + (root.open ? 0 : 10)
+        width: 320
+        height: root.cardHeight
+        color: Theme.card
+        border.width: 1
+        border.color: Theme.line
+        radius: Theme.modalRadius
+
+        Behavior on y {
+            id: slide
+            enabled: false
+            NumberAnimation { duration: Theme.fast; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
+
+        CardShadow {
+            anchors.fill: parent
+            z: -1
+            blur: 28
+            alpha: 0x8C / 255
+        }
+
+        Item {
+            objectName: "clip"
+            x: 1
+            y: 1
+            width: card.width - 2
+            height: card.height - 2
+            clip: true
+
+            Column {
+                x: Theme.gap - 1
+                y: Theme.gap - 1
+                width: 304
+                spacing: Theme.gapSmall
+
+                Row {
+                    id: header
+                    objectName: "header"
+                    leftPadding: Theme.gapSmall
+                    bottomPadding: Theme.gapSmall
+                    spacing: Theme.gap
+                    width: 304
+
+                    Artwork {
+                        id: artwork
+                        objectName: "TrackMenuArtworkTree"
+                        visible: String(root.image) !== "" && artwork.hasPicture
+                        width: 44
+                        height: 44
+                        radius: Theme.rowRadius
+                        source: root.image
+                        Accessible.role: Accessible.Graphic
+                    }
+
+                    Column {
+                        id: lines
+                        width: header.width - header.leftPadding - (artwork.visible ? 44 + header.spacing : 0)
+                        y: Math.max(0, ((artwork.visible ? 44 : 0) - implicitHeight) / 2)
+
+                        Text {
+                            objectName: "subtitle"
+                            width: lines.width
+                            text: root.subtitle
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            color: Theme.ink
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                        Text {
+                            objectName: "TrackMenuTextTree"
+                            width: lines.width
+                            visible: root.title !== ""
+                            text: root.title
+                            textFormat: Text.PlainText
+                            font.pointSize: Theme.smallPoints
+                            color: Theme.inkMuted
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                }
+
+                Column {
+                    objectName: "rows"
+                    width: 304
+                    Accessible.role: Accessible.List
+                    Accessible.description: String(root.rows ? root.rows.count : 0)
+
+                    Repeater {
+                        model: root.rows
+                        TrackMenuRow {
+                            objectName: "TrackMenuRowTree"
+                            accepting: root.open
+                            onChosen: itemIndex => root.chosen(itemIndex)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

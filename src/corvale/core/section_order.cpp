@@ -1,0 +1,38 @@
+#include "corvale/core/section_order.h"
+
+#include "corvale/store/screen_order.h"
+#include "corvale/store/store.h"
+
+namespace corvale {
+
+void moveSection(const AppContextPtr &context, quint64 from, quint64 to)
+{
+    auto *page = context->state.page.as<PageKind::Customise>();
+    const quint64 count = page ? quint64(page->entries.size()) : 0;
+    if (!page || from >= count || to >= count || from == to)
+        return;
+    page->entries.move(qsizetype(from), qsizetype(to));
+    context->publisher->publishPage(*context);
+}
+
+void saveSectionOrder(const AppContextPtr &context)
+{
+    const auto *page = context->state.page.as<PageKind::Customise>();
+    // A player's presets are stored on the player; that order is not saved here yet.
+    if (!page || page->player)
+        return;
+    QStringList keys;
+    for (const CustomiseEntry &entry : page->entries)
+        keys.append(entry.key);
+    const QString screenId = page->screenId;
+    Store *store = context->files ? &context->files->screenOrder() : nullptr;
+    const QString message = rearrangedMessage(screenId, keys, !store || !store->canSave());
+    context->sectionOrder[screenId] = keys;
+    if (store)
+        saveScreenOrder(*store, context->sectionOrder);
+    context->state.setPage(PageKind::Browse{});
+    context->publisher->publishPage(*context);
+    context->toast(message);
+}
+
+} // namespace corvale

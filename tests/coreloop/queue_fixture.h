@@ -1,0 +1,75 @@
+// A fake player whose /Playlist serves a queue of numbered songs by the rows asked for, and a
+// core with short queue timings that has it chosen.
+#pragma once
+
+#include "harness.h"
+
+namespace coretest {
+
+inline QByteArray queuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end)
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><playlist name=\"Listening\" modified=\"0\" "
+                                 "length=\"%1\"%2>")
+                      .arg(length)
+                      .arg(id ? QStringLiteral(" id=\"%1\"").arg(*id) : QString());
+    for (quint32 row = start; row <= end && row < length; ++row)
+        xml += QStringLiteral("<song id=\"%1\" service=\"LocalMusic\"><title>Song %1</title><art>Band</art>"
+                              "<alb>Album</alb></song>")
+                   .arg(row);
+    xml += QStringLiteral("</playlist>");
+    return xml.toUtf8();
+}
+
+struct QueueFake : Fake {
+    quint32 length = 1200;
+    std::optional<quint32> id = 42;
+    // Pages after the first wait this long before they answer.
+    std::chrono::milliseconds laterPageDelay{0};
+    // The status code /Playlist answers with; 200 serves the page.
+    int playlistStatus = 200;
+
+    QueueFake()
+    {
+        player.route("GET", "/Playlist", [this](const fakeplayer::Request &request) {
+            if (playlistStatus != 200)
+                return fakeplayer::Reply::text(playlistStatus, "no");
+            const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
+            const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
+            fakeplayer::Reply reply = fakeplayer::Reply::xml(queuePage(length, id, start, end));
+            if (start > 0)
+                reply.delay = laterPageDelay;
+            return reply;
+        });
+    }
+    QStringList playlistStarts() const
+    {
+        QStringList starts;
+        for (const fakeplayer::Request &request : player.requests("/Playlist"))
+            starts.append(request.query(QStringLiteral("start")).value_or(QStringLiteral("-")));
+        return starts;
+    }
+};
+
+inline corvale::CoreTimings queueTimings()
+{
+    corvale::CoreTimings timings = fastTimings();
+    timings.queueRetryStart = 40ms;
+    return timings;
+}
+
+// The fake adopted, answering and chosen.
+inline void chooseFake(Core &core, const Fake &fake)
+{
+    corvale::adoptPlayer(core.context, fake.address());
+    QTRY_VERIFY(core.answering(fake.address()));
+    core.send(corvale::Command::SelectPlayer{fake.address()});
+    QTRY_COMPARE(core.context->selected, std::optional(fake.address()));
+}
+
+inline qsizetype heldRows(const Core &core, const corvale::PlayerAddress &address)
+{
+    const auto *record = core.record(address);
+    return record && record->cachedQueue ? record->cachedQueue->song.size() : -1;
+}
+
+} // namespace coretest

@@ -1,0 +1,266 @@
+// The queue reader through the command loop, against a fake player serving /Playlist pages of
+// real XML: the first page on choosing a player, further pages on LoadMoreQueue, refused pages
+// of a replaced queue, and the retries while the pane waits.
+#include "queue_fixture.h"
+
+#include "corvale/core/queue_reading.h"
+
+using namespace coretest;
+using corvale::Command;
+using corvale::PlayerAddress;
+
+class TestCoreQueue : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesGrowOneLoadAtATime();
+    void loadMoreWithEverythingHeldSendsNothing();
+    void pageOfAReplacedQueue_data();
+    void pageOfAReplacedQueue();
+    void pageThatNoLongerFits();
+    void retriesThenGivesUp();
+    void retryStopsWhenAnotherPlayerIsChosen();
+    void editsWaitForTheEarlierEditAndItsReread();
+    void saveQueue_data();
+    void saveQueue();
+    void failedRemoveShowsWhyAndReadsNothing();
+};
+
+void TestCoreQueue::pagesGrowOneLoadAtATime()
+{
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.laterPageDelay = 150ms;
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+
+    // The second load-more comes while the first page is on its way: it sends nothing.
+    core.send(Command::LoadMoreQueue{});
+    core.send(Command::LoadMoreQueue{});
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(1000));
+    QCOMPARE(fake.playlistStarts(), (QStringList{"0", "500"}));
+    QVERIFY(!core.context->state.loadingMoreQueue);
+
+    core.send(Command::LoadMoreQueue{});
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(1200));
+    QCOMPARE(fake.playlistStarts(), (QStringList{"0", "500", "1000"}));
+    const auto ends = fake.player.requests("/Playlist");
+    QCOMPARE(ends.last().query(QStringLiteral("end")), std::optional(QStringLiteral("1499")));
+
+    // The rows are in queue order across the pages.
+    const auto &songs = core.record(fake.address())->cachedQueue->song;
+    for (qsizetype row : {qsizetype(0), qsizetype(499), qsizetype(500), qsizetype(1199)})
+        QCOMPARE(songs.at(row).title, std::optional(QStringLiteral("Song %1").arg(row)));
+}
+
+void TestCoreQueue::loadMoreWithEverythingHeldSendsNothing()
+{
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.length = 300;
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(300));
+    core.send(Command::LoadMoreQueue{});
+    QTest::qWait(150);
+    QCOMPARE(fake.playlistStarts(), QStringList{"0"});
+    QVERIFY(!core.context->state.loadingMoreQueue);
+}
+
+void TestCoreQueue::pageOfAReplacedQueue_data()
+{
+    QTest::addColumn<QString>("pid");    // in the status; empty: none
+    QTest::addColumn<int>("pageId");     // -1: the page has none
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("status 7, page 6") << "7" << 6 << false;
+    QTest::newRow("status 7, page 7") << "7" << 7 << true;
+    QTest::newRow("no pid, page 6") << "" << 6 << true;
+    QTest::newRow("status 7, page without id") << "7" << -1 << true;
+}
+
+void TestCoreQueue::pageOfAReplacedQueue()
+{
+    QFETCH(QString, pid);
+    QFETCH(int, pageId);
+    QFETCH(bool, stored);
+    LogLines log;
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.length = 20;
+    fake.id = pageId < 0 ? std::nullopt : std::optional(quint32(pageId));
+    fake.player.setStatus(statusXml(QStringLiteral("b"), QStringLiteral("play"), QStringLiteral("1"),
+                                    pid.isEmpty() ? QString() : QStringLiteral("<pid>%1</pid>").arg(pid)),
+                          "b");
+    chooseFake(core, fake);
+    QTRY_VERIFY(core.record(fake.address())->lastStatus);
+    QTRY_VERIFY(fake.player.requests("/Playlist").size() >= 1);
+    QTest::qWait(50);
+    // Read again now that the status is known, with nothing held.
+    core.record(fake.address())->cachedQueue.reset();
+    QCoro::waitFor(corvale::queueReread(core.context, fake.address()));
+    QCOMPARE(heldRows(core, fake.address()), stored ? qsizetype(20) : qsizetype(-1));
+    const QStringList refused = log.matching({"not showing a queue the player has replaced since", "read=6", "now=7"});
+    QCOMPARE(refused.isEmpty(), stored);
+}
+
+void TestCoreQueue::pageThatNoLongerFits()
+{
+    LogLines log;
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.laterPageDelay = 200ms;
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    core.send(Command::LoadMoreQueue{});
+    QTRY_COMPARE(fake.player.requests("/Playlist").size(), qsizetype(2));
+    // The queue changes and is read again while the further page is on its way: the stored
+    // copy no longer holds the 500 rows the page follows on, so the page is dropped.
+    fake.length = 300;
+    corvale::queueReread(core.context, fake.address());
+    QTRY_VERIFY(!log.matching({"dropping a queue page that no longer fits"}).isEmpty());
+    QCOMPARE(heldRows(core, fake.address()), qsizetype(300));
+    QVERIFY(!core.context->state.loadingMoreQueue);
+}
+
+// The re-read the chosen player's queue pane asks for, after the reads adoption started.
+void rereadFailing(Core &core, QueueFake &fake, qsizetype &before)
+{
+    fake.playlistStatus = 500;
+    chooseFake(core, fake);
+    QTest::qWait(60);
+    before = fake.player.requests("/Playlist").size();
+    corvale::queueReread(core.context, fake.address());
+}
+
+void TestCoreQueue::retriesThenGivesUp()
+{
+    LogLines log;
+    Core core(queueTimings());
+    QueueFake fake;
+    qsizetype before = 0;
+    rereadFailing(core, fake, before);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"gave up reading the queue", "tries=4"}).isEmpty(), 5000);
+    QTest::qWait(100);
+    const QList<qint64> at = fake.times("/Playlist").mid(before);
+    // The read, then four more after pauses of 40, 80, 160 and 320 ms; no fifth retry.
+    QCOMPARE(at.size(), qsizetype(5));
+    for (int gap = 1; gap < 5; ++gap) {
+        const qint64 pause = 40 << (gap - 1);
+        const qint64 took = at.at(gap) - at.at(gap - 1);
+        QVERIFY2(took >= pause && took < pause + 150, qPrintable(QStringLiteral("gap %1 took %2 ms").arg(gap).arg(took)));
+    }
+    QCOMPARE(heldRows(core, fake.address()), qsizetype(-1));
+}
+
+void TestCoreQueue::retryStopsWhenAnotherPlayerIsChosen()
+{
+    LogLines log;
+    corvale::CoreTimings timings = queueTimings();
+    timings.queueRetryStart = 200ms;
+    Core core(timings);
+    QueueFake other;
+    corvale::adoptPlayer(core.context, other.address());
+    QTRY_VERIFY(core.answering(other.address()));
+    QueueFake fake;
+    qsizetype before = 0;
+    rereadFailing(core, fake, before);
+    QTRY_COMPARE(fake.player.requests("/Playlist").size(), before + 1);
+    core.send(Command::SelectPlayer{other.address()});
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"the pane is not waiting on this read any more", "attempt=1"}).isEmpty(), 3000);
+    QTest::qWait(100);
+    QCOMPARE(fake.player.requests("/Playlist").size(), before + 1);
+}
+
+// The paths of the requests after the first `from`, in arrival order, with their queries.
+QList<QByteArray> targetsFrom(const Fake &fake, qsizetype from)
+{
+    QList<QByteArray> found;
+    for (qsizetype i = from; i < fake.arrivals.size(); ++i) {
+        const QByteArray &path = std::get<0>(fake.arrivals.at(i));
+        if (path != "/Status" && path != "/SyncStatus")
+            found.append(path == "/Playlist" ? path : std::get<1>(fake.arrivals.at(i)));
+    }
+    return found;
+}
+
+void TestCoreQueue::editsWaitForTheEarlierEditAndItsReread()
+{
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.player.route("GET", "/Move", [](const fakeplayer::Request &) {
+        fakeplayer::Reply reply = fakeplayer::Reply::xml("<playlist modified=\"1\"/>");
+        reply.hold = true;
+        return reply;
+    });
+    fake.player.route("GET", "/Delete", fakeplayer::Reply::xml("<playlist modified=\"1\"/>"));
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    const qsizetype before = fake.arrivals.size();
+
+    core.send(Command::MoveQueueRow{2, 5});
+    core.send(Command::RemoveQueueRow{1});
+    QTRY_COMPARE(fake.player.heldCount(), 1);
+    QTest::qWait(100);
+    QCOMPARE(targetsFrom(fake, before), QList<QByteArray>{"/Move?new=5&old=2"});
+
+    fake.player.release();
+    QTRY_COMPARE(targetsFrom(fake, before).size(), qsizetype(4));
+    QCOMPARE(targetsFrom(fake, before),
+             (QList<QByteArray>{"/Move?new=5&old=2", "/Playlist", "/Delete?id=1", "/Playlist"}));
+    QVERIFY(core.publisher->toasts.isEmpty());
+}
+
+void TestCoreQueue::saveQueue_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent"); // empty: nothing
+    QTest::addColumn<QString>("toast");
+
+    QTest::newRow("spaces around") << "  Party  " << QByteArray("/Save?name=Party") << "Saved as \"Party\"";
+    QTest::newRow("only spaces") << "   " << QByteArray() << QString();
+    QTest::newRow("a plus in the name") << "Rock+Roll" << QByteArray("/Save?name=Rock%2BRoll") << "Saved as \"Rock+Roll\"";
+}
+
+void TestCoreQueue::saveQueue()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, toast);
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.player.route("GET", "/Save", fakeplayer::Reply::xml("<saved><entries>500</entries></saved>"));
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    const qsizetype reads = fake.count("/Playlist");
+
+    core.send(Command::SaveQueue{typed});
+    if (sent.isEmpty()) {
+        QTest::qWait(150);
+        QCOMPARE(fake.count("/Save"), 0);
+        QVERIFY(core.publisher->toasts.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(fake.targets("/Save"), QList<QByteArray>{sent});
+    QTRY_COMPARE(core.publisher->toasts, QStringList{toast});
+    QTRY_COMPARE(fake.count("/Playlist"), reads + 1);
+}
+
+void TestCoreQueue::failedRemoveShowsWhyAndReadsNothing()
+{
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.player.route("GET", "/Delete", fakeplayer::Reply::text(500, "no"));
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    const qsizetype reads = fake.count("/Playlist");
+    core.send(Command::RemoveQueueRow{3});
+    QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(1));
+    QVERIFY2(core.publisher->toasts.first().startsWith(QStringLiteral("could not remove the track: ")),
+             qPrintable(core.publisher->toasts.first()));
+    QVERIFY(core.publisher->toasts.first().size() > QStringLiteral("could not remove the track: ").size());
+    QTest::qWait(100);
+    QCOMPARE(fake.count("/Playlist"), reads);
+    QCOMPARE(heldRows(core, fake.address()), qsizetype(500));
+}
+
+QTEST_GUILESS_MAIN(TestCoreQueue)
+#include "tst_corequeue.moc"

@@ -1,0 +1,222 @@
+// The navigation column of the whole program over a fake player whose configuration and sources
+// screen describe a real tree: the player's own entries, titled sections with their entries and
+// an untitled one; a press opens the entry on the player and comes back marked; the window, dark
+// and light, as PNG files in the build folder for a person to look at.
+#include "e2e/harness.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QQmlExtensionPlugin>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+namespace {
+
+// Two titled sections of sources, then an untitled list of inputs.
+const QByteArray sourcesScreen = R"(<?xml version="1.0" encoding="UTF-8"?>
+<screen id="sources" screenTitle="Sources">
+  <row id="services" title="Streaming Services">
+    <source title="TIDAL" image="/Sources/images/TidalIcon.png">
+      <action type="browse" URI="/ui/Home?service=Tidal"/>
+    </source>
+    <source title="Radio Paradise" image="/Sources/images/RadioParadiseIcon.png">
+      <action type="browse" URI="/ui/Home?service=RadioParadise"/>
+    </source>
+  </row>
+  <row id="library" title="Library &amp; Shares">
+    <source title="Local Music" image="/Sources/images/LibraryIcon.png">
+      <action type="browse" URI="/ui/Home?service=LocalMusic"/>
+    </source>
+  </row>
+  <list id="inputs">
+    <input title="Optical" image="/images/InputIcons/spdif.png">
+      <action type="player-link" URI="/Play?url=Capture%3Aspdif"/>
+    </input>
+  </list>
+</screen>
+)";
+
+struct Shown {
+    QString title;
+    bool heading = false;
+    qreal height = 0;
+};
+
+} // namespace
+
+class TestEndToEndNavigation : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_store;
+    std::unique_ptr<fakeplayer::FakePlayer> m_fake;
+    std::unique_ptr<e2e::Harness> m_harness;
+
+    QQuickItem *list() const { return m_harness->item(QStringLiteral("navList")); }
+
+    // The rows the list has made, top to bottom.
+    QList<QQuickItem *> rows() const
+    {
+        QList<QQuickItem *> out;
+        QQuickItem *view = list();
+        if (!view)
+            return out;
+        QQuickItem *content = view->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *child : content->childItems()) {
+            if (child->objectName() == QLatin1String("navRow"))
+                out.append(child);
+        }
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return out;
+    }
+
+    QQuickItem *row(const QString &title) const
+    {
+        for (QQuickItem *r : rows()) {
+            if (r->property("title").toString() == title)
+                return r;
+        }
+        return nullptr;
+    }
+
+    QList<Shown> shown() const
+    {
+        QList<Shown> out;
+        for (QQuickItem *r : rows())
+            out.append({r->property("title").toString(), r->property("heading").toBool(), r->height()});
+        return out;
+    }
+
+    void clickRow(const QString &title, qreal x)
+    {
+        QQuickItem *target = row(title);
+        QVERIFY2(target, qPrintable(title));
+        const QPointF at = target->mapToScene(QPointF(x, target->height() / 2));
+        QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, at.toPoint());
+    }
+
+    int homeRequests() const { return int(m_fake->requests("/ui/Home").size()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_store.isValid());
+        m_fake = e2e::startFake(QStringLiteral("Living Room"));
+        QVERIFY(m_fake);
+        m_fake->route("GET", "/ui/Sources", fakeplayer::Reply::xml(sourcesScreen));
+        m_harness = std::make_unique<e2e::Harness>(m_store.path());
+        QString error;
+        QVERIFY2(m_harness->start(&error), qPrintable(error));
+        QVERIFY(m_harness->addPlaying(*m_fake));
+    }
+
+    void cleanupTestCase()
+    {
+        m_harness.reset();
+        m_fake.reset();
+    }
+
+    // The player's own entries, then each titled section under its heading, then the entries of
+    // the untitled section with no heading of their own.
+    void showsThePlayersSections()
+    {
+        QVERIFY(e2e::waitUntil([&] { return rows().size() == 8; }));
+        const QList<Shown> expected = {
+            {QStringLiteral("Home"), false, 40}, {QStringLiteral("Search"), false, 40},
+            {QStringLiteral("Streaming Services"), true, 34}, {QStringLiteral("TIDAL"), false, 40}, {QStringLiteral("Radio Paradise"), false, 40},
+            {QStringLiteral("Library & Shares"), true, 34}, {QStringLiteral("Local Music"), false, 40},
+            {QStringLiteral("Optical"), false, 40},
+        };
+        const QList<Shown> seen = shown();
+        QStringList seenText;
+        for (const Shown &s : seen)
+            seenText << QStringLiteral("%1/%2/%3").arg(s.title).arg(s.heading).arg(s.height);
+        QStringList expectedText;
+        for (const Shown &s : expected)
+            expectedText << QStringLiteral("%1/%2/%3").arg(s.title).arg(s.heading).arg(s.height);
+        // The Sources screen's own entry is no row: only home, search, presets and favourites are.
+        QCOMPARE(seenText, expectedText);
+        // Rows follow each other without a gap.
+        const QList<QQuickItem *> made = rows();
+        for (qsizetype i = 1; i < made.size(); ++i)
+            QCOMPARE(made.at(i)->y(), made.at(i - 1)->y() + made.at(i - 1)->height());
+        // Entries of the sources are numbered on across sections; headings carry the section's.
+        QCOMPARE(row("Local Music")->property("itemIndex").toInt(), 2);
+        QCOMPARE(row("Local Music")->property("level").toInt(), 1);
+        QCOMPARE(row("Library & Shares")->property("itemIndex").toInt(), 1);
+        QCOMPARE(row("Library & Shares")->property("level").toInt(), 2);
+        QCOMPARE(row("Search")->property("level").toInt(), 0);
+        // Assistive tools hear a heading as not enabled, an entry as enabled.
+        QAccessibleInterface *heading = QAccessible::queryAccessibleInterface(row("Streaming Services"));
+        QVERIFY(heading && heading->state().disabled);
+        QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(row("TIDAL"));
+        QVERIFY(entry && !entry->state().disabled);
+    }
+
+    // A heading's body opens nothing; an entry opens on the player and comes back as the current
+    // row, with the accent wash and bar.
+    void pressOpensAnEntryAndMarksIt()
+    {
+        QVERIFY(e2e::waitUntil([&] { return row(QStringLiteral("TIDAL")) != nullptr; }));
+        const int before = homeRequests();
+        clickRow(QStringLiteral("Streaming Services"), 60);
+        QTest::qWait(300);
+        QCOMPARE(homeRequests(), before);
+        QVERIFY(!row(QStringLiteral("TIDAL"))->property("current").toBool());
+
+        clickRow(QStringLiteral("TIDAL"), 60);
+        QVERIFY(e2e::waitUntil([&] {
+            const auto asked = m_fake->requests("/ui/Home");
+            return asked.size() > before && asked.last().query(QStringLiteral("service")) == QStringLiteral("Tidal");
+        }));
+        QVERIFY(e2e::waitUntil([&] { return row(QStringLiteral("TIDAL"))->property("current").toBool(); }));
+        QQuickItem *marker = e2e::Harness::find(row(QStringLiteral("TIDAL")), QStringLiteral("marker"));
+        QVERIFY(marker);
+        QVERIFY(e2e::waitUntil([&] { return marker->opacity() == 1.0; }));
+        QVERIFY(!row(QStringLiteral("Radio Paradise"))->property("current").toBool());
+        QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(row(QStringLiteral("TIDAL")));
+        QVERIFY(entry && entry->state().selected);
+    }
+
+    void scheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dark") << true << QStringLiteral("e2e-navigation-dark.png");
+        QTest::newRow("light") << false << QStringLiteral("e2e-navigation-light.png");
+    }
+
+    // The window as it stands; the current row's background stands out from its neighbours'.
+    void scheme()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, file);
+        QVERIFY(e2e::waitUntil([&] {
+            QQuickItem *r = row(QStringLiteral("TIDAL"));
+            return r && r->property("current").toBool();
+        }));
+        // Away from the rows, so no row is washed by the pointer.
+        QTest::mouseMove(m_harness->window(), QPoint(700, 400));
+        const QImage image = m_harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
+        QVERIFY(!image.isNull());
+        const qreal ratio = image.devicePixelRatio();
+        const auto pixelIn = [&](const QString &title) {
+            QQuickItem *r = row(title);
+            const QPointF at = r->mapToScene(QPointF(200, r->height() / 2)) * ratio;
+            return image.pixelColor(at.toPoint());
+        };
+        const QColor current = pixelIn(QStringLiteral("TIDAL"));
+        const QColor other = pixelIn(QStringLiteral("Radio Paradise"));
+        QVERIFY2(current != other, qPrintable(current.name() + QLatin1Char(' ') + other.name()));
+        QCOMPARE(current.lightness() < 128, dark);
+        // The accent wash leans to blue in both schemes.
+        QVERIFY2(current.blue() - current.red() > other.blue() - other.red(),
+                 qPrintable(current.name() + QLatin1Char(' ') + other.name()));
+    }
+};
+
+QTEST_MAIN(TestEndToEndNavigation)
+#include "tst_e2e_navigation.moc"
