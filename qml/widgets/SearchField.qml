@@ -90,6 +90,14 @@ Rectangle {
             verticalAlignment: TextInput.AlignVCenter
             clip: true
             selectByMouse: true
+            // A steady caret: a blinking one would cost the window two frames a second for as
+            // long as the field holds the keyboard, with nothing else changing.
+            cursorDelegate: Rectangle {
+                objectName: "caret"
+                width: 1
+                color: Theme.ink
+                visible: input.cursorVisible
+            }
 
             Accessible.role: Accessible.EditableText
             Accessible.searchEdit: true

@@ -18,6 +18,12 @@ WindowTestCase {
         AppWindow {}
     }
 
+    SignalSpy {
+        id: frames
+        target: test.win
+        signalName: "frameSwapped"
+    }
+
     function item(name) {
         return findChild(win.contentItem, name);
     }
@@ -260,6 +266,21 @@ WindowTestCase {
         compare(input().text, "ab");
         compare(input().selectedText, "ab");
         compare(win.activeFocusItem, input());
+    }
+
+    // A field that holds the keyboard costs the window no frame while nothing changes: its caret
+    // shows without blinking.
+    function test_focusedFieldDrawsNothingAtRest() {
+        showSearch();
+        compare(win.activeFocusItem, input());
+        const caret = findChild(input(), "caret");
+        verify(caret && caret.visible);
+        wait(400); // the border's change of colour is over
+        frames.clear();
+        wait(1300);
+        compare(frames.count, 0, "frames while nothing changed");
+        keyClick(Qt.Key_A);
+        tryVerify(() => frames.count > 0, 1000, "a typed letter is drawn");
     }
 
     // ---- Look ----------------------------------------------------------------------------------
