@@ -1,8 +1,8 @@
 // Corvale: a desktop controller for BluOS network music players.
+#include "corvale/browse/browser.h"
 #include "corvale/core/command.h"
 #include "corvale/store/store.h"
 #include "log/log.h"
-#include "corvale/browse/browser.h"
 #include "ui/app_setup.h"
 #include "ui/ui_setup.h"
 

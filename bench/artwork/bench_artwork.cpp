@@ -29,7 +29,8 @@ QByteArray sampleCover(const char *format)
     for (int i = 0; i < 400; ++i) {
         painter.setBrush(QColor::fromRgb(random.generate()));
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPoint(random.bounded(3000), random.bounded(1500)), random.bounded(10, 160), random.bounded(10, 160));
+        painter.drawEllipse(QPoint(random.bounded(3000), random.bounded(1500)), random.bounded(10, 160),
+                            random.bounded(10, 160));
     }
     painter.end();
     for (int y = 0; y < image.height(); ++y) {

@@ -54,13 +54,16 @@ class FrameClock {
 public:
     explicit FrameClock(QQuickWindow *window)
     {
-        QObject::connect(window, &QQuickWindow::afterAnimating, window, [this] { m_start.start(); },
-                         Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
-            if (m_start.isValid())
-                m_frames.push_back(double(m_start.nsecsElapsed()) / 1e6);
-            ++m_swaps;
-        }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterAnimating, window, [this] { m_start.start(); }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [this] {
+                if (m_start.isValid())
+                    m_frames.push_back(double(m_start.nsecsElapsed()) / 1e6);
+                ++m_swaps;
+            },
+            Qt::DirectConnection);
     }
     int swaps() const { return m_swaps; }
     std::vector<double> take() { return std::exchange(m_frames, {}); }
@@ -153,7 +156,8 @@ int main(int argc, char *argv[])
         QQmlApplicationEngine engine;
         engine.loadData("import QtQuick\nWindow { width: 1440; height: 860; visible: true; color: \"#0B0D10\"\n"
                         "Rectangle { objectName: \"box\"; width: 800; height: 700; color: \"#14171C\" } }");
-        auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        auto *window =
+            engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         if (!window || !waitUntil([window] { return window->isExposed(); }, 5000)) {
             std::fprintf(stderr, "bench_browse: the bare window did not show\n");
             return 1;
@@ -210,7 +214,8 @@ int main(int argc, char *argv[])
     const double offset = list->property("originY").toDouble() - list->property("contentY").toDouble();
 
     std::printf("browse bench, platform %s, scene graph %s, window %s, %d rows, %d pages each way, %d passes\n",
-                qPrintable(QGuiApplication::platformName()), bench::graphicsApiName(window->rendererInterface()->graphicsApi()),
+                qPrintable(QGuiApplication::platformName()),
+                bench::graphicsApiName(window->rendererInterface()->graphicsApi()),
                 window->isActive() ? "active" : "inactive", rowCount, pages, passes);
     std::printf("  frame time: from the start of a frame's polish to its swap\n");
     print("bare window, a rectangle moved (baseline):", bare);

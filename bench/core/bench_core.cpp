@@ -134,7 +134,8 @@ int main(int argc, char *argv[])
     const auto allHeld = [&fakes] {
         int held = 0;
         QMetaObject::invokeMethod(
-            fakes.front(), [&fakes, &held] {
+            fakes.front(),
+            [&fakes, &held] {
                 for (auto *fake : fakes)
                     held += fake->heldStatusCount();
             },
@@ -164,7 +165,8 @@ int main(int argc, char *argv[])
         steady_clock::time_point answeredAt;
         fakeplayer::FakePlayer *fake = fakes[index];
         QMetaObject::invokeMethod(
-            fake, [fake, round, &answeredAt] {
+            fake,
+            [fake, round, &answeredAt] {
                 answeredAt = steady_clock::now();
                 fake->setStatus(statusXml(round), "e" + QByteArray::number(round));
             },
@@ -197,7 +199,8 @@ int main(int argc, char *argv[])
     corvale::shutdownCore(*context);
     spin(200ms);
     QMetaObject::invokeMethod(
-        &fakeContext, [&fakes] {
+        &fakeContext,
+        [&fakes] {
             for (auto *fake : fakes)
                 delete fake;
         },

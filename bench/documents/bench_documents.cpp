@@ -6,10 +6,10 @@
 #include "bluos/documents/markup.h"
 #include "bluos/documents/records.h"
 #include "bluos/documents/screen_reader.h"
-#include "support/timing.h"
 #include "corvale/core/root_task.h"
 #include "corvale/publish/core_publisher.h"
 #include "corvale/window/app_window.h"
+#include "support/timing.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,18 +28,29 @@ QByteArray queueDocument(int songs)
     text += QByteArray::number(songs) + "\" id=\"1441\">\n";
     for (int i = 0; i < songs; ++i) {
         const QByteArray n = QByteArray::number(i);
-        text += "  <song service=\"Tidal\" id=\"" + n + "\" albumid=\"Tidal:48" + n + "\" artistid=\"Tidal:77\">\n"
-                "    <title>Track number " + n + " &amp; friends</title>\n"
-                "    <art>Miles Davis Quintet</art>\n"
-                "    <alb>Kind of Blue (Legacy Edition)</alb>\n"
-                "    <fn>Tidal:5899" + n + "</fn>\n"
-                "    <quality>cd</quality>\n"
-                "    <image>/Artwork?service=Tidal&amp;songid=Tidal%3A5899" + n + "</image>\n"
-                "    <time>" + QByteArray::number(180 + i % 200) + "</time>\n"
-                "    <track>" + QByteArray::number(i % 12 + 1) + "</track>\n"
-                "    <discno>1</discno>\n"
-                "    <date>1959</date>\n"
-                "  </song>\n";
+        text += "  <song service=\"Tidal\" id=\"" + n + "\" albumid=\"Tidal:48" + n
+            + "\" artistid=\"Tidal:77\">\n"
+              "    <title>Track number "
+            + n
+            + " &amp; friends</title>\n"
+              "    <art>Miles Davis Quintet</art>\n"
+              "    <alb>Kind of Blue (Legacy Edition)</alb>\n"
+              "    <fn>Tidal:5899"
+            + n
+            + "</fn>\n"
+              "    <quality>cd</quality>\n"
+              "    <image>/Artwork?service=Tidal&amp;songid=Tidal%3A5899"
+            + n
+            + "</image>\n"
+              "    <time>"
+            + QByteArray::number(180 + i % 200)
+            + "</time>\n"
+              "    <track>"
+            + QByteArray::number(i % 12 + 1)
+            + "</track>\n"
+              "    <discno>1</discno>\n"
+              "    <date>1959</date>\n"
+              "  </song>\n";
     }
     return text + "</playlist>\n";
 }
@@ -90,21 +101,30 @@ const QByteArray statusDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 // with an action and a context menu each. `variant` changes every row's text.
 QByteArray screenDocument(int items, int variant = 0)
 {
-    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<screen id=\"albums\" screenTitle=\"Albums\" "
-                      "service=\"Tidal\">\n  <header title=\"Miles Davis\" image=\"/Artwork?service=Tidal&amp;artistid=77\"/>\n"
-                      "  <list id=\"all\" offset=\"0\" total=\"" + QByteArray::number(items) + "\">\n";
+    QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<screen id=\"albums\" screenTitle=\"Albums\" "
+        "service=\"Tidal\">\n  <header title=\"Miles Davis\" image=\"/Artwork?service=Tidal&amp;artistid=77\"/>\n"
+        "  <list id=\"all\" offset=\"0\" total=\""
+        + QByteArray::number(items) + "\">\n";
     const QByteArray v = QByteArray::number(variant);
     for (int i = 0; i < items; ++i) {
         const QByteArray n = QByteArray::number(i);
-        text += "    <item title=\"Album number " + n + " &amp; friends " + v + "\" subTitle=\"Miles Davis Quintet\" "
-                "image=\"/Artwork?service=Tidal&amp;albumid=48" + n + "\" duration=\"2450\" quality=\"cd\" "
-                "objectType=\"album\">\n"
-                "      <action type=\"browse\" URI=\"/ui/Album?service=Tidal&amp;albumid=48" + n + "\"/>\n"
-                "      <contextMenu URI=\"/ui/ContextMenu?service=Tidal&amp;albumid=48" + n + "\"/>\n"
-                "    </item>\n";
+        text += "    <item title=\"Album number " + n + " &amp; friends " + v
+            + "\" subTitle=\"Miles Davis Quintet\" "
+              "image=\"/Artwork?service=Tidal&amp;albumid=48"
+            + n
+            + "\" duration=\"2450\" quality=\"cd\" "
+              "objectType=\"album\">\n"
+              "      <action type=\"browse\" URI=\"/ui/Album?service=Tidal&amp;albumid=48"
+            + n
+            + "\"/>\n"
+              "      <contextMenu URI=\"/ui/ContextMenu?service=Tidal&amp;albumid=48"
+            + n
+            + "\"/>\n"
+              "    </item>\n";
     }
     return text + "  </list>\n  <nextLink>/ui/Albums?service=Tidal&amp;listContinuation=" + QByteArray::number(items)
-         + "</nextLink>\n</screen>\n";
+        + "</nextLink>\n</screen>\n";
 }
 
 // Tokens seen, so that the compiler keeps the bare pass.
@@ -231,21 +251,28 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
 #ifndef __OPTIMIZE__
-    std::printf("note: built without optimisation; configure with -DCMAKE_BUILD_TYPE=Release for figures that mean something\n");
+    std::printf("note: built without optimisation; configure with -DCMAKE_BUILD_TYPE=Release for figures that mean "
+                "something\n");
 #endif
     const QByteArray queue = queueDocument(500);
-    compare("Queue, 500 songs", queue, [&] {
-        auto result = bluos::readQueue(queue);
-        if (!result || result->song.size() != 500)
-            std::abort();
-        sink = sink + result->song.size();
-    }, 20);
-    compare("Status", statusDocument, [&] {
-        auto result = bluos::readStatus(statusDocument);
-        if (!result || !result->title1)
-            std::abort();
-        sink = sink + result->title1->size();
-    }, 2000);
+    compare(
+        "Queue, 500 songs", queue,
+        [&] {
+            auto result = bluos::readQueue(queue);
+            if (!result || result->song.size() != 500)
+                std::abort();
+            sink = sink + result->song.size();
+        },
+        20);
+    compare(
+        "Status", statusDocument,
+        [&] {
+            auto result = bluos::readStatus(statusDocument);
+            if (!result || !result->title1)
+                std::abort();
+            sink = sink + result->title1->size();
+        },
+        2000);
     compareScreen(500, 20);
     replyToRows(500, 21);
     return 0;

@@ -43,7 +43,6 @@ QByteArray fieldBytes(const QList<bluos::QueueSong> &list)
     return out;
 }
 
-
 } // namespace
 
 int main()
@@ -82,7 +81,8 @@ int main()
     std::printf("  first publish (builds and posts):      %9.1f us (posted: %s)\n", first, firstPosted ? "yes" : "no");
     std::printf("  unchanged republish, median of 201:    %9.1f us (posted: %llu closures)\n", unchanged,
                 static_cast<unsigned long long>(postsAfter - postsBefore));
-    std::printf("  bare SipHash-1-3 (whole buffer) of %lld field bytes: %9.1f us\n", static_cast<long long>(bytes.size()), bare);
+    std::printf("  bare SipHash-1-3 (whole buffer) of %lld field bytes: %9.1f us\n",
+                static_cast<long long>(bytes.size()), bare);
     std::printf("  full rebuild and post, median of 21:   %9.1f us\n", rebuild);
     std::printf("  goal: unchanged republish under 1000 us and nothing posted: %s\n",
                 unchanged < 1000.0 && postsAfter == postsBefore ? "met" : "NOT met");

@@ -53,8 +53,8 @@ QString mac(int n)
 }
 
 struct Kind {
-    const char *name;     // the file's name in the store folder
-    const char *header;   // the first line, or empty
+    const char *name; // the file's name in the store folder
+    const char *header; // the first line, or empty
     std::function<QString(int)> line;
     std::function<qsizetype(corvale::StoredFiles &)> load; // the entries kept
 };
@@ -123,7 +123,8 @@ void loadFigures(const QString &folder, const std::vector<int> &sizes)
             };
             barePass(path);
             load();
-            auto [bare, ours] = bench::besideBaseline(rounds, [&] { barePass(path); }, load);
+            auto [bare, ours] = bench::besideBaseline(
+                rounds, [&] { barePass(path); }, load);
             bare /= 1000;
             ours /= 1000;
             const double perLine = ours * 1e6 / lines;
@@ -131,8 +132,7 @@ void loadFigures(const QString &folder, const std::vector<int> &sizes)
                 firstPerLine = perLine;
             lastPerLine = perLine;
             std::printf("  %-13s %9d %11lld %10.3f %10.3f %7.2f %13.1f %13.1f   (%lld kept)\n", kind.name, lines,
-                        qint64(QFile(path).size()), bare, ours, ours / bare, bare * 1e6 / lines, perLine,
-                        qint64(kept));
+                        qint64(QFile(path).size()), bare, ours, ours / bare, bare * 1e6 / lines, perLine, qint64(kept));
             QFile::remove(path);
         }
         std::printf("  %-13s growth of the time per line from %d to %d lines: %.2f (linear: about 1)\n", kind.name,
@@ -212,7 +212,8 @@ void startFigures(const std::vector<int> &sizes)
 int main(int argc, char *argv[])
 {
 #ifndef __OPTIMIZE__
-    std::printf("note: built without optimisation; configure with -DCMAKE_BUILD_TYPE=Release for figures that mean something\n");
+    std::printf("note: built without optimisation; configure with -DCMAKE_BUILD_TYPE=Release for figures that mean "
+                "something\n");
 #endif
     QCoreApplication app(argc, argv);
     // The loaders warn about a players file of more than 256 players, once per load.

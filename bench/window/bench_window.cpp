@@ -55,7 +55,8 @@ class FrameCounter {
 public:
     explicit FrameCounter(QQuickWindow *window)
     {
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] { ++m_frames; }, Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window, [this] { ++m_frames; }, Qt::DirectConnection);
     }
     int frames() const { return m_frames; }
 

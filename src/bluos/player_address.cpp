@@ -151,8 +151,7 @@ bool isZoneIndex(QStringView text)
 
 QHostAddress ipv4Host(const quint8 *bytes)
 {
-    return QHostAddress(quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8
-                        | quint32(bytes[3]));
+    return QHostAddress(quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | quint32(bytes[3]));
 }
 
 QString ipv4Text(const quint8 *bytes)
@@ -208,8 +207,7 @@ QString ipv6Text(const Ipv6Bytes &bytes)
 
 } // namespace
 
-PlayerAddress::PlayerAddress(const QHostAddress &host, quint16 port)
-    : m_port(port)
+PlayerAddress::PlayerAddress(const QHostAddress &host, quint16 port) : m_port(port)
 {
     switch (host.protocol()) {
     case QAbstractSocket::IPv4Protocol: {
@@ -259,8 +257,7 @@ QString PlayerAddress::toString() const
 
 size_t qHash(const PlayerAddress &address, size_t seed) noexcept
 {
-    return qHashMulti(seed, address.m_ipv6, qHashBits(address.m_bytes.data(), address.m_bytes.size()),
-                      address.m_port);
+    return qHashMulti(seed, address.m_ipv6, qHashBits(address.m_bytes.data(), address.m_bytes.size()), address.m_port);
 }
 
 std::optional<PlayerAddress> parsePlayerAddress(QStringView text)

@@ -23,8 +23,7 @@ inline constexpr quint16 defaultPlayerPort = 11000;
 // the port count: an IPv6 scope is dropped, and an IPv4 address differs from
 // the IPv6 address that maps it. Ordered with every IPv4 address before every
 // IPv6 address, then by the address bytes from the first, then by port.
-class PlayerAddress
-{
+class PlayerAddress {
 public:
     // 0.0.0.0:0; it exists so that the type can live in containers and queued calls.
     PlayerAddress() = default;

@@ -34,9 +34,9 @@ std::optional<int> parseLevel(std::string_view word)
     static constexpr std::string_view names[] = {"off", "error", "warn", "info", "debug", "trace"};
     for (int i = 0; i < int(std::size(names)); ++i) {
         const std::string_view name = names[i];
-        if (word.size() == name.size()
-            && std::equal(word.begin(), word.end(), name.begin(),
-                          [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; }))
+        if (word.size() == name.size() && std::equal(word.begin(), word.end(), name.begin(), [](char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+            }))
             return i;
     }
     return std::nullopt;
@@ -105,10 +105,18 @@ void appendEscaped(QByteArray &out, const QString &text)
             continue;
         }
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += "\\u{" + QByteArray::number(c, 16) + '}'; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u{" + QByteArray::number(c, 16) + '}';
+            break;
         }
     }
 }
@@ -118,11 +126,16 @@ constexpr const char *reset = "\x1b[0m";
 const char *levelName(Level level)
 {
     switch (level) {
-    case Level::Error: return "ERROR";
-    case Level::Warn: return " WARN";
-    case Level::Info: return " INFO";
-    case Level::Debug: return "DEBUG";
-    case Level::Trace: return "TRACE";
+    case Level::Error:
+        return "ERROR";
+    case Level::Warn:
+        return " WARN";
+    case Level::Info:
+        return " INFO";
+    case Level::Debug:
+        return "DEBUG";
+    case Level::Trace:
+        return "TRACE";
     }
     return "?????";
 }
@@ -130,17 +143,22 @@ const char *levelName(Level level)
 const char *levelColour(Level level)
 {
     switch (level) {
-    case Level::Error: return "\x1b[31m";
-    case Level::Warn: return "\x1b[33m";
-    case Level::Info: return "\x1b[32m";
-    case Level::Debug: return "\x1b[34m";
-    case Level::Trace: return "\x1b[35m";
+    case Level::Error:
+        return "\x1b[31m";
+    case Level::Warn:
+        return "\x1b[33m";
+    case Level::Info:
+        return "\x1b[32m";
+    case Level::Debug:
+        return "\x1b[34m";
+    case Level::Trace:
+        return "\x1b[35m";
     }
     return "";
 }
 
-QByteArray formatLine(Level level, std::string_view target, const QString &message,
-                      std::initializer_list<Field> fields, bool colours)
+QByteArray formatLine(Level level, std::string_view target, const QString &message, std::initializer_list<Field> fields,
+                      bool colours)
 {
     QByteArray line;
     line.reserve(64 + message.size());
@@ -176,11 +194,19 @@ void qtMessage(QtMsgType type, const QMessageLogContext &context, const QString 
 {
     Level level = Level::Debug;
     switch (type) {
-    case QtDebugMsg: level = Level::Debug; break;
-    case QtInfoMsg: level = Level::Info; break;
-    case QtWarningMsg: level = Level::Warn; break;
+    case QtDebugMsg:
+        level = Level::Debug;
+        break;
+    case QtInfoMsg:
+        level = Level::Info;
+        break;
+    case QtWarningMsg:
+        level = Level::Warn;
+        break;
     case QtCriticalMsg:
-    case QtFatalMsg: level = Level::Error; break;
+    case QtFatalMsg:
+        level = Level::Error;
+        break;
     }
     if (type == QtFatalMsg) {
         // Qt aborts the process right after this returns: say why where it can be seen.
@@ -311,8 +337,8 @@ void initFromEnvironment()
 void initFromEnvironment(Writer writer)
 {
     // Read as raw bytes: a value that is not UTF-8 must fall back, not be mangled.
-    install(Filter::fromEnvironmentValue(std::getenv("RUST_LOG")),
-            coloursFromEnvironmentValue(std::getenv("NO_COLOR")), std::move(writer));
+    install(Filter::fromEnvironmentValue(std::getenv("RUST_LOG")), coloursFromEnvironmentValue(std::getenv("NO_COLOR")),
+            std::move(writer));
     installQtMessageHandler();
 }
 

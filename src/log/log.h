@@ -21,11 +21,13 @@ struct Field {
     Field(const char *name, const QString &value) : name(name), value(value) {}
     Field(const char *name, const char *value) : name(name), value(QString::fromUtf8(value)) {}
     Field(const char *name, std::string_view value)
-        : name(name), value(QString::fromUtf8(value.data(), qsizetype(value.size()))) {}
+        : name(name), value(QString::fromUtf8(value.data(), qsizetype(value.size())))
+    {}
     Field(const char *name, bool value) : name(name), value(value ? QStringLiteral("true") : QStringLiteral("false")) {}
     template <typename Number>
-        requires std::is_arithmetic_v<Number>
-    Field(const char *name, Number value) : name(name), value(QString::number(value)) {}
+    requires std::is_arithmetic_v<Number> Field(const char *name, Number value)
+        : name(name), value(QString::number(value))
+    {}
 
     const char *name;
     QString value;
@@ -55,8 +57,8 @@ private:
         int level; // 0 is off
     };
     std::vector<Directive> m_directives; // longest target first, one per target
-    int m_bare = 0;                      // level for targets no directive covers
-    int m_max = 0;                       // most verbose level anywhere, for a quick no
+    int m_bare = 0; // level for targets no directive covers
+    int m_max = 0; // most verbose level anywhere, for a quick no
 };
 
 // Receives each formatted line, without its line break, possibly on any thread
@@ -73,8 +75,7 @@ bool enabled(Level level, std::string_view target);
 
 // Writes one event; callers normally go through the CLOG_* macros, which skip
 // building the message when the event is filtered out.
-void write(Level level, std::string_view target, const QString &message,
-           std::initializer_list<Field> fields = {});
+void write(Level level, std::string_view target, const QString &message, std::initializer_list<Field> fields = {});
 
 // Installs the process-wide filter, colour choice and writer. An empty writer
 // means standard output. Tests use this to capture lines.
@@ -93,10 +94,10 @@ void installQtMessageHandler();
 
 } // namespace corvale::log
 
-#define CLOG_EVENT(level, target, message, ...)                                                    \
-    do {                                                                                           \
-        if (::corvale::log::enabled(level, target))                                                \
-            ::corvale::log::write(level, target, message, {__VA_ARGS__});                          \
+#define CLOG_EVENT(level, target, message, ...)                                                                        \
+    do {                                                                                                               \
+        if (::corvale::log::enabled(level, target))                                                                    \
+            ::corvale::log::write(level, target, message, {__VA_ARGS__});                                              \
     } while (false)
 
 #define CLOG_ERROR(target, message, ...) CLOG_EVENT(::corvale::log::Level::Error, target, message, __VA_ARGS__)

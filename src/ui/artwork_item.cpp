@@ -116,8 +116,8 @@ void ArtworkPicture::load()
             connect(response, &QQuickImageResponse::finished, this, [this, response] {
                 if (response != m_response)
                     return;
-                QQuickTextureFactory *factory = response->errorString().isEmpty() ? response->textureFactory()
-                                                                                  : nullptr;
+                QQuickTextureFactory *factory =
+                    response->errorString().isEmpty() ? response->textureFactory() : nullptr;
                 setImage(factory ? factory->image() : QImage());
                 delete factory;
                 m_response = nullptr;
@@ -158,8 +158,8 @@ void ArtworkPicture::paint(QPainter *painter)
     const QRectF frame(0, 0, width(), height());
     const QSizeF natural = m_image.size();
     const QSizeF fitted = natural.scaled(frame.size(), m_cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    const QRectF target((frame.width() - fitted.width()) / 2, (frame.height() - fitted.height()) / 2,
-                        fitted.width(), fitted.height());
+    const QRectF target((frame.width() - fitted.width()) / 2, (frame.height() - fitted.height()) / 2, fitted.width(),
+                        fitted.height());
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

@@ -12,8 +12,7 @@ class QQuickImageResponse;
 
 namespace corvale::ui {
 
-class ArtworkPicture : public QQuickPaintedItem
-{
+class ArtworkPicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // The picture: an image:// URL of one of the engine's image providers, or a file or qrc URL.

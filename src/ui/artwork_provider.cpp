@@ -2,8 +2,8 @@
 
 #include "corvale/artwork/artwork_pictures.h"
 
-#include <QQmlEngine>
 #include <QFutureWatcher>
+#include <QQmlEngine>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace corvale::ui {
@@ -63,8 +63,7 @@ private:
 
 ArtworkImageProvider::ArtworkImageProvider(std::shared_ptr<corvale::ArtworkPictures> pictures)
     : m_pictures(std::move(pictures))
-{
-}
+{}
 
 QQuickImageResponse *ArtworkImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {

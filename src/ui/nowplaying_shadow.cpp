@@ -25,8 +25,8 @@ std::array<int, 3> boxWidths(qreal sigma)
         --lower;
     lower = std::max(lower, 1);
     const int upper = lower + 2;
-    const qreal wanted = (12.0 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower - 3.0 * passes)
-                         / (-4.0 * lower - 4.0);
+    const qreal wanted =
+        (12.0 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower - 3.0 * passes) / (-4.0 * lower - 4.0);
     const int useLower = int(std::round(wanted));
     std::array<int, 3> widths{};
     for (int i = 0; i < passes; ++i)
@@ -81,7 +81,8 @@ void blurAlpha(QImage &image, qreal sigma)
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const int alpha = std::clamp(int(std::lround(a[std::size_t(y) * std::size_t(width) + std::size_t(x)])), 0, 255);
+            const int alpha =
+                std::clamp(int(std::lround(a[std::size_t(y) * std::size_t(width) + std::size_t(x)])), 0, 255);
             line[x] = qRgba(0, 0, 0, alpha);
         }
     }

@@ -18,8 +18,7 @@ void blurAlpha(QImage &image, qreal sigma);
 // The item is larger than the shape by `margin` on each side, so the blur has room to fade out;
 // place it at (-margin, -margin) from the shape (plus any shadow offset) and make it
 // shape + 2 * margin in size.
-class NowPlayingShadow : public QQuickPaintedItem
-{
+class NowPlayingShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // Corner radius of the shape, in logical pixels.
@@ -65,8 +64,7 @@ private:
 // A round glow: a circular radial gradient centred in the item, reaching the item's corners, in
 // `color` with the alpha 0.30 at the centre, 0.09 at 40 % and none from 68 % outwards (so it has
 // faded out before it meets the item's sides, and no edge shows).
-class NowPlayingGlow : public QQuickPaintedItem
-{
+class NowPlayingGlow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     // The glow's colour; its own alpha is replaced by the gradient's.

@@ -39,8 +39,7 @@ void accessibleChildren(QQuickItem *item, QList<QQuickItem *> *out)
     }
 }
 
-class RowFrameAccessible : public QAccessibleObject, public QAccessibleActionInterface
-{
+class RowFrameAccessible : public QAccessibleObject, public QAccessibleActionInterface {
 public:
     explicit RowFrameAccessible(RowFrame *frame) : QAccessibleObject(frame) {}
 

@@ -11,8 +11,7 @@
 
 namespace corvale::ui {
 
-class RowFrame : public QQuickItem
-{
+class RowFrame : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // The fill, drawn over the whole frame; transparent draws nothing.

@@ -40,16 +40,16 @@ void prepareEngine(QQmlEngine &engine, corvale::AppWindow *window)
 QQuickWindow *loadWindow(QQmlApplicationEngine &engine, const QUrl &url, QString *errorText)
 {
     QList<QQmlError> errors;
-    const auto connection = QObject::connect(&engine, &QQmlEngine::warnings,
-                                             [&errors](const QList<QQmlError> &w) { errors += w; });
+    const auto connection =
+        QObject::connect(&engine, &QQmlEngine::warnings, [&errors](const QList<QQmlError> &w) { errors += w; });
     engine.load(url);
     QObject::disconnect(connection);
 
     const auto roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!window && errorText) {
-        *errorText = errors.isEmpty() ? QStringLiteral("the main window could not be created")
-                                      : errors.constFirst().toString();
+        *errorText =
+            errors.isEmpty() ? QStringLiteral("the main window could not be created") : errors.constFirst().toString();
     }
     return window;
 }

@@ -25,8 +25,8 @@ private:
         p.setProcessEnvironment(env);
         // The program looks for players on every interface: it runs in a network namespace of
         // its own, where nothing it sends can leave this machine.
-        const QStringList isolate = geteuid() == 0 ? QStringList{QStringLiteral("-n")}
-                                                   : QStringList{QStringLiteral("-rn")};
+        const QStringList isolate =
+            geteuid() == 0 ? QStringList{QStringLiteral("-n")} : QStringList{QStringLiteral("-rn")};
         p.start(QStringLiteral("unshare"), isolate + QStringList{QStringLiteral(CORVALE_BINARY)});
         if (!p.waitForFinished(20000)) {
             p.kill();
@@ -38,7 +38,8 @@ private:
     static bool canIsolate()
     {
         QProcess p;
-        p.start(QStringLiteral("unshare"), {geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn"), QStringLiteral("true")});
+        p.start(QStringLiteral("unshare"),
+                {geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn"), QStringLiteral("true")});
         return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 

@@ -89,7 +89,8 @@ inline QByteArray encoded(QSize size, const char *format, QColor colour = QColor
 // A 1 x 1 GIF (Qt reads GIF but does not write it).
 inline QByteArray gifBytes()
 {
-    return QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
+    return QByteArray::fromHex(
+        "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b");
 }
 
 } // namespace artsupport

@@ -184,7 +184,8 @@ void TestArtworkCache::memoryRecencyAndWindow()
     QVERIFY(memory.peek(QStringLiteral("a"), 80)); // peeking does not keep it
     QVERIFY(memory.hasAny({QStringLiteral("x"), QStringLiteral("a")}, 80));
     QVERIFY(!memory.hasAny({QStringLiteral("a")}, 232));
-    const QList<QList<ArtworkKey>> rows{{{QStringLiteral("a"), 80}}, {{QStringLiteral("z"), 80}}, {{QStringLiteral("b"), 80}}};
+    const QList<QList<ArtworkKey>> rows{
+        {{QStringLiteral("a"), 80}}, {{QStringLiteral("z"), 80}}, {{QStringLiteral("b"), 80}}};
     QCOMPARE(memory.windowMisses(rows, {0, 1}, QStringLiteral("info")), 2); // z and the info image
     memory.insert(QStringLiteral("d"), 80, pixel); // b is now the oldest: the window touched a
     QVERIFY(memory.peek(QStringLiteral("a"), 80));
@@ -218,7 +219,8 @@ void TestArtworkCache::fileNames()
     QCOMPARE(sipHash13("abc"), quint64(13851880170939887858ull));
     QCOMPARE(artworkCacheFileName(QStringLiteral("http://x/a.jpg")), QStringLiteral("94b969f378581691"));
     QCOMPARE(artworkCacheFileName(QStringLiteral("http://x/b.jpg")).size(), 16);
-    QVERIFY(artworkCacheFileName(QStringLiteral("http://x/b.jpg")) != artworkCacheFileName(QStringLiteral("http://x/a.jpg")));
+    QVERIFY(artworkCacheFileName(QStringLiteral("http://x/b.jpg"))
+            != artworkCacheFileName(QStringLiteral("http://x/a.jpg")));
 }
 
 void TestArtworkCache::writeReplacesAndReadRenews()
@@ -248,8 +250,7 @@ void TestArtworkCache::pruneByCount()
         writeFile(dir.filePath(QString::number(i)), 1024, now.addSecs(-1000 + i));
     LogCapture log;
     QCOMPARE(pruneArtworkCache(dir.path(), DiskCacheLimits{6, 1 << 30}), 4);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
-             (QStringList{"4", "5", "6", "7", "8", "9"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"4", "5", "6", "7", "8", "9"}));
     QVERIFY(log.finish().contains(QStringLiteral("pruning 4 cached artwork files")));
     QCOMPARE(pruneArtworkCache(dir.path(), DiskCacheLimits{6, 1 << 30}), 0);
 }

@@ -113,7 +113,7 @@ void TestArtworkFetch::cleanup()
 void TestArtworkFetch::formats_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QSize>("size");   // empty: no cover
+    QTest::addColumn<QSize>("size"); // empty: no cover
     QTest::addColumn<bool>("onDisk");
 
     QTest::newRow("png") << artsupport::encoded({64, 64}, "PNG") << QSize(64, 64) << true;
@@ -313,12 +313,15 @@ void TestArtworkFetch::redirects_data()
     QTest::addColumn<int>("requests"); // to the fake, all paths
     QTest::addColumn<QString>("logged");
 
-    QTest::newRow("to a private address: not followed") << "/r/private" << false << 1 << "not following an artwork redirect";
+    QTest::newRow("to a private address: not followed")
+        << "/r/private" << false << 1 << "not following an artwork redirect";
     QTest::newRow("to ftp: not followed") << "/r/ftp" << false << 1 << "not following an artwork redirect";
     QTest::newRow("three redirects reach the cover") << "/c3" << true << 4 << "";
-    QTest::newRow("four redirects followed, the fifth not") << "/c1" << false << 5 << "not following an artwork redirect";
-    QTest::newRow("to a name of private addresses only") << "/r/evil"
-        << false << 1 << "artwork fetch failed: evil.test resolves only to addresses art is not fetched from";
+    QTest::newRow("four redirects followed, the fifth not")
+        << "/c1" << false << 5 << "not following an artwork redirect";
+    QTest::newRow("to a name of private addresses only")
+        << "/r/evil" << false << 1
+        << "artwork fetch failed: evil.test resolves only to addresses art is not fetched from";
     QTest::newRow("to a name with a player address") << "/r/good" << true << 2 << "";
 }
 
@@ -337,7 +340,8 @@ void TestArtworkFetch::redirects()
     m_fake->route("GET", "/r/evil", Reply::redirect(302, "http://evil.test:" + port + "/c6"));
     m_fake->route("GET", "/r/good", Reply::redirect(301, "http://good.test:" + port + "/c6"));
     for (int i = 1; i <= 5; ++i)
-        m_fake->route("GET", "/c" + QByteArray::number(i), Reply::redirect(i % 2 ? 302 : 307, "/c" + QByteArray::number(i + 1)));
+        m_fake->route("GET", "/c" + QByteArray::number(i),
+                      Reply::redirect(i % 2 ? 302 : 307, "/c" + QByteArray::number(i + 1)));
     m_fake->route("GET", "/c6", Reply::text(200, artsupport::encoded({16, 16}, "PNG")));
 
     LogCapture log;
@@ -373,7 +377,8 @@ void TestArtworkFetch::resolvedNamesArePinned()
     QVERIFY(!fetch(QStringLiteral("http://nowhere.test:%1/art/n.png").arg(port)));
     QCOMPARE(count("/art/n.png"), 2);
     const QString lines = log.finish();
-    QVERIFY2(lines.contains(QStringLiteral("artwork fetch failed: private.test resolves only to addresses art is not fetched from")),
+    QVERIFY2(lines.contains(QStringLiteral(
+                 "artwork fetch failed: private.test resolves only to addresses art is not fetched from")),
              qPrintable(lines));
     QVERIFY(lines.contains(QStringLiteral("artwork fetch failed: nowhere.test was not found")));
 }

@@ -92,12 +92,18 @@ void TestArtworkPolicy::hostIpAddressForms_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("address"); // empty: a host name
 
-    QTest::newRow("v4") << "192.168.1.20" << "192.168.1.20";
-    QTest::newRow("bracketed v6") << "[fd00::1]" << "fd00::1";
-    QTest::newRow("doubled brackets") << "[[fd00::1]]" << "fd00::1";
-    QTest::newRow("mapped becomes v4") << "[::ffff:192.168.1.20]" << "192.168.1.20";
-    QTest::newRow("name") << "covers.example" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("v4") << "192.168.1.20"
+                        << "192.168.1.20";
+    QTest::newRow("bracketed v6") << "[fd00::1]"
+                                  << "fd00::1";
+    QTest::newRow("doubled brackets") << "[[fd00::1]]"
+                                      << "fd00::1";
+    QTest::newRow("mapped becomes v4") << "[::ffff:192.168.1.20]"
+                                       << "192.168.1.20";
+    QTest::newRow("name") << "covers.example"
+                          << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestArtworkPolicy::hostIpAddressForms()
@@ -167,7 +173,8 @@ void TestArtworkPolicy::allowListIsBounded()
     QVERIFY(!hosts.contains(extra));
     QCOMPARE(hosts.size(), artHostLimit);
     const QString lines = log.finish();
-    QVERIFY2(lines.contains(QStringLiteral("not allowing art from another address: already allowing 256")), qPrintable(lines));
+    QVERIFY2(lines.contains(QStringLiteral("not allowing art from another address: already allowing 256")),
+             qPrintable(lines));
     QVERIFY(lines.contains(QStringLiteral("10.9.9.9")));
 }
 

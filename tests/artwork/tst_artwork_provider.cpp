@@ -75,10 +75,10 @@ void TestArtworkProvider::imageLoadsRegisteredPicture()
     QQmlEngine engine;
     ui::registerArtworkProvider(engine, pictures);
     const QUrl url = pictures->publish(picture({120, 60}, QColor(10, 200, 30)));
-    const QByteArray size = requested.isValid()
-        ? QByteArray("sourceSize.width: %1; sourceSize.height: %2").replace("%1", QByteArray::number(requested.width()))
-              .replace("%2", QByteArray::number(requested.height()))
-        : QByteArray();
+    const QByteArray size = requested.isValid() ? QByteArray("sourceSize.width: %1; sourceSize.height: %2")
+                                                      .replace("%1", QByteArray::number(requested.width()))
+                                                      .replace("%2", QByteArray::number(requested.height()))
+                                                : QByteArray();
     auto image = create(engine, "import QtQuick\nImage { asynchronous: true; " + size + " }");
     QVERIFY(image);
     image->setProperty("source", url);

@@ -168,7 +168,8 @@ void TestArtworkTasks::channelWakesOnlyOnChange()
         rows.append({{QStringLiteral("http://covers.example/%1").arg(i)}, i == 0});
     QVERIFY(channel.setVisible(VisibleRows{0, 4}));
     QVERIFY(channel.replaceRows(1, rows, std::nullopt));
-    QCOMPARE(channel.value().rows.at(0), (QList<ArtworkKey>{{QStringLiteral("http://covers.example/0"), artEdgeMedium}}));
+    QCOMPARE(channel.value().rows.at(0),
+             (QList<ArtworkKey>{{QStringLiteral("http://covers.example/0"), artEdgeMedium}}));
     QCOMPARE(channel.value().rows.at(1).at(0).edge, artEdgeThumb);
     const int before = int(spy.count());
     // The same page again: nothing changed but the covers are still missing, so it wakes the
@@ -348,7 +349,8 @@ void TestArtworkTasks::prefetchFetchesTheWindowSixAtATime()
     bluos::StopSource stop;
     ArtworkTaskTimings timings;
     timings.republishEvery = 10ms;
-    artsupport::Running<bool> prefetch(done(artworkPrefetch(m_host, m_store.get(), channel, m_player, 1, stop.token(), timings)));
+    artsupport::Running<bool> prefetch(
+        done(artworkPrefetch(m_host, m_store.get(), channel, m_player, 1, stop.token(), timings)));
     QTRY_COMPARE(m_fake->heldCount(), 6);
     artsupport::spin(100);
     QCOMPARE(m_fake->heldCount(), 6);
@@ -385,7 +387,8 @@ void TestArtworkTasks::prefetchDoesNotAskAFailedKeyAgain()
     auto channel = std::make_shared<PrefetchChannel>(m_store->memory());
     channel->replaceRows(1, rows, std::nullopt);
     bluos::StopSource stop;
-    artsupport::Running<bool> prefetch(done(artworkPrefetch(m_host, m_store.get(), channel, m_player, 1, stop.token())));
+    artsupport::Running<bool> prefetch(
+        done(artworkPrefetch(m_host, m_store.get(), channel, m_player, 1, stop.token())));
     QTRY_COMPARE(m_fake->requests().size(), 5);
     channel->setVisible(VisibleRows{0, 0}); // scrolled away: row 4 leaves the window
     artsupport::spin(50);

@@ -85,7 +85,8 @@ struct Wired {
 
 bool showsPicture(Wired &w, int row, const QByteArray &png)
 {
-    return w.window.queueRows().count() > row && samePixels(pictureOf(*w.pictures, w.window.queueRows().at(row).thumbnail), png);
+    return w.window.queueRows().count() > row
+        && samePixels(pictureOf(*w.pictures, w.window.queueRows().at(row).thumbnail), png);
 }
 
 bluos::QueueSong song(quint32 id, const std::optional<QString> &image)
@@ -99,8 +100,7 @@ bluos::QueueSong song(quint32 id, const std::optional<QString> &image)
 
 } // namespace
 
-class TestArtworkWiring : public QObject
-{
+class TestArtworkWiring : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -134,7 +134,8 @@ private Q_SLOTS:
         const QByteArray red = artsupport::encoded(QSize(40, 30), "PNG", QColor(200, 30, 30));
         const QByteArray green = artsupport::encoded(QSize(24, 24), "PNG", QColor(30, 200, 30));
         fake.player.route("GET", "/art/red.png", fakeplayer::Reply::text(200, red).header("Content-Type", "image/png"));
-        fake.player.route("GET", "/art/green.png", fakeplayer::Reply::text(200, green).header("Content-Type", "image/png"));
+        fake.player.route("GET", "/art/green.png",
+                          fakeplayer::Reply::text(200, green).header("Content-Type", "image/png"));
         fake.player.setStatus(coverStatus(QStringLiteral("a"), QStringLiteral("pause"), QStringLiteral("/art/red.png")),
                               "a");
 
@@ -155,8 +156,8 @@ private Q_SLOTS:
 
         // Another image: the cover is replaced.
         QTRY_COMPARE(fake.player.heldStatusCount(), 1);
-        fake.player.setStatus(coverStatus(QStringLiteral("b"), QStringLiteral("pause"), QStringLiteral("/art/green.png")),
-                              "b");
+        fake.player.setStatus(
+            coverStatus(QStringLiteral("b"), QStringLiteral("pause"), QStringLiteral("/art/green.png")), "b");
         QTRY_VERIFY_WITH_TIMEOUT(samePixels(pictureOf(*pictures, window.nowPlayingArt()), green), 5000);
         const QUrl second = window.nowPlayingArt();
         QVERIFY(second != first);
@@ -165,8 +166,8 @@ private Q_SLOTS:
         // A new status naming the same image: the same URL, no new picture.
         const qsizetype registered = pictures->count();
         QTRY_COMPARE(fake.player.heldStatusCount(), 1);
-        fake.player.setStatus(coverStatus(QStringLiteral("c"), QStringLiteral("play"), QStringLiteral("/art/green.png")),
-                              "c");
+        fake.player.setStatus(
+            coverStatus(QStringLiteral("c"), QStringLiteral("play"), QStringLiteral("/art/green.png")), "c");
         QTRY_VERIFY_WITH_TIMEOUT(window.playerRows().at(0).playing, 5000);
         artsupport::spin(200);
         QCOMPARE(window.nowPlayingArt(), second);
@@ -243,8 +244,8 @@ private Q_SLOTS:
         queue.song = {song(0, QStringLiteral("/art/new.png"))};
         w.record(fake.address()).cachedQueue = queue;
         w.context->hooks.queueThumbnails(w.context, fake.address(), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(w.art->store()->memory()->hasAny({fake.player.baseUrl() + QStringLiteral("/art/new.png")},
-                                                                   corvale::artEdgeThumb),
+        QTRY_VERIFY_WITH_TIMEOUT(w.art->store()->memory()->hasAny(
+                                     {fake.player.baseUrl() + QStringLiteral("/art/new.png")}, corvale::artEdgeThumb),
                                  5000);
         // The held fetch was aborted with its task: nothing of the first queue is left running.
         QTRY_COMPARE(w.art->queueThumbnailTasks(), 0);
@@ -362,13 +363,13 @@ private Q_SLOTS:
         QCOMPARE(w.art->prefetchSerial(), std::optional<quint64>(4));
         // A task for another screen starts with the rows in view at the top.
         QCOMPARE(channel->value().visible, std::optional(corvale::VisibleRows{0, 9}));
-        QTRY_VERIFY_WITH_TIMEOUT(w.art->store()->memory()->hasAny({rows.at(2).links.first()}, corvale::artEdgeThumb), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.art->store()->memory()->hasAny({rows.at(2).links.first()}, corvale::artEdgeThumb),
+                                 5000);
         for (const auto &row : rows)
             QVERIFY(w.art->store()->memory()->hasAny(row.links, corvale::artEdgeThumb));
         // The prefetch republishes the screen, and the rows show their covers.
-        QTRY_VERIFY_WITH_TIMEOUT(w.window.browseRows().rows().size() == 3
-                                     && !w.window.browseRows().rows().at(2).image.isEmpty(),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.window.browseRows().rows().size() == 3 && !w.window.browseRows().rows().at(2).image.isEmpty(), 5000);
         // The view sees the store's memory: with every cover of the window cached, the same
         // rows again wake nothing.
         QVERIFY(!channel->replaceRows(4, rows, std::nullopt));

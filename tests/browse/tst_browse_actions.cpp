@@ -29,17 +29,21 @@ QByteArray fixture(const QString &name)
 // Routes the table's actions use beyond the samples.
 void routeExtras(fakeplayer::FakePlayer &fake)
 {
-    fake.route("GET", "/ui/BriefInfo", fakeplayer::Reply::html(
-        200, "<html><body><table><tr><td>Format:</td><td>FLAC 96000/24/2</td></tr><tr><td>Bitrate: 4608 kb/s</td></tr>"
-             "</table></body></html>\n"));
+    fake.route(
+        "GET", "/ui/BriefInfo",
+        fakeplayer::Reply::html(
+            200,
+            "<html><body><table><tr><td>Format:</td><td>FLAC 96000/24/2</td></tr><tr><td>Bitrate: 4608 kb/s</td></tr>"
+            "</table></body></html>\n"));
     fake.route("GET", "/ui/BriefInfoEmpty", fakeplayer::Reply::html(200, "<html><body><p>nothing</p></body></html>\n"));
     fake.route("GET", "/ui/AddToPlaylist", fakeplayer::Reply::xml(fixture(QStringLiteral("playlistoptions.xml"))));
     fake.route("GET", "/ui/AddToPlaylistNowhere",
                fakeplayer::Reply::xml("<addToPlaylistOptions><urlPath>/Add</urlPath><playlists service=\"Tidal\" "
                                       "serviceName=\"TIDAL\"/></addToPlaylistOptions>\n"));
-    fake.route("GET", "/ui/MyPresets", fakeplayer::Reply::xml(
-        "<screen id=\"presets\"><list><item title=\"Radio Paradise\" counter=\"1\"/><item title=\"Jazz 24\" counter=\"3\"/>"
-        "<item title=\"Edit presets\"/></list></screen>\n"));
+    fake.route("GET", "/ui/MyPresets",
+               fakeplayer::Reply::xml("<screen id=\"presets\"><list><item title=\"Radio Paradise\" "
+                                      "counter=\"1\"/><item title=\"Jazz 24\" counter=\"3\"/>"
+                                      "<item title=\"Edit presets\"/></list></screen>\n"));
     fake.route("GET", "/SetPreset", fakeplayer::Reply::xml("<presets/>\n"));
     fake.route("GET", "/Confirm", fakeplayer::Reply::xml("<ok/>\n"));
 }
@@ -80,12 +84,12 @@ private slots:
 
 void TestBrowseActions::dispatch_data()
 {
-    QTest::addColumn<QString>("top");          // the screen shown when the action runs
+    QTest::addColumn<QString>("top"); // the screen shown when the action runs
     QTest::addColumn<ActionKind>("kind");
-    QTest::addColumn<QString>("uri");          // "-": none
-    QTest::addColumn<QString>("href");         // "-": none
-    QTest::addColumn<QString>("resultType");   // "-": none
-    QTest::addColumn<QString>("title");        // "-": none
+    QTest::addColumn<QString>("uri"); // "-": none
+    QTest::addColumn<QString>("href"); // "-": none
+    QTest::addColumn<QString>("resultType"); // "-": none
+    QTest::addColumn<QString>("title"); // "-": none
     QTest::addColumn<QString>("notification"); // "-": none
     QTest::addColumn<bool>("refresh");
     QTest::addColumn<QStringList>("expected");
@@ -114,8 +118,8 @@ void TestBrowseActions::dispatch_data()
         "BriefInfo");
     row("technical information unreadable", ActionKind::Browse, "/ui/Missing",
         {"GET /ui/Missing", "toast The player said nothing about this file", "page 0", "top /ui/Home"}, "BriefInfo");
-    row("playlists to add to", ActionKind::Browse, "/ui/AddToPlaylist", {"GET /ui/AddToPlaylist", "page 9", "top /ui/Home"},
-        "AddToPlaylistOptions");
+    row("playlists to add to", ActionKind::Browse, "/ui/AddToPlaylist",
+        {"GET /ui/AddToPlaylist", "page 9", "top /ui/Home"}, "AddToPlaylistOptions");
     row("no playlist to add to", ActionKind::Browse, "/ui/AddToPlaylistNowhere",
         {"GET /ui/AddToPlaylistNowhere", "toast Nowhere to put this track", "page 0", "top /ui/Home"},
         "AddToPlaylistOptions");
@@ -149,34 +153,37 @@ void TestBrowseActions::dispatch_data()
     row("add a preset that is there already", ActionKind::DeepLink, "/add-preset?url=TuneIn%3As34804&name=x",
         {"GET /Presets", "toast Jazz 24 is already preset 3", "page 0", "top /ui/Home"});
     row("add what plays while nothing plays", ActionKind::DeepLink, "/add-preset",
-        {"toast Nothing is playing that can be a preset \u2014 open a station and choose Add preset from its menu", "page 0",
-         "top /ui/Home"});
+        {"toast Nothing is playing that can be a preset \u2014 open a station and choose Add preset from its menu",
+         "page 0", "top /ui/Home"});
     row("a route not built", ActionKind::DeepLink, "/radio/charts",
         {"toast Charts is not built yet", "page 0", "top /ui/Home"}, none, "Charts");
     row("a route not built, untitled", ActionKind::DeepLink, "/radio/charts",
         {"toast /radio/charts is not built yet", "page 0", "top /ui/Home"});
 
     // Settings, services and web pages.
-    row("a settings link", ActionKind::Setting, "/Settings?id=audio%20out", {"task readSettings audio out", "page 0", "top /ui/Home"});
+    row("a settings link", ActionKind::Setting, "/Settings?id=audio%20out",
+        {"task readSettings audio out", "page 0", "top /ui/Home"});
     row("a settings link in capitals, without id", ActionKind::Webpage, "/SETTINGS",
         {"task readSettings -", "page 0", "top /ui/Home"});
     row("the services page", ActionKind::Webpage, "/redirectToCp?href=%2Fservices%3Fnoheader%3D1",
         {"task openServicesPage false", "page 0", "top /ui/Home"});
     row("a web page", ActionKind::Webpage, "https://example.com/help?topic=1",
-        {"toast Opened example.com in your browser", "browser https://example.com/help?topic=1", "page 0", "top /ui/Home"});
+        {"toast Opened example.com in your browser", "browser https://example.com/help?topic=1", "page 0",
+         "top /ui/Home"});
     row("a page of the player", ActionKind::Webpage, "/diag.html",
         {"toast Opened 127.0.0.1 in your browser", "browser {base}/diag.html", "page 0", "top /ui/Home"});
 
     // Player requests.
     row("add with a notification", ActionKind::Add, "/Add?service=Tidal&songid=5001",
-        {"GET /Add?service=Tidal&songid=5001", "toast Added So What", "page 0", "top /ui/Home"}, none, none, "Added So What");
+        {"GET /Add?service=Tidal&songid=5001", "toast Added So What", "page 0", "top /ui/Home"}, none, none,
+        "Added So What");
     row("a confirmation that refreshes", ActionKind::Confirmation, "/Confirm?x=1",
         {"GET /Confirm?x=1", "GET /ui/Home", "page 0", "top /ui/Home"}, none, none, none, true);
     row("a dialog asks instead of telling or refreshing", ActionKind::PlayerLink, "/ui/DeletePlaylist?playlist=7",
         {"GET /ui/DeletePlaylist?playlist=7", "question Remove the playlist?", "page 0", "top /ui/Home"}, none, none,
         "Removed", true);
-    row("a failed request tells nothing", ActionKind::PlayerLink, "/Nowhere", {"GET /Nowhere", "page 0", "top /ui/Home"},
-        none, none, "Done", true);
+    row("a failed request tells nothing", ActionKind::PlayerLink, "/Nowhere",
+        {"GET /Nowhere", "page 0", "top /ui/Home"}, none, none, "Done", true);
 
     // Nothing to do.
     row("reorder", ActionKind::Reorder, "/ui/Albums", {"page 0", "top /ui/Home"});
@@ -230,17 +237,20 @@ void TestBrowseActions::dispatch()
     QCOMPARE(outcome(core, tasks, core.fake.player.baseUrl()), expected);
 
     if (kind == ActionKind::Reorder || kind == ActionKind::Unknown)
-        QCOMPARE(log.matching({"DEBUG", u"nothing to do for a %1 action"_s.arg(kind == ActionKind::Reorder ? "Reorder" : "Unknown")})
-                     .size(),
-                 1);
+        QCOMPARE(
+            log.matching({"DEBUG",
+                          u"nothing to do for a %1 action"_s.arg(kind == ActionKind::Reorder ? "Reorder" : "Unknown")})
+                .size(),
+            1);
     if (uri == u"/Nowhere")
         QCOMPARE(log.matching({"WARN", "/Nowhere failed: ", "404"}).size(), 1);
     if (resultType == u"BriefInfo" && uri == u"/ui/BriefInfo") {
         const auto *details = core.state().page.as<PageKind::Details>();
         QVERIFY(details);
         QCOMPARE(details->title, QStringLiteral("Info"));
-        QCOMPARE(details->lines, (QList<bluos::DetailLine>{{QStringLiteral("Format"), QStringLiteral("FLAC 96000/24/2")},
-                                                           {QStringLiteral("Bitrate"), QStringLiteral("4608 kb/s")}}));
+        QCOMPARE(details->lines,
+                 (QList<bluos::DetailLine>{{QStringLiteral("Format"), QStringLiteral("FLAC 96000/24/2")},
+                                           {QStringLiteral("Bitrate"), QStringLiteral("4608 kb/s")}}));
         QCOMPARE(details->openedFrom, PageKind::Details::OpenedFrom::Browse);
     }
     if (const auto *picker = core.state().page.as<PageKind::PlaylistPicker>()) {
@@ -341,7 +351,8 @@ void TestBrowseActions::playingStationBecomesAPreset()
     QVERIFY(core.adopt());
     core.fake.player.route("GET", "/SetPreset", fakeplayer::Reply::xml("<presets/>\n"));
     const QString more = QStringLiteral("<streamUrl>TuneIn:s99</streamUrl>");
-    core.fake.player.setStatus(statusXml(QStringLiteral("b"), QStringLiteral("stream"), QStringLiteral("1"), more), "b");
+    core.fake.player.setStatus(statusXml(QStringLiteral("b"), QStringLiteral("stream"), QStringLiteral("1"), more),
+                               "b");
     QTRY_VERIFY(core.record(core.player())->lastStatus && core.record(core.player())->lastStatus->streamUrl);
     core.forget();
     core.publisher->toasts.clear();
@@ -388,8 +399,9 @@ void TestBrowseActions::settingsOnlyForTheChosenPlayer()
     BrowseCore core;
     QVERIFY(core.adopt());
     int reads = 0;
-    core.context->hooks.tasks.readSettings = [&reads](corvale::AppContextPtr, bluos::PlayerClient, std::optional<QString>,
-                                                      corvale::SettingsOpen, quint64, corvale::PlayerAddress) { ++reads; };
+    core.context->hooks.tasks.readSettings = [&reads](corvale::AppContextPtr, bluos::PlayerClient,
+                                                      std::optional<QString>, corvale::SettingsOpen, quint64,
+                                                      corvale::PlayerAddress) { ++reads; };
     core.context->selected.reset();
     LogLines log;
     bluos::ScreenAction action;

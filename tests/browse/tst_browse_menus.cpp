@@ -98,7 +98,8 @@ void TestBrowseMenus::configurations()
     QFETCH(QString, queueMenu);
     BrowseCore core;
     QVERIFY(core.adopt());
-    core.fake.player.route("GET", "/ui/Configuration", fakeplayer::Reply::xml("<Configuration>" + items + "</Configuration>\n"));
+    core.fake.player.route("GET", "/ui/Configuration",
+                           fakeplayer::Reply::xml("<Configuration>" + items + "</Configuration>\n"));
     QVERIFY(readSourcesAgain(core));
     QCOMPARE(core.asked(), asked);
     QCOMPARE(core.state().browseEntries.size(), entries);
@@ -112,7 +113,8 @@ void TestBrowseMenus::unreadableConfiguration_data()
     QTest::addColumn<int>("status");
 
     QTest::newRow("error status") << fakeplayer::Reply::text(500, "oops") << corvale::screensMissing;
-    QTest::newRow("unreadable") << fakeplayer::Reply::xml("<Configuration><item id=\"home\">\n") << corvale::screensMissing;
+    QTest::newRow("unreadable") << fakeplayer::Reply::xml("<Configuration><item id=\"home\">\n")
+                                << corvale::screensMissing;
     fakeplayer::Reply reset;
     reset.reset = true;
     // The player answers its polls, so an empty reply is one that was too slow or broken.
@@ -148,8 +150,9 @@ void TestBrowseMenus::quietHomeLeavesThePage()
     QVERIFY(core.state().browseReturn.armed);
     // The next plain read, with nothing moved since, brings the user back to the screen.
     core.forget();
-    QVERIFY(core.run(corvale::browse::readSources(core.context, clientOf(core), core.player(),
-                                                  core.context->selectionEpoch, ++core.state().sourcesGeneration, false)));
+    QVERIFY(
+        core.run(corvale::browse::readSources(core.context, clientOf(core), core.player(), core.context->selectionEpoch,
+                                              ++core.state().sourcesGeneration, false)));
     QVERIFY(core.state().page.is<PageKind::Browse>());
     QVERIFY(!core.state().browseReturn.armed);
     QCOMPARE(core.asked(), (QList<QByteArray>{"/ui/Configuration", "/ui/Sources"}));
@@ -174,7 +177,8 @@ void TestBrowseMenus::rowAndQueueMenus()
     QCOMPARE(core.publisher->menus, 2);
 
     // Menus that cannot be read.
-    QVERIFY(core.run(corvale::browse::rowMenu(core.context, clientOf(core), QStringLiteral("/ui/NoMenu"), core.player(), epoch)));
+    QVERIFY(core.run(
+        corvale::browse::rowMenu(core.context, clientOf(core), QStringLiteral("/ui/NoMenu"), core.player(), epoch)));
     QVERIFY(core.run(corvale::browse::queueItemMenu(core.context, clientOf(core), QStringLiteral("/ui/NoMenu"), 3,
                                                     core.player(), epoch)));
     QCOMPARE(core.publisher->toasts,
@@ -234,7 +238,8 @@ void TestBrowseMenus::chooseInput_data()
     QTest::newRow("a tile") << home << quint64(0) << QList<QByteArray>{"/ui/Albums?service=Tidal&artist=Miles%20Davis"}
                             << QStringList{home, "/ui/Albums?service=Tidal&artist=Miles%20Davis"};
     QTest::newRow("a chip without a service key runs its action")
-        << home << quint64(4) << QList<QByteArray>{"/ui/Home?service=Tidal"} << QStringList{home, "/ui/Home?service=Tidal"};
+        << home << quint64(4) << QList<QByteArray>{"/ui/Home?service=Tidal"}
+        << QStringList{home, "/ui/Home?service=Tidal"};
     QTest::newRow("a chip naming a service reopens the screen for it")
         << home << quint64(5) << QList<QByteArray>{"/ui/Home?service=RadioParadise"}
         << QStringList{"/ui/Home?service=RadioParadise"};
@@ -271,7 +276,8 @@ void TestBrowseMenus::inputSwitchAsksWhilePlaying()
     QVERIFY(core.adopt());
     core.fake.player.setStatus(statusXml(QStringLiteral("p"), QStringLiteral("play")), "p");
     QTRY_COMPARE(core.record(core.player())->lastStatus->state, QStringLiteral("play"));
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Sources"), OpenMode::Push{})));
+    QVERIFY(core.run(
+        corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Sources"), OpenMode::Push{})));
     core.forget();
     QVERIFY(core.run(corvale::browse::chooseInput(core.context, 2)));
     QCOMPARE(core.publisher->switchInputs, QStringList{"Optical"});

@@ -59,8 +59,8 @@ fakeplayer::Handler longList(int total, int part, int emptyFrom)
 {
     return [=](const fakeplayer::Request &request) {
         const int from = request.query(QStringLiteral("listContinuation")).value_or(QStringLiteral("0")).toInt();
-        QByteArray body = "<screen><list offset=\"" + QByteArray::number(from) + "\" total=\"" + QByteArray::number(total)
-                        + "\">";
+        QByteArray body =
+            "<screen><list offset=\"" + QByteArray::number(from) + "\" total=\"" + QByteArray::number(total) + "\">";
         for (int i = from; i < std::min(total, from + part) && from < emptyFrom; ++i)
             body += "<item title=\"row " + QByteArray::number(i) + "\"/>";
         return fakeplayer::Reply::xml(body + "</list></screen>\n");
@@ -93,8 +93,8 @@ void TestBrowseScreens::openModes_data()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<bool>("othersScreens"); // the stack before is another player's
-    QTest::addColumn<int>("pageBefore");     // PageKind index: 0 Browse, 1 Settings
-    QTest::addColumn<bool>("returnArmed");   // the way back to browsing was armed for this stack
+    QTest::addColumn<int>("pageBefore"); // PageKind index: 0 Browse, 1 Settings
+    QTest::addColumn<bool>("returnArmed"); // the way back to browsing was armed for this stack
     QTest::addColumn<OpenMode>("mode");
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<int>("pageAfter");
@@ -102,9 +102,10 @@ void TestBrowseScreens::openModes_data()
 
     const QString home = QStringLiteral("/ui/Home");
     const QStringList ab{QStringLiteral("/a"), QStringLiteral("/b")};
-    QTest::newRow("root clears") << ab << false << 1 << false << OpenMode(OpenMode::Root{}) << QStringList{home} << 0 << false;
-    QTest::newRow("push") << ab << false << 0 << false << OpenMode(OpenMode::Push{})
-                          << QStringList{"/a", "/b", home} << 0 << false;
+    QTest::newRow("root clears") << ab << false << 1 << false << OpenMode(OpenMode::Root{}) << QStringList{home} << 0
+                                 << false;
+    QTest::newRow("push") << ab << false << 0 << false << OpenMode(OpenMode::Push{}) << QStringList{"/a", "/b", home}
+                          << 0 << false;
     QTest::newRow("search result on plain top goes on top")
         << ab << false << 0 << false << OpenMode(OpenMode::SearchResult{QStringLiteral("x")})
         << QStringList{"/a", "/b", home + "|x"} << 0 << false;
@@ -119,17 +120,18 @@ void TestBrowseScreens::openModes_data()
                                         << QStringList{"/a", home + "|t"} << 1 << false;
     QTest::newRow("refresh after moving on is dropped")
         << ab << false << 0 << false << OpenMode(OpenMode::Refresh{home, std::nullopt}) << ab << 0 << false;
-    QTest::newRow("refresh keeps an armed way back") << QStringList{home} << false << 1 << true
-                                                     << OpenMode(OpenMode::Refresh{home, std::nullopt})
-                                                     << QStringList{home} << 1 << true;
+    QTest::newRow("refresh keeps an armed way back")
+        << QStringList{home} << false << 1 << true << OpenMode(OpenMode::Refresh{home, std::nullopt})
+        << QStringList{home} << 1 << true;
     QTest::newRow("refresh on another player's matching top takes the stack")
         << QStringList{"/x", home} << true << 0 << false << OpenMode(OpenMode::Refresh{home, std::nullopt})
         << QStringList{home} << 0 << false;
-    QTest::newRow("home kept when shown") << ab << false << 0 << false << OpenMode(OpenMode::Home{}) << ab << 0 << false;
+    QTest::newRow("home kept when shown")
+        << ab << false << 0 << false << OpenMode(OpenMode::Home{}) << ab << 0 << false;
     QTest::newRow("home brings back browsing through an armed way back")
         << ab << false << 1 << true << OpenMode(OpenMode::Home{}) << ab << 0 << false;
-    QTest::newRow("quiet home kept when shown, page left") << ab << false << 1 << true
-                                                          << OpenMode(OpenMode::HomeQuiet{}) << ab << 1 << true;
+    QTest::newRow("quiet home kept when shown, page left")
+        << ab << false << 1 << true << OpenMode(OpenMode::HomeQuiet{}) << ab << 1 << true;
     QTest::newRow("home over another player's screens")
         << ab << true << 1 << false << OpenMode(OpenMode::Home{}) << QStringList{home} << 0 << false;
     QTest::newRow("quiet home while elsewhere arms the way back")
@@ -177,7 +179,8 @@ void TestBrowseScreens::onlyTheChosenPlayerIsAsked()
     const corvale::PlayerAddress other(QHostAddress::LocalHost, fakeplayer::closedPort());
     QVERIFY(core.run(corvale::browse::openPage(core.context, other, QStringLiteral("/ui/Albums"), OpenMode::Root{})));
     core.context->selected.reset();
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Root{})));
+    QVERIFY(core.run(
+        corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Root{})));
     QVERIFY(core.asked().isEmpty());
     QCOMPARE(core.state().shownScreenIdentity(), shown);
 }
@@ -209,8 +212,8 @@ void TestBrowseScreens::continuationRule_data()
     QTest::newRow("total below the rows") << listScreen(0, 50, 120) << QStringLiteral("-");
     QTest::newRow("a total without rows") << listScreen(0, 120, 0) << QStringLiteral("-");
     QTest::newRow("no total") << listScreen(0, std::nullopt, 50) << QStringLiteral("-");
-    QTest::newRow("from an offset, no offset known") << listScreen(std::nullopt, 400, 30)
-                                                     << QStringLiteral("/ui/Long?a=1&listContinuation=30");
+    QTest::newRow("from an offset, no offset known")
+        << listScreen(std::nullopt, 400, 30) << QStringLiteral("/ui/Long?a=1&listContinuation=30");
     QTest::newRow("from 100 of 400") << listScreen(100, 400, 50) << QStringLiteral("/ui/Long?a=1&listContinuation=150");
     QTest::newRow("the sum saturates") << listScreen(4294967290u, 4294967295u, 10) << QStringLiteral("-");
 }
@@ -219,7 +222,8 @@ void TestBrowseScreens::continuationRule()
 {
     QFETCH(bluos::Screen, screen);
     QFETCH(QString, link);
-    QCOMPARE(corvale::browse::continuationLink(screen, QStringLiteral("/ui/Long?a=1&listContinuation=7")).value_or(QStringLiteral("-")),
+    QCOMPARE(corvale::browse::continuationLink(screen, QStringLiteral("/ui/Long?a=1&listContinuation=7"))
+                 .value_or(QStringLiteral("-")),
              link);
 }
 
@@ -240,7 +244,8 @@ void TestBrowseScreens::longListArrivesInParts()
     QTRY_COMPARE(core.topRows(), 100);
     QTest::qWait(100);
     QCOMPARE(core.asked(), QList<QByteArray>{"/ui/Albums?service=Tidal&listContinuation=50"});
-    QCOMPARE(core.state().topScreen()->screen.nextLink, QStringLiteral("/ui/Albums?service=Tidal&listContinuation=100"));
+    QCOMPARE(core.state().topScreen()->screen.nextLink,
+             QStringLiteral("/ui/Albums?service=Tidal&listContinuation=100"));
     QVERIFY(!core.state().loadingMoreRows && !core.state().moreRowsWanted);
 
     core.send(Command::LoadMoreRows{});
@@ -262,7 +267,8 @@ void TestBrowseScreens::emptyPartEndsTheList()
     BrowseCore core;
     QVERIFY(core.adopt());
     core.fake.player.route("GET", "/ui/Long", longList(200, 50, 50));
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Long"), OpenMode::Root{})));
+    QVERIFY(
+        core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Long"), OpenMode::Root{})));
     QCOMPARE(core.topRows(), 50);
     core.send(Command::LoadMoreRows{});
     QTRY_VERIFY(!core.state().topScreen()->screen.nextLink);
@@ -280,7 +286,8 @@ void TestBrowseScreens::failedPartEndsTheList()
         return request.query(QStringLiteral("listContinuation")) ? fakeplayer::Reply::text(500, "broken") : ok(request);
     });
     LogLines log;
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Long"), OpenMode::Root{})));
+    QVERIFY(
+        core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Long"), OpenMode::Root{})));
     core.send(Command::LoadMoreRows{});
     QTRY_VERIFY(!core.state().topScreen()->screen.nextLink);
     QCOMPARE(core.topRows(), 50);
@@ -297,13 +304,15 @@ void TestBrowseScreens::pushWhileAPartIsHeldDropsIt()
         reply.hold = request.query(QStringLiteral("listContinuation")).has_value();
         return reply;
     });
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Long"), OpenMode::Root{})));
+    QVERIFY(
+        core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Long"), OpenMode::Root{})));
     core.send(Command::LoadMoreRows{});
     QTRY_COMPARE(core.fake.player.heldCount(), 1);
     // Asked for again while the first part is held, then another screen goes on top.
     core.send(Command::LoadMoreRows{});
     QTRY_VERIFY(core.state().moreRowsWanted);
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Push{})));
+    QVERIFY(core.run(
+        corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Push{})));
     core.forget();
     core.fake.player.release();
     // The held part lands on neither screen; the part wanted meanwhile is asked for the new top.
@@ -316,8 +325,10 @@ void TestBrowseScreens::refreshReadsTheTopAgain()
 {
     BrowseCore core;
     QVERIFY(core.adopt());
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Home"), OpenMode::Root{})));
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Search?service=Tidal&expr=so"),
+    QVERIFY(
+        core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Home"), OpenMode::Root{})));
+    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(),
+                                               QStringLiteral("/ui/Search?service=Tidal&expr=so"),
                                                OpenMode::SearchResult{QStringLiteral("so")})));
     const quint64 identity = core.state().shownScreenIdentity();
     core.forget();
@@ -336,7 +347,8 @@ void TestBrowseScreens::unreadableHomeTellsWhy_data()
     QTest::addColumn<int>("status");
 
     QTest::newRow("error status") << fakeplayer::Reply::text(503, "busy") << corvale::screensMissing;
-    QTest::newRow("not a screen") << fakeplayer::Reply::xml("<status><state>play</state></status>\n") << corvale::screensMissing;
+    QTest::newRow("not a screen") << fakeplayer::Reply::xml("<status><state>play</state></status>\n")
+                                  << corvale::screensMissing;
     fakeplayer::Reply reset;
     reset.reset = true;
     QTest::newRow("connection reset") << reset << corvale::screensTooLate;
@@ -353,7 +365,8 @@ void TestBrowseScreens::unreadableHomeTellsWhy()
     // The home screen was not read yet.
     core.state().screenStack.clear();
     const int nav = core.publisher->nav;
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Home"), OpenMode::Home{})));
+    QVERIFY(
+        core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Home"), OpenMode::Home{})));
     QCOMPARE(core.state().navPlayer, std::optional(core.player()));
     QCOMPARE(core.state().screensStatus, status);
     QVERIFY(core.state().screenStack.isEmpty());
@@ -361,7 +374,8 @@ void TestBrowseScreens::unreadableHomeTellsWhy()
     QCOMPARE(log.matching({"WARN", "could not read /ui/Home: ", "id=" + core.fake.text()}).size(), 1);
     // Another mode only logs.
     core.state().navPlayer.reset();
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Home"), OpenMode::Push{})));
+    QVERIFY(
+        core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Home"), OpenMode::Push{})));
     QVERIFY(!core.state().navPlayer);
 }
 
@@ -369,11 +383,14 @@ void TestBrowseScreens::jumpsLandOnlyWhileCurrent()
 {
     BrowseCore core;
     QVERIFY(core.adopt());
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Root{})));
+    QVERIFY(core.run(
+        corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Root{})));
     corvale::AppState &state = core.state();
-    const corvale::JumpRequest stale{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 100, state.jumpSerial};
+    const corvale::JumpRequest stale{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 100,
+                                     state.jumpSerial};
     ++state.jumpSerial; // a newer jump was sent meanwhile
-    const corvale::JumpRequest current{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 100, state.jumpSerial};
+    const corvale::JumpRequest current{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 100,
+                                       state.jumpSerial};
     auto client = corvale::playerClient(*core.context, core.player());
     QVERIFY(client);
 
@@ -387,7 +404,8 @@ void TestBrowseScreens::jumpsLandOnlyWhileCurrent()
     QCOMPARE(state.topScreen()->screen.sections.constFirst().items.constFirst().image,
              QStringLiteral("/Artwork?service=Tidal&albumid=2100"));
     QCOMPARE(core.publisher->scrolls, QList<int>{0});
-    QCOMPARE(core.asked().mid(1), (QList<QByteArray>{"/ui/Albums?listContinuation=100", "/ui/Albums?listContinuation=100"}));
+    QCOMPARE(core.asked().mid(1),
+             (QList<QByteArray>{"/ui/Albums?listContinuation=100", "/ui/Albums?listContinuation=100"}));
 
     // To the end: the jump serial of the window moves instead of a scroll.
     const corvale::JumpRequest end{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 70, state.jumpSerial};

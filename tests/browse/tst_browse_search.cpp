@@ -50,7 +50,8 @@ void TestBrowseSearch::burstCostsOneRequest()
     QFETCH(int, gap);
     BrowseCore core;
     QVERIFY(core.adopt());
-    type(core, {QStringLiteral("s"), QStringLiteral("so"), QStringLiteral(" so what ")}, std::chrono::milliseconds(gap));
+    type(core, {QStringLiteral("s"), QStringLiteral("so"), QStringLiteral(" so what ")},
+         std::chrono::milliseconds(gap));
     // Nothing goes out within the quiet time of the last text.
     QTest::qWait(150);
     QVERIFY(core.asked().isEmpty());
@@ -99,7 +100,8 @@ void TestBrowseSearch::emptyTextCloses()
         type(core, {QStringLiteral("kind of blue")});
         QTRY_COMPARE(core.state().screenStack.size(), 2);
     } else {
-        QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Push{})));
+        QVERIFY(core.run(
+            corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Push{})));
     }
     core.forget();
     const quint64 list = core.state().listSerial;
@@ -117,7 +119,8 @@ void TestBrowseSearch::screenWithoutSearchAsksNothing()
 {
     BrowseCore core;
     QVERIFY(core.adopt());
-    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Push{})));
+    QVERIFY(core.run(
+        corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"), OpenMode::Push{})));
     core.forget();
     type(core, {QStringLiteral("blue")});
     QTest::qWait(400);

@@ -22,8 +22,7 @@
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
-class TestSupport : public corvale::test::WindowTestSupport
-{
+class TestSupport : public corvale::test::WindowTestSupport {
     Q_OBJECT
     Q_PROPERTY(int remoteConnections READ remoteConnections NOTIFY remoteConnectionsChanged)
     Q_PROPERTY(bool remoteListening READ remoteListening CONSTANT)
@@ -64,8 +63,7 @@ private:
     int m_connections = 0;
 };
 
-class Setup : public corvale::test::WindowTestSetup
-{
+class Setup : public corvale::test::WindowTestSetup {
 public:
     Setup() : WindowTestSetup(m_support) {}
 

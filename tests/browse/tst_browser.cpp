@@ -25,7 +25,8 @@ void TestBrowser::webPages_data()
     QTest::addColumn<QString>("host"); // empty: not a web page
 
     QTest::newRow("http") << QStringLiteral("http://example.com/a") << QStringLiteral("example.com");
-    QTest::newRow("https with port and query") << QStringLiteral("https://example.com:8443/a?b=1") << QStringLiteral("example.com");
+    QTest::newRow("https with port and query")
+        << QStringLiteral("https://example.com:8443/a?b=1") << QStringLiteral("example.com");
     QTest::newRow("scheme in capitals") << QStringLiteral("HTTPS://Example.COM/") << QStringLiteral("example.com");
     QTest::newRow("a player's address") << QStringLiteral("http://192.0.2.7/diag") << QStringLiteral("192.0.2.7");
     QTest::newRow("relative") << QStringLiteral("/Settings?id=x") << QString();
@@ -54,7 +55,8 @@ void TestBrowser::launches_data()
 
     QTest::newRow("opened") << QStringLiteral("HTTP://Example.com/a?b=c") << QString()
                             << QStringLiteral("Opened example.com in your browser")
-                            << QStringLiteral("INFO corvale_gui: opening http://example.com/a?b=c in a browser") << true;
+                            << QStringLiteral("INFO corvale_gui: opening http://example.com/a?b=c in a browser")
+                            << true;
     QTest::newRow("the notice names the host alone")
         << QStringLiteral("https://user:secret@example.com:8443/p?token=x") << QString()
         << QStringLiteral("Opened example.com in your browser")
@@ -70,7 +72,8 @@ void TestBrowser::launches_data()
         << QStringLiteral("Could not open your browser")
         << QStringLiteral("WARN corvale_gui: could not open a browser: no handler for web links") << true;
     QTest::newRow("the launch does not finish")
-        << QStringLiteral("http://example.com/") << QStringLiteral("throw") << QStringLiteral("Could not open your browser")
+        << QStringLiteral("http://example.com/") << QStringLiteral("throw")
+        << QStringLiteral("Could not open your browser")
         << QStringLiteral("WARN corvale_gui: browser launch did not finish: the launcher fell over") << true;
 }
 
@@ -126,8 +129,8 @@ void TestBrowser::withoutALauncherNothingOpens()
     coretest::Core core;
     corvale::browse::installBrowseTasks(core.context->hooks);
     LogLines log;
-    QVERIFY(testing::awaitTask(BrowseCore::ended(core.context->hooks.tasks.openInBrowser(
-        core.context, QUrl(QStringLiteral("https://example.com/"))))));
+    QVERIFY(testing::awaitTask(BrowseCore::ended(
+        core.context->hooks.tasks.openInBrowser(core.context, QUrl(QStringLiteral("https://example.com/"))))));
     QCOMPARE(core.publisher->toasts, QStringList{"Could not open your browser"});
     QCOMPARE(log.matching({"could not open a browser: there is no browser to open links in"}).size(), 1);
 }

@@ -57,10 +57,7 @@ private:
         return p;
     }
 
-    std::optional<ClientResult<Status>> cycle(StatusPoller &p)
-    {
-        return testing::awaitTask(p.pollStatus());
-    }
+    std::optional<ClientResult<Status>> cycle(StatusPoller &p) { return testing::awaitTask(p.pollStatus()); }
 
     // Milliseconds between the arrivals of consecutive /Status requests.
     QList<qint64> gaps(const QList<qint64> &arrivals)
@@ -117,7 +114,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QList<qint64> arrivals;
-        connect(&fake, &FakePlayer::requestReceived, this, [&](const fakeplayer::Request &) { arrivals.append(clock.elapsed()); });
+        connect(&fake, &FakePlayer::requestReceived, this,
+                [&](const fakeplayer::Request &) { arrivals.append(clock.elapsed()); });
         for (int i = 0; i < 3; ++i)
             QVERIFY(cycle(p)->ok());
         disconnect(&fake, &FakePlayer::requestReceived, this, nullptr);
@@ -135,19 +133,19 @@ private slots:
         fake.setStatus(statusDoc("p1"), "p1");
         fake.setLongPollUnit(0ms);
         StatusPoller p = poller(400ms, 40ms);
-        QVERIFY(cycle(p)->ok());          // no etag sent: changed pacing
+        QVERIFY(cycle(p)->ok()); // no etag sent: changed pacing
         const auto afterFirst = *p.notBefore();
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(cycle(p)->ok());          // same etag: unchanged pacing
-        QVERIFY(clock.elapsed() < 300);  // it only had to wait out the 40 ms
+        QVERIFY(cycle(p)->ok()); // same etag: unchanged pacing
+        QVERIFY(clock.elapsed() < 300); // it only had to wait out the 40 ms
         QVERIFY(*p.notBefore() - afterFirst >= 350ms);
         clock.restart();
         fake.setStatus(statusDoc("p2"), "p2");
-        QVERIFY(cycle(p)->ok());          // waits out the 400 ms, then sees a new etag
+        QVERIFY(cycle(p)->ok()); // waits out the 400 ms, then sees a new etag
         QVERIFY(clock.elapsed() >= 300);
         clock.restart();
-        QVERIFY(cycle(p)->ok());          // next start only 40 ms after the previous one
+        QVERIFY(cycle(p)->ok()); // next start only 40 ms after the previous one
         QVERIFY(clock.elapsed() < 300);
         fake.setLongPollUnit(20ms);
     }
@@ -213,7 +211,8 @@ private slots:
         fake.setStatus(statusDoc("t1"), "t1");
         ClientLimits limits;
         limits.longPollExtra = 100ms;
-        StatusPoller p(PlayerClient(PlayerAddress{QHostAddress::LocalHost, fake.port()}, ClientSettings::create(limits)));
+        StatusPoller p(
+            PlayerClient(PlayerAddress{QHostAddress::LocalHost, fake.port()}, ClientSettings::create(limits)));
         p.setPacing(1000ms, 0ms);
         p.setLongPoll(1s); // the request may take 1.1 s; the fake holds it for 1 * 2000 ms
         QVERIFY(cycle(p)->ok());

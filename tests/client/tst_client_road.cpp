@@ -7,8 +7,8 @@
 #include "support/qt_warnings.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 using namespace bluos;
 using fakeplayer::FakePlayer;
@@ -95,11 +95,12 @@ private slots:
     {
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<qint64>("bodySize");  // -1 when the request fails
+        QTest::addColumn<qint64>("bodySize"); // -1 when the request fails
         QTest::addColumn<QString>("errorText");
 
         const qint64 limit = 4194304;
-        const QString tooLarge = QStringLiteral("127.0.0.1:%1 sent more than 4194304 bytes in reply to one request").arg(fake.port());
+        const QString tooLarge =
+            QStringLiteral("127.0.0.1:%1 sent more than 4194304 bytes in reply to one request").arg(fake.port());
         Reply chunked = Reply::ofSize(limit);
         chunked.chunked = true;
         Reply chunkedOver = Reply::ofSize(limit + 1);
@@ -128,7 +129,8 @@ private slots:
             << QStringLiteral("request to %1 failed: it answered 500 Internal Server Error").arg(place("/Presets"));
         QTest::newRow("500 with a page saying why")
             << Reply::html(500, "<html><body><p>Disk full</p></body></html>") << "/Presets" << -1ll
-            << QStringLiteral("request to %1 failed: it answered 500 Internal Server Error: Disk full").arg(place("/Presets"));
+            << QStringLiteral("request to %1 failed: it answered 500 Internal Server Error: Disk full")
+                   .arg(place("/Presets"));
         QTest::newRow("599 without a reason phrase")
             << Reply::text(599, "") << "/Presets" << -1ll
             << QStringLiteral("request to %1 failed: it answered 599 <unknown status code>").arg(place("/Presets"));
@@ -136,10 +138,12 @@ private slots:
         reset.reset = true;
         QTest::newRow("connection reset")
             << reset << "/Playlist" << -1ll
-            << QStringLiteral("request to %1 failed: the connection was closed before the reply was complete").arg(place("/Playlist"));
+            << QStringLiteral("request to %1 failed: the connection was closed before the reply was complete")
+                   .arg(place("/Playlist"));
         QTest::newRow("headers promise more than comes")
             << shortBody << "/Playlist" << -1ll
-            << QStringLiteral("request to %1 failed: the connection was closed before the reply was complete").arg(place("/Playlist"));
+            << QStringLiteral("request to %1 failed: the connection was closed before the reply was complete")
+                   .arg(place("/Playlist"));
     }
 
     void replies()
@@ -186,9 +190,10 @@ private slots:
         QTest::newRow("same host, same port") << QByteArray("/Target") << QString();
         QTest::newRow("same host, another port")
             << QStringLiteral("http://127.0.0.1:%1/Target").arg(fake.webPort()).toUtf8() << QString();
-        QTest::newRow("another host")
-            << QStringLiteral("http://127.0.0.2:%1/Target?secret=1").arg(fake.port()).toUtf8()
-            << QStringLiteral("request to %1 failed: refusing a redirect off the player, to 127.0.0.2").arg(place("/Start"));
+        QTest::newRow("another host") << QStringLiteral("http://127.0.0.2:%1/Target?secret=1").arg(fake.port()).toUtf8()
+                                      << QStringLiteral(
+                                             "request to %1 failed: refusing a redirect off the player, to 127.0.0.2")
+                                             .arg(place("/Start"));
         QTest::newRow("another scheme")
             << QByteArray("ftp://127.0.0.1/Target")
             << QStringLiteral("request to %1 failed: refusing a redirect to a ftp link").arg(place("/Start"));
@@ -241,7 +246,8 @@ private slots:
         if (followed) {
             QCOMPARE(fake.requests("/Hop").size(), hops + 1);
         } else {
-            QCOMPARE(result->error().text(), QStringLiteral("request to %1 failed: too many redirects").arg(place("/Hop")));
+            QCOMPARE(result->error().text(),
+                     QStringLiteral("request to %1 failed: too many redirects").arg(place("/Hop")));
             QCOMPARE(fake.requests("/Hop").size(), 6);
         }
     }
@@ -284,7 +290,9 @@ private slots:
         QTest::addColumn<bool>("kept");
         QTest::newRow("8,192 printable bytes") << QByteArray(8192, 'a') << true;
         QTest::newRow("8,193 bytes") << QByteArray(8193, 'a') << false;
-        QTest::newRow("a DEL byte") << QByteArray("ab\x7f" "cd") << false;
+        QTest::newRow("a DEL byte") << QByteArray("ab\x7f"
+                                                  "cd")
+                                    << false;
         QTest::newRow("a non-ASCII byte") << QByteArray("caf\xc3\xa9") << false;
         QTest::newRow("a TAB") << QByteArray("a\tb") << true;
     }
@@ -311,7 +319,11 @@ private slots:
         int serial = 0;
         fake.route("GET", "/ui/Home", [&serial](const fakeplayer::Request &) {
             ++serial;
-            return Reply::xml("<screen/>").header("x-sovi-ui-context", serial < 3 ? "same" : serial == 3 ? "other" : QByteArray(8193, 'x'));
+            return Reply::xml("<screen/>")
+                .header("x-sovi-ui-context",
+                        serial < 3        ? "same"
+                            : serial == 3 ? "other"
+                                          : QByteArray(8193, 'x'));
         });
         fake.route("GET", "/Elsewhere", Reply::redirect(302, "/ui/Home?token=secret2"));
         const PlayerClient player = client();
@@ -392,7 +404,8 @@ private slots:
         fake.route("GET", "/Status", silent);
         StopSource source;
         QTimer::singleShot(50, [&source] { source.stop(); });
-        auto result = testing::awaitTask(client().withStop(source.token()).getText(QStringLiteral("/Status"), {}, 10s), 3s);
+        auto result =
+            testing::awaitTask(client().withStop(source.token()).getText(QStringLiteral("/Status"), {}, 10s), 3s);
         QVERIFY(result && !result->ok());
         QVERIFY(result->error().interrupted());
     }
@@ -402,24 +415,36 @@ private slots:
         QTest::addColumn<Call>("call");
         QTest::addColumn<QByteArray>("target");
         QTest::newRow("play") << Call([](const PlayerClient &c) { return c.play(); }) << QByteArray("/Play");
-        QTest::newRow("play queue index") << Call([](const PlayerClient &c) { return c.playQueueIndex(4); }) << QByteArray("/Play?id=4");
-        QTest::newRow("seek") << Call([](const PlayerClient &c) { return c.seekTo(95); }) << QByteArray("/Play?seek=95");
+        QTest::newRow("play queue index")
+            << Call([](const PlayerClient &c) { return c.playQueueIndex(4); }) << QByteArray("/Play?id=4");
+        QTest::newRow("seek") << Call([](const PlayerClient &c) { return c.seekTo(95); })
+                              << QByteArray("/Play?seek=95");
         QTest::newRow("pause") << Call([](const PlayerClient &c) { return c.pause(); }) << QByteArray("/Pause");
-        QTest::newRow("toggle") << Call([](const PlayerClient &c) { return c.togglePause(); }) << QByteArray("/Pause?toggle=1");
+        QTest::newRow("toggle") << Call([](const PlayerClient &c) { return c.togglePause(); })
+                                << QByteArray("/Pause?toggle=1");
         QTest::newRow("stop") << Call([](const PlayerClient &c) { return c.stop(); }) << QByteArray("/Stop");
         QTest::newRow("skip") << Call([](const PlayerClient &c) { return c.skip(); }) << QByteArray("/Skip");
         QTest::newRow("back") << Call([](const PlayerClient &c) { return c.back(); }) << QByteArray("/Back");
-        QTest::newRow("volume above 100") << Call([](const PlayerClient &c) { return c.setVolume(130); }) << QByteArray("/Volume?level=100");
-        QTest::newRow("volume below 0") << Call([](const PlayerClient &c) { return c.setVolume(-5); }) << QByteArray("/Volume?level=0");
-        QTest::newRow("mute") << Call([](const PlayerClient &c) { return c.setMute(true); }) << QByteArray("/Volume?mute=1");
-        QTest::newRow("repeat one") << Call([](const PlayerClient &c) { return c.setRepeat(RepeatMode::One); }) << QByteArray("/Repeat?state=1");
-        QTest::newRow("repeat off") << Call([](const PlayerClient &c) { return c.setRepeat(RepeatMode::Off); }) << QByteArray("/Repeat?state=2");
-        QTest::newRow("shuffle off") << Call([](const PlayerClient &c) { return c.setShuffle(false); }) << QByteArray("/Shuffle?state=0");
+        QTest::newRow("volume above 100")
+            << Call([](const PlayerClient &c) { return c.setVolume(130); }) << QByteArray("/Volume?level=100");
+        QTest::newRow("volume below 0") << Call([](const PlayerClient &c) { return c.setVolume(-5); })
+                                        << QByteArray("/Volume?level=0");
+        QTest::newRow("mute") << Call([](const PlayerClient &c) { return c.setMute(true); })
+                              << QByteArray("/Volume?mute=1");
+        QTest::newRow("repeat one") << Call([](const PlayerClient &c) { return c.setRepeat(RepeatMode::One); })
+                                    << QByteArray("/Repeat?state=1");
+        QTest::newRow("repeat off") << Call([](const PlayerClient &c) { return c.setRepeat(RepeatMode::Off); })
+                                    << QByteArray("/Repeat?state=2");
+        QTest::newRow("shuffle off") << Call([](const PlayerClient &c) { return c.setShuffle(false); })
+                                     << QByteArray("/Shuffle?state=0");
         QTest::newRow("sleep") << Call([](const PlayerClient &c) { return c.sleep(); }) << QByteArray("/Sleep");
-        QTest::newRow("move row 3 to 0") << Call([](const PlayerClient &c) { return c.moveQueueItem(3, 0); }) << QByteArray("/Move?new=0&old=3");
-        QTest::newRow("delete row") << Call([](const PlayerClient &c) { return c.deleteQueueItem(7); }) << QByteArray("/Delete?id=7");
-        QTest::newRow("save queue") << Call([](const PlayerClient &c) { return c.saveQueueAs(QStringLiteral("Rock & Roll")); })
-                                    << QByteArray("/Save?name=Rock+%26+Roll");
+        QTest::newRow("move row 3 to 0") << Call([](const PlayerClient &c) { return c.moveQueueItem(3, 0); })
+                                         << QByteArray("/Move?new=0&old=3");
+        QTest::newRow("delete row") << Call([](const PlayerClient &c) { return c.deleteQueueItem(7); })
+                                    << QByteArray("/Delete?id=7");
+        QTest::newRow("save queue") << Call([](const PlayerClient &c) {
+            return c.saveQueueAs(QStringLiteral("Rock & Roll"));
+        }) << QByteArray("/Save?name=Rock+%26+Roll");
         QTest::newRow("new preset") << Call([](const PlayerClient &c) {
             return c.storeNewPreset({QStringLiteral("Jazz 24"), QStringLiteral("TuneIn:s34804"), std::nullopt});
         }) << QByteArray("/SetPreset?url=TuneIn%3As34804&name=Jazz+24");
@@ -432,54 +457,63 @@ private slots:
         QTest::newRow("ungroup") << Call([](const PlayerClient &c) {
             return c.removeSlave(PlayerAddress{QHostAddress(QStringLiteral("192.0.2.9")), 11001});
         }) << QByteArray("/RemoveSlave?slave=192.0.2.9&port=11001");
-        QTest::newRow("play a stream") << Call([](const PlayerClient &c) { return dropValue(c.playUrl(QStringLiteral("http://x/y?a=1"))); })
-                                       << QByteArray("/Play?url=http%3A%2F%2Fx%2Fy%3Fa%3D1");
+        QTest::newRow("play a stream") << Call([](const PlayerClient &c) {
+            return dropValue(c.playUrl(QStringLiteral("http://x/y?a=1")));
+        }) << QByteArray("/Play?url=http%3A%2F%2Fx%2Fy%3Fa%3D1");
         QTest::newRow("queue page") << Call([](const PlayerClient &c) { return dropValue(c.queuePageText(0, 99)); })
                                     << QByteArray("/Playlist?start=0&end=99");
-        QTest::newRow("alarm off") << Call([](const PlayerClient &c) { return dropValue(c.setAlarmEnabledText(3, false)); })
-                                   << QByteArray("/Alarms?id=3&enable=0");
+        QTest::newRow("alarm off") << Call([](const PlayerClient &c) {
+            return dropValue(c.setAlarmEnabledText(3, false));
+        }) << QByteArray("/Alarms?id=3&enable=0");
         QTest::newRow("alarm removed") << Call([](const PlayerClient &c) { return dropValue(c.removeAlarmText(3)); })
                                        << QByteArray("/Alarms?delete=1&id=3");
         QTest::newRow("follower's firmware check") << Call([](const PlayerClient &c) {
             return dropValue(c.upgradeCheckText(PlayerAddress{QHostAddress(QStringLiteral("192.0.2.9")), 11000}));
         }) << QByteArray("/upgrade?upgrade=check&slave=192.0.2.9&port=11000");
-        QTest::newRow("sync status") << Call([](const PlayerClient &c) { return dropValue(c.syncStatusText()); }) << QByteArray("/SyncStatus");
+        QTest::newRow("sync status") << Call([](const PlayerClient &c) { return dropValue(c.syncStatusText()); })
+                                     << QByteArray("/SyncStatus");
         QTest::newRow("configuration") << Call([](const PlayerClient &c) { return dropValue(c.configurationText()); })
                                        << QByteArray("/ui/Configuration");
         QTest::newRow("screen path keeps its query") << Call([](const PlayerClient &c) {
             return dropValue(c.screenText(QStringLiteral("/ui/Browse?service=Deezer&key=a%20b")));
         }) << QByteArray("/ui/Browse?service=Deezer&key=a%20b");
-        QTest::newRow("settings page") << Call([](const PlayerClient &c) { return dropValue(c.settingsText(QStringLiteral("audio"))); })
-                                       << QByteArray("/Settings?id=audio");
-        QTest::newRow("save a new alarm") << Call([](const PlayerClient &c) {
-            TestAlarm alarm;
-            alarm.hour = 7;
-            alarm.minute = 5;
-            alarm.days = {false, true, true, true, true, true, false};
-            alarm.volume = 25;
-            alarm.fadein = true;
-            alarm.duration = 60;
-            alarm.source = QString();
-            alarm.service = QStringLiteral("TuneIn");
-            return dropValue(c.alarmsText(alarmQuery(alarm, QStringLiteral("Europe/Paris"))));
-        }) << QByteArray("/Alarms?hour=07&minute=05&days=0111110&volume=25&fadein=1&enable=1&tz=Europe%2FParis"
-                         "&shuffle=false&canShuffle=false&useBackup=false&duration=60&service=TuneIn");
-        QTest::newRow("save an alarm with an end") << Call([](const PlayerClient &c) {
-            TestAlarm alarm;
-            alarm.id = 4;
-            alarm.hour = 21;
-            alarm.end = QStringLiteral("2230");
-            alarm.duration = 60;
-            return dropValue(c.alarmsText(alarmQuery(alarm, QStringLiteral("UTC"))));
-        }) << QByteArray("/Alarms?hour=21&minute=00&days=0000000&volume=0&fadein=0&enable=1&tz=UTC"
-                         "&shuffle=false&canShuffle=false&useBackup=false&id=4&end=2230");
+        QTest::newRow("settings page") << Call([](const PlayerClient &c) {
+            return dropValue(c.settingsText(QStringLiteral("audio")));
+        }) << QByteArray("/Settings?id=audio");
+        QTest::newRow("save a new alarm")
+            << Call([](const PlayerClient &c) {
+                   TestAlarm alarm;
+                   alarm.hour = 7;
+                   alarm.minute = 5;
+                   alarm.days = {false, true, true, true, true, true, false};
+                   alarm.volume = 25;
+                   alarm.fadein = true;
+                   alarm.duration = 60;
+                   alarm.source = QString();
+                   alarm.service = QStringLiteral("TuneIn");
+                   return dropValue(c.alarmsText(alarmQuery(alarm, QStringLiteral("Europe/Paris"))));
+               })
+            << QByteArray("/Alarms?hour=07&minute=05&days=0111110&volume=25&fadein=1&enable=1&tz=Europe%2FParis"
+                          "&shuffle=false&canShuffle=false&useBackup=false&duration=60&service=TuneIn");
+        QTest::newRow("save an alarm with an end")
+            << Call([](const PlayerClient &c) {
+                   TestAlarm alarm;
+                   alarm.id = 4;
+                   alarm.hour = 21;
+                   alarm.end = QStringLiteral("2230");
+                   alarm.duration = 60;
+                   return dropValue(c.alarmsText(alarmQuery(alarm, QStringLiteral("UTC"))));
+               })
+            << QByteArray("/Alarms?hour=21&minute=00&days=0000000&volume=0&fadein=0&enable=1&tz=UTC"
+                          "&shuffle=false&canShuffle=false&useBackup=false&id=4&end=2230");
     }
 
     void commandsOnTheWire()
     {
         QFETCH(Call, call);
         QFETCH(QByteArray, target);
-        fake.route("*", target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')), Reply::xml("<ok/>"));
+        fake.route("*", target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')),
+                   Reply::xml("<ok/>"));
         auto result = testing::awaitTask(call(client()));
         QVERIFY(result);
         QVERIFY2(result->ok(), testing::failureText(*result).constData());
@@ -490,7 +524,8 @@ private slots:
 
     void presetWithoutStreamSendsNothing()
     {
-        auto result = testing::awaitTask(client().storeNewPreset({QStringLiteral("Jazz 24"), std::nullopt, std::nullopt}));
+        auto result =
+            testing::awaitTask(client().storeNewPreset({QStringLiteral("Jazz 24"), std::nullopt, std::nullopt}));
         QVERIFY(result && !result->ok());
         QCOMPARE(result->error().text(), QStringLiteral("a preset needs something to play"));
         QVERIFY(fake.requests().isEmpty());
@@ -502,17 +537,20 @@ private slots:
         fake.route("POST", "/audiomodes", Reply::xml("<ok/>"));
         auto order = testing::awaitTask(client().postPresetOrder(9, {{0, 2}, {3, 1}}));
         QVERIFY(order && order->ok());
-        auto write = testing::awaitTask(client().writeSetting(QStringLiteral("replayGain"), QStringLiteral("replay\"Gain"),
-                                                              QStringLiteral("/audiomodes"), QStringLiteral("a\tb\x01")));
+        auto write =
+            testing::awaitTask(client().writeSetting(QStringLiteral("replayGain"), QStringLiteral("replay\"Gain"),
+                                                     QStringLiteral("/audiomodes"), QStringLiteral("a\tb\x01")));
         QVERIFY(write && write->ok());
-        auto missing = testing::awaitTask(client().writeSetting(QStringLiteral("bass"), std::nullopt, QStringLiteral("/x"), QString()));
+        auto missing = testing::awaitTask(
+            client().writeSetting(QStringLiteral("bass"), std::nullopt, QStringLiteral("/x"), QString()));
         QVERIFY(missing && !missing->ok());
         QCOMPARE(missing->error().text(), QStringLiteral("the setting bass says nothing about where to write it"));
 
         const auto requests = fake.requests();
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[0].target, QByteArray("/Presets/edit?prid=9"));
-        QCOMPARE(requests[0].body, QByteArray("{\"prid\":9,\"ordering\":[{\"from\":0,\"to\":2},{\"from\":3,\"to\":1}]}"));
+        QCOMPARE(requests[0].body,
+                 QByteArray("{\"prid\":9,\"ordering\":[{\"from\":0,\"to\":2},{\"from\":3,\"to\":1}]}"));
         QCOMPARE(requests[0].header("Content-Type"), QByteArray("application/json"));
         QVERIFY(!requests[0].header("x-sovi-schema-version"));
         QCOMPARE(requests[1].target, QByteArray("/audiomodes"));
@@ -528,9 +566,11 @@ private slots:
                                          << QStringLiteral("an upgrade is already running on this player") << 1;
         QTest::newRow("nothing offered") << QByteArray("<upgrade available=\"0\"/>")
                                          << QStringLiteral("the player says it has no upgrade to install") << 1;
-        QTest::newRow("unreadable check") << QByteArray("<status/>")
-                                          << QStringLiteral("could not read a screen document: upgrade: no <upgrade> element") << 1;
-        QTest::newRow("offered") << QByteArray("<wrap><upgrade available=\"1\" version=\"4.4.2\"/></wrap>") << QString() << 2;
+        QTest::newRow("unreadable check")
+            << QByteArray("<status/>")
+            << QStringLiteral("could not read a screen document: upgrade: no <upgrade> element") << 1;
+        QTest::newRow("offered") << QByteArray("<wrap><upgrade available=\"1\" version=\"4.4.2\"/></wrap>") << QString()
+                                 << 2;
     }
 
     void firmwareStartChecksFirst()
@@ -596,17 +636,24 @@ private slots:
         QVERIFY2(write && write->ok(), testing::failureText(*write).constData());
         QCOMPARE(fake.requests().last().body, QByteArray("{\"replayGain\":\"track\"}"));
         // The sample alarm saves back to the pairs it came from.
-        QCOMPARE(alarmQuery(alarms->value().alarms.first(), QStringLiteral("UTC")).value(2).second, QStringLiteral("0111110"));
+        QCOMPARE(alarmQuery(alarms->value().alarms.first(), QStringLiteral("UTC")).value(2).second,
+                 QStringLiteral("0111110"));
     }
 
     void unreadableDocuments_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("errorText");
-        QTest::newRow("mapped document")
-            << 0 << QStringLiteral("127.0.0.1:%1 sent a reply whose XML this client could not read: missing field `@length` \u2014 <playlist id=\"7\"/>").arg(fake.port());
-        QTest::newRow("hand-read document") << 1 << QStringLiteral("could not read a screen document: alarms: root is <status>");
-        QTest::newRow("upgrade stage") << 2 << QStringLiteral("could not read a screen document: upgrade status: neither a SyncStatus nor an upgrade stage");
+        QTest::newRow("mapped document") << 0
+                                         << QStringLiteral("127.0.0.1:%1 sent a reply whose XML this client could not "
+                                                           "read: missing field `@length` \u2014 <playlist id=\"7\"/>")
+                                                .arg(fake.port());
+        QTest::newRow("hand-read document")
+            << 1 << QStringLiteral("could not read a screen document: alarms: root is <status>");
+        QTest::newRow("upgrade stage")
+            << 2
+            << QStringLiteral(
+                   "could not read a screen document: upgrade status: neither a SyncStatus nor an upgrade stage");
     }
 
     void unreadableDocuments()
@@ -640,9 +687,11 @@ private slots:
     void reportPagesAreReadOnTheApiPort()
     {
         fake.route("GET", "/redirectToCp",
-                   Reply::html(200, "<li id=\"t\"><a href=\"/tidal\">TIDAL</a><span>"
-                                    "<div class=\"ui-block-a\">Model:</div><div class=\"ui-block-b\">Node</div>"));
-        fake.route("GET", "/upgrade", Reply::html(200, "<div data-role=\"content\"><p>Up to date</p><a href=\"/x\">Check</a>"));
+                   Reply::html(200,
+                               "<li id=\"t\"><a href=\"/tidal\">TIDAL</a><span>"
+                               "<div class=\"ui-block-a\">Model:</div><div class=\"ui-block-b\">Node</div>"));
+        fake.route("GET", "/upgrade",
+                   Reply::html(200, "<div data-role=\"content\"><p>Up to date</p><a href=\"/x\">Check</a>"));
         fake.route("GET", "/report", Reply::html(200, "<tr><td>Rate:</td><td>96 kHz</td></tr>"));
         fake.webRoute("GET", "/wifi", Reply::html(200, "<form method=get><input name=ssid></form><form></form>"));
         const PlayerClient player = client();
@@ -660,7 +709,8 @@ private slots:
 
         auto upgrade = testing::awaitTask(player.getUpgradePage());
         QVERIFY(upgrade && upgrade->ok());
-        QCOMPARE(upgrade->value(), (UpgradePage{QStringLiteral("Up to date"), PageLink{QStringLiteral("Check"), QStringLiteral("/x")}}));
+        QCOMPARE(upgrade->value(),
+                 (UpgradePage{QStringLiteral("Up to date"), PageLink{QStringLiteral("Check"), QStringLiteral("/x")}}));
         QCOMPARE(fake.requests().last().target, QByteArray("/upgrade?noheader=1"));
 
         auto table = testing::awaitTask(player.getReportTable(QStringLiteral("/report?id=3")));
@@ -698,7 +748,14 @@ private slots:
         WebForm form;
         form.action = web + QStringLiteral("/form?page=2");
         form.hidden = {{QStringLiteral("token"), QStringLiteral("a b")}};
-        form.fields = {FormField{QStringLiteral("share"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}, {}, {}, false}};
+        form.fields = {FormField{QStringLiteral("share"),
+                                 std::nullopt,
+                                 FormField::Kind::Checkbox,
+                                 QStringLiteral("yes"),
+                                 {},
+                                 {},
+                                 {},
+                                 false}};
         auto get = testing::awaitTask(player.sendForm(form, {{QStringLiteral("share"), QStringLiteral("on")}},
                                                       {QStringLiteral("go"), QStringLiteral("Save")}));
         QVERIFY(get && get->ok());
@@ -713,8 +770,8 @@ private slots:
         QCOMPARE(fake.requests().last().body, QByteArray("token=a%20b"));
         QCOMPARE(fake.requests().last().header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
 
-        auto removal = testing::awaitTask(player.removeShares(web + QStringLiteral("/form"),
-                                                              {QStringLiteral("music"), QStringLiteral("old files")}));
+        auto removal = testing::awaitTask(
+            player.removeShares(web + QStringLiteral("/form"), {QStringLiteral("music"), QStringLiteral("old files")}));
         QVERIFY(removal && removal->ok());
         QCOMPARE(fake.requests().last().body, QByteArray("remove=Remove+selected+shares&music=on&old%20files=on"));
     }
@@ -724,12 +781,18 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("errorText");
         const QString prefix = QStringLiteral("127.0.0.1:%1 asked for ").arg(fake.port());
-        QTest::newRow("page on another host") << 0 << prefix + QStringLiteral("http://127.0.0.2/sharecfg, which is not on that player");
-        QTest::newRow("form action on another host") << 1 << prefix + QStringLiteral("http://127.0.0.2/post, which is not on that player");
-        QTest::newRow("javascript page link") << 2 << prefix + QStringLiteral("javascript:alert(1), which is not on that player");
-        QTest::newRow("ftp document path") << 3 << prefix + QStringLiteral("ftp://127.0.0.1/Status, which is not on that player");
-        QTest::newRow("shares removal elsewhere") << 4 << prefix + QStringLiteral("http://127.0.0.2/sharecfg, which is not on that player");
-        QTest::newRow("built request elsewhere") << 5 << prefix + QStringLiteral("http://127.0.0.2:1/x, which is not on that player");
+        QTest::newRow("page on another host")
+            << 0 << prefix + QStringLiteral("http://127.0.0.2/sharecfg, which is not on that player");
+        QTest::newRow("form action on another host")
+            << 1 << prefix + QStringLiteral("http://127.0.0.2/post, which is not on that player");
+        QTest::newRow("javascript page link")
+            << 2 << prefix + QStringLiteral("javascript:alert(1), which is not on that player");
+        QTest::newRow("ftp document path")
+            << 3 << prefix + QStringLiteral("ftp://127.0.0.1/Status, which is not on that player");
+        QTest::newRow("shares removal elsewhere")
+            << 4 << prefix + QStringLiteral("http://127.0.0.2/sharecfg, which is not on that player");
+        QTest::newRow("built request elsewhere")
+            << 5 << prefix + QStringLiteral("http://127.0.0.2:1/x, which is not on that player");
     }
 
     void linksOffThePlayerSendNothing()
@@ -740,7 +803,8 @@ private slots:
         std::optional<ClientResult<void>> result;
         switch (kind) {
         case 0:
-            result = testing::awaitTask(dropValue(player.getPage(QStringLiteral("http://127.0.0.2/sharecfg?token=secret"))));
+            result =
+                testing::awaitTask(dropValue(player.getPage(QStringLiteral("http://127.0.0.2/sharecfg?token=secret"))));
             break;
         case 1: {
             WebForm form;
@@ -753,7 +817,8 @@ private slots:
             result = testing::awaitTask(dropValue(player.getPage(QStringLiteral("javascript:alert(1)"))));
             break;
         case 3:
-            result = testing::awaitTask(dropValue(player.getText(QStringLiteral("ftp://127.0.0.1/Status?x=1"), {}, 1s)));
+            result =
+                testing::awaitTask(dropValue(player.getText(QStringLiteral("ftp://127.0.0.1/Status?x=1"), {}, 1s)));
             break;
         case 4:
             result = testing::awaitTask(player.removeShares(QStringLiteral("http://127.0.0.2/sharecfg"), {}));
@@ -778,7 +843,9 @@ private slots:
         auto result = testing::awaitTask(client().getText(QStringLiteral("/Status?password=hunter2"),
                                                           {{QStringLiteral("token"), QStringLiteral("s3cret")}}, 2s));
         QVERIFY(result && !result->ok());
-        QCOMPARE(result->error().text(), QStringLiteral("request to %1 failed: it answered 500 Internal Server Error: oops").arg(place("/Status")));
+        QCOMPARE(
+            result->error().text(),
+            QStringLiteral("request to %1 failed: it answered 500 Internal Server Error: oops").arg(place("/Status")));
         QVERIFY(!result->error().failure().url.hasQuery());
     }
 
@@ -799,7 +866,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(run->outcome != 0, 10000);
         QCOMPARE(run->outcome.load(), 1);
         QCOMPARE(run->resumedOn.load(), &core);
-        QMetaObject::invokeMethod(&anchor, [&coreSettings] { coreSettings.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor, [&coreSettings] { coreSettings.reset(); }, Qt::BlockingQueuedConnection);
         core.quit();
         core.wait();
     }

@@ -22,18 +22,30 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown"); // empty: refused
-        QTest::newRow("IPv4 alone") << "192.0.2.6" << "192.0.2.6:11000";
-        QTest::newRow("IPv4 with port") << "192.0.2.5:11001" << "192.0.2.5:11001";
-        QTest::newRow("IPv6 alone") << "2001:db8::6" << "[2001:db8::6]:11000";
-        QTest::newRow("IPv6 with port") << "[2001:db8::6]:11001" << "[2001:db8::6]:11001";
-        QTest::newRow("host name") << "player.local:11000" << "";
-        QTest::newRow("trailing space") << "192.0.2.6 " << "";
-        QTest::newRow("port too large") << "192.0.2.6:70000" << "";
-        QTest::newRow("leading zero") << "192.0.2.06" << "";
-        QTest::newRow("short IPv4") << "192.0.2" << "";
-        QTest::newRow("IPv6 with port, no brackets") << "2001:db8::6:11001" << "";
-        QTest::newRow("numeric zone dropped") << "[fe80::1%3]:80" << "[fe80::1]:80";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("IPv4 alone") << "192.0.2.6"
+                                    << "192.0.2.6:11000";
+        QTest::newRow("IPv4 with port") << "192.0.2.5:11001"
+                                        << "192.0.2.5:11001";
+        QTest::newRow("IPv6 alone") << "2001:db8::6"
+                                    << "[2001:db8::6]:11000";
+        QTest::newRow("IPv6 with port") << "[2001:db8::6]:11001"
+                                        << "[2001:db8::6]:11001";
+        QTest::newRow("host name") << "player.local:11000"
+                                   << "";
+        QTest::newRow("trailing space") << "192.0.2.6 "
+                                        << "";
+        QTest::newRow("port too large") << "192.0.2.6:70000"
+                                        << "";
+        QTest::newRow("leading zero") << "192.0.2.06"
+                                      << "";
+        QTest::newRow("short IPv4") << "192.0.2"
+                                    << "";
+        QTest::newRow("IPv6 with port, no brackets") << "2001:db8::6:11001"
+                                                     << "";
+        QTest::newRow("numeric zone dropped") << "[fe80::1%3]:80"
+                                              << "[fe80::1]:80";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void addresses()
     {
@@ -56,17 +68,35 @@ private slots:
     void playerUrls_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("url");   // empty: refused
+        QTest::addColumn<QString>("url"); // empty: refused
         QTest::addColumn<QString>("target"); // NotOnPlayer target
-        QTest::newRow("absolute path") << "/Status" << "http://192.0.2.5:11000/Status" << "";
-        QTest::newRow("path with query") << "/ui/Browse?key=a%20b" << "http://192.0.2.5:11000/ui/Browse?key=a%20b" << "";
-        QTest::newRow("relative path") << "Artwork" << "http://192.0.2.5:11000/Artwork" << "";
-        QTest::newRow("same host, port 80") << "http://192.0.2.5/services" << "http://192.0.2.5/services" << "";
-        QTest::newRow("same host, https") << "https://192.0.2.5/x" << "https://192.0.2.5/x" << "";
-        QTest::newRow("another host") << "http://198.51.100.1:11000/Status?k=secret" << "" << "http://198.51.100.1:11000/Status";
-        QTest::newRow("no host") << "file:///etc/passwd" << "" << "file:///etc/passwd";
-        QTest::newRow("same host, ftp") << "ftp://192.0.2.5/x" << "" << "ftp://192.0.2.5/x";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "" << "javascript:alert(1)";
+        QTest::newRow("absolute path") << "/Status"
+                                       << "http://192.0.2.5:11000/Status"
+                                       << "";
+        QTest::newRow("path with query") << "/ui/Browse?key=a%20b"
+                                         << "http://192.0.2.5:11000/ui/Browse?key=a%20b"
+                                         << "";
+        QTest::newRow("relative path") << "Artwork"
+                                       << "http://192.0.2.5:11000/Artwork"
+                                       << "";
+        QTest::newRow("same host, port 80") << "http://192.0.2.5/services"
+                                            << "http://192.0.2.5/services"
+                                            << "";
+        QTest::newRow("same host, https") << "https://192.0.2.5/x"
+                                          << "https://192.0.2.5/x"
+                                          << "";
+        QTest::newRow("another host") << "http://198.51.100.1:11000/Status?k=secret"
+                                      << ""
+                                      << "http://198.51.100.1:11000/Status";
+        QTest::newRow("no host") << "file:///etc/passwd"
+                                 << ""
+                                 << "file:///etc/passwd";
+        QTest::newRow("same host, ftp") << "ftp://192.0.2.5/x"
+                                        << ""
+                                        << "ftp://192.0.2.5/x";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << ""
+                                    << "javascript:alert(1)";
     }
     void playerUrls()
     {
@@ -79,7 +109,8 @@ private slots:
         if (result)
             QCOMPARE(result.value().toString(QUrl::FullyEncoded), url);
         else
-            QCOMPARE(result.error().text(), QStringLiteral("192.0.2.5:11000 asked for %1, which is not on that player").arg(target));
+            QCOMPARE(result.error().text(),
+                     QStringLiteral("192.0.2.5:11000 asked for %1, which is not on that player").arg(target));
     }
 
     void pageUrls()
@@ -96,12 +127,18 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("result");
-        QTest::newRow("relative") << "cover.jpg" << "http://192.0.2.5:11000/cover.jpg";
-        QTest::newRow("rooted") << "/Artwork?x=1" << "http://192.0.2.5:11000/Artwork?x=1";
-        QTest::newRow("http") << "http://cdn.example/a.png" << "http://cdn.example/a.png";
-        QTest::newRow("https") << "https://cdn.example/a.png" << "https://cdn.example/a.png";
-        QTest::newRow("upper-case scheme is relative") << "HTTP://x/a.png" << "http://192.0.2.5:11000/HTTP://x/a.png";
-        QTest::newRow("empty") << "" << "http://192.0.2.5:11000/";
+        QTest::newRow("relative") << "cover.jpg"
+                                  << "http://192.0.2.5:11000/cover.jpg";
+        QTest::newRow("rooted") << "/Artwork?x=1"
+                                << "http://192.0.2.5:11000/Artwork?x=1";
+        QTest::newRow("http") << "http://cdn.example/a.png"
+                              << "http://cdn.example/a.png";
+        QTest::newRow("https") << "https://cdn.example/a.png"
+                               << "https://cdn.example/a.png";
+        QTest::newRow("upper-case scheme is relative") << "HTTP://x/a.png"
+                                                       << "http://192.0.2.5:11000/HTTP://x/a.png";
+        QTest::newRow("empty") << ""
+                               << "http://192.0.2.5:11000/";
     }
     void absoluteLinks()
     {
@@ -118,7 +155,8 @@ private slots:
         QTest::newRow("space and ampersand") << "a b&c" << QByteArray("a%20b%26c") << QByteArray("a+b%26c");
         QTest::newRow("accent") << "\u00e9" << QByteArray("%C3%A9") << QByteArray("%C3%A9");
         QTest::newRow("unreserved") << "Az09-._~" << QByteArray("Az09-._~") << QByteArray("Az09-._%7E");
-        QTest::newRow("url") << "http://x/y?a=1" << QByteArray("http%3A%2F%2Fx%2Fy%3Fa%3D1") << QByteArray("http%3A%2F%2Fx%2Fy%3Fa%3D1");
+        QTest::newRow("url") << "http://x/y?a=1" << QByteArray("http%3A%2F%2Fx%2Fy%3Fa%3D1")
+                             << QByteArray("http%3A%2F%2Fx%2Fy%3Fa%3D1");
         QTest::newRow("plus and star") << "+*" << QByteArray("%2B%2A") << QByteArray("%2B*");
     }
     void encodings()
@@ -143,18 +181,44 @@ private slots:
         WebForm form;
         form.hidden = {{QStringLiteral("z"), QStringLiteral("1")}, {QStringLiteral("a"), QStringLiteral("x y")}};
         form.fields = {
-            FormField{QStringLiteral("box"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}, {}, {}, false},
-            FormField{QStringLiteral("off"), std::nullopt, FormField::Kind::Checkbox, QStringLiteral("yes"), {}, {}, {}, false},
-            FormField{QStringLiteral("pick"), std::nullopt, FormField::Kind::Choice, {}, {FormOption{QString(), {}}, FormOption{QStringLiteral("b"), {}}}, {}, {}, false},
-            FormField{QStringLiteral("pick2"), std::nullopt, FormField::Kind::Choice, {}, {FormOption{QStringLiteral("a"), {}}}, {}, {}, false},
+            FormField{QStringLiteral("box"),
+                      std::nullopt,
+                      FormField::Kind::Checkbox,
+                      QStringLiteral("yes"),
+                      {},
+                      {},
+                      {},
+                      false},
+            FormField{QStringLiteral("off"),
+                      std::nullopt,
+                      FormField::Kind::Checkbox,
+                      QStringLiteral("yes"),
+                      {},
+                      {},
+                      {},
+                      false},
+            FormField{QStringLiteral("pick"),
+                      std::nullopt,
+                      FormField::Kind::Choice,
+                      {},
+                      {FormOption{QString(), {}}, FormOption{QStringLiteral("b"), {}}},
+                      {},
+                      {},
+                      false},
+            FormField{QStringLiteral("pick2"),
+                      std::nullopt,
+                      FormField::Kind::Choice,
+                      {},
+                      {FormOption{QStringLiteral("a"), {}}},
+                      {},
+                      {},
+                      false},
             FormField{QStringLiteral("text"), std::nullopt, FormField::Kind::Text, {}, {}, {}, {}, false},
         };
-        const std::map<QString, QString> values{{QStringLiteral("box"), QStringLiteral("on")},
-                                                {QStringLiteral("off"), QString()},
-                                                {QStringLiteral("pick"), QString()},
-                                                {QStringLiteral("pick2"), QString()},
-                                                {QStringLiteral("text"), QString()},
-                                                {QStringLiteral("stray"), QStringLiteral("\u00e9")}};
+        const std::map<QString, QString> values{
+            {QStringLiteral("box"), QStringLiteral("on")}, {QStringLiteral("off"), QString()},
+            {QStringLiteral("pick"), QString()},           {QStringLiteral("pick2"), QString()},
+            {QStringLiteral("text"), QString()},           {QStringLiteral("stray"), QStringLiteral("\u00e9")}};
         QCOMPARE(formEncode(form, values, {QStringLiteral("go"), QStringLiteral("Save now")}),
                  QStringLiteral("a=x%20y&z=1&box=yes&pick=&stray=%C3%A9&text=&go=Save%20now"));
         QCOMPARE(formEncode(WebForm{}, {}, {}), QString());
@@ -178,26 +242,48 @@ private slots:
 
     void timeZones_data()
     {
-        QTest::addColumn<QString>("tz");  // "-" for unset
+        QTest::addColumn<QString>("tz"); // "-" for unset
         QTest::addColumn<QString>("system"); // "-" for no answer
         QTest::addColumn<QString>("zone");
-        QTest::newRow("TZ with colon") << ":Europe/Paris" << "America/New_York" << "Europe/Paris";
-        QTest::newRow("TZ as a zoneinfo path") << "/usr/share/zoneinfo/Europe/Berlin" << "-" << "Europe/Berlin";
-        QTest::newRow("TZ not a region name") << "CET" << "America/New_York" << "America/New_York";
-        QTest::newRow("TZ UTC") << "UTC" << "Asia/Tokyo" << "UTC";
-        QTest::newRow("TZ Etc offset") << "Etc/GMT+5" << "-" << "Etc/GMT+5";
-        QTest::newRow("TZ with a space inside") << "Europe/ Paris" << "-" << "UTC";
-        QTest::newRow("system refused") << "-" << "EST5EDT" << "UTC";
-        QTest::newRow("no answer anywhere") << "-" << "-" << "UTC";
-        QTest::newRow("TZ empty") << "" << "Europe/Oslo" << "Europe/Oslo";
-        QTest::newRow("leading slash after cleaning") << "zoneinfo//x" << "-" << "UTC";
+        QTest::newRow("TZ with colon") << ":Europe/Paris"
+                                       << "America/New_York"
+                                       << "Europe/Paris";
+        QTest::newRow("TZ as a zoneinfo path") << "/usr/share/zoneinfo/Europe/Berlin"
+                                               << "-"
+                                               << "Europe/Berlin";
+        QTest::newRow("TZ not a region name") << "CET"
+                                              << "America/New_York"
+                                              << "America/New_York";
+        QTest::newRow("TZ UTC") << "UTC"
+                                << "Asia/Tokyo"
+                                << "UTC";
+        QTest::newRow("TZ Etc offset") << "Etc/GMT+5"
+                                       << "-"
+                                       << "Etc/GMT+5";
+        QTest::newRow("TZ with a space inside") << "Europe/ Paris"
+                                                << "-"
+                                                << "UTC";
+        QTest::newRow("system refused") << "-"
+                                        << "EST5EDT"
+                                        << "UTC";
+        QTest::newRow("no answer anywhere") << "-"
+                                            << "-"
+                                            << "UTC";
+        QTest::newRow("TZ empty") << ""
+                                  << "Europe/Oslo"
+                                  << "Europe/Oslo";
+        QTest::newRow("leading slash after cleaning") << "zoneinfo//x"
+                                                      << "-"
+                                                      << "UTC";
     }
     void timeZones()
     {
         QFETCH(QString, tz);
         QFETCH(QString, system);
         QFETCH(QString, zone);
-        const auto given = [](const QString &t) { return t == QLatin1String("-") ? std::nullopt : std::optional<QString>(t); };
+        const auto given = [](const QString &t) {
+            return t == QLatin1String("-") ? std::nullopt : std::optional<QString>(t);
+        };
         QCOMPARE(localTimeZone(given(tz), given(system)), zone);
     }
 
@@ -238,14 +324,22 @@ private slots:
         QTest::addColumn<int>("visited");
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("same host") << 1 << "http://192.0.2.5:11000/b" << "";
-        QTest::newRow("same host, other port and scheme") << 1 << "https://192.0.2.5:443/b" << "";
-        QTest::newRow("fifth") << 5 << "http://192.0.2.5:11000/b" << "";
-        QTest::newRow("sixth") << 6 << "http://192.0.2.5:11000/b" << "too many redirects";
-        QTest::newRow("another host") << 1 << "http://192.0.2.6/b" << "refusing a redirect off the player, to 192.0.2.6";
-        QTest::newRow("nowhere") << 1 << "mailto:x" << "refusing a redirect off the player, to nowhere";
-        QTest::newRow("no history, no host") << 0 << "/b" << "";
-        QTest::newRow("no history, a host") << 0 << "http://192.0.2.5/b" << "refusing a redirect off the player, to 192.0.2.5";
+        QTest::newRow("same host") << 1 << "http://192.0.2.5:11000/b"
+                                   << "";
+        QTest::newRow("same host, other port and scheme") << 1 << "https://192.0.2.5:443/b"
+                                                          << "";
+        QTest::newRow("fifth") << 5 << "http://192.0.2.5:11000/b"
+                               << "";
+        QTest::newRow("sixth") << 6 << "http://192.0.2.5:11000/b"
+                               << "too many redirects";
+        QTest::newRow("another host") << 1 << "http://192.0.2.6/b"
+                                      << "refusing a redirect off the player, to 192.0.2.6";
+        QTest::newRow("nowhere") << 1 << "mailto:x"
+                                 << "refusing a redirect off the player, to nowhere";
+        QTest::newRow("no history, no host") << 0 << "/b"
+                                             << "";
+        QTest::newRow("no history, a host") << 0 << "http://192.0.2.5/b"
+                                            << "refusing a redirect off the player, to 192.0.2.5";
     }
     void redirectRule()
     {
@@ -279,21 +373,27 @@ private slots:
         https.status = 404;
         https.url = QUrl(QStringLiteral("https://192.0.2.5/x"));
         const PlayerAddress player = at("192.0.2.5");
-        QTest::newRow("refused, IPv6") << ClientError::requestFailed(refused, at("2001:db8::5"))
-                                       << "request to [2001:db8::5]:11000/Status failed: could not connect: connection refused";
+        QTest::newRow("refused, IPv6") << ClientError::requestFailed(
+            refused,
+            at("2001:db8::5")) << "request to [2001:db8::5]:11000/Status failed: could not connect: connection refused";
         QTest::newRow("connect time-out") << ClientError::requestFailed(offline, player)
                                           << "request to 192.0.2.5:11000/Playlist failed: could not connect: timed out";
-        QTest::newRow("reply time-out, default port") << ClientError::requestFailed(slow, player)
-                                                      << "request to 192.0.2.5:80/services failed: timed out waiting for a reply";
-        QTest::newRow("no URL") << ClientError::requestFailed(noUrl, player) << "request to 192.0.2.5:11000 failed: the connection failed";
+        QTest::newRow("reply time-out, default port")
+            << ClientError::requestFailed(slow, player)
+            << "request to 192.0.2.5:80/services failed: timed out waiting for a reply";
+        QTest::newRow("no URL") << ClientError::requestFailed(noUrl, player)
+                                << "request to 192.0.2.5:11000 failed: the connection failed";
         QTest::newRow("https default port") << ClientError::requestFailed(https, player)
                                             << "request to 192.0.2.5:443/x failed: it answered 404 Not Found";
         QTest::newRow("too large") << ClientError::replyTooLarge(4194304, player)
                                    << "192.0.2.5:11000 sent more than 4194304 bytes in reply to one request";
-        QTest::newRow("bad XML") << ClientError::badXml(QStringLiteral("<status/>"), QStringLiteral("missing field `@etag`"), player)
-                                 << "192.0.2.5:11000 sent a reply whose XML this client could not read: missing field `@etag` \u2014 <status/>";
+        QTest::newRow("bad XML") << ClientError::badXml(QStringLiteral("<status/>"),
+                                                        QStringLiteral("missing field `@etag`"), player)
+                                 << "192.0.2.5:11000 sent a reply whose XML this client could not read: missing field "
+                                    "`@etag` \u2014 <status/>";
         QTest::newRow("io") << ClientError::io(QStringLiteral("EADDRINUSE")) << "network I/O failed";
-        QTest::newRow("lsdp") << ClientError::malformedLsdp(QStringLiteral("short header")) << "malformed LSDP packet: short header";
+        QTest::newRow("lsdp") << ClientError::malformedLsdp(QStringLiteral("short header"))
+                              << "malformed LSDP packet: short header";
         QTest::newRow("screen") << ClientError::screenDocument(QStringLiteral("alarms: root is <status>"))
                                 << "could not read a screen document: alarms: root is <status>";
         QTest::newRow("message") << ClientError::message(QStringLiteral("no such player")) << "no such player";
@@ -313,7 +413,8 @@ private slots:
 
     void upgradeQueries()
     {
-        QCOMPARE(upgradeQuery(QStringLiteral("this"), std::nullopt), (QueryPairs{{QStringLiteral("upgrade"), QStringLiteral("this")}}));
+        QCOMPARE(upgradeQuery(QStringLiteral("this"), std::nullopt),
+                 (QueryPairs{{QStringLiteral("upgrade"), QStringLiteral("this")}}));
         QCOMPARE(upgradeQuery(QStringLiteral("other"), at("2001:db8::9", 11001)),
                  (QueryPairs{{QStringLiteral("upgrade"), QStringLiteral("check")},
                              {QStringLiteral("slave"), QStringLiteral("2001:db8::9")},

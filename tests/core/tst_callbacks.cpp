@@ -31,8 +31,7 @@ void row(const char *name, Call call, const QStringList &sent)
 
 } // namespace
 
-class TestCallbacks : public QObject
-{
+class TestCallbacks : public QObject {
     Q_OBJECT
 
 private slots:
@@ -145,8 +144,10 @@ void TestCallbacks::conversions_data()
     row("slide-setting", [](Callbacks &c) { c.slideSetting(1, 0.5); }, {"ChangeSetting(1, Slid(0.5))"});
     row("slide-setting keeps a negative value", [](Callbacks &c) { c.slideSetting(-3, -7.25); },
         {"ChangeSetting(0, Slid(-7.25))"});
-    row("slide-setting keeps a fraction", [](Callbacks &c) { c.slideSetting(0, 0.1); }, {"ChangeSetting(0, Slid(0.1))"});
-    row("slide-setting not a number", [](Callbacks &c) { c.slideSetting(0, notANumber); }, {"ChangeSetting(0, Slid(nan))"});
+    row("slide-setting keeps a fraction", [](Callbacks &c) { c.slideSetting(0, 0.1); },
+        {"ChangeSetting(0, Slid(0.1))"});
+    row("slide-setting not a number", [](Callbacks &c) { c.slideSetting(0, notANumber); },
+        {"ChangeSetting(0, Slid(nan))"});
     row("slide-setting beyond float", [](Callbacks &c) { c.slideSetting(0, 1e39); }, {"ChangeSetting(0, Slid(inf))"});
     row("slide-setting infinite", [](Callbacks &c) { c.slideSetting(0, -inf); }, {"ChangeSetting(0, Slid(-inf))"});
     row("enter-setting-text", [](Callbacks &c) { c.enterSettingText(6, QStringLiteral("hunter2")); },

@@ -24,8 +24,7 @@ PlayerAddress address(QStringView text)
 }
 
 // Lives on another thread and hands back what it received, with the thread it ran on.
-class Receiver : public QObject
-{
+class Receiver : public QObject {
     Q_OBJECT
 public slots:
     void take(const corvale::Command &command) { emit received(command, QThread::currentThread()); }
@@ -33,8 +32,7 @@ signals:
     void received(const corvale::Command &command, QThread *thread);
 };
 
-class Sender : public QObject
-{
+class Sender : public QObject {
     Q_OBJECT
 signals:
     void sent(const corvale::Command &command);
@@ -42,8 +40,7 @@ signals:
 
 } // namespace
 
-class TestCommand : public QObject
-{
+class TestCommand : public QObject {
     Q_OBJECT
 
 private slots:
@@ -68,8 +65,7 @@ void TestCommand::transportText_data()
     QTest::newRow("next") << TransportCommand(TransportCommand::Next{}) << "Next";
     QTest::newRow("previous") << TransportCommand(TransportCommand::Previous{}) << "Previous";
     QTest::newRow("seek") << TransportCommand(TransportCommand::Seek{95}) << "Seek(95)";
-    QTest::newRow("seek to the largest") << TransportCommand(TransportCommand::Seek{4294967295u})
-                                         << "Seek(4294967295)";
+    QTest::newRow("seek to the largest") << TransportCommand(TransportCommand::Seek{4294967295u}) << "Seek(4294967295)";
     QTest::newRow("queue index") << TransportCommand(TransportCommand::PlayQueueIndex{3}) << "PlayQueueIndex(3)";
     QTest::newRow("volume") << TransportCommand(TransportCommand::Volume{40}) << "Volume(40)";
     QTest::newRow("negative volume") << TransportCommand(TransportCommand::Volume{-5}) << "Volume(-5)";
@@ -102,32 +98,30 @@ void TestCommand::describe_data()
     QTest::newRow("default") << Command() << "LookForPlayers" << 0;
     QTest::newRow("firmware waiting") << Command(Command::FirmwareWaiting{player})
                                       << "FirmwareWaiting(192.168.1.20:11000)" << 1;
-    QTest::newRow("confirm firmware update") << Command(Command::ConfirmFirmwareUpdate{other})
-                                             << "ConfirmFirmwareUpdate([fe80::1]:8080)" << 3;
-    QTest::newRow("player changed") << Command(Command::PlayerChanged{player})
-                                    << "PlayerChanged(192.168.1.20:11000)" << 8;
+    QTest::newRow("confirm firmware update")
+        << Command(Command::ConfirmFirmwareUpdate{other}) << "ConfirmFirmwareUpdate([fe80::1]:8080)" << 3;
+    QTest::newRow("player changed") << Command(Command::PlayerChanged{player}) << "PlayerChanged(192.168.1.20:11000)"
+                                    << 8;
     QTest::newRow("player moved") << Command(Command::PlayerMoved{player, other})
                                   << "PlayerMoved(192.168.1.20:11000, [fe80::1]:8080)" << 9;
     QTest::newRow("transport sleep") << Command(Command::Transport{player, TransportCommand::Sleep{}})
                                      << "Transport(192.168.1.20:11000, Sleep)" << 10;
     QTest::newRow("transport repeat") << Command(Command::Transport{player, TransportCommand::Repeat{RepeatMode::One}})
                                       << "Transport(192.168.1.20:11000, Repeat(One))" << 10;
-    QTest::newRow("sources changed") << Command(Command::SourcesChanged{player})
-                                     << "SourcesChanged(192.168.1.20:11000)" << 16;
-    QTest::newRow("open settings group")
-        << Command(Command::OpenSettings{QStringLiteral("audio"), SettingsOpen::Group{player}})
-        << "OpenSettings(\"audio\", Group(192.168.1.20:11000))" << 20;
-    QTest::newRow("open settings reload")
-        << Command(Command::OpenSettings{std::nullopt, SettingsOpen::Reload{player}})
-        << "OpenSettings(none, Reload(192.168.1.20:11000))" << 20;
+    QTest::newRow("sources changed") << Command(Command::SourcesChanged{player}) << "SourcesChanged(192.168.1.20:11000)"
+                                     << 16;
+    QTest::newRow("open settings group") << Command(
+        Command::OpenSettings{QStringLiteral("audio"), SettingsOpen::Group{player}})
+                                         << "OpenSettings(\"audio\", Group(192.168.1.20:11000))" << 20;
+    QTest::newRow("open settings reload") << Command(Command::OpenSettings{std::nullopt, SettingsOpen::Reload{player}})
+                                          << "OpenSettings(none, Reload(192.168.1.20:11000))" << 20;
     QTest::newRow("check for upgrade") << Command(Command::CheckForUpgrade{9100}) << "CheckForUpgrade(9100)" << 22;
     QTest::newRow("choose playlist") << Command(Command::ChoosePlaylist{4}) << "ChoosePlaylist(4)" << 49;
     QTest::newRow("add to new playlist") << Command(Command::AddToNewPlaylist{QStringLiteral("Road")})
                                          << "AddToNewPlaylist(\"Road\")" << 50;
-    QTest::newRow("add to existing playlist")
-        << Command(Command::AddToPlaylist{QStringLiteral("Tidal"),
-                                          PlaylistTarget::Existing{QStringLiteral("Jazz"), QStringLiteral("p7")}, 3})
-        << "AddToPlaylist(\"Tidal\", Existing(\"Jazz\", \"p7\"), 3)" << 51;
+    QTest::newRow("add to existing playlist") << Command(Command::AddToPlaylist{
+        QStringLiteral("Tidal"), PlaylistTarget::Existing{QStringLiteral("Jazz"), QStringLiteral("p7")}, 3})
+                                              << "AddToPlaylist(\"Tidal\", Existing(\"Jazz\", \"p7\"), 3)" << 51;
     QTest::newRow("add to new playlist without service")
         << Command(Command::AddToPlaylist{std::nullopt, PlaylistTarget::New{QStringLiteral("Road")}, 0})
         << "AddToPlaylist(none, New(\"Road\"), 0)" << 51;
@@ -143,8 +137,8 @@ void TestCommand::describe_data()
                                    << "EditAlarm(UseStopTime(true))" << 59;
     QTest::newRow("set duration") << Command(Command::EditAlarm{AlarmEdit::SetDuration{90}})
                                   << "EditAlarm(SetDuration(90))" << 59;
-    QTest::newRow("set volume") << Command(Command::EditAlarm{AlarmEdit::SetVolume{100}})
-                                << "EditAlarm(SetVolume(100))" << 59;
+    QTest::newRow("set volume") << Command(Command::EditAlarm{AlarmEdit::SetVolume{100}}) << "EditAlarm(SetVolume(100))"
+                                << 59;
     QTest::newRow("set fade in") << Command(Command::EditAlarm{AlarmEdit::SetFadeIn{true}})
                                  << "EditAlarm(SetFadeIn(true))" << 59;
     QTest::newRow("set shuffle") << Command(Command::EditAlarm{AlarmEdit::SetShuffle{false}})
@@ -160,18 +154,17 @@ void TestCommand::describe_data()
     QTest::newRow("open shares page") << Command(Command::OpenSharesPage{player, true})
                                       << "OpenSharesPage(192.168.1.20:11000, true)" << 70;
     QTest::newRow("submit shares form") << Command(Command::SubmitSharesForm{5}) << "SubmitSharesForm(5)" << 71;
-    QTest::newRow("open player page")
-        << Command(Command::OpenPlayerPage{QStringLiteral("WiFi"), QStringLiteral("/wificfg"), player})
-        << "OpenPlayerPage(\"WiFi\", \"/wificfg\", 192.168.1.20:11000)" << 72;
-    QTest::newRow("change form field")
-        << Command(Command::ChangeFormField{1, SettingInput::Typed{QStringLiteral("home")}})
-        << "ChangeFormField(1, Typed(\"home\"))" << 73;
+    QTest::newRow("open player page") << Command(
+        Command::OpenPlayerPage{QStringLiteral("WiFi"), QStringLiteral("/wificfg"), player})
+                                      << "OpenPlayerPage(\"WiFi\", \"/wificfg\", 192.168.1.20:11000)" << 72;
+    QTest::newRow("change form field") << Command(
+        Command::ChangeFormField{1, SettingInput::Typed{QStringLiteral("home")}})
+                                       << "ChangeFormField(1, Typed(\"home\"))" << 73;
     QTest::newRow("change form field slid")
         << Command(Command::ChangeFormField{1, SettingInput::Slid{0.1f}}) << "ChangeFormField(1, Slid(0.1))" << 73;
     QTest::newRow("submit form") << Command(Command::SubmitForm{0}) << "SubmitForm(0)" << 74;
-    QTest::newRow("largest menu entry")
-        << Command(Command::ChooseMenuItem{std::numeric_limits<quint64>::max()})
-        << "ChooseMenuItem(18446744073709551615)" << 64;
+    QTest::newRow("largest menu entry") << Command(Command::ChooseMenuItem{std::numeric_limits<quint64>::max()})
+                                        << "ChooseMenuItem(18446744073709551615)" << 64;
     QTest::newRow("go back") << Command(Command::GoBack{}) << "GoBack" << 79;
 }
 
@@ -190,8 +183,8 @@ void TestCommand::hiddenTexts()
     const Command typed(Command::ChangeSetting{2, SettingInput::Typed{QStringLiteral("hunter2")}});
     QCOMPARE(typed.describe(), QStringLiteral("ChangeSetting(2, Typed(<7 chars>))"));
 
-    const Command page(Command::OpenPlayerPage{QStringLiteral("WiFi"), QStringLiteral("/x?key=secret"),
-                                               address(u"10.0.0.1")});
+    const Command page(
+        Command::OpenPlayerPage{QStringLiteral("WiFi"), QStringLiteral("/x?key=secret"), address(u"10.0.0.1")});
     QString logged;
     QDebug(&logged) << page;
     QVERIFY2(!logged.contains(u"secret"), qPrintable(logged));
@@ -237,11 +230,12 @@ void TestCommand::crossesThreads()
 
     // Collected on this thread, through a queued hop back.
     QList<std::pair<Command, QThread *>> arrivals;
-    connect(receiver, &Receiver::received, this,
-            [&arrivals](const Command &command, QThread *thread) { arrivals.append({command, thread}); });
+    connect(receiver, &Receiver::received, this, [&arrivals](const Command &command, QThread *thread) {
+        arrivals.append({command, thread});
+    });
 
-    const Command sent(Command::AddToPlaylist{QStringLiteral("Qobuz"),
-                                              PlaylistTarget::Existing{QStringLiteral("Late"), QStringLiteral("9")}, 4});
+    const Command sent(Command::AddToPlaylist{
+        QStringLiteral("Qobuz"), PlaylistTarget::Existing{QStringLiteral("Late"), QStringLiteral("9")}, 4});
     // By method name, as a queued call from another thread would name it.
     QVERIFY(QMetaObject::invokeMethod(receiver, "take", Qt::QueuedConnection, Q_ARG(corvale::Command, sent)));
     // Through a queued signal connection.

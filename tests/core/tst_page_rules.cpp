@@ -22,7 +22,10 @@ Q_DECLARE_METATYPE(std::optional<bluos::SettingRange>)
 
 namespace {
 
-corvale::PlayerAddress player() { return *corvale::parsePlayerAddress(QStringLiteral("127.0.0.1:11000")); }
+corvale::PlayerAddress player()
+{
+    return *corvale::parsePlayerAddress(QStringLiteral("127.0.0.1:11000"));
+}
 
 bluos::ScreenItem screenItem(const std::optional<QString> &title, const std::optional<QString> &name = std::nullopt)
 {
@@ -88,7 +91,8 @@ AppState backFixture(const QString &name)
     } else if (name == u"form over nothing kept") {
         state.page = PageKind::PlayerForm{};
     } else if (name == u"settings two deep") {
-        state.page = PageKind::Settings{player(), {subPage(QStringLiteral("audio")), subPage(QStringLiteral("advanced"))}};
+        state.page =
+            PageKind::Settings{player(), {subPage(QStringLiteral("audio")), subPage(QStringLiteral("advanced"))}};
     } else if (name == u"alarms picker two deep") {
         PageKind::Alarms alarms{player()};
         alarms.alarms.editor = alarmWithId(4);
@@ -149,22 +153,21 @@ void TestPageRules::goingBack_data()
     QTest::addColumn<QList<int>>("pages");
     QTest::addColumn<QList<int>>("stackSizes");
 
-    const int popped = int(BackStep::ScreenPopped), within = int(BackStep::WithinPage),
-              left = int(BackStep::PageLeft), nothing = int(BackStep::Nothing);
+    const int popped = int(BackStep::ScreenPopped), within = int(BackStep::WithinPage), left = int(BackStep::PageLeft),
+              nothing = int(BackStep::Nothing);
     const int browse = 0, settings = 1, help = 2, form = 5, nowPlaying = 6, alarms = 7, stations = 10;
-    QTest::newRow("three screens, then nothing") << "three screens" << QList{popped, popped, nothing}
-                                                 << QList{browse, browse, browse} << QList{2, 1, 1};
+    QTest::newRow("three screens, then nothing")
+        << "three screens" << QList{popped, popped, nothing} << QList{browse, browse, browse} << QList{2, 1, 1};
     QTest::newRow("first screen stays") << "one screen" << QList{nothing} << QList{browse} << QList{1};
     QTest::newRow("empty browse stays") << "empty" << QList{nothing} << QList{browse} << QList{0};
-    QTest::newRow("details from now playing") << "details from now playing" << QList{left} << QList{nowPlaying}
-                                              << QList{0};
+    QTest::newRow("details from now playing")
+        << "details from now playing" << QList{left} << QList{nowPlaying} << QList{0};
     QTest::newRow("details from help") << "details from help" << QList{left} << QList{help} << QList{0};
-    QTest::newRow("form back to the settings sub-page")
-        << "form over a settings sub-page" << QList{left, within, left} << QList{settings, settings, browse}
-        << QList{0, 0, 0};
+    QTest::newRow("form back to the settings sub-page") << "form over a settings sub-page" << QList{left, within, left}
+                                                        << QList{settings, settings, browse} << QList{0, 0, 0};
     QTest::newRow("form without a page kept") << "form over nothing kept" << QList{left} << QList{browse} << QList{0};
-    QTest::newRow("settings sub-pages, then browsing") << "settings two deep" << QList{within, left}
-                                                       << QList{settings, browse} << QList{0, 0};
+    QTest::newRow("settings sub-pages, then browsing")
+        << "settings two deep" << QList{within, left} << QList{settings, browse} << QList{0, 0};
     QTest::newRow("alarms picker two deep: four backs")
         << "alarms picker two deep" << QList{within, within, within, left} << QList{alarms, alarms, alarms, browse}
         << QList{0, 0, 0, 0};
@@ -195,8 +198,8 @@ void TestPageRules::goingBack()
         if (fixture == u"form over a settings sub-page" && i == 0)
             QCOMPARE(topTitle(state), QStringLiteral("advanced")); // the sub-page that was open
         if (fixture == u"alarms picker two deep") {
-            const auto &alarms = state.page.as<PageKind::Alarms>() ? state.page.as<PageKind::Alarms>()->alarms
-                                                                    : corvale::AlarmsPage{};
+            const auto &alarms =
+                state.page.as<PageKind::Alarms>() ? state.page.as<PageKind::Alarms>()->alarms : corvale::AlarmsPage{};
             if (i == 0)
                 QCOMPARE(alarms.sourceLevels.size(), 1);
             if (i == 1)
@@ -217,19 +220,18 @@ void TestPageRules::letterCycling_data()
     QTest::addColumn<QList<int>>("rows");
 
     using corvale::LetterEntry;
-    const QList<LetterEntry> index{{"A", {0}}, {"B", {3, 40, 77}}, {"C", {5}}, {"#", {90}},
-                                   {"Ä", {91, 95}}, {"12", {99}}};
-    QTest::newRow("B cycles") << index << QStringList{"B", "B", "B", "B"} << QList{1, 1, 1, 1}
-                              << QList{3, 40, 77, 3};
+    const QList<LetterEntry> index{{"A", {0}},  {"B", {3, 40, 77}}, {"C", {5}},
+                                   {"#", {90}}, {"Ä", {91, 95}},    {"12", {99}}};
+    QTest::newRow("B cycles") << index << QStringList{"B", "B", "B", "B"} << QList{1, 1, 1, 1} << QList{3, 40, 77, 3};
     QTest::newRow("b matches B") << index << QStringList{"b", "b"} << QList{1, 1} << QList{3, 40};
-    QTest::newRow("C, then B starts over") << index << QStringList{"B", "B", "C", "B"} << QList{1, 1, 1, 1}
-                                           << QList{3, 40, 5, 3};
-    QTest::newRow("a replaced list starts over") << index << QStringList{"B", "B", "B"} << QList{1, 1, 2}
-                                                 << QList{3, 40, 3};
-    QTest::newRow("* skips # and the letters") << index << QStringList{"*", "*", "*", "*"} << QList{1, 1, 1, 1}
-                                               << QList{91, 95, 99, 91};
-    QTest::newRow("absent letter keeps the cursor") << index << QStringList{"B", "Z", "B"} << QList{1, 1, 1}
-                                                    << QList{3, -1, 40};
+    QTest::newRow("C, then B starts over")
+        << index << QStringList{"B", "B", "C", "B"} << QList{1, 1, 1, 1} << QList{3, 40, 5, 3};
+    QTest::newRow("a replaced list starts over")
+        << index << QStringList{"B", "B", "B"} << QList{1, 1, 2} << QList{3, 40, 3};
+    QTest::newRow("* skips # and the letters")
+        << index << QStringList{"*", "*", "*", "*"} << QList{1, 1, 1, 1} << QList{91, 95, 99, 91};
+    QTest::newRow("absent letter keeps the cursor")
+        << index << QStringList{"B", "Z", "B"} << QList{1, 1, 1} << QList{3, -1, 40};
     const QList<LetterEntry> exact{{"B", {3}}, {"b", {8}}};
     QTest::newRow("an exact b wins over B") << exact << QStringList{"b", "B"} << QList{1, 1} << QList{8, 3};
 }
@@ -244,7 +246,8 @@ void TestPageRules::letterCycling()
     corvale::LetterCursor cursor;
     for (qsizetype i = 0; i < presses.size(); ++i) {
         const QList<quint32> found = corvale::letterRows(index, presses.at(i));
-        const auto k = corvale::nextLetterOccurrence(cursor, quint64(lists.at(i)), presses.at(i), quint64(found.size()));
+        const auto k =
+            corvale::nextLetterOccurrence(cursor, quint64(lists.at(i)), presses.at(i), quint64(found.size()));
         QCOMPARE(k ? int(found.at(qsizetype(*k))) : -1, rows.at(i));
     }
 }
@@ -269,13 +272,13 @@ void TestPageRules::listEnds_data()
                                          << std::optional<quint32>(150);
     QTest::newRow("50 in parts of 100") << true << std::optional<quint32>(50) << quint64(100)
                                         << std::optional<quint32>(0);
-    QTest::newRow("page size 0 counts as 1") << true << std::optional<quint32>(250) << quint64(0)
-                                             << std::optional<quint32>(249);
+    QTest::newRow("page size 0 counts as 1")
+        << true << std::optional<quint32>(250) << quint64(0) << std::optional<quint32>(249);
     QTest::newRow("exactly one part") << true << std::optional<quint32>(100) << quint64(100)
                                       << std::optional<quint32>(0);
     QTest::newRow("unknown total") << true << std::optional<quint32>() << quint64(100) << std::optional<quint32>();
-    QTest::newRow("the start, total unknown") << false << std::optional<quint32>() << quint64(100)
-                                              << std::optional<quint32>(0);
+    QTest::newRow("the start, total unknown")
+        << false << std::optional<quint32>() << quint64(100) << std::optional<quint32>(0);
     QTest::newRow("the start") << false << std::optional<quint32>(250) << quint64(100) << std::optional<quint32>(0);
 }
 
@@ -333,16 +336,20 @@ void TestPageRules::settingsRows_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("press");
 
-    const QString grouped = QStringLiteral(
-        "<settings><menuGroup id=\"audio\" displayName=\"Audio\">"
-        "<setting id=\"a\" name=\"a\" class=\"boolean\" value=\"1\"/>"
-        "<setting id=\"b\" name=\"b\" class=\"list\" value=\"x\"><value name=\"x\"/></setting>"
-        "<setting id=\"c\" name=\"c\" class=\"button\" value=\"go\"/>"
-        "</menuGroup></settings>");
-    QTest::newRow("grouped settings: first") << grouped << quint64(0) << "a" << "write 0";
-    QTest::newRow("grouped settings: list is not pressed") << grouped << quint64(1) << "b" << "none";
-    QTest::newRow("grouped settings: button writes its value") << grouped << quint64(2) << "c" << "write go";
-    QTest::newRow("grouped settings: past the end") << grouped << quint64(3) << "" << "none";
+    const QString grouped =
+        QStringLiteral("<settings><menuGroup id=\"audio\" displayName=\"Audio\">"
+                       "<setting id=\"a\" name=\"a\" class=\"boolean\" value=\"1\"/>"
+                       "<setting id=\"b\" name=\"b\" class=\"list\" value=\"x\"><value name=\"x\"/></setting>"
+                       "<setting id=\"c\" name=\"c\" class=\"button\" value=\"go\"/>"
+                       "</menuGroup></settings>");
+    QTest::newRow("grouped settings: first") << grouped << quint64(0) << "a"
+                                             << "write 0";
+    QTest::newRow("grouped settings: list is not pressed") << grouped << quint64(1) << "b"
+                                                           << "none";
+    QTest::newRow("grouped settings: button writes its value") << grouped << quint64(2) << "c"
+                                                               << "write go";
+    QTest::newRow("grouped settings: past the end") << grouped << quint64(3) << ""
+                                                    << "none";
 
     const QString mixed = QStringLiteral(
         "<settings><setting id=\"sleep\" name=\"sleep\" class=\"sleep\"/>"
@@ -351,11 +358,16 @@ void TestPageRules::settingsRows_data()
         "<setting id=\"dsp\" name=\"dsp\" class=\"boolean\" value=\"0\"/>"
         "<setting id=\"mode\" name=\"mode\" class=\"boolean\" value=\"1\"><dependsOn name=\"dsp\" value=\"1\"/>"
         "</setting></settings>");
-    QTest::newRow("sleep") << mixed << quint64(0) << "sleep" << "sleep";
-    QTest::newRow("a group without children is a row") << mixed << quint64(1) << "" << "group network";
-    QTest::newRow("alarms") << mixed << quint64(2) << "alarms" << "alarms";
-    QTest::newRow("boolean flips") << mixed << quint64(3) << "dsp" << "write 1";
-    QTest::newRow("condition not met") << mixed << quint64(4) << "mode" << "none";
+    QTest::newRow("sleep") << mixed << quint64(0) << "sleep"
+                           << "sleep";
+    QTest::newRow("a group without children is a row") << mixed << quint64(1) << ""
+                                                       << "group network";
+    QTest::newRow("alarms") << mixed << quint64(2) << "alarms"
+                            << "alarms";
+    QTest::newRow("boolean flips") << mixed << quint64(3) << "dsp"
+                                   << "write 1";
+    QTest::newRow("condition not met") << mixed << quint64(4) << "mode"
+                                       << "none";
 }
 
 void TestPageRules::settingsRows()
@@ -390,10 +402,13 @@ void TestPageRules::serviceQueries_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("url");
     QTest::newRow("old service, empty parameter dropped") << "/ui/browse?a=1&service=Old&&b=2"
-                                                      << "/ui/browse?a=1&b=2&service=TIDAL";
-    QTest::newRow("no query") << "/ui/browse" << "/ui/browse?service=TIDAL";
-    QTest::newRow("only a service") << "/ui/browse?service=Old" << "/ui/browse?service=TIDAL";
-    QTest::newRow("a name that only starts alike stays") << "/x?services=1" << "/x?services=1&service=TIDAL";
+                                                          << "/ui/browse?a=1&b=2&service=TIDAL";
+    QTest::newRow("no query") << "/ui/browse"
+                              << "/ui/browse?service=TIDAL";
+    QTest::newRow("only a service") << "/ui/browse?service=Old"
+                                    << "/ui/browse?service=TIDAL";
+    QTest::newRow("a name that only starts alike stays") << "/x?services=1"
+                                                         << "/x?services=1&service=TIDAL";
 }
 
 void TestPageRules::serviceQueries()
@@ -426,9 +441,12 @@ void TestPageRules::continuationPaths_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("next");
-    QTest::newRow("no query") << "/Browse" << "/Browse?listContinuation=50";
-    QTest::newRow("an older part replaced") << "/Browse?a=1&listContinuation=25&b=2" << "/Browse?a=1&b=2&listContinuation=50";
-    QTest::newRow("a trailing & survives") << "/Browse?a=1&" << "/Browse?a=1&&listContinuation=50";
+    QTest::newRow("no query") << "/Browse"
+                              << "/Browse?listContinuation=50";
+    QTest::newRow("an older part replaced") << "/Browse?a=1&listContinuation=25&b=2"
+                                            << "/Browse?a=1&b=2&listContinuation=50";
+    QTest::newRow("a trailing & survives") << "/Browse?a=1&"
+                                           << "/Browse?a=1&&listContinuation=50";
 }
 
 void TestPageRules::continuationPaths()
@@ -447,15 +465,14 @@ void TestPageRules::jumpedPages_data()
     QTest::addColumn<bool>("applied");
     QTest::addColumn<QString>("next");
 
-    QTest::newRow("50 rows at 100 of 400") << quint64(5) << quint64(8) << 50 << std::optional<quint32>(400) << true
-                                           << "/ui/Songs?listContinuation=150";
-    QTest::newRow("50 rows at 100 of 150: the end") << quint64(5) << quint64(8) << 50 << std::optional<quint32>(150)
-                                                    << true << "";
+    QTest::newRow("50 rows at 100 of 400")
+        << quint64(5) << quint64(8) << 50 << std::optional<quint32>(400) << true << "/ui/Songs?listContinuation=150";
+    QTest::newRow("50 rows at 100 of 150: the end")
+        << quint64(5) << quint64(8) << 50 << std::optional<quint32>(150) << true << "";
     QTest::newRow("the list moved on") << quint64(4) << quint64(8) << 50 << std::optional<quint32>(400) << false << "";
-    QTest::newRow("a newer jump was sent") << quint64(5) << quint64(7) << 50 << std::optional<quint32>(400) << false
-                                           << "";
-    QTest::newRow("a part without rows") << quint64(5) << quint64(8) << 0 << std::optional<quint32>(400) << false
-                                         << "";
+    QTest::newRow("a newer jump was sent")
+        << quint64(5) << quint64(7) << 50 << std::optional<quint32>(400) << false << "";
+    QTest::newRow("a part without rows") << quint64(5) << quint64(8) << 0 << std::optional<quint32>(400) << false << "";
 }
 
 void TestPageRules::jumpedPages()
@@ -550,12 +567,13 @@ void TestPageRules::reportRows()
 
     PageKind::Report report{player(), PageKind::Report::MusicServices{}};
     if (shares)
-        report.report = PageKind::Report::NetworkShares{{bluos::ShareCheckbox{QStringLiteral("nas-music"), QStringLiteral("Music")}},
-                                                        removable ? std::optional<QString>(QStringLiteral("/sharecfg?x"))
-                                                                  : std::nullopt};
+        report.report = PageKind::Report::NetworkShares{
+            {bluos::ShareCheckbox{QStringLiteral("nas-music"), QStringLiteral("Music")}},
+            removable ? std::optional<QString>(QStringLiteral("/sharecfg?x")) : std::nullopt};
     else
-        report.report = PageKind::Report::MusicServices{{bluos::ServiceEntry{QStringLiteral("TIDAL"), QStringLiteral("/services/tidal")},
-                                                         bluos::ServiceEntry{QStringLiteral("Qobuz"), QStringLiteral("/services/qobuz")}}};
+        report.report = PageKind::Report::MusicServices{
+            {bluos::ServiceEntry{QStringLiteral("TIDAL"), QStringLiteral("/services/tidal")},
+             bluos::ServiceEntry{QStringLiteral("Qobuz"), QStringLiteral("/services/qobuz")}}};
     const corvale::ReportAction found = corvale::reportActionAt(report, row);
     QString did = QStringLiteral("nothing");
     if (const auto *open = std::get_if<corvale::ReportAction::OpenPage>(&found.value))

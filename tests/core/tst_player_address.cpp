@@ -8,11 +8,10 @@
 #include <random>
 #include <unordered_set>
 
-using corvale::PlayerAddress;
 using corvale::parsePlayerAddress;
+using corvale::PlayerAddress;
 
-class TestPlayerAddress : public QObject
-{
+class TestPlayerAddress : public QObject {
     Q_OBJECT
 
 private slots:
@@ -30,61 +29,112 @@ void TestPlayerAddress::parse_data()
     // The text form of the parsed address; empty when the text is refused.
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("bare ipv4 takes 11000") << "192.168.1.20" << "192.168.1.20:11000";
-    QTest::newRow("ipv4 with port") << "192.168.1.20:80" << "192.168.1.20:80";
-    QTest::newRow("port 0") << "10.0.0.1:0" << "10.0.0.1:0";
-    QTest::newRow("port 65535") << "10.0.0.1:65535" << "10.0.0.1:65535";
-    QTest::newRow("port with leading zeros") << "10.0.0.1:0080" << "10.0.0.1:80";
-    QTest::newRow("zero octets") << "0.0.0.0:1" << "0.0.0.0:1";
-    QTest::newRow("bare ipv6 takes 11000") << "fe80::1" << "[fe80::1]:11000";
-    QTest::newRow("bracketed ipv6 with port") << "[fe80::1]:8080" << "[fe80::1]:8080";
-    QTest::newRow("zone index dropped") << "[fe80::1%3]:8080" << "[fe80::1]:8080";
-    QTest::newRow("bare ipv6 ending in a number is all address") << "fe80::1:8080" << "[fe80::1:8080]:11000";
-    QTest::newRow("upper-case hex written lower") << "[FE80::A]:1" << "[fe80::a]:1";
-    QTest::newRow("leading zeros of groups dropped") << "0001:0db8::" << "[1:db8::]:11000";
-    QTest::newRow("unspecified") << "::" << "[::]:11000";
-    QTest::newRow("loopback") << "[::1]:11000" << "[::1]:11000";
-    QTest::newRow("eight groups, longest zero run shortened")
-        << "2001:db8:0:0:1:0:0:1" << "[2001:db8::1:0:0:1]:11000";
-    QTest::newRow("equal zero runs: the first is shortened") << "1:0:0:2:3:0:0:4" << "[1::2:3:0:0:4]:11000";
-    QTest::newRow("one zero group stays") << "2001:db8:0:1:1:1:1:1" << "[2001:db8:0:1:1:1:1:1]:11000";
-    QTest::newRow("ipv4-mapped keeps dotted form") << "::ffff:192.0.2.1" << "[::ffff:192.0.2.1]:11000";
-    QTest::newRow("ipv4-mapped written in hex") << "[::ffff:c000:201]:5" << "[::ffff:192.0.2.1]:5";
-    QTest::newRow("other embedded ipv4 written in hex") << "64:ff9b::192.0.2.1" << "[64:ff9b::c000:201]:11000";
-    QTest::newRow("full eight groups with ipv4 tail") << "1:2:3:4:5:6:1.2.3.4" << "[1:2:3:4:5:6:102:304]:11000";
+    QTest::newRow("bare ipv4 takes 11000") << "192.168.1.20"
+                                           << "192.168.1.20:11000";
+    QTest::newRow("ipv4 with port") << "192.168.1.20:80"
+                                    << "192.168.1.20:80";
+    QTest::newRow("port 0") << "10.0.0.1:0"
+                            << "10.0.0.1:0";
+    QTest::newRow("port 65535") << "10.0.0.1:65535"
+                                << "10.0.0.1:65535";
+    QTest::newRow("port with leading zeros") << "10.0.0.1:0080"
+                                             << "10.0.0.1:80";
+    QTest::newRow("zero octets") << "0.0.0.0:1"
+                                 << "0.0.0.0:1";
+    QTest::newRow("bare ipv6 takes 11000") << "fe80::1"
+                                           << "[fe80::1]:11000";
+    QTest::newRow("bracketed ipv6 with port") << "[fe80::1]:8080"
+                                              << "[fe80::1]:8080";
+    QTest::newRow("zone index dropped") << "[fe80::1%3]:8080"
+                                        << "[fe80::1]:8080";
+    QTest::newRow("bare ipv6 ending in a number is all address") << "fe80::1:8080"
+                                                                 << "[fe80::1:8080]:11000";
+    QTest::newRow("upper-case hex written lower") << "[FE80::A]:1"
+                                                  << "[fe80::a]:1";
+    QTest::newRow("leading zeros of groups dropped") << "0001:0db8::"
+                                                     << "[1:db8::]:11000";
+    QTest::newRow("unspecified") << "::"
+                                 << "[::]:11000";
+    QTest::newRow("loopback") << "[::1]:11000"
+                              << "[::1]:11000";
+    QTest::newRow("eight groups, longest zero run shortened") << "2001:db8:0:0:1:0:0:1"
+                                                              << "[2001:db8::1:0:0:1]:11000";
+    QTest::newRow("equal zero runs: the first is shortened") << "1:0:0:2:3:0:0:4"
+                                                             << "[1::2:3:0:0:4]:11000";
+    QTest::newRow("one zero group stays") << "2001:db8:0:1:1:1:1:1"
+                                          << "[2001:db8:0:1:1:1:1:1]:11000";
+    QTest::newRow("ipv4-mapped keeps dotted form") << "::ffff:192.0.2.1"
+                                                   << "[::ffff:192.0.2.1]:11000";
+    QTest::newRow("ipv4-mapped written in hex") << "[::ffff:c000:201]:5"
+                                                << "[::ffff:192.0.2.1]:5";
+    QTest::newRow("other embedded ipv4 written in hex") << "64:ff9b::192.0.2.1"
+                                                        << "[64:ff9b::c000:201]:11000";
+    QTest::newRow("full eight groups with ipv4 tail") << "1:2:3:4:5:6:1.2.3.4"
+                                                      << "[1:2:3:4:5:6:102:304]:11000";
 
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("space before") << " 192.168.1.20" << "";
-    QTest::newRow("space after") << "192.168.1.20 " << "";
-    QTest::newRow("space before port") << "192.168.1.20: 80" << "";
-    QTest::newRow("brackets without port") << "[fe80::1]" << "";
-    QTest::newRow("brackets with empty port") << "[fe80::1]:" << "";
-    QTest::newRow("host name with port") << "player.local:11000" << "";
-    QTest::newRow("host name") << "localhost" << "";
-    QTest::newRow("port above 65535") << "192.168.1.20:65536" << "";
-    QTest::newRow("empty port") << "192.168.1.20:" << "";
-    QTest::newRow("signed port") << "192.168.1.20:+80" << "";
-    QTest::newRow("port with junk") << "[::1]:80x" << "";
-    QTest::newRow("three octets") << "192.168.1" << "";
-    QTest::newRow("five octets") << "1.2.3.4.5" << "";
-    QTest::newRow("octet above 255") << "256.1.1.1" << "";
-    QTest::newRow("octet with leading zero") << "192.168.01.20" << "";
-    QTest::newRow("empty octet") << "192..1.20" << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("space before") << " 192.168.1.20"
+                                  << "";
+    QTest::newRow("space after") << "192.168.1.20 "
+                                 << "";
+    QTest::newRow("space before port") << "192.168.1.20: 80"
+                                       << "";
+    QTest::newRow("brackets without port") << "[fe80::1]"
+                                           << "";
+    QTest::newRow("brackets with empty port") << "[fe80::1]:"
+                                              << "";
+    QTest::newRow("host name with port") << "player.local:11000"
+                                         << "";
+    QTest::newRow("host name") << "localhost"
+                               << "";
+    QTest::newRow("port above 65535") << "192.168.1.20:65536"
+                                      << "";
+    QTest::newRow("empty port") << "192.168.1.20:"
+                                << "";
+    QTest::newRow("signed port") << "192.168.1.20:+80"
+                                 << "";
+    QTest::newRow("port with junk") << "[::1]:80x"
+                                    << "";
+    QTest::newRow("three octets") << "192.168.1"
+                                  << "";
+    QTest::newRow("five octets") << "1.2.3.4.5"
+                                 << "";
+    QTest::newRow("octet above 255") << "256.1.1.1"
+                                     << "";
+    QTest::newRow("octet with leading zero") << "192.168.01.20"
+                                             << "";
+    QTest::newRow("empty octet") << "192..1.20"
+                                 << "";
     QTest::newRow("non-ASCII digits") << QString::fromUtf8("\u0661.2.3.4") << "";
-    QTest::newRow("ipv4 in brackets") << "[192.168.1.20]:80" << "";
-    QTest::newRow("zone on bare ipv6") << "fe80::1%3" << "";
-    QTest::newRow("zone by name") << "[fe80::1%eth0]:80" << "";
-    QTest::newRow("empty zone") << "[fe80::1%]:80" << "";
-    QTest::newRow("two gaps") << "1::2::3" << "";
-    QTest::newRow("three colons") << "1:::2" << "";
-    QTest::newRow("nine groups") << "1:2:3:4:5:6:7:8:9" << "";
-    QTest::newRow("seven groups without gap") << "1:2:3:4:5:6:7" << "";
-    QTest::newRow("gap with eight groups") << "1:2:3:4::5:6:7:8" << "";
-    QTest::newRow("group of five digits") << "12345::" << "";
-    QTest::newRow("ipv4 before the gap") << "1.2.3.4::" << "";
-    QTest::newRow("ipv4 not at the end") << "::1.2.3.4:5" << "";
-    QTest::newRow("trailing single colon") << "1:2:3:4:5:6:7:" << "";
-    QTest::newRow("leading single colon") << ":1:2:3:4:5:6:7" << "";
+    QTest::newRow("ipv4 in brackets") << "[192.168.1.20]:80"
+                                      << "";
+    QTest::newRow("zone on bare ipv6") << "fe80::1%3"
+                                       << "";
+    QTest::newRow("zone by name") << "[fe80::1%eth0]:80"
+                                  << "";
+    QTest::newRow("empty zone") << "[fe80::1%]:80"
+                                << "";
+    QTest::newRow("two gaps") << "1::2::3"
+                              << "";
+    QTest::newRow("three colons") << "1:::2"
+                                  << "";
+    QTest::newRow("nine groups") << "1:2:3:4:5:6:7:8:9"
+                                 << "";
+    QTest::newRow("seven groups without gap") << "1:2:3:4:5:6:7"
+                                              << "";
+    QTest::newRow("gap with eight groups") << "1:2:3:4::5:6:7:8"
+                                           << "";
+    QTest::newRow("group of five digits") << "12345::"
+                                          << "";
+    QTest::newRow("ipv4 before the gap") << "1.2.3.4::"
+                                         << "";
+    QTest::newRow("ipv4 not at the end") << "::1.2.3.4:5"
+                                         << "";
+    QTest::newRow("trailing single colon") << "1:2:3:4:5:6:7:"
+                                           << "";
+    QTest::newRow("leading single colon") << ":1:2:3:4:5:6:7"
+                                          << "";
 }
 
 void TestPlayerAddress::parse()
@@ -112,13 +162,20 @@ void TestPlayerAddress::ordering_data()
     QTest::addColumn<QString>("lower");
     QTest::addColumn<QString>("higher");
 
-    QTest::newRow("every ipv4 before every ipv6") << "255.255.255.255:65535" << "[::]:0";
-    QTest::newRow("ipv4 before the ipv6 that maps it") << "1.2.3.4:1" << "[::ffff:1.2.3.4]:1";
-    QTest::newRow("bytes as numbers, not as text") << "9.0.0.0:1" << "10.0.0.0:0";
-    QTest::newRow("an earlier byte decides first") << "10.0.0.2:65535" << "10.0.1.1:0";
-    QTest::newRow("port after the address") << "10.0.0.1:80" << "10.0.0.1:11000";
-    QTest::newRow("ipv6 bytes") << "[::ffff]:9" << "[fe80::1]:0";
-    QTest::newRow("ipv6 port") << "[::1]:1" << "[::1]:2";
+    QTest::newRow("every ipv4 before every ipv6") << "255.255.255.255:65535"
+                                                  << "[::]:0";
+    QTest::newRow("ipv4 before the ipv6 that maps it") << "1.2.3.4:1"
+                                                       << "[::ffff:1.2.3.4]:1";
+    QTest::newRow("bytes as numbers, not as text") << "9.0.0.0:1"
+                                                   << "10.0.0.0:0";
+    QTest::newRow("an earlier byte decides first") << "10.0.0.2:65535"
+                                                   << "10.0.1.1:0";
+    QTest::newRow("port after the address") << "10.0.0.1:80"
+                                            << "10.0.0.1:11000";
+    QTest::newRow("ipv6 bytes") << "[::ffff]:9"
+                                << "[fe80::1]:0";
+    QTest::newRow("ipv6 port") << "[::1]:1"
+                               << "[::1]:2";
 }
 
 void TestPlayerAddress::ordering()
@@ -136,8 +193,8 @@ void TestPlayerAddress::ordering()
 void TestPlayerAddress::tableOrder()
 {
     const QStringList ordered = {
-        "9.9.9.9:11000", "10.0.0.1:80", "10.0.0.1:11000", "10.0.0.2:1", "192.168.1.20:11000",
-        "[::1]:11000", "[::ffff:10.0.0.1]:80", "[fe80::1]:1", "[fe80::1]:11000", "[fe80::2]:1",
+        "9.9.9.9:11000", "10.0.0.1:80",          "10.0.0.1:11000", "10.0.0.2:1",      "192.168.1.20:11000",
+        "[::1]:11000",   "[::ffff:10.0.0.1]:80", "[fe80::1]:1",    "[fe80::1]:11000", "[fe80::2]:1",
     };
     QList<PlayerAddress> addresses;
     for (const QString &text : ordered)
@@ -184,7 +241,6 @@ void TestPlayerAddress::identity()
     QCOMPARE(parsePlayerAddress(u"[fe80::1]:80")->hostText(), QStringLiteral("fe80::1"));
     QCOMPARE(parsePlayerAddress(u"[fe80::1]:80")->urlHost(), QStringLiteral("[fe80::1]"));
     QCOMPARE(v4.urlHost(), QStringLiteral("192.0.2.1"));
-
 }
 
 QTEST_GUILESS_MAIN(TestPlayerAddress)

@@ -153,7 +153,8 @@ struct Fake {
     // (path, raw target, ms since start) of every request, in arrival order.
     QList<std::tuple<QByteArray, QByteArray, qint64>> arrivals;
 
-    explicit Fake(const QString &name = QStringLiteral("Kitchen"), const QString &mac = QStringLiteral("90:56:82:4B:11:07"))
+    explicit Fake(const QString &name = QStringLiteral("Kitchen"),
+                  const QString &mac = QStringLiteral("90:56:82:4B:11:07"))
     {
         clock.start();
         QObject::connect(&player, &fakeplayer::FakePlayer::requestReceived, &player,

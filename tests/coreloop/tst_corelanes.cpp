@@ -44,10 +44,7 @@ private slots:
     }
 
 private:
-    bluos::PlayerClient client(const Fake &fake) const
-    {
-        return bluos::PlayerClient(fake.address(), m_settings);
-    }
+    bluos::PlayerClient client(const Fake &fake) const { return bluos::PlayerClient(fake.address(), m_settings); }
     std::shared_ptr<bluos::ClientSettings> m_settings;
 };
 

@@ -7,8 +7,8 @@
 #include "corvale/core/grouping.h"
 #include "corvale/core/lookups.h"
 
-#include <QTemporaryDir>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThreadPool>
 
 using namespace coretest;
@@ -17,7 +17,10 @@ using corvale::PlayerAddress;
 using corvale::PlayerRecord;
 
 namespace {
-PlayerAddress at(const char *text) { return *corvale::parsePlayerAddress(QString::fromLatin1(text)); }
+PlayerAddress at(const char *text)
+{
+    return *corvale::parsePlayerAddress(QString::fromLatin1(text));
+}
 
 PlayerRecord record(const QString &name, bool answering)
 {
@@ -73,9 +76,12 @@ void TestCoreLogic::settingsLinks_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("isSettings");
     QTest::addColumn<std::optional<QString>>("id");
-    QTest::newRow("capitals") << QStringLiteral("/SETTINGS?id=audio") << true << std::optional<QString>(QStringLiteral("audio"));
-    QTest::newRow("encoded space") << QStringLiteral("/settings?id=a%20b") << true << std::optional<QString>(QStringLiteral("a b"));
-    QTest::newRow("plus") << QStringLiteral("/settings?x=1&id=a+b") << true << std::optional<QString>(QStringLiteral("a b"));
+    QTest::newRow("capitals") << QStringLiteral("/SETTINGS?id=audio") << true
+                              << std::optional<QString>(QStringLiteral("audio"));
+    QTest::newRow("encoded space") << QStringLiteral("/settings?id=a%20b") << true
+                                   << std::optional<QString>(QStringLiteral("a b"));
+    QTest::newRow("plus") << QStringLiteral("/settings?x=1&id=a+b") << true
+                          << std::optional<QString>(QStringLiteral("a b"));
     QTest::newRow("no query") << QStringLiteral("/settings") << true << std::optional<QString>();
     QTest::newRow("empty id") << QStringLiteral("/settings?id=") << true << std::optional<QString>(QString());
     QTest::newRow("deeper path") << QStringLiteral("/settings/audio?id=x") << false << std::optional<QString>();
@@ -97,9 +103,10 @@ void TestCoreLogic::serviceParams_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<std::optional<QString>>("service");
-    QTest::newRow("kept encoded") << QStringLiteral("/Play?inputService=Spotify%20Connect") << std::optional<QString>(QStringLiteral("Spotify%20Connect"));
-    QTest::newRow("too short, then empty, then one") << QStringLiteral("/x?Service=A&bService=&cService=C")
-                                                     << std::optional<QString>(QStringLiteral("C"));
+    QTest::newRow("kept encoded") << QStringLiteral("/Play?inputService=Spotify%20Connect")
+                                  << std::optional<QString>(QStringLiteral("Spotify%20Connect"));
+    QTest::newRow("too short, then empty, then one")
+        << QStringLiteral("/x?Service=A&bService=&cService=C") << std::optional<QString>(QStringLiteral("C"));
     QTest::newRow("no query") << QStringLiteral("/Play") << std::optional<QString>();
 }
 
@@ -126,7 +133,8 @@ void TestCoreLogic::prefetchOrders_data()
     QTest::addColumn<qsizetype>("count");
     QTest::addColumn<QList<qsizetype>>("order");
     using Range = std::optional<std::pair<qsizetype, qsizetype>>;
-    QTest::newRow("10 to 12 of 100") << Range({10, 12}) << qsizetype(100) << QList<qsizetype>{10, 11, 12, 13, 14, 15, 9, 8, 7};
+    QTest::newRow("10 to 12 of 100") << Range({10, 12}) << qsizetype(100)
+                                     << QList<qsizetype>{10, 11, 12, 13, 14, 15, 9, 8, 7};
     QTest::newRow("5 to 8 of 7") << Range({5, 8}) << qsizetype(7) << QList<qsizetype>{5, 6, 4, 3};
     QTest::newRow("none visible") << Range() << qsizetype(3) << QList<qsizetype>{0, 1, 2};
     QTest::newRow("empty list") << Range({0, 4}) << qsizetype(0) << QList<qsizetype>{};
@@ -155,11 +163,16 @@ void TestCoreLogic::leaderAddressReadsTheTrimmedMaster_data()
     QTest::addColumn<QString>("master");
     QTest::addColumn<std::optional<quint16>>("port");
     QTest::addColumn<std::optional<PlayerAddress>>("leader");
-    QTest::newRow("no port") << QStringLiteral("192.168.1.20") << std::optional<quint16>() << std::optional(at("192.168.1.20:11000"));
-    QTest::newRow("spaces") << QStringLiteral("  192.168.1.20\n") << std::optional<quint16>(11010) << std::optional(at("192.168.1.20:11010"));
-    QTest::newRow("ipv6") << QStringLiteral(" fe80::1 ") << std::optional<quint16>() << std::optional(at("[fe80::1]:11000"));
-    QTest::newRow("host name") << QStringLiteral("kitchen.local") << std::optional<quint16>() << std::optional<PlayerAddress>();
-    QTest::newRow("with port") << QStringLiteral("192.168.1.20:11000") << std::optional<quint16>() << std::optional<PlayerAddress>();
+    QTest::newRow("no port") << QStringLiteral("192.168.1.20") << std::optional<quint16>()
+                             << std::optional(at("192.168.1.20:11000"));
+    QTest::newRow("spaces") << QStringLiteral("  192.168.1.20\n") << std::optional<quint16>(11010)
+                            << std::optional(at("192.168.1.20:11010"));
+    QTest::newRow("ipv6") << QStringLiteral(" fe80::1 ") << std::optional<quint16>()
+                          << std::optional(at("[fe80::1]:11000"));
+    QTest::newRow("host name") << QStringLiteral("kitchen.local") << std::optional<quint16>()
+                               << std::optional<PlayerAddress>();
+    QTest::newRow("with port") << QStringLiteral("192.168.1.20:11000") << std::optional<quint16>()
+                               << std::optional<PlayerAddress>();
 }
 
 void TestCoreLogic::leaderAddressReadsTheTrimmedMaster()
@@ -181,15 +194,20 @@ void TestCoreLogic::cardTexts_data()
     QTest::addColumn<QString>("artist");
     QTest::addColumn<QString>("service");
     QTest::addColumn<bool>("playing");
-    QTest::newRow("song and band") << QStringLiteral("<state>stream</state><title1>Song</title1><artist>Band</artist><service>X</service>")
-                                   << QStringLiteral("Song — Band") << QStringLiteral("Band") << QStringLiteral("X") << true;
-    QTest::newRow("artist is the title") << QStringLiteral("<state>play</state><title1>Song</title1><artist>Song</artist>")
+    QTest::newRow("song and band") << QStringLiteral(
+        "<state>stream</state><title1>Song</title1><artist>Band</artist><service>X</service>")
+                                   << QStringLiteral("Song — Band") << QStringLiteral("Band") << QStringLiteral("X")
+                                   << true;
+    QTest::newRow("artist is the title") << QStringLiteral(
+        "<state>play</state><title1>Song</title1><artist>Song</artist>")
                                          << QStringLiteral("Song") << QStringLiteral("Song") << QString() << true;
     QTest::newRow("empty artist beats title2")
-        << QStringLiteral("<state>pause</state><title1>Song</title1><artist></artist><title2>Other</title2><serviceName></serviceName><service>Y</service>")
+        << QStringLiteral("<state>pause</state><title1>Song</title1><artist></artist><title2>Other</"
+                          "title2><serviceName></serviceName><service>Y</service>")
         << QStringLiteral("Song") << QString() << QString() << false;
-    QTest::newRow("title2 without artist") << QStringLiteral("<title1>Song</title1><title2>Other</title2>")
-                                           << QStringLiteral("Song — Other") << QStringLiteral("Other") << QString() << false;
+    QTest::newRow("title2 without artist")
+        << QStringLiteral("<title1>Song</title1><title2>Other</title2>") << QStringLiteral("Song — Other")
+        << QStringLiteral("Other") << QString() << false;
 }
 
 void TestCoreLogic::cardTexts()
@@ -201,7 +219,8 @@ void TestCoreLogic::cardTexts()
     QFETCH(bool, playing);
     Core core;
     core.context->players.emplace(at("127.0.1.1"), record(QStringLiteral("Den"), false));
-    const auto status = corvale::readStatusDocument(QStringLiteral("<status etag=\"1\">%1</status>").arg(xml).toUtf8(), nullptr);
+    const auto status =
+        corvale::readStatusDocument(QStringLiteral("<status etag=\"1\">%1</status>").arg(xml).toUtf8(), nullptr);
     QVERIFY(status);
     corvale::applyStatusToCard(*core.context, at("127.0.1.1"), *status);
     const auto &card = core.record(at("127.0.1.1"))->card;
@@ -268,8 +287,10 @@ void TestCoreLogic::groupedFollowers_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("master");
     QTest::addColumn<bool>("grouped");
-    QTest::newRow("default port matches 11000") << QStringLiteral("127.0.1.1:11000") << QStringLiteral("127.0.1.1") << true;
-    QTest::newRow("default port misses 11010") << QStringLiteral("127.0.1.1:11010") << QStringLiteral("127.0.1.1") << false;
+    QTest::newRow("default port matches 11000")
+        << QStringLiteral("127.0.1.1:11000") << QStringLiteral("127.0.1.1") << true;
+    QTest::newRow("default port misses 11010")
+        << QStringLiteral("127.0.1.1:11010") << QStringLiteral("127.0.1.1") << false;
     QTest::newRow("spaces") << QStringLiteral("127.0.1.1:11000") << QStringLiteral(" 127.0.1.1 ") << true;
     QTest::newRow("host name") << QStringLiteral("127.0.1.1:11000") << QStringLiteral("leader.local") << false;
 }
@@ -309,7 +330,8 @@ void TestCoreLogic::ungroupToasts()
     // listening here, so the failure is only logged).
     LogLines log;
     core.send(Command::Ungroup{listed});
-    QTRY_COMPARE(log.matching({"grouping failed: ", "master=" + leader.toString(), "target=127.0.0.2:11000"}).size(), 1);
+    QTRY_COMPARE(log.matching({"grouping failed: ", "master=" + leader.toString(), "target=127.0.0.2:11000"}).size(),
+                 1);
 
     core.send(Command::Ungroup{kitchen});
     QTRY_COMPARE(core.publisher->toasts, QStringList{QStringLiteral("Not grouped: Kitchen is not responding")});
@@ -330,10 +352,12 @@ void TestCoreLogic::groupAllMessages()
     Core core;
     const PlayerAddress leader = at("127.0.1.1");
     core.context->players.emplace(leader, record(QStringLiteral("Leader"), true));
-    QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)), QStringLiteral("No other players to group"));
+    QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
+             QStringLiteral("No other players to group"));
     core.context->players.emplace(at("127.0.1.2"), record(QStringLiteral("A"), false));
     core.context->players.emplace(at("127.0.1.3"), record(QStringLiteral("B"), false));
-    QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)), QStringLiteral("No other players are responding"));
+    QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
+             QStringLiteral("No other players are responding"));
     core.record(at("127.0.1.2"))->card.updating = true;
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
              QStringLiteral("No other players to group: A is installing an update"));
@@ -419,8 +443,9 @@ void TestCoreLogic::addPlayerByAddressTrims()
     core.send(Command::AddPlayerByAddress{QStringLiteral("  nowhere:1 ")});
     core.send(Command::AddPlayerByAddress{QStringLiteral(" %1\t").arg(fake.text())});
     QTRY_VERIFY(core.answering(fake.address()));
-    QCOMPARE(core.publisher->toasts, (QStringList{QStringLiteral("nowhere:1 is not an address"),
-                                                  QStringLiteral("looking for a player at %1").arg(fake.text())}));
+    QCOMPARE(core.publisher->toasts,
+             (QStringList{QStringLiteral("nowhere:1 is not an address"),
+                          QStringLiteral("looking for a player at %1").arg(fake.text())}));
     QCOMPARE(core.record(fake.address())->card.addressText, fake.text());
 }
 
@@ -501,7 +526,8 @@ void TestCoreLogic::mergeKeepsWhatWasRememberedAndForgotten()
     core.context->knownPlayersLoaded = false;
     const QString mac = QStringLiteral("001122334455");
     // Remembered meanwhile: the player now at .7 (same MAC as the file's .5), and a new one.
-    core.context->knownPlayers = {corvale::KnownPlayer{mac, at("127.0.1.7")}, corvale::KnownPlayer{std::nullopt, at("127.0.1.8")}};
+    core.context->knownPlayers = {corvale::KnownPlayer{mac, at("127.0.1.7")},
+                                  corvale::KnownPlayer{std::nullopt, at("127.0.1.8")}};
     core.context->forgottenBeforeLoad = {at("127.0.1.6")};
     const corvale::KnownPlayers file{corvale::KnownPlayer{mac, at("127.0.1.5")},
                                      corvale::KnownPlayer{std::nullopt, at("127.0.1.6")},

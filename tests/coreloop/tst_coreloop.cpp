@@ -77,7 +77,8 @@ void TestCoreLoop::failedTransportIsLogged()
     corvale::adoptPlayer(core.context, fake.address());
     QTRY_VERIFY(core.answering(fake.address()));
     core.send(Command::Transport{fake.address(), TransportCommand::Toggle{}});
-    QTRY_COMPARE(log.matching({"WARN", "corvale_gui", "command failed: ", "id=" + fake.text(), "action=Toggle"}).size(), 1);
+    QTRY_COMPARE(log.matching({"WARN", "corvale_gui", "command failed: ", "id=" + fake.text(), "action=Toggle"}).size(),
+                 1);
     QVERIFY(core.publisher->toasts.isEmpty());
 }
 
@@ -205,8 +206,8 @@ void TestCoreLoop::selectionMovesOffASilentPlayer()
     QTRY_COMPARE(core.context->selected, answering.address());
     QCOMPARE(core.context->selectionEpoch, epoch + 1);
     QVERIFY(!core.context->selectionChanged);
-    QCOMPARE(log.matching({"moved the selection to a player that answers", "from=" + silent.text(),
-                           "to=" + answering.text()})
+    QCOMPARE(log.matching(
+                    {"moved the selection to a player that answers", "from=" + silent.text(), "to=" + answering.text()})
                  .size(),
              1);
     QVERIFY(core.publisher->selections.contains(std::pair(answering.address(), true)));

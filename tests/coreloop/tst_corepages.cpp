@@ -29,10 +29,14 @@ namespace {
 QString placementName(Placement placement)
 {
     switch (placement) {
-    case Placement::Replace: return QStringLiteral("replace");
-    case Placement::Push: return QStringLiteral("push");
-    case Placement::ReplaceTop: return QStringLiteral("replace-top");
-    case Placement::NoScreen: return QStringLiteral("no-screen");
+    case Placement::Replace:
+        return QStringLiteral("replace");
+    case Placement::Push:
+        return QStringLiteral("push");
+    case Placement::ReplaceTop:
+        return QStringLiteral("replace-top");
+    case Placement::NoScreen:
+        return QStringLiteral("no-screen");
     }
     return {};
 }
@@ -109,7 +113,9 @@ struct PagesCore : Core {
                                bool changed) {
             started.append(QStringLiteral("readSources %1 %2").arg(generation).arg(changed));
         };
-        t.chooseInput = [this](corvale::AppContextPtr, quint64 row) { started.append(QStringLiteral("chooseInput %1").arg(row)); };
+        t.chooseInput = [this](corvale::AppContextPtr, quint64 row) {
+            started.append(QStringLiteral("chooseInput %1").arg(row));
+        };
         t.openPage = [this](corvale::AppContextPtr, PlayerAddress, QString url, Placement placement) {
             started.append(QStringLiteral("openPage %1 %2").arg(url, placementName(placement)));
         };
@@ -130,16 +136,16 @@ struct PagesCore : Core {
             return launchTime ? launchThatTakes(*launchTime) : launchThatHangs(hang);
         };
         t.checkUpgrade = [this](corvale::AppContextPtr, std::optional<bluos::PlayerClient>, quint64 entry,
-                                std::optional<PlayerAddress>, quint64) {
-            started.append(QStringLiteral("checkUpgrade %1").arg(entry));
-        };
+                                std::optional<PlayerAddress>,
+                                quint64) { started.append(QStringLiteral("checkUpgrade %1").arg(entry)); };
         t.writeSettingJson = [this](corvale::AppContextPtr, corvale::LaneTurn, bluos::PlayerClient, QString value,
                                     bluos::Setting setting, std::optional<QString>, PlayerAddress) {
             started.append(QStringLiteral("writeSettingJson %1 %2").arg(setting.id, value));
         };
         t.changeSetting = [this](corvale::AppContextPtr, corvale::LaneTurn, bluos::PlayerClient, bluos::Setting setting,
                                  QString value, PlayerAddress, std::optional<QString> key, bool notTyped) {
-            started.append(QStringLiteral("changeSetting %1 %2 %3 %4").arg(setting.id, value, key.value_or("-")).arg(notTyped));
+            started.append(
+                QStringLiteral("changeSetting %1 %2 %3 %4").arg(setting.id, value, key.value_or("-")).arg(notTyped));
         };
         t.openSharesPage = [this](corvale::AppContextPtr, std::optional<quint64>, bluos::PlayerClient, bool reload,
                                   PlayerAddress) { started.append(QStringLiteral("openSharesPage %1").arg(reload)); };
@@ -213,8 +219,9 @@ void holdConfiguration(PagesCore &core, const PlayerAddress &player)
     state.searchUrl = QStringLiteral("/ui/Search");
     bluos::Screen sources;
     bluos::ScreenSection inputs, groups;
-    inputs.items = {item(QStringLiteral("Optical"), action(QStringLiteral("/Play?url=Optical"), bluos::ActionKind::PlayerLink)),
-                    item(QStringLiteral("Bluetooth"))};
+    inputs.items = {
+        item(QStringLiteral("Optical"), action(QStringLiteral("/Play?url=Optical"), bluos::ActionKind::PlayerLink)),
+        item(QStringLiteral("Bluetooth"))};
     groups.items = {item(QStringLiteral("TuneIn"), action(QStringLiteral("/ui/TuneIn")))};
     groups.buttons = {button(QStringLiteral("All"), action(QStringLiteral("/ui/Radio")))};
     sources.sections = {inputs, groups};
@@ -347,8 +354,9 @@ void TestCorePages::navigationBeforeConfiguration()
     core.send(Command::OpenSearch{});
     core.flush();
     QCOMPARE(core.publisher->toasts.size(), 2);
-    QCOMPARE(core.started, (QStringList{QStringLiteral("readSources %1 0").arg(generation),
-                                        QStringLiteral("readSources %1 0").arg(generation + 1)}));
+    QCOMPARE(core.started,
+             (QStringList{QStringLiteral("readSources %1 0").arg(generation),
+                          QStringLiteral("readSources %1 0").arg(generation + 1)}));
 }
 
 void TestCorePages::searchMarksItsEntry()
@@ -380,11 +388,11 @@ void TestCorePages::chooseServiceByPage()
     QCOMPARE(core.started, QStringList{"chooseInput 4"});
 
     // On the settings page the same row is the settings row: a press on switch number 4.
-    const bluos::Settings document = settingsDocument(QStringLiteral(
-        "<settings><menuGroup id=\"g\" displayName=\"General\">"
-        "<setting id=\"r0\" class=\"text\"/><setting id=\"r1\" class=\"text\"/>"
-        "<setting id=\"r2\" class=\"text\"/><setting id=\"r3\" class=\"text\"/></menuGroup>"
-        "<setting id=\"autoplay\" name=\"autoplay\" class=\"boolean\" value=\"0\"/></settings>"));
+    const bluos::Settings document = settingsDocument(
+        QStringLiteral("<settings><menuGroup id=\"g\" displayName=\"General\">"
+                       "<setting id=\"r0\" class=\"text\"/><setting id=\"r1\" class=\"text\"/>"
+                       "<setting id=\"r2\" class=\"text\"/><setting id=\"r3\" class=\"text\"/></menuGroup>"
+                       "<setting id=\"autoplay\" name=\"autoplay\" class=\"boolean\" value=\"0\"/></settings>"));
     core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
     core.started.clear();
     core.send(Command::ChooseService{4});
@@ -496,7 +504,8 @@ void TestCorePages::foreignScreensAreRefused()
     core.flush();
     QCOMPARE(core.started.size(), 2);
     // The presses say why; the list commands end silently.
-    QCOMPARE(core.publisher->toasts, (QStringList{"That screen is another player's", "That screen is another player's"}));
+    QCOMPARE(core.publisher->toasts,
+             (QStringList{"That screen is another player's", "That screen is another player's"}));
 }
 
 void TestCorePages::pageCommandsElsewhereDoNothing_data()
@@ -758,8 +767,8 @@ void TestCorePages::settingsLinks_data()
     QTest::addColumn<QString>("toast");
 
     QTest::newRow("the shares page") << "/sharecfg?x=1" << QStringList{"openSharesPage 0"} << "";
-    QTest::newRow("the WiFi form") << "wificfg?noheader=1"
-                                   << QStringList{"openPlayerPage WiFi /wificfg?noheader=1 1"} << "";
+    QTest::newRow("the WiFi form") << "wificfg?noheader=1" << QStringList{"openPlayerPage WiFi /wificfg?noheader=1 1"}
+                                   << "";
     QTest::newRow("another web host") << "https://example.com/help"
                                       << QStringList{"openInBrowser https://example.com/help"} << "";
     QTest::newRow("a page on the player") << "/help" << QStringList{"openInBrowser http://127.0.0.1/help"} << "";
@@ -776,8 +785,9 @@ void TestCorePages::settingsLinks()
     core.launchTime = std::chrono::milliseconds(0);
     Fake fake;
     choose(core, fake);
-    const bluos::Settings document = settingsDocument(
-        QStringLiteral("<settings><setting id=\"more\" class=\"button\" url=\"%1\"/></settings>").arg(link.toHtmlEscaped()));
+    const bluos::Settings document =
+        settingsDocument(QStringLiteral("<settings><setting id=\"more\" class=\"button\" url=\"%1\"/></settings>")
+                             .arg(link.toHtmlEscaped()));
     core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
 
     core.send(Command::PressSettingRow{0});
@@ -795,8 +805,8 @@ void TestCorePages::browserLaunchWaitIsBounded()
     PagesCore core(timings);
     Fake fake;
     choose(core, fake);
-    const bluos::Settings document = settingsDocument(
-        QStringLiteral("<settings><setting id=\"help\" class=\"button\" url=\"https://example.com/help\"/></settings>"));
+    const bluos::Settings document = settingsDocument(QStringLiteral(
+        "<settings><setting id=\"help\" class=\"button\" url=\"https://example.com/help\"/></settings>"));
     const PageKind::Settings settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
     core.state().page = settings;
 
@@ -829,20 +839,23 @@ void TestCorePages::sliderWritesOnTheStepGrid()
     PagesCore core;
     Fake fake;
     choose(core, fake);
-    const bluos::Settings document = settingsDocument(QStringLiteral(
-        "<settings><menuGroup id=\"audio\" displayName=\"Audio\">"
-        "<setting id=\"treble\" name=\"treble\" class=\"range\" value=\"0\"><value min=\"-6\" max=\"6\" step=\"0.25\"/></setting>"
-        "<setting id=\"name\" name=\"name\" class=\"text\" value=\"Den\"/>"
-        "</menuGroup></settings>"));
-    core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{QStringLiteral("audio"), document}}};
+    const bluos::Settings document =
+        settingsDocument(QStringLiteral("<settings><menuGroup id=\"audio\" displayName=\"Audio\">"
+                                        "<setting id=\"treble\" name=\"treble\" class=\"range\" value=\"0\"><value "
+                                        "min=\"-6\" max=\"6\" step=\"0.25\"/></setting>"
+                                        "<setting id=\"name\" name=\"name\" class=\"text\" value=\"Den\"/>"
+                                        "</menuGroup></settings>"));
+    core.state().page =
+        PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{QStringLiteral("audio"), document}}};
 
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Slid{3.25f}});
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Slid{9.0f}});
     core.send(Command::ChangeSetting{1, corvale::SettingInput::Typed{"Kitchen"}});
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Chosen{0}}); // a range has no options
     core.flush();
-    QCOMPARE(core.started, (QStringList{"changeSetting treble 3.25 audio 1", "changeSetting treble 6.00 audio 1",
-                                        "changeSetting name Kitchen audio 0"}));
+    QCOMPARE(core.started,
+             (QStringList{"changeSetting treble 3.25 audio 1", "changeSetting treble 6.00 audio 1",
+                          "changeSetting name Kitchen audio 0"}));
 
     // Typed texts belong to one sub-page; cancelling one republishes, cancelling none does not.
     core.send(Command::EditSettingText{1, QStringLiteral("Kit")});
@@ -864,8 +877,9 @@ void TestCorePages::playerForms()
     Fake fake;
     choose(core, fake);
     const bluos::Settings root = settingsDocument(QStringLiteral("<settings/>"));
-    core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, root},
-                                                            PageKind::SettingsSubPage{QStringLiteral("network"), root}}};
+    core.state().page = PageKind::Settings{
+        fake.address(),
+        {PageKind::SettingsSubPage{std::nullopt, root}, PageKind::SettingsSubPage{QStringLiteral("network"), root}}};
     core.send(Command::OpenPlayerPage{QStringLiteral("Network"), QStringLiteral("/netcfg"), fake.address()});
     core.flush();
     QCOMPARE(core.started, QStringList{"openPlayerPage Network /netcfg 1"});
@@ -875,12 +889,14 @@ void TestCorePages::playerForms()
 
     // The page as read: a note, three fields and two buttons.
     bluos::WebForm read;
-    read.fields = {field(QStringLiteral("ssid")), field(QStringLiteral("dhcp"), bluos::FormField::Kind::Checkbox),
-                   field(QStringLiteral("band"), bluos::FormField::Kind::Choice, {QStringLiteral("2.4"), QStringLiteral("5")})};
+    read.fields = {
+        field(QStringLiteral("ssid")), field(QStringLiteral("dhcp"), bluos::FormField::Kind::Checkbox),
+        field(QStringLiteral("band"), bluos::FormField::Kind::Choice, {QStringLiteral("2.4"), QStringLiteral("5")})};
     read.buttons = {bluos::SubmitButton{QStringLiteral("save"), QStringLiteral("Save")},
                     bluos::SubmitButton{QStringLiteral("scan"), QStringLiteral("Scan")}};
-    const auto [shown, identity] = corvale::showPlayerForm(*core.context, fake.address(), true, 1, QStringLiteral("Network"),
-                                                           read, QStringLiteral("Changes restart the player"));
+    const auto [shown, identity] =
+        corvale::showPlayerForm(*core.context, fake.address(), true, 1, QStringLiteral("Network"), read,
+                                QStringLiteral("Changes restart the player"));
     QVERIFY(shown && identity == 1);
     form = core.state().page.as<PageKind::PlayerForm>();
     core.send(Command::ChangeFormField{2, corvale::SettingInput::Pressed{}});
@@ -941,8 +957,8 @@ void TestCorePages::alarmEditor()
     // Never saved: deleting only closes the editor.
     core.serve(Command::PressSettingRow{9006});
     core.flush();
-    QCOMPARE(core.started, (QStringList{"saveAlarm 7:0 15 end=0900 volume=0 backup=1",
-                                        "saveAlarm 7:0 30 end=- volume=0 backup=1"}));
+    QCOMPARE(core.started,
+             (QStringList{"saveAlarm 7:0 15 end=0900 volume=0 backup=1", "saveAlarm 7:0 30 end=- volume=0 backup=1"}));
     QVERIFY(!core.state().page.as<PageKind::Alarms>()->alarms.editor);
 
     // A saved alarm keeps its stop time and is deleted by asking the player.

@@ -67,8 +67,8 @@ void TestCoreQueue::loadMoreWithEverythingHeldSendsNothing()
 
 void TestCoreQueue::pageOfAReplacedQueue_data()
 {
-    QTest::addColumn<QString>("pid");    // in the status; empty: none
-    QTest::addColumn<int>("pageId");     // -1: the page has none
+    QTest::addColumn<QString>("pid"); // in the status; empty: none
+    QTest::addColumn<int>("pageId"); // -1: the page has none
     QTest::addColumn<bool>("stored");
 
     QTest::newRow("status 7, page 6") << "7" << 6 << false;
@@ -146,7 +146,8 @@ void TestCoreQueue::retriesThenGivesUp()
     for (int gap = 1; gap < 5; ++gap) {
         const qint64 pause = 40 << (gap - 1);
         const qint64 took = at.at(gap) - at.at(gap - 1);
-        QVERIFY2(took >= pause && took < pause + 150, qPrintable(QStringLiteral("gap %1 took %2 ms").arg(gap).arg(took)));
+        QVERIFY2(took >= pause && took < pause + 150,
+                 qPrintable(QStringLiteral("gap %1 took %2 ms").arg(gap).arg(took)));
     }
     QCOMPARE(heldRows(core, fake.address()), qsizetype(-1));
 }
@@ -165,7 +166,8 @@ void TestCoreQueue::retryStopsWhenAnotherPlayerIsChosen()
     rereadFailing(core, fake, before);
     QTRY_COMPARE(fake.player.requests("/Playlist").size(), before + 1);
     core.send(Command::SelectPlayer{other.address()});
-    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"the pane is not waiting on this read any more", "attempt=1"}).isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"the pane is not waiting on this read any more", "attempt=1"}).isEmpty(),
+                             3000);
     QTest::qWait(100);
     QCOMPARE(fake.player.requests("/Playlist").size(), before + 1);
 }
@@ -217,7 +219,8 @@ void TestCoreQueue::saveQueue_data()
 
     QTest::newRow("spaces around") << "  Party  " << QByteArray("/Save?name=Party") << "Saved as \"Party\"";
     QTest::newRow("only spaces") << "   " << QByteArray() << QString();
-    QTest::newRow("a plus in the name") << "Rock+Roll" << QByteArray("/Save?name=Rock%2BRoll") << "Saved as \"Rock+Roll\"";
+    QTest::newRow("a plus in the name") << "Rock+Roll" << QByteArray("/Save?name=Rock%2BRoll")
+                                        << "Saved as \"Rock+Roll\"";
 }
 
 void TestCoreQueue::saveQueue()

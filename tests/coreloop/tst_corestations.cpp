@@ -18,8 +18,7 @@ struct StationsRun {
     Core core;
     explicit StationsRun(const QString &folder, corvale::StoreOptions options)
         : files(folder, options), core(fastTimings(), &files)
-    {
-    }
+    {}
     const PageKind::Stations *page() const { return core.context->state.page.as<PageKind::Stations>(); }
     QList<CustomStation> shown() const { return page() ? page()->stations : QList<CustomStation>{}; }
 };
@@ -39,7 +38,7 @@ void TestCoreStations::addStation_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("toast"); // empty: none
-    QTest::addColumn<int>("count");     // stations afterwards, one held before
+    QTest::addColumn<int>("count"); // stations afterwards, one held before
 
     const QString needsHttp = QStringLiteral("A station needs an http or https address");
     QTest::newRow("only spaces") << "   " << QString() << 1;
@@ -48,7 +47,8 @@ void TestCoreStations::addStation_data()
     QTest::newRow("a third slash") << "http:///live" << needsHttp << 1;
     QTest::newRow("a space inside") << "http://radio.example/my live" << needsHttp << 1;
     QTest::newRow("capital scheme") << "HTTPS://radio.example/jazz" << QString() << 2;
-    QTest::newRow("already here") << "  http://radio.example/first  " << "That station is already here" << 1;
+    QTest::newRow("already here") << "  http://radio.example/first  "
+                                  << "That station is already here" << 1;
 }
 
 void TestCoreStations::addStation()
@@ -74,7 +74,8 @@ void TestCoreStations::fullListTakesNoMore()
     StationsRun run(folder.path(), quickSaves());
     run.core.send(Command::OpenStations{});
     for (int i = 0; i < 129; ++i)
-        run.core.send(Command::AddStation{QStringLiteral("S%1").arg(i), QStringLiteral("http://radio.example/%1").arg(i)});
+        run.core.send(
+            Command::AddStation{QStringLiteral("S%1").arg(i), QStringLiteral("http://radio.example/%1").arg(i)});
     run.core.send(Command::SaveStations{});
     QTest::qWait(200);
     QCOMPARE(run.shown().size(), qsizetype(128));
@@ -93,19 +94,20 @@ void TestCoreStations::editsReachTheFile()
                                               QStringLiteral("http://radio.example/") + QString::fromLatin1(name)});
         run.core.send(Command::RenameStation{1, QStringLiteral("  Bee\t ")});
         run.core.send(Command::MoveStation{0, 2});
-        run.core.send(Command::MoveStation{1, 1});  // the same row: nothing
-        run.core.send(Command::MoveStation{0, 9});  // out of range: nothing
+        run.core.send(Command::MoveStation{1, 1}); // the same row: nothing
+        run.core.send(Command::MoveStation{0, 9}); // out of range: nothing
         run.core.send(Command::ToggleStationEditing{});
         run.core.send(Command::RemoveStation{0});
-        run.core.send(Command::RemoveStation{5});   // out of range: nothing
+        run.core.send(Command::RemoveStation{5}); // out of range: nothing
         QTRY_COMPARE(run.core.publisher->toasts, QStringList{"Removed Bee"});
         QVERIFY(run.page()->editing);
         QTest::qWait(100);
     }
     corvale::StoredFiles again(folder.path(), quickSaves());
     const QList<CustomStation> kept = corvale::loadStations(again.stations());
-    QCOMPARE(kept, (QList<CustomStation>{{QStringLiteral("c"), QStringLiteral("http://radio.example/c")},
-                                        {QStringLiteral("a"), QStringLiteral("http://radio.example/a")}}));
+    QCOMPARE(kept,
+             (QList<CustomStation>{{QStringLiteral("c"), QStringLiteral("http://radio.example/c")},
+                                   {QStringLiteral("a"), QStringLiteral("http://radio.example/a")}}));
 
     // Removing the last ones turns editing off; a station without a name is told by its address.
     StationsRun run(folder.path(), quickSaves());

@@ -120,7 +120,8 @@ QCoro::Task<> sleepAndRecord(std::chrono::milliseconds duration, corvale::StopTo
 class CoreObject : public QObject {
 public:
     CoreObject(int value, std::shared_ptr<std::atomic<QThread *>> destroyedOn)
-        : value(value), destroyedOn(std::move(destroyedOn)) {}
+        : value(value), destroyedOn(std::move(destroyedOn))
+    {}
     ~CoreObject() override { *destroyedOn = QThread::currentThread(); }
     int value;
     std::shared_ptr<std::atomic<QThread *>> destroyedOn;
@@ -226,7 +227,12 @@ private slots:
         auto *target = new QObject;
         std::atomic<int> ran{0};
         QThread *ranOn = nullptr;
-        core.call([&] { corvale::postToGui(target, [&] { ranOn = QThread::currentThread(); ++ran; }); });
+        core.call([&] {
+            corvale::postToGui(target, [&] {
+                ranOn = QThread::currentThread();
+                ++ran;
+            });
+        });
         QTRY_COMPARE_WITH_TIMEOUT(ran.load(), 1, 10000);
         QCOMPARE(ranOn, QThread::currentThread());
 
@@ -325,7 +331,10 @@ private slots:
         std::atomic<int> calls{0};
         std::atomic<QThread *> ranOn{nullptr};
         core.call([&] {
-            corvale::onStop(source.token(), context, [&] { ranOn = QThread::currentThread(); ++calls; });
+            corvale::onStop(source.token(), context, [&] {
+                ranOn = QThread::currentThread();
+                ++calls;
+            });
         });
         source.stop();
         source.stop();

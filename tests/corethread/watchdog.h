@@ -14,16 +14,15 @@ class Watchdog {
 public:
     Watchdog(std::string what, std::chrono::seconds limit)
         : m_thread([this, what = std::move(what), limit] {
-            std::unique_lock lock(m_mutex);
-            if (!m_done.wait_for(lock, limit, [this] { return m_disarmed; })) {
-                std::fprintf(stderr, "watchdog: %s still running after %lld s\n", what.c_str(),
-                             static_cast<long long>(limit.count()));
-                std::fflush(stderr);
-                std::_Exit(3);
-            }
-        })
-    {
-    }
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_disarmed; })) {
+                  std::fprintf(stderr, "watchdog: %s still running after %lld s\n", what.c_str(),
+                               static_cast<long long>(limit.count()));
+                  std::fflush(stderr);
+                  std::_Exit(3);
+              }
+          })
+    {}
 
     ~Watchdog()
     {

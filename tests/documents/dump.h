@@ -26,8 +26,7 @@ public:
         return *this;
     }
     template <typename Number>
-        requires std::is_arithmetic_v<Number>
-    Fields &operator()(const char *name, Number value)
+    requires std::is_arithmetic_v<Number> Fields &operator()(const char *name, Number value)
     {
         QString text;
         if constexpr (std::is_floating_point_v<Number>)
@@ -92,14 +91,20 @@ inline QString syncStatus(const bluos::SyncStatus &s)
     f("brand", s.brand)("class", s.playerClass)("icon", s.icon)("mac", s.mac)("version", s.version);
     f("volume", s.volume)("db", s.db)("schemaVersion", s.schemaVersion)("initialized", s.initialized);
     if (s.master)
-        f.raw("master", QStringLiteral("{%1}").arg(Fields()("port", s.master->port)("reconnecting", s.master->reconnecting)("text", s.master->text).text()));
+        f.raw("master",
+              QStringLiteral("{%1}").arg(
+                  Fields()("port", s.master->port)("reconnecting", s.master->reconnecting)("text", s.master->text)
+                      .text()));
     if (!s.slaves.isEmpty())
-        f.raw("slaves", list(s.slaves, [](const bluos::Slave &slave) { return Fields()("id", slave.id)("port", slave.port).text(); }));
+        f.raw("slaves", list(s.slaves, [](const bluos::Slave &slave) {
+                  return Fields()("id", slave.id)("port", slave.port).text();
+              }));
     if (s.zoneOptions) {
         const QString options = list(s.zoneOptions->options, [](const bluos::ZoneOption &o) {
             return Fields()("canHaveCentre", o.canHaveCentre)("zoneMaster", o.zoneMaster)("text", o.text).text();
         });
-        f.raw("zoneOptions", QStringLiteral("{%1}").arg(Fields()("multi", s.zoneOptions->multi).raw("options", options).text()));
+        f.raw("zoneOptions",
+              QStringLiteral("{%1}").arg(Fields()("multi", s.zoneOptions->multi).raw("options", options).text()));
     }
     return f.text();
 }
@@ -122,18 +127,23 @@ inline QString queue(const bluos::Queue &q)
 inline QString presets(const bluos::Presets &p)
 {
     return Fields()("prid", p.prid)
-        .raw("preset", list(p.preset, [](const bluos::Preset &preset) {
-                 return Fields()("id", preset.id)("name", preset.name)("url", preset.url)("image", preset.image).text();
-             }))
+        .raw("preset",
+             list(p.preset,
+                  [](const bluos::Preset &preset) {
+                      return Fields()("id", preset.id)("name", preset.name)("url", preset.url)("image", preset.image)
+                          .text();
+                  }))
         .text();
 }
 
 inline QString configuration(const bluos::Configuration &c)
 {
     return Fields()
-        .raw("item", list(c.item, [](const bluos::ConfigurationItem &item) {
-                 return Fields()("id", item.id)("uri", item.uri)("resultType", item.resultType).text();
-             }))
+        .raw("item",
+             list(c.item,
+                  [](const bluos::ConfigurationItem &item) {
+                      return Fields()("id", item.id)("uri", item.uri)("resultType", item.resultType).text();
+                  }))
         .text();
 }
 
@@ -142,7 +152,8 @@ inline QString alarm(const bluos::Alarm &a)
     Fields f;
     f("id", a.id).raw("days", bluos::daysText(a))("hour", a.hour)("minute", a.minute)("end", a.end);
     f("duration", a.duration)("volume", a.volume)("fadein", a.fadein)("shuffle", a.shuffle)("canShuffle", a.canShuffle);
-    f("enable", a.enable)("useBackup", a.useBackup)("source", a.source)("service", a.service)("url", a.url)("image", a.image);
+    f("enable", a.enable)("useBackup", a.useBackup)("source", a.source)("service", a.service)("url", a.url)("image",
+                                                                                                            a.image);
     return f.text();
 }
 
@@ -169,11 +180,13 @@ inline QString upgradeStage(const bluos::UpgradeStage &s)
 inline QString radioStations(const bluos::RadioStations &r)
 {
     return Fields()("service", r.service)
-        .raw("stations", list(r.stations, [](const bluos::RadioStation &s) {
-                 return Fields()("text", s.text)("url", s.url)("image", s.image)("key", s.key)("service", s.service)(
-                            "category", s.category)("isAudio", s.isAudio)
-                     .text();
-             }))
+        .raw("stations",
+             list(r.stations,
+                  [](const bluos::RadioStation &s) {
+                      return Fields()("text", s.text)("url", s.url)("image", s.image)("key", s.key)(
+                                 "service", s.service)("category", s.category)("isAudio", s.isAudio)
+                          .text();
+                  }))
         .text();
 }
 
@@ -184,20 +197,25 @@ inline QString playlistOptions(const bluos::PlaylistOptions &o)
         parameters << QStringLiteral("%1:%2").arg(name, value);
     return Fields()("urlPath", o.urlPath)("service", o.service)
         .raw("parameters", QStringLiteral("[%1]").arg(parameters.join(u' ')))
-        .raw("groups", list(o.groups, [](const bluos::PlaylistGroup &g) {
-                 return Fields()("service", g.service)("serviceName", g.serviceName)("serviceIcon", g.serviceIcon)(
-                            "create", g.create)
-                     .raw("playlists", list(g.playlists, [](const bluos::PlaylistOption &p) {
-                              return Fields()("name", p.name)("id", p.id)("image", p.image).text();
-                          }))
-                     .text();
-             }))
+        .raw("groups",
+             list(o.groups,
+                  [](const bluos::PlaylistGroup &g) {
+                      return Fields()("service", g.service)("serviceName", g.serviceName)("serviceIcon", g.serviceIcon)(
+                                 "create", g.create)
+                          .raw("playlists",
+                               list(g.playlists,
+                                    [](const bluos::PlaylistOption &p) {
+                                        return Fields()("name", p.name)("id", p.id)("image", p.image).text();
+                                    }))
+                          .text();
+                  }))
         .text();
 }
 
 inline QString settingClass(bluos::SettingClass c)
 {
-    static const char *names[] = {"Boolean", "List", "Range", "DualRange", "Button", "Text", "Alarms", "Sleep", "Other"};
+    static const char *names[] = {"Boolean", "List",   "Range", "DualRange", "Button",
+                                  "Text",    "Alarms", "Sleep", "Other"};
     return QLatin1String(names[int(c)]);
 }
 
@@ -207,14 +225,16 @@ inline QString setting(const bluos::Setting &s)
 {
     Fields f;
     f("id", s.id).raw("class", settingClass(s.settingClass))("name", s.name)("displayName", s.displayName);
-    f("description", s.description)("explanation", s.explanation)("icon", s.icon)("helpUrl", s.helpUrl)("value", s.value);
+    f("description", s.description)("explanation", s.explanation)("icon", s.icon)("helpUrl", s.helpUrl)("value",
+                                                                                                        s.value);
     f("style", s.style)("pattern", s.pattern)("patternError", s.patternError)("webviewUrl", s.webviewUrl);
     if (s.dependency)
         f.raw("dependsOn", s.dependency->name + u'=' + s.dependency->value);
     if (s.range)
-        f.raw("range", QStringLiteral("{%1}").arg(Fields()("min", s.range->min)("max", s.range->max)("step", s.range->step)(
-                                                      "minRange", s.range->minRange)("units", s.range->units)
-                                                      .text()));
+        f.raw("range",
+              QStringLiteral("{%1}").arg(Fields()("min", s.range->min)("max", s.range->max)("step", s.range->step)(
+                                             "minRange", s.range->minRange)("units", s.range->units)
+                                             .text()));
     if (!s.options.isEmpty())
         f.raw("options", list(s.options, [](const bluos::SettingOption &o) {
                   return Fields()("value", o.value)("displayName", o.displayName).text();
@@ -236,8 +256,8 @@ inline QString settingsNodes(const std::vector<bluos::SettingsNode> &nodes)
     for (const bluos::SettingsNode &node : nodes) {
         if (const auto *group = node.group()) {
             Fields f;
-            f("id", group->id)("displayName", group->displayName)("description", group->description)("icon", group->icon)(
-                "url", group->url);
+            f("id", group->id)("displayName", group->displayName)("description", group->description)(
+                "icon", group->icon)("url", group->url);
             if (group->defaults)
                 f("defaults", true);
             f.raw("children", settingsNodes(group->children));

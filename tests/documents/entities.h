@@ -12,7 +12,8 @@ inline QByteArray billionLaughs(const QByteArray &document)
     QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n  <!ENTITY lol \"lol\">\n";
     for (int i = 1; i <= 9; ++i) {
         const QByteArray before = i == 1 ? QByteArray("lol") : "lol" + QByteArray::number(i - 1);
-        text += "  <!ENTITY lol" + QByteArray::number(i) + " \"" + QByteArray("&" + before + ";").repeated(10) + "\">\n";
+        text +=
+            "  <!ENTITY lol" + QByteArray::number(i) + " \"" + QByteArray("&" + before + ";").repeated(10) + "\">\n";
     }
     return text + "]>\n" + document;
 }

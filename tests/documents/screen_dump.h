@@ -61,16 +61,16 @@ inline QString attributes(const bluos::ScreenAttributes &map)
 
 inline QString kindName(bluos::ActionKind kind)
 {
-    static const char *const names[] = {"Unknown", "Browse", "ContextBrowse", "PlayerLink", "DeepLink",
-                                        "Webpage", "Setting", "Add",    "Reorder",       "Confirmation"};
+    static const char *const names[] = {"Unknown", "Browse",  "ContextBrowse", "PlayerLink", "DeepLink",
+                                        "Webpage", "Setting", "Add",           "Reorder",    "Confirmation"};
     return QLatin1String(names[int(kind)]);
 }
 
 inline QString action(const bluos::ScreenAction &a)
 {
     return Parts()
-        .raw(kindName(a.kind))("URI", a.uri)("href", a.href)("url", a.url)("title", a.title)("resultType", a.resultType)(
-            "service", a.service)("notification", a.notification)
+        .raw(kindName(a.kind))("URI", a.uri)("href", a.href)("url", a.url)("title", a.title)(
+            "resultType", a.resultType)("service", a.service)("notification", a.notification)
         .flag("refreshScreen", a.refreshScreen)
         .flag("closeScreen", a.closeScreen)
         .raw(attributes(a.attributes))
@@ -84,7 +84,10 @@ inline QString optionalAction(const char *name, const std::optional<bluos::Scree
 
 inline QString button(const bluos::ScreenButton &b)
 {
-    return Parts()("text", b.text)("icon", b.icon).flag("highlight", b.highlight).raw(optionalAction("action", b.action)).text();
+    return Parts()("text", b.text)("icon", b.icon)
+        .flag("highlight", b.highlight)
+        .raw(optionalAction("action", b.action))
+        .text();
 }
 
 inline QString menuAction(const bluos::MenuAction &m)
@@ -94,8 +97,8 @@ inline QString menuAction(const bluos::MenuAction &m)
 
 inline QString item(const bluos::ScreenItem &i)
 {
-    static const char *const kinds[] = {"item", "source", "input", "service", "teaser", "thumbnail",
-                                        "infoPanel", "search", "footer", "customiseScreen"};
+    static const char *const kinds[] = {"item",      "source",    "input",  "service", "teaser",
+                                        "thumbnail", "infoPanel", "search", "footer",  "customiseScreen"};
     Parts p;
     p.raw(QLatin1String(kinds[int(i.kind)]))("title", i.title)("text", i.text)("subTitle", i.subTitle)(
         "subSubTitle", i.subSubTitle)("body", i.body)("icon", i.icon)("duration", i.duration)("quality", i.quality)(
@@ -104,7 +107,9 @@ inline QString item(const bluos::ScreenItem &i)
     if (i.nowPlayingMatch)
         p.raw(QStringLiteral("playing=%1:%2").arg(i.nowPlayingMatch->first, i.nowPlayingMatch->second));
     p.raw(optionalAction("action", i.action)).raw(optionalAction("playAction", i.playAction));
-    p.raw(optionalAction("contextMenu", i.contextMenu)).list("buttons", i.buttons, button).raw(attributes(i.attributes));
+    p.raw(optionalAction("contextMenu", i.contextMenu))
+        .list("buttons", i.buttons, button)
+        .raw(attributes(i.attributes));
     return p.text();
 }
 
@@ -134,16 +139,19 @@ inline QString screen(const bluos::Screen &s)
     p.number("queueTotal", s.queueTotal ? std::optional<quint32>(s.queueTotal) : std::nullopt);
     p.flag("modified", s.modified).number("listOffset", s.listOffset).number("listTotal", s.listTotal);
     if (s.header)
-        p.raw(QStringLiteral("header={%1}").arg(Parts()("image", s.header->image)("title", s.header->title)(
-                                                     "subTitle", s.header->subTitle)("subSubTitle", s.header->subSubTitle)
-                                                     .list("buttons", s.header->buttons, button)
-                                                     .text()));
+        p.raw(QStringLiteral("header={%1}")
+                  .arg(Parts()("image", s.header->image)("title", s.header->title)("subTitle", s.header->subTitle)(
+                           "subSubTitle", s.header->subSubTitle)
+                           .list("buttons", s.header->buttons, button)
+                           .text()));
     if (s.modeIndicator)
-        p.raw(QStringLiteral("mode={%1}").arg(Parts()("text", s.modeIndicator->text)("icon", s.modeIndicator->icon)
-                                                   .list("buttons", s.modeIndicator->buttons, button)
-                                                   .text()));
+        p.raw(QStringLiteral("mode={%1}")
+                  .arg(Parts()("text", s.modeIndicator->text)("icon", s.modeIndicator->icon)
+                           .list("buttons", s.modeIndicator->buttons, button)
+                           .text()));
     p("nextLink", s.nextLink);
-    p.list("index", s.index, [](const bluos::IndexEntry &e) { return QStringLiteral("%1:%2").arg(e.key).arg(e.offset); });
+    p.list("index", s.index,
+           [](const bluos::IndexEntry &e) { return QStringLiteral("%1:%2").arg(e.key).arg(e.offset); });
     p.list("triggers", s.statusTriggers,
            [](const std::pair<QString, QString> &t) { return QStringLiteral("%1=%2").arg(t.first, t.second); });
     p.list("menu", s.menuActions, menuAction).list("buttons", s.buttons, button).list("sections", s.sections, section);
@@ -154,16 +162,16 @@ inline QString dialog(const std::optional<bluos::Dialog> &d)
 {
     if (!d)
         return QStringLiteral("no dialog");
-    return QStringLiteral("dialog{%1}").arg(
-        Parts()("title", d->title)("body", d->body)
-            .list("buttons", d->buttons,
-                  [](const bluos::DialogButton &b) {
-                      return Parts()("text", std::optional<QString>(b.text))("textColor", b.textColor)
-                          .raw(optionalAction("action", b.action))
-                          .text();
-                  })
-            .raw(optionalAction("action", d->action))
-            .text());
+    return QStringLiteral("dialog{%1}")
+        .arg(Parts()("title", d->title)("body", d->body)
+                 .list("buttons", d->buttons,
+                       [](const bluos::DialogButton &b) {
+                           return Parts()("text", std::optional<QString>(b.text))("textColor", b.textColor)
+                               .raw(optionalAction("action", b.action))
+                               .text();
+                       })
+                 .raw(optionalAction("action", d->action))
+                 .text());
 }
 
 } // namespace dump

@@ -18,17 +18,31 @@ QString tokens(const QString &text, Tokenizer::Dialect dialect)
     for (int guard = 0; guard < 1000; ++guard) {
         const Token token = tokenizer.next();
         switch (token.kind) {
-        case Token::Kind::Text: out << u"text[%1]"_s.arg(token.text); break;
-        case Token::Kind::OpenTag:
-            out << u"<%1%2%3>"_s.arg(token.name, token.text.trimmed().isEmpty() ? QString() : u" "_s + token.text.trimmed().toString(),
-                                     token.selfClosing ? u"/"_s : QString());
+        case Token::Kind::Text:
+            out << u"text[%1]"_s.arg(token.text);
             break;
-        case Token::Kind::CloseTag: out << u"</%1>"_s.arg(token.name); break;
-        case Token::Kind::Comment: out << u"!--%1--"_s.arg(token.text); break;
-        case Token::Kind::CData: out << u"cdata[%1]"_s.arg(token.text); break;
-        case Token::Kind::Declaration: out << u"decl"_s; break;
-        case Token::Kind::Error: out << u"error[%1]"_s.arg(token.text); return out.join(u' ');
-        case Token::Kind::End: return out.join(u' ');
+        case Token::Kind::OpenTag:
+            out << u"<%1%2%3>"_s.arg(
+                token.name, token.text.trimmed().isEmpty() ? QString() : u" "_s + token.text.trimmed().toString(),
+                token.selfClosing ? u"/"_s : QString());
+            break;
+        case Token::Kind::CloseTag:
+            out << u"</%1>"_s.arg(token.name);
+            break;
+        case Token::Kind::Comment:
+            out << u"!--%1--"_s.arg(token.text);
+            break;
+        case Token::Kind::CData:
+            out << u"cdata[%1]"_s.arg(token.text);
+            break;
+        case Token::Kind::Declaration:
+            out << u"decl"_s;
+            break;
+        case Token::Kind::Error:
+            out << u"error[%1]"_s.arg(token.text);
+            return out.join(u' ');
+        case Token::Kind::End:
+            return out.join(u' ');
         }
     }
     return u"no end"_s;
@@ -111,7 +125,7 @@ void TestMarkup::decodeEntities()
 void TestMarkup::xmlUnescape_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("unescaped");  // "-" for none
+    QTest::addColumn<QString>("unescaped"); // "-" for none
 
     QTest::newRow("predefined and numeric") << u"a&amp;b&apos;&#x41;&#66;"_s << u"a&b'AB"_s;
     QTest::newRow("unknown entity") << u"a&nbsp;b"_s << u"-"_s;
@@ -148,21 +162,24 @@ void TestMarkup::markupText()
 
 void TestMarkup::parseAttributes()
 {
-    const auto attributes = bluos::markup::parseAttributes(u" NAME=\"a &amp; b\" checked value=plain word  other='x>y' "_s);
+    const auto attributes =
+        bluos::markup::parseAttributes(u" NAME=\"a &amp; b\" checked value=plain word  other='x>y' "_s);
     const QMap<QString, QString> expected{
         {u"name"_s, u"a & b"_s}, {u"checked"_s, QString()}, {u"value"_s, u"plain"_s},
         {u"word"_s, QString()},  {u"other"_s, u"x>y"_s},
     };
     QCOMPARE(attributes, expected);
     QCOMPARE(bluos::markup::parseAttributes(u"a=1 A=2"_s), (QMap<QString, QString>{{u"a"_s, u"2"_s}}));
-    QCOMPARE(bluos::markup::parseAttributes(u"title=\"unclosed"_s), (QMap<QString, QString>{{u"title"_s, u"unclosed"_s}}));
+    QCOMPARE(bluos::markup::parseAttributes(u"title=\"unclosed"_s),
+             (QMap<QString, QString>{{u"title"_s, u"unclosed"_s}}));
 }
 
 void TestMarkup::xmlAttributes()
 {
     using Pairs = QList<QPair<QString, QString>>;
     const Pairs kept{{u"a"_s, u"1 & 2"_s}, {u"x:b"_s, u"line one two"_s}, {u"c"_s, u"'q'"_s}};
-    QCOMPARE(bluos::markup::xmlAttributes(u" a=\"1 &amp; 2\" bare x:b = 'line\tone\r\ntwo' bad=\"&nbsp;\" c=\"'q'\""_s), kept);
+    QCOMPARE(bluos::markup::xmlAttributes(u" a=\"1 &amp; 2\" bare x:b = 'line\tone\r\ntwo' bad=\"&nbsp;\" c=\"'q'\""_s),
+             kept);
     QCOMPARE(bluos::markup::xmlAttributes(u"u=unquoted v=\"ok\""_s), (Pairs{{u"v"_s, u"ok"_s}}));
 }
 
@@ -176,11 +193,11 @@ void TestMarkup::tokenizer_data()
         << u"<!DOCTYPE html><FORM Action=\"/save\"><Input type=text name=ssid/><br></form>"_s << false
         << u"<!doctype html> <form Action=\"/save\"> <input type=text name=ssid/> <br> </form>"_s;
     QTest::newRow("html slashes and text") << u"a<//b/>c< /x>"_s << false << u"text[a] </b> text[c] < /x>"_s;
-    QTest::newRow("html script body jumped")
-        << u"<script>if (a<b) { x = '</div>'; }</SCRIPT ><p>t</p>"_s << false << u"<script> </script> <p> text[t] </p>"_s;
+    QTest::newRow("html script body jumped") << u"<script>if (a<b) { x = '</div>'; }</SCRIPT ><p>t</p>"_s << false
+                                             << u"<script> </script> <p> text[t] </p>"_s;
     QTest::newRow("html script never closed") << u"<script>var a = 1 < 2;"_s << false << u"<script>"_s;
-    QTest::newRow("html quoted > ends the tag") << u"<a title=\"x>y\">z</a>"_s << false
-                                                << u"<a title=\"x> text[y\">z] </a>"_s;
+    QTest::newRow("html quoted > ends the tag")
+        << u"<a title=\"x>y\">z</a>"_s << false << u"<a title=\"x> text[y\">z] </a>"_s;
     QTest::newRow("html comment") << u"<!-- <form> -->x"_s << false << u"!-- <form> -- text[x]"_s;
     QTest::newRow("html unclosed comment ends the text") << u"a<!-- b <form>"_s << false << u"text[a]"_s;
     QTest::newRow("html unclosed tag") << u"<p>x<input name=\"a\""_s << false << u"<p> text[x] <input name=\"a\">"_s;
@@ -189,15 +206,16 @@ void TestMarkup::tokenizer_data()
         << u"<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY e \"x\">]><screen a=\"1>2\"><![CDATA[<raw>]]><item/><!--c--></screen >"_s
         << true << u"decl decl <screen a=\"1>2\"> cdata[<raw>] <item/> !--c-- </screen>"_s;
     QTest::newRow("xml case kept") << u"<List><Item/></List>"_s << true << u"<List> <Item/> </List>"_s;
-    QTest::newRow("xml mismatched end tag") << u"<a><b></a>"_s << true
-                                            << u"<a> <b> error[the end tag </a> does not match <b>]"_s;
+    QTest::newRow("xml mismatched end tag")
+        << u"<a><b></a>"_s << true << u"<a> <b> error[the end tag </a> does not match <b>]"_s;
     QTest::newRow("xml stray end tag") << u"<a/></b>"_s << true << u"<a/> error[the end tag </b> closes nothing]"_s;
-    QTest::newRow("xml ends inside an element") << u"<a><b/>"_s << true << u"<a> <b/> error[the text ends inside <a>]"_s;
+    QTest::newRow("xml ends inside an element")
+        << u"<a><b/>"_s << true << u"<a> <b/> error[the text ends inside <a>]"_s;
     QTest::newRow("xml unclosed tag") << u"<a x=\"1>"_s << true << u"error[a tag is not closed]"_s;
     QTest::newRow("xml unclosed comment") << u"<a><!-- x"_s << true << u"<a> error[a comment is not closed]"_s;
     QTest::newRow("xml unclosed CDATA") << u"<a><![CDATA[x"_s << true << u"<a> error[a CDATA section is not closed]"_s;
-    QTest::newRow("xml references stay in text") << u"<a>x &amp; &nbsp;</a>"_s << true
-                                                 << u"<a> text[x &amp; &nbsp;] </a>"_s;
+    QTest::newRow("xml references stay in text")
+        << u"<a>x &amp; &nbsp;</a>"_s << true << u"<a> text[x &amp; &nbsp;] </a>"_s;
 }
 
 void TestMarkup::tokenizer()
@@ -210,7 +228,7 @@ void TestMarkup::tokenizer()
 
 void TestMarkup::nestingLimit_data()
 {
-    QTest::addColumn<int>("depth");          // elements open at the innermost point
+    QTest::addColumn<int>("depth"); // elements open at the innermost point
     QTest::addColumn<bool>("innermostEmpty"); // the innermost one written <e/>
     QTest::addColumn<bool>("xml");
     QTest::addColumn<bool>("tooDeep");

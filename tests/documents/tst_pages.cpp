@@ -45,8 +45,9 @@ private slots:
         const WebForm &form = forms[0];
         QCOMPARE(form.action, QStringLiteral("/wifi?step=2"));
         QVERIFY(!form.post);
-        QCOMPARE(form.hidden, (std::map<QString, QString>{{QStringLiteral("a"), QStringLiteral("x&y")},
-                                                          {QStringLiteral("token"), QStringLiteral("t2")}}));
+        QCOMPARE(form.hidden,
+                 (std::map<QString, QString>{{QStringLiteral("a"), QStringLiteral("x&y")},
+                                             {QStringLiteral("token"), QStringLiteral("t2")}}));
         QStringList names;
         for (const FormField &field : form.fields)
             names.append(field.name);
@@ -106,15 +107,21 @@ private slots:
         QTest::addColumn<int>("forms");
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("no closing form tag") << "<form><input name=a>" << 0 << QStringList{};
-        QTest::newRow("unclosed comment ends the page") << "<form><input name=a></form><!-- <form></form>" << 1 << QStringList{"a"};
-        QTest::newRow("unclosed script ends the page") << "<form><input name=a></form><script><form></form>" << 1 << QStringList{"a"};
+        QTest::newRow("unclosed comment ends the page")
+            << "<form><input name=a></form><!-- <form></form>" << 1 << QStringList{"a"};
+        QTest::newRow("unclosed script ends the page")
+            << "<form><input name=a></form><script><form></form>" << 1 << QStringList{"a"};
         QTest::newRow("tag without end") << "<form><input name=a></form><form><input name=b" << 1 << QStringList{"a"};
-        QTest::newRow("nested hidden divs") << "<form><div hidden><div><input name=x></div><input name=y></div><input name=z></form>"
-                                            << 1 << QStringList{"z"};
-        QTest::newRow("a form inside a form drops the first") << "<form><input name=a><form><input name=b></form>" << 1 << QStringList{"b"};
-        QTest::newRow("select outside a form") << "<select name=s><option>1</select><form></form>" << 1 << QStringList{};
+        QTest::newRow("nested hidden divs")
+            << "<form><div hidden><div><input name=x></div><input name=y></div><input name=z></form>" << 1
+            << QStringList{"z"};
+        QTest::newRow("a form inside a form drops the first")
+            << "<form><input name=a><form><input name=b></form>" << 1 << QStringList{"b"};
+        QTest::newRow("select outside a form")
+            << "<select name=s><option>1</select><form></form>" << 1 << QStringList{};
         QTest::newRow("input outside a form") << "<input name=a><form></form>" << 1 << QStringList{};
-        QTest::newRow("upper-case markup") << "<FORM METHOD=Post><INPUT TYPE=CHECKBOX NAME=c></FORM>" << 1 << QStringList{"c"};
+        QTest::newRow("upper-case markup")
+            << "<FORM METHOD=Post><INPUT TYPE=CHECKBOX NAME=c></FORM>" << 1 << QStringList{"c"};
     }
     void malformedForms()
     {
@@ -133,12 +140,12 @@ private slots:
 
     void sharesForm()
     {
-        const ShareForm form = readSharesForm(
-            u"<form id=\"configshareform\" method=\"post\" action=\"/sharecfg?x=1&amp;y\">"
-            "<input name=\"music\" type=\"checkbox\"><label for=music>Music <b>NAS</b></label>"
-            "<input name=\"old &amp; files\" type=\"checkbox\">"
-            "<input name=\"remove\" type=\"submit\" value=\"Remove\">"
-            "<input name=\"\" type=\"checkbox\"></form>");
+        const ShareForm form =
+            readSharesForm(u"<form id=\"configshareform\" method=\"post\" action=\"/sharecfg?x=1&amp;y\">"
+                           "<input name=\"music\" type=\"checkbox\"><label for=music>Music <b>NAS</b></label>"
+                           "<input name=\"old &amp; files\" type=\"checkbox\">"
+                           "<input name=\"remove\" type=\"submit\" value=\"Remove\">"
+                           "<input name=\"\" type=\"checkbox\"></form>");
         QCOMPARE(form.action, QStringLiteral("/sharecfg?x=1&amp;y"));
         // A checkbox without a label is listed under its name; a submit input or an empty name is not listed.
         QCOMPARE(form.checkboxes, (QList<ShareCheckbox>{{"music", "Music NAS"}, {"old & files", "old & files"}}));
@@ -150,9 +157,10 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QList<ServiceEntry>>("entries");
-        QTest::newRow("items") << "<ul><li id=\"tidal\"><a href=\"/tidal?x=1\">TIDAL &amp; co</a><span>Signed in</span></li>"
-                                  "<li id=\"deezer\"><a href=\"/deezer\">Deezer</a></li></ul>"
-                               << QList<ServiceEntry>{{"TIDAL & co", "/tidal?x=1"}, {"Deezer", "/deezer"}};
+        QTest::newRow("items")
+            << "<ul><li id=\"tidal\"><a href=\"/tidal?x=1\">TIDAL &amp; co</a><span>Signed in</span></li>"
+               "<li id=\"deezer\"><a href=\"/deezer\">Deezer</a></li></ul>"
+            << QList<ServiceEntry>{{"TIDAL & co", "/tidal?x=1"}, {"Deezer", "/deezer"}};
         QTest::newRow("no id") << "<li id=><a href=\"/x\">X</a></li>" << QList<ServiceEntry>{};
         QTest::newRow("no link") << "<li id=a>A</li>" << QList<ServiceEntry>{};
         QTest::newRow("no name") << "<li id=a><a href=\"/a\"><span>A</span></a>" << QList<ServiceEntry>{};
@@ -168,11 +176,13 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QList<DetailLine>>("lines");
-        QTest::newRow("pairs") << "<div class=\"ui-block-a\">Model::</div><div class=\"ui-block-b\">N&#252;de <i>2</i></div>"
-                                  "<div class=\"ui-block-a\">:</div><div class=\"ui-block-b\">x</div>"
-                                  "<div class=\"ui-block-a\"></div><div class=\"ui-block-b\">lost</div>"
-                               << QList<DetailLine>{{"Model", "Nüde 2"}, {"", "x"}};
-        QTest::newRow("unclosed value") << "<div class=\"ui-block-a\">A</div><div class=\"ui-block-b\">B" << QList<DetailLine>{};
+        QTest::newRow("pairs")
+            << "<div class=\"ui-block-a\">Model::</div><div class=\"ui-block-b\">N&#252;de <i>2</i></div>"
+               "<div class=\"ui-block-a\">:</div><div class=\"ui-block-b\">x</div>"
+               "<div class=\"ui-block-a\"></div><div class=\"ui-block-b\">lost</div>"
+            << QList<DetailLine>{{"Model", "Nüde 2"}, {"", "x"}};
+        QTest::newRow("unclosed value") << "<div class=\"ui-block-a\">A</div><div class=\"ui-block-b\">B"
+                                        << QList<DetailLine>{};
     }
     void diagnostics()
     {
@@ -183,13 +193,15 @@ private slots:
 
     void tables()
     {
-        const QList<QStringList> rows = readTableRows(
-            u"<table><tr><td class=l>Sample rate:</td><td>96 kHz</td><td>extra</td></tr>"
-            "<tr><td>Codec: FLAC</td></tr><tr><td>Lonely</td></tr><tr><td>Ends:</td></tr>"
-            "<tr><th>head</th></tr><tr><td>&amp;amp;</td><td>&lt;b&gt;</td></tr></table>");
-        QCOMPARE(rows, (QList<QStringList>{{"Sample rate", "96 kHz", "extra"}, {"Codec: FLAC"}, {"Lonely"}, {"Ends"},
-                                           {"&amp;", "<b>"}}));
-        QCOMPARE(detailLines(rows), (QList<DetailLine>{{"Sample rate", "96 kHz"}, {"Codec", "FLAC"}, {"&amp;", "<b>"}}));
+        const QList<QStringList> rows =
+            readTableRows(u"<table><tr><td class=l>Sample rate:</td><td>96 kHz</td><td>extra</td></tr>"
+                          "<tr><td>Codec: FLAC</td></tr><tr><td>Lonely</td></tr><tr><td>Ends:</td></tr>"
+                          "<tr><th>head</th></tr><tr><td>&amp;amp;</td><td>&lt;b&gt;</td></tr></table>");
+        QCOMPARE(rows,
+                 (QList<QStringList>{
+                     {"Sample rate", "96 kHz", "extra"}, {"Codec: FLAC"}, {"Lonely"}, {"Ends"}, {"&amp;", "<b>"}}));
+        QCOMPARE(detailLines(rows),
+                 (QList<DetailLine>{{"Sample rate", "96 kHz"}, {"Codec", "FLAC"}, {"&amp;", "<b>"}}));
     }
 
     void upgradePage_data()
@@ -198,7 +210,8 @@ private slots:
         QTest::addColumn<UpgradePage>("page");
         QTest::newRow("paragraph and link")
             << "<p>outside</p><div data-role=\"content\"><p>Version 4.2 is <b>available</b>.</p>"
-               "<a class=b href=\"/upgrade?go=1&amp;x\">Update <i>now</i></a></div><div data-role=\"content\"><p>next</p>"
+               "<a class=b href=\"/upgrade?go=1&amp;x\">Update <i>now</i></a></div><div "
+               "data-role=\"content\"><p>next</p>"
             << UpgradePage{"Version 4.2 is available.", PageLink{"Update now", "/upgrade?go=1&x"}};
         QTest::newRow("no content block") << "<p>Up to date</p><a href=/x>x</a>" << UpgradePage{};
         QTest::newRow("empty paragraph") << "<div data-role=\"content\"><p> </p>" << UpgradePage{};
@@ -218,7 +231,6 @@ private slots:
         QCOMPARE(readHeaderText(u"<p>nothing</p>"), QString());
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestPages)
 #include "tst_pages.moc"

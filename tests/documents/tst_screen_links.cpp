@@ -84,8 +84,8 @@ void TestScreenLinks::stripPlayNowFromLink_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("stripped"); // "-": none
 
-    QTest::newRow("encoded inside u, other pieces kept")
-        << u"/Browse?a=playnow=1&u=%2FAdd%3Fplaynow%3D1%26id%3D4&b=2"_s << u"/Browse?a=playnow=1&u=%2FAdd%3Fid%3D4&b=2"_s;
+    QTest::newRow("encoded inside u, other pieces kept") << u"/Browse?a=playnow=1&u=%2FAdd%3Fplaynow%3D1%26id%3D4&b=2"_s
+                                                         << u"/Browse?a=playnow=1&u=%2FAdd%3Fid%3D4&b=2"_s;
     QTest::newRow("u free of patterns: none, though the outer query has one")
         << u"/Browse?playnow=1&u=%2FAdd%3Fid%3D4"_s << none;
     QTest::newRow("no u: the whole query") << u"/Add?playnow=1&service=Tidal&id=7"_s << u"/Add?service=Tidal&id=7"_s;
@@ -103,12 +103,11 @@ void TestScreenLinks::stripPlayNowFromLink()
 void TestScreenLinks::presetLinks_data()
 {
     QTest::addColumn<QString>("link");
-    QTest::addColumn<QString>("added");  // parseAddPresetLink
+    QTest::addColumn<QString>("added"); // parseAddPresetLink
     QTest::addColumn<QString>("edited"); // parseEditPresetLink: "id: ..."
 
-    QTest::newRow("add with a plus in the name")
-        << u"/add-preset?name=My+Station&url=TuneIn%3As123&image=%2Fimg.png"_s
-        << u"name=My Station url=TuneIn:s123 image=/img.png"_s << none;
+    QTest::newRow("add with a plus in the name") << u"/add-preset?name=My+Station&url=TuneIn%3As123&image=%2Fimg.png"_s
+                                                 << u"name=My Station url=TuneIn:s123 image=/img.png"_s << none;
     QTest::newRow("add without url") << u"/add-preset?name=x"_s << none << none;
     QTest::newRow("add: a later piece wins, invalid UTF-8 skipped, keys undecoded")
         << u"/add-preset?url=a&url=b&name=%FF&n%61me=c"_s << u"name= url=b image=-"_s << none;
@@ -118,7 +117,8 @@ void TestScreenLinks::presetLinks_data()
     QTest::newRow("edit with an empty id") << u"/edit-preset?id=&url=a"_s << none << none;
     QTest::newRow("edit without id") << u"/edit-preset?url=a"_s << none << none;
     QTest::newRow("edit without url") << u"/edit-preset?id=3"_s << none << none;
-    QTest::newRow("edit: the path only begins so") << u"/edit-preset/2?id=2&url=a"_s << none << u"2: name= url=a image=-"_s;
+    QTest::newRow("edit: the path only begins so")
+        << u"/edit-preset/2?id=2&url=a"_s << none << u"2: name= url=a image=-"_s;
 }
 
 void TestScreenLinks::presetLinks()
@@ -180,16 +180,20 @@ void TestScreenLinks::searchRequestPath_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    const QString search = u"<screen><search type=\"browse\" URI=\"/ui/Search?service=Tidal\" parameterName=\"expr\"/></screen>"_s;
-    QTest::newRow("blank, ampersand, slash and colon") << search << u"AC/DC: Back & Black"_s
-                                                       << u"/ui/Search?service=Tidal&expr=AC/DC:%20Back%20%26%20Black"_s;
-    QTest::newRow("beyond ASCII as UTF-8 bytes") << search << u"Björk"_s << u"/ui/Search?service=Tidal&expr=Bj%C3%B6rk"_s;
-    QTest::newRow("the reserved set") << search << u"\"#%+<=>?\\^`{|}~!"_s
-                                      << u"/ui/Search?service=Tidal&expr=%22%23%25%2B%3C%3D%3E%3F%5C%5E%60%7B%7C%7D~!"_s;
+    const QString search =
+        u"<screen><search type=\"browse\" URI=\"/ui/Search?service=Tidal\" parameterName=\"expr\"/></screen>"_s;
+    QTest::newRow("blank, ampersand, slash and colon")
+        << search << u"AC/DC: Back & Black"_s << u"/ui/Search?service=Tidal&expr=AC/DC:%20Back%20%26%20Black"_s;
+    QTest::newRow("beyond ASCII as UTF-8 bytes")
+        << search << u"Björk"_s << u"/ui/Search?service=Tidal&expr=Bj%C3%B6rk"_s;
+    QTest::newRow("the reserved set")
+        << search << u"\"#%+<=>?\\^`{|}~!"_s
+        << u"/ui/Search?service=Tidal&expr=%22%23%25%2B%3C%3D%3E%3F%5C%5E%60%7B%7C%7D~!"_s;
     QTest::newRow("URI without query")
         << u"<screen><search type=\"browse\" URI=\"/ui/Search\" parameterName=\"q\"/></screen>"_s << u"x"_s
         << u"/ui/Search?q=x"_s;
-    QTest::newRow("no parameterName") << u"<screen><search type=\"browse\" URI=\"/ui/Search\"/></screen>"_s << u"x"_s << none;
+    QTest::newRow("no parameterName") << u"<screen><search type=\"browse\" URI=\"/ui/Search\"/></screen>"_s << u"x"_s
+                                      << none;
     QTest::newRow("no URI") << u"<screen><search type=\"browse\" href=\"/ui/Search\" parameterName=\"q\"/></screen>"_s
                             << u"x"_s << none;
     QTest::newRow("not a search item") << u"<screen><item parameterName=\"q\"><action URI=\"/s\"/></item></screen>"_s

@@ -59,11 +59,11 @@ void TestScreenReader::documents_data()
         << u"screen{sections=[{list id=\"albums\" items=[{item title=\"One\"}]}]}"_s;
     QTest::newRow("64 nested read") << screen << nested(64, false)
                                     << u"screen{sections=[{list items=[{item title=\"deep\"}]}]}"_s;
-    QTest::newRow("64th self-closing read") << screen << nested(64, true)
-                                            << u"screen{sections=[{list items=[{item title=\"deep\"}]}]}"_s;
+    QTest::newRow("64th self-closing read")
+        << screen << nested(64, true) << u"screen{sections=[{list items=[{item title=\"deep\"}]}]}"_s;
     QTest::newRow("65th nested fails") << screen << nested(65, false) << u"error: screen nested more than 64 deep"_s;
-    QTest::newRow("65th self-closing fails") << screen << nested(65, true)
-                                             << u"error: screen nested more than 64 deep"_s;
+    QTest::newRow("65th self-closing fails")
+        << screen << nested(65, true) << u"error: screen nested more than 64 deep"_s;
     QTest::newRow("flags: only 1 and true")
         << screen
         << u"<screen refreshOnPlayerChange=\"True\"><row scrollable=\"yes\" noReorder=\"0\" replaceScreen=\"1\">"
@@ -94,8 +94,8 @@ void TestScreenReader::documents_data()
     QTest::newRow("nextLink trimmed, references decoded")
         << screen << u"<screen><nextLink>\n   /Browse?a=1&amp;b=2&odd;  \n</nextLink></screen>"_s
         << u"screen{nextLink=\"/Browse?a=1&b=2&odd;\"}"_s;
-    QTest::newRow("nextLink of blanks is none") << screen << u"<screen><nextLink>  \n\t </nextLink></screen>"_s
-                                                << u"screen{}"_s;
+    QTest::newRow("nextLink of blanks is none")
+        << screen << u"<screen><nextLink>  \n\t </nextLink></screen>"_s << u"screen{}"_s;
     QTest::newRow("contextMenu without type browses; action without type is unknown")
         << screen
         << u"<contextMenu title=\"T\"><item title=\"a\"><contextMenu URI=\"/m\"/><action URI=\"/x\" type=\"\"/>"
@@ -114,11 +114,13 @@ void TestScreenReader::documents_data()
            "<item backgroundImage=\"/b.jpg\" title=\"only bg\"/></screen>"_s
         << u"screen{title=\"S\" sections=[{list items=[{item image=\"/a.jpg\"} {item title=\"only bg\" image=\"/b.jpg\"}]}]}"_s;
     QTest::newRow("a row opened inside a section replaces it")
-        << screen << u"<screen><list id=\"lost\"><item title=\"gone\"/><row id=\"kept\"><item title=\"b\"/></row></list></screen>"_s
+        << screen
+        << u"<screen><list id=\"lost\"><item title=\"gone\"/><row id=\"kept\"><item title=\"b\"/></row></list></screen>"_s
         << u"screen{sections=[{row id=\"kept\" items=[{item title=\"b\"}]}]}"_s;
     QTest::newRow("buttons and menu actions go to the nearest owner")
         << screen
-        << u"<screen><header title=\"Album\"><button text=\"h\"><action type=\"player-link\" URI=\"/Play\"/></button></header>"
+        << u"<screen><header title=\"Album\"><button text=\"h\"><action type=\"player-link\" "
+           u"URI=\"/Play\"/></button></header>"
            "<modeIndicator text=\"Shuffle\"><button text=\"m\"/></modeIndicator><button text=\"s\"/>"
            "<menuAction text=\"top\"><action URI=\"/t\"/></menuAction>"
            "<list><button text=\"l\"/><menuAction text=\"own\"/><item title=\"i\"><button text=\"ib\"/></item>"
@@ -129,7 +131,8 @@ void TestScreenReader::documents_data()
            "buttons=[{text=\"l\"}] items=[{item title=\"i\" buttons=[{text=\"ib\"}]}]}]}"_s;
     QTest::newRow("items in an unknown wrapper, status triggers and the playing match")
         << screen
-        << u"<ns:screen id=\"screen-home\"><refreshOnStatusChange key=\"pid\" value=\"7\"/><refreshOnStatusChange key=\"x\"/>"
+        << u"<ns:screen id=\"screen-home\"><refreshOnStatusChange key=\"pid\" value=\"7\"/><refreshOnStatusChange "
+           u"key=\"x\"/>"
            "<shelf><ns:item title=\"a\"><nowPlayingMatch key=\"songid\" value=\"9\"/></ns:item></shelf></ns:screen>"_s
         << u"screen{id=\"screen-home\" triggers=[{pid=7}] sections=[{list items=[{item title=\"a\" playing=songid:9}]}]}"_s;
     QTest::newRow("unreadable markup") << screen << u"<screen><item></screen>"_s
@@ -138,18 +141,20 @@ void TestScreenReader::documents_data()
                                << u"error: malformed XML: the text ends inside <screen>"_s;
     QTest::newRow("no root") << screen << u"<status><item/></status>"_s
                              << u"error: no <screen>, <contextMenu> or <queue> element"_s;
-    QTest::newRow("empty reply has no root") << screen << QString() << u"error: no <screen>, <contextMenu> or <queue> element"_s;
+    QTest::newRow("empty reply has no root")
+        << screen << QString() << u"error: no <screen>, <contextMenu> or <queue> element"_s;
 
-    QTest::newRow("dialog reply not rooted at dialog") << dialog << u"<status><dialog title=\"x\"/></status>"_s
-                                                       << u"no dialog"_s;
-    QTest::newRow("dialog: broken after a first other element") << dialog << u"<state>ok</state><a></b>"_s
-                                                               << u"no dialog"_s;
+    QTest::newRow("dialog reply not rooted at dialog")
+        << dialog << u"<status><dialog title=\"x\"/></status>"_s << u"no dialog"_s;
+    QTest::newRow("dialog: broken after a first other element")
+        << dialog << u"<state>ok</state><a></b>"_s << u"no dialog"_s;
     QTest::newRow("dialog reply empty") << dialog << QString() << u"no dialog"_s;
     QTest::newRow("dialog reply OK") << dialog << u"OK"_s << u"no dialog"_s;
     QTest::newRow("dialog with buttons and actions")
         << dialog
         << u"<?xml version=\"1.0\"?><dialog title=\"Delete?\" body=\"It goes for good\">"
-           "<button text=\"Cancel\"/><button text=\"Delete\" textColor=\"red\"><action type=\"player-link\" URI=\"/Delete?id=3\"/>"
+           "<button text=\"Cancel\"/><button text=\"Delete\" textColor=\"red\"><action type=\"player-link\" "
+           "URI=\"/Delete?id=3\"/>"
            "</button><button/><closeAction URI=\"/close\"/></dialog>"_s
         << u"dialog{title=\"Delete?\" body=\"It goes for good\" buttons=[{text=\"Cancel\"} "
            "{text=\"Delete\" textColor=\"red\" action={PlayerLink URI=\"/Delete?id=3\"}} {text=\"\"}] "
@@ -171,12 +176,13 @@ void TestScreenReader::documents()
 
 void TestScreenReader::readActionKeepsWhatItDoesNotKnow()
 {
-    bluos::ScreenAttributes attributes{{u"type"_s, u"settings"_s}, {u"URI"_s, u"/Settings?id=audio"_s},
+    bluos::ScreenAttributes attributes{{u"type"_s, u"settings"_s},    {u"URI"_s, u"/Settings?id=audio"_s},
                                        {u"closeScreen"_s, u"true"_s}, {u"notification"_s, u"Saved"_s},
-                                       {u"confirm"_s, u"Really?"_s}, {u"icon"_s, u"gear"_s}};
+                                       {u"confirm"_s, u"Really?"_s},  {u"icon"_s, u"gear"_s}};
     const bluos::ScreenAction action = bluos::readAction(u"action", attributes);
-    QCOMPARE(dump::action(action),
-             u"Setting URI=\"/Settings?id=audio\" notification=\"Saved\" closeScreen attrs={confirm=\"Really?\" icon=\"gear\"}"_s);
+    QCOMPARE(
+        dump::action(action),
+        u"Setting URI=\"/Settings?id=audio\" notification=\"Saved\" closeScreen attrs={confirm=\"Really?\" icon=\"gear\"}"_s);
     // On a contextMenu element a missing type means browsing the menu; on others it means nothing.
     QCOMPARE(bluos::readAction(u"contextMenu", {}).kind, bluos::ActionKind::ContextBrowse);
     QCOMPARE(bluos::readAction(u"action", {}).kind, bluos::ActionKind::Unknown);

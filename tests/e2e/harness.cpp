@@ -52,11 +52,13 @@ QByteArray statusWith(const QByteArray &etag, const QList<std::pair<QByteArray, 
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(file.readAll());
-    text.replace(QRegularExpression(QStringLiteral("etag=\"[^\"]*\"")), QStringLiteral("etag=\"%1\"").arg(QString::fromLatin1(etag)));
+    text.replace(QRegularExpression(QStringLiteral("etag=\"[^\"]*\"")),
+                 QStringLiteral("etag=\"%1\"").arg(QString::fromLatin1(etag)));
     for (const auto &[name, value] : fields) {
         const QString element = QString::fromLatin1(name);
         const QRegularExpression pattern(QStringLiteral("<%1>[^<]*</%1>").arg(element));
-        const QString replacement = QStringLiteral("<%1>%2</%1>").arg(element, QString::fromUtf8(value).toHtmlEscaped());
+        const QString replacement =
+            QStringLiteral("<%1>%2</%1>").arg(element, QString::fromUtf8(value).toHtmlEscaped());
         if (text.contains(pattern))
             text.replace(pattern, replacement);
         else
@@ -90,8 +92,7 @@ corvale::StoreOptions quickSaves()
 
 Harness::Harness(const QString &storeFolder)
     : m_files((QDir().mkpath(storeFolder), std::optional<QString>(storeFolder)), quickSaves())
-{
-}
+{}
 
 Harness::~Harness()
 {
@@ -141,9 +142,8 @@ bool Harness::answering(const QString &address) const
 
 QString Harness::chosen() const
 {
-    return onCore([](corvale::AppContext &context) {
-        return context.selected ? context.selected->toString() : QString();
-    });
+    return onCore(
+        [](corvale::AppContext &context) { return context.selected ? context.selected->toString() : QString(); });
 }
 
 bool Harness::knownPlayersLoaded() const

@@ -8,8 +8,7 @@
 
 #include <unistd.h>
 
-class TestEndToEndNamespace : public QObject
-{
+class TestEndToEndNamespace : public QObject {
     Q_OBJECT
 
 private:
@@ -37,16 +36,17 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty())
             QSKIP("the ip tool is not installed");
         QProcess probe;
-        probe.start(QStringLiteral("unshare"), unshareArguments({QStringLiteral("ip"), QStringLiteral("link"),
-                                                                 QStringLiteral("set"), QStringLiteral("lo"),
-                                                                 QStringLiteral("up")}));
+        probe.start(QStringLiteral("unshare"),
+                    unshareArguments({QStringLiteral("ip"), QStringLiteral("link"), QStringLiteral("set"),
+                                      QStringLiteral("lo"), QStringLiteral("up")}));
         if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
             QSKIP("unshare -n is not permitted here: no network namespace for the whole program");
 
         // Inside: the first fake is remembered in the players file, so the program adopts it at
         // start-up; then the window runs offscreen for a few seconds and is ended.
         const QString command = QStringLiteral(
-            "mkdir -p \"$XDG_DATA_HOME/corvale\" && printf '192.0.2.11:11000\\n' > \"$XDG_DATA_HOME/corvale/players\" && "
+            "mkdir -p \"$XDG_DATA_HOME/corvale\" && printf '192.0.2.11:11000\\n' > \"$XDG_DATA_HOME/corvale/players\" "
+            "&& "
             "QT_QPA_PLATFORM=offscreen timeout -s TERM 5 \"$E2E_CORVALE\"; echo \"e2e: corvale ended with $?\"");
         QProcess demo;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -46,8 +46,7 @@ struct Shown {
 
 } // namespace
 
-class TestEndToEndNavigation : public QObject
-{
+class TestEndToEndNavigation : public QObject {
     Q_OBJECT
 
 private:
@@ -125,9 +124,13 @@ private Q_SLOTS:
     {
         QVERIFY(e2e::waitUntil([&] { return rows().size() == 8; }));
         const QList<Shown> expected = {
-            {QStringLiteral("Home"), false, 40}, {QStringLiteral("Search"), false, 40},
-            {QStringLiteral("Streaming Services"), true, 34}, {QStringLiteral("TIDAL"), false, 40}, {QStringLiteral("Radio Paradise"), false, 40},
-            {QStringLiteral("Library & Shares"), true, 34}, {QStringLiteral("Local Music"), false, 40},
+            {QStringLiteral("Home"), false, 40},
+            {QStringLiteral("Search"), false, 40},
+            {QStringLiteral("Streaming Services"), true, 34},
+            {QStringLiteral("TIDAL"), false, 40},
+            {QStringLiteral("Radio Paradise"), false, 40},
+            {QStringLiteral("Library & Shares"), true, 34},
+            {QStringLiteral("Local Music"), false, 40},
             {QStringLiteral("Optical"), false, 40},
         };
         const QList<Shown> seen = shown();

@@ -12,8 +12,7 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 
-class TestEndToEndRestart : public QObject
-{
+class TestEndToEndRestart : public QObject {
     Q_OBJECT
 
 private:
@@ -62,7 +61,8 @@ private Q_SLOTS:
             // Only a player that has gone silent can be forgotten: switch the fake off.
             QVERIFY(e2e::waitUntil([&] { return h.answering(address); }));
             fake.reset();
-            QVERIFY2(e2e::waitUntil([&] { return !h.answering(address); }), "the silent player still counts as answering");
+            QVERIFY2(e2e::waitUntil([&] { return !h.answering(address); }),
+                     "the silent player still counts as answering");
             h.app().forgetPlayer(address);
             QVERIFY2(e2e::waitUntil([&] { return !h.inTable(address); }), "the player was not forgotten");
             QVERIFY(h.chosen().isEmpty());

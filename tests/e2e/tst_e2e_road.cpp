@@ -19,8 +19,7 @@ namespace {
 // etag, as a player does: the held /Status then comes back with the new state.
 class Toggler {
 public:
-    explicit Toggler(fakeplayer::FakePlayer &fake, bool playing)
-        : m_fake(fake), m_playing(playing)
+    explicit Toggler(fakeplayer::FakePlayer &fake, bool playing) : m_fake(fake), m_playing(playing)
     {
         publish();
         fake.route("GET", "/Pause", [this](const fakeplayer::Request &request) {
@@ -48,8 +47,7 @@ private:
 
 } // namespace
 
-class TestEndToEndRoad : public QObject
-{
+class TestEndToEndRoad : public QObject {
     Q_OBJECT
 
 private:
@@ -126,10 +124,12 @@ private Q_SLOTS:
 
         QVERIFY(h.click(QStringLiteral("pick")));
         QQuickItem *count = nullptr;
-        e2e::waitUntil([&] {
-            QQuickItem *panel = h.item(QStringLiteral("playersPanel"));
-            return panel && (count = e2e::Harness::find(panel, QStringLiteral("count"))) != nullptr;
-        }, 3s);
+        e2e::waitUntil(
+            [&] {
+                QQuickItem *panel = h.item(QStringLiteral("playersPanel"));
+                return panel && (count = e2e::Harness::find(panel, QStringLiteral("count"))) != nullptr;
+            },
+            3s);
         QVERIFY2(count, "the players popup did not open");
         QCOMPARE(count->property("text").toString(), QStringLiteral("no players found yet"));
         QCOMPARE(h.accessibleName(QStringLiteral("count")), QStringLiteral("no players found yet"));
@@ -145,12 +145,13 @@ private Q_SLOTS:
     {
         const auto fake = e2e::startFake(QStringLiteral("Kitchen"));
         QVERIFY(fake);
-        fake->setStatus(e2e::statusWith("song-1", {{"title1", "So What"},
-                                                   {"title2", "Miles Davis"},
-                                                   {"title3", "Kind of Blue"},
-                                                   {"artist", "Miles Davis"},
-                                                   {"album", "Kind of Blue"},
-                                                   {"quality", "cd"}}),
+        fake->setStatus(e2e::statusWith("song-1",
+                                        {{"title1", "So What"},
+                                         {"title2", "Miles Davis"},
+                                         {"title3", "Kind of Blue"},
+                                         {"artist", "Miles Davis"},
+                                         {"album", "Kind of Blue"},
+                                         {"quality", "cd"}}),
                         "song-1");
         e2e::Harness h(m_store.filePath(QStringLiteral("nowplaying")));
         QString error;
@@ -170,34 +171,36 @@ private Q_SLOTS:
                  qPrintable(h.app().qualityLabel()));
 
         // Another song: the held /Status comes back with it.
-        fake->setStatus(e2e::statusWith("song-2", {{"title1", "Blue in Green"},
-                                                   {"title2", "Bill Evans"},
-                                                   {"title3", "Portrait in Jazz"},
-                                                   {"name", "Blue in Green"},
-                                                   {"artist", "Bill Evans"},
-                                                   {"album", "Portrait in Jazz"},
-                                                   {"quality", "hd"},
-                                                   {"streamFormat", "FLAC 96kHz/24bit"}}),
+        fake->setStatus(e2e::statusWith("song-2",
+                                        {{"title1", "Blue in Green"},
+                                         {"title2", "Bill Evans"},
+                                         {"title3", "Portrait in Jazz"},
+                                         {"name", "Blue in Green"},
+                                         {"artist", "Bill Evans"},
+                                         {"album", "Portrait in Jazz"},
+                                         {"quality", "hd"},
+                                         {"streamFormat", "FLAC 96kHz/24bit"}}),
                         "song-2");
         QVERIFY2(e2e::waitUntil([&] { return h.chosenRow().title == QStringLiteral("Blue in Green"); }),
                  qPrintable(h.chosenRow().title));
         QCOMPARE(h.chosenRow().artist, QStringLiteral("Bill Evans"));
         QCOMPARE(h.chosenRow().album, QStringLiteral("Portrait in Jazz"));
         // The card and the now-playing line are posted apart (the queue's post may come between).
-        QVERIFY2(e2e::waitUntil([&] {
-                     return !h.app().qualityLabel().contains(QStringLiteral("CD"), Qt::CaseInsensitive);
-                 }),
-                 qPrintable(h.app().qualityLabel()));
+        QVERIFY2(
+            e2e::waitUntil([&] { return !h.app().qualityLabel().contains(QStringLiteral("CD"), Qt::CaseInsensitive); }),
+            qPrintable(h.app().qualityLabel()));
         QVERIFY(!h.app().qualityLabel().isEmpty());
 
         // The now-playing view, opened through its callback.
         h.app().toggleNowPlaying();
         QVERIFY(e2e::waitUntil([&] { return h.app().nowPlayingOpen(); }, 3s));
         QQuickItem *title = nullptr;
-        e2e::waitUntil([&] {
-            QQuickItem *tree = h.item(QStringLiteral("NowPlayingTree"));
-            return (title = e2e::Harness::find(tree, QStringLiteral("title"))) != nullptr;
-        }, 3s);
+        e2e::waitUntil(
+            [&] {
+                QQuickItem *tree = h.item(QStringLiteral("NowPlayingTree"));
+                return (title = e2e::Harness::find(tree, QStringLiteral("title"))) != nullptr;
+            },
+            3s);
         QVERIFY2(title, "the now-playing view is not in the window");
         QTRY_COMPARE_WITH_TIMEOUT(title->property("text").toString(), QStringLiteral("Blue in Green"), 5000);
         QQuickItem *subtitle = e2e::Harness::find(h.item(QStringLiteral("NowPlayingTree")), QStringLiteral("subtitle"));

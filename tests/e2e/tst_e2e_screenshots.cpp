@@ -10,8 +10,7 @@
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
-class TestEndToEndScreenshots : public QObject
-{
+class TestEndToEndScreenshots : public QObject {
     Q_OBJECT
 
 private:
@@ -61,7 +60,8 @@ private Q_SLOTS:
         QCOMPARE(middle.lightness() < 128, dark);
         QCOMPARE(m_harness->accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"));
         if (nowPlaying) {
-            QQuickItem *title = e2e::Harness::find(m_harness->item(QStringLiteral("NowPlayingTree")), QStringLiteral("title"));
+            QQuickItem *title =
+                e2e::Harness::find(m_harness->item(QStringLiteral("NowPlayingTree")), QStringLiteral("title"));
             QVERIFY(title && title->isVisible());
             QCOMPARE(title->property("text").toString(), QStringLiteral("So What"));
         }

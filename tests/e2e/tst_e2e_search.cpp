@@ -32,8 +32,7 @@ QStringList shownTitles(QQuickItem *from)
 
 } // namespace
 
-class TestEndToEndSearch : public QObject
-{
+class TestEndToEndSearch : public QObject {
     Q_OBJECT
 
 private:
@@ -66,7 +65,9 @@ private Q_SLOTS:
         h.window()->requestActivate();
         QTRY_COMPARE_WITH_TIMEOUT(h.window()->activeFocusItem(), input, 5000);
         // The prompt behind the empty field is the screen's.
-        QCOMPARE(e2e::Harness::find(h.item(QStringLiteral("searchField")), QStringLiteral("prompt"))->property("text").toString(),
+        QCOMPARE(e2e::Harness::find(h.item(QStringLiteral("searchField")), QStringLiteral("prompt"))
+                     ->property("text")
+                     .toString(),
                  QStringLiteral("Search TIDAL"));
 
         for (const char character : QByteArrayLiteral("so what"))
@@ -81,10 +82,10 @@ private Q_SLOTS:
                      return false;
                  }),
                  "the search did not reach the player");
-        QVERIFY2(e2e::waitUntil([&] {
-                     return shownTitles(h.item(QStringLiteral("browse-list"))).contains(QStringLiteral("So What"));
-                 }),
-                 qPrintable(QStringLiteral("shown: ") + shownTitles(h.item(QStringLiteral("browse-list"))).join(u", ")));
+        QVERIFY2(
+            e2e::waitUntil(
+                [&] { return shownTitles(h.item(QStringLiteral("browse-list"))).contains(QStringLiteral("So What")); }),
+            qPrintable(QStringLiteral("shown: ") + shownTitles(h.item(QStringLiteral("browse-list"))).join(u", ")));
         const QStringList shown = shownTitles(h.item(QStringLiteral("browse-list")));
         QVERIFY2(shown.indexOf(QStringLiteral("Miles Davis")) < shown.indexOf(QStringLiteral("So What"))
                      && shown.indexOf(QStringLiteral("So What")) < shown.indexOf(QStringLiteral("Blue in Green")),

@@ -139,14 +139,22 @@ private:
     static QByteArray reason(int status)
     {
         switch (status) {
-        case 200: return "OK";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 304: return "Not Modified";
-        case 307: return "Temporary Redirect";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 307:
+            return "Temporary Redirect";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
         }
     }
 
@@ -300,7 +308,8 @@ quint16 FakePlayer::webPort() const
 QString FakePlayer::baseUrl() const
 {
     const QHostAddress host = address();
-    const QString shown = host.protocol() == QAbstractSocket::IPv6Protocol ? '[' + host.toString() + ']' : host.toString();
+    const QString shown =
+        host.protocol() == QAbstractSocket::IPv6Protocol ? '[' + host.toString() + ']' : host.toString();
     return QStringLiteral("http://%1:%2").arg(shown).arg(port());
 }
 
@@ -467,14 +476,14 @@ void FakePlayer::serveScreenSamples(const std::map<QString, QByteArray> &docs)
     route("GET", "/ui/Sources", Reply::xml(docs.at(QStringLiteral("Sources.xml"))));
     route("GET", "/ui/ContextMenu", Reply::xml(docs.at(QStringLiteral("ContextMenu.xml"))));
     // The search screen, or its results once a text is sent.
-    route("GET", "/ui/Search", [search = docs.at(QStringLiteral("Search.xml")),
-                                results = docs.at(QStringLiteral("SearchResults.xml"))](const Request &request) {
-        return Reply::xml(request.query(QStringLiteral("expr")) ? results : search);
-    });
+    route("GET", "/ui/Search",
+          [search = docs.at(QStringLiteral("Search.xml")), results = docs.at(QStringLiteral("SearchResults.xml"))](
+              const Request &request) { return Reply::xml(request.query(QStringLiteral("expr")) ? results : search); });
     // An action whose reply asks first; the confirmed one is answered plainly.
-    route("GET", "/ui/DeletePlaylist", [dialog = docs.at(QStringLiteral("DeletePlaylist.xml"))](const Request &request) {
-        return Reply::xml(request.query(QStringLiteral("confirm")) ? QByteArray("<ok/>\n") : dialog);
-    });
+    route("GET", "/ui/DeletePlaylist",
+          [dialog = docs.at(QStringLiteral("DeletePlaylist.xml"))](const Request &request) {
+              return Reply::xml(request.query(QStringLiteral("confirm")) ? QByteArray("<ok/>\n") : dialog);
+          });
     route("GET", "/Add", Reply::xml("<addsong length=\"13\"/>\n"));
     // The long list is served 50 rows at a time, from the row its "listContinuation" names,
     // the way a player hands out a long list in parts.
@@ -505,15 +514,13 @@ void FakePlayer::serveScreenSamples(const std::map<QString, QByteArray> &docs)
 
 bool FakePlayer::serveSamples(const QString &folder, const QString &name, const QString &mac)
 {
-    const QStringList names{QStringLiteral("Status.xml"),   QStringLiteral("SyncStatus.xml"),
-                            QStringLiteral("Playlist.xml"), QStringLiteral("Presets.xml"),
-                            QStringLiteral("Alarms.xml"),   QStringLiteral("Settings.xml"),
-                            QStringLiteral("Configuration.xml"), QStringLiteral("upgrade.xml"),
-                            QStringLiteral("RadioBrowse.xml"), QStringLiteral("sharecfg.html"),
-                            QStringLiteral("services.html"), QStringLiteral("Home.xml"),
-                            QStringLiteral("Sources.xml"), QStringLiteral("Albums.xml"),
-                            QStringLiteral("Search.xml"), QStringLiteral("SearchResults.xml"),
-                            QStringLiteral("ContextMenu.xml"), QStringLiteral("DeletePlaylist.xml")};
+    const QStringList names{
+        QStringLiteral("Status.xml"),        QStringLiteral("SyncStatus.xml"),  QStringLiteral("Playlist.xml"),
+        QStringLiteral("Presets.xml"),       QStringLiteral("Alarms.xml"),      QStringLiteral("Settings.xml"),
+        QStringLiteral("Configuration.xml"), QStringLiteral("upgrade.xml"),     QStringLiteral("RadioBrowse.xml"),
+        QStringLiteral("sharecfg.html"),     QStringLiteral("services.html"),   QStringLiteral("Home.xml"),
+        QStringLiteral("Sources.xml"),       QStringLiteral("Albums.xml"),      QStringLiteral("Search.xml"),
+        QStringLiteral("SearchResults.xml"), QStringLiteral("ContextMenu.xml"), QStringLiteral("DeletePlaylist.xml")};
     std::map<QString, QByteArray> docs;
     for (const QString &file : names) {
         docs[file] = readSample(folder, file);
@@ -533,7 +540,8 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
     }
     QByteArray status = docs[QStringLiteral("Status.xml")];
     const auto etagAt = status.indexOf("etag=\"");
-    const QByteArray etag = etagAt < 0 ? QByteArray("1") : status.mid(etagAt + 6, status.indexOf('"', etagAt + 6) - etagAt - 6);
+    const QByteArray etag =
+        etagAt < 0 ? QByteArray("1") : status.mid(etagAt + 6, status.indexOf('"', etagAt + 6) - etagAt - 6);
     setStatus(status, etag);
     route("GET", "/SyncStatus", Reply::xml(docs[QStringLiteral("SyncStatus.xml")]));
     // /Playlist answers the songs from "start" to "end" (inclusive), like a player's queue pages.

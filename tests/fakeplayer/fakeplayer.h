@@ -27,12 +27,12 @@ using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 struct Request {
     QByteArray method;
     QByteArray target; // the raw request target, query included ("/Status?timeout=100")
-    QByteArray path;   // the target without its query
+    QByteArray path; // the target without its query
     QByteArray rawQuery;
     HeaderList headers; // in arrival order, names as sent
     QByteArray body;
     quint16 localPort = 0; // the listener it came in on
-    int connection = 0;    // serial of the connection it came on, from 1
+    int connection = 0; // serial of the connection it came on, from 1
 
     // The header's value (name compared without case).
     std::optional<QByteArray> header(const QByteArray &name) const;

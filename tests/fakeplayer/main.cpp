@@ -4,8 +4,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
-#include <QProcess>
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QUdpSocket>
 #include <cstdio>
 #include <memory>
@@ -28,7 +28,8 @@ public:
 private:
     static QByteArray counted(const QByteArray &bytes) { return char(quint8(bytes.size())) + bytes; }
 
-    static QByteArray announcement(const QHostAddress &own, quint16 httpPort, const QString &name, const QByteArray &mac)
+    static QByteArray announcement(const QHostAddress &own, quint16 httpPort, const QString &name,
+                                   const QByteArray &mac)
     {
         QByteArray record("\x00\x01", 2);
         record += char(2);
@@ -48,7 +49,8 @@ private:
             const QNetworkDatagram datagram = m_listen.receiveDatagram();
             // A query: the header, then a message of type 'Q' or 'R'.
             const QByteArray bytes = datagram.data();
-            if (bytes.size() >= 8 && bytes.startsWith(QByteArray("\x06LSDP\x01", 6)) && (bytes[7] == 'Q' || bytes[7] == 'R'))
+            if (bytes.size() >= 8 && bytes.startsWith(QByteArray("\x06LSDP\x01", 6))
+                && (bytes[7] == 'Q' || bytes[7] == 'R'))
                 m_send.writeDatagram(m_packet, broadcastOf(m_own), 11430);
         }
     }
@@ -67,7 +69,8 @@ private:
 bool inOwnNetworkNamespace()
 {
     QProcess ip;
-    ip.start(QStringLiteral("ip"), {QStringLiteral("-d"), QStringLiteral("-o"), QStringLiteral("link"), QStringLiteral("show")});
+    ip.start(QStringLiteral("ip"),
+             {QStringLiteral("-d"), QStringLiteral("-o"), QStringLiteral("link"), QStringLiteral("show")});
     if (!ip.waitForFinished(5000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0)
         return false;
     QHash<QString, QString> peerOf;
@@ -124,7 +127,8 @@ int main(int argc, char *argv[])
     // A player's web pages live on port 80; without the right to bind it, any port will do.
     bool listening = false;
     if (parser.isSet(webPort)) {
-        listening = player.listen(address, quint16(parser.value(port).toUInt()), quint16(parser.value(webPort).toUInt()));
+        listening =
+            player.listen(address, quint16(parser.value(port).toUInt()), quint16(parser.value(webPort).toUInt()));
     } else {
         listening = player.listen(address, quint16(parser.value(port).toUInt()), 80);
         if (!listening)
@@ -136,23 +140,27 @@ int main(int argc, char *argv[])
     }
     // A MAC of its own, made from the address, so that several fakes have several identities.
     const quint32 ip = address.toIPv4Address();
-    const QByteArray macBytes = QByteArray::fromHex("02c0") + QByteArray::fromHex(QByteArray::number(ip, 16).rightJustified(8, '0'));
+    const QByteArray macBytes =
+        QByteArray::fromHex("02c0") + QByteArray::fromHex(QByteArray::number(ip, 16).rightJustified(8, '0'));
     const QString mac = QString::fromLatin1(macBytes.toHex(':')).toUpper();
     if (!player.serveSamples(parser.value(data), parser.value(name), mac)) {
         std::fprintf(stderr, "fakeplayer-server: sample documents missing in %s\n", qPrintable(parser.value(data)));
         return 1;
     }
     if (parser.isSet(log) || qEnvironmentVariableIntValue("FAKEPLAYER_LOG") == 1) {
-        QObject::connect(&player, &fakeplayer::FakePlayer::requestReceived, [&player](const fakeplayer::Request &request) {
-            std::printf("fakeplayer-server: %s:%u %s %s\n", qPrintable(player.address().toString()),
-                        unsigned(request.localPort), request.method.constData(), request.target.constData());
-            std::fflush(stdout);
-        });
+        QObject::connect(
+            &player, &fakeplayer::FakePlayer::requestReceived, [&player](const fakeplayer::Request &request) {
+                std::printf("fakeplayer-server: %s:%u %s %s\n", qPrintable(player.address().toString()),
+                            unsigned(request.localPort), request.method.constData(), request.target.constData());
+                std::fflush(stdout);
+            });
     }
     std::unique_ptr<Announcer> announcer;
     // Broadcasts stay on the documentation network of the demo's namespace, never a real one.
-    if (parser.isSet(announce) && (!address.isInSubnet(QHostAddress(QStringLiteral("192.0.2.0")), 24) || !inOwnNetworkNamespace())) {
-        std::fprintf(stderr, "fakeplayer-server: --announce only on 192.0.2.0/24, inside a network namespace of its own\n");
+    if (parser.isSet(announce)
+        && (!address.isInSubnet(QHostAddress(QStringLiteral("192.0.2.0")), 24) || !inOwnNetworkNamespace())) {
+        std::fprintf(stderr,
+                     "fakeplayer-server: --announce only on 192.0.2.0/24, inside a network namespace of its own\n");
         return 2;
     }
     if (parser.isSet(announce))

@@ -81,38 +81,60 @@ private slots:
         const int error = int(Level::Error), warn = int(Level::Warn), info = int(Level::Info),
                   debug = int(Level::Debug), trace = int(Level::Trace);
 
-        QTest::newRow("bare level lets any target through") << true << QByteArray("debug") << "anything" << debug << true;
+        QTest::newRow("bare level lets any target through")
+            << true << QByteArray("debug") << "anything" << debug << true;
         QTest::newRow("bare level stops more verbose") << true << QByteArray("debug") << "anything" << trace << false;
         QTest::newRow("bare warn stops info") << true << QByteArray("warn") << "corvale_gui" << info << false;
         QTest::newRow("level names ignore case") << true << QByteArray("bluos=DeBuG") << "bluos" << debug << true;
         QTest::newRow("off silences a target") << true << QByteArray("trace,bluos=off") << "bluos" << error << false;
 
-        QTest::newRow("several: first directive") << true << QByteArray("corvale_gui=debug,bluos=warn") << "corvale_gui" << debug << true;
-        QTest::newRow("several: second directive") << true << QByteArray("corvale_gui=debug,bluos=warn") << "bluos" << info << false;
-        QTest::newRow("several: uncovered target") << true << QByteArray("corvale_gui=debug,bluos=warn") << "other" << error << false;
-        QTest::newRow("several: blanks around parts") << true << QByteArray(" bluos = debug , warn ") << "bluos" << debug << true;
-        QTest::newRow("several: empty parts skipped") << true << QByteArray(",bluos=debug,,") << "bluos" << debug << true;
-        QTest::newRow("several: later duplicate wins") << true << QByteArray("bluos=trace,bluos=error") << "bluos" << warn << false;
+        QTest::newRow("several: first directive")
+            << true << QByteArray("corvale_gui=debug,bluos=warn") << "corvale_gui" << debug << true;
+        QTest::newRow("several: second directive")
+            << true << QByteArray("corvale_gui=debug,bluos=warn") << "bluos" << info << false;
+        QTest::newRow("several: uncovered target")
+            << true << QByteArray("corvale_gui=debug,bluos=warn") << "other" << error << false;
+        QTest::newRow("several: blanks around parts")
+            << true << QByteArray(" bluos = debug , warn ") << "bluos" << debug << true;
+        QTest::newRow("several: empty parts skipped")
+            << true << QByteArray(",bluos=debug,,") << "bluos" << debug << true;
+        QTest::newRow("several: later duplicate wins")
+            << true << QByteArray("bluos=trace,bluos=error") << "bluos" << warn << false;
 
-        QTest::newRow("prefix: sub-target") << true << QByteArray("corvale_gui=debug") << "corvale_gui::store" << debug << true;
-        QTest::newRow("prefix: deeper sub-target") << true << QByteArray("bluos=trace") << "bluos::client::http" << trace << true;
-        QTest::newRow("prefix: not a path prefix") << true << QByteArray("corvale_gui=debug") << "corvale_guix" << error << false;
-        QTest::newRow("prefix: parent not covered by child") << true << QByteArray("corvale_gui::store=debug") << "corvale_gui" << error << false;
+        QTest::newRow("prefix: sub-target")
+            << true << QByteArray("corvale_gui=debug") << "corvale_gui::store" << debug << true;
+        QTest::newRow("prefix: deeper sub-target")
+            << true << QByteArray("bluos=trace") << "bluos::client::http" << trace << true;
+        QTest::newRow("prefix: not a path prefix")
+            << true << QByteArray("corvale_gui=debug") << "corvale_guix" << error << false;
+        QTest::newRow("prefix: parent not covered by child")
+            << true << QByteArray("corvale_gui::store=debug") << "corvale_gui" << error << false;
 
-        QTest::newRow("specific: narrower is quieter") << true << QByteArray("corvale_gui=debug,corvale_gui::store=warn") << "corvale_gui::store" << info << false;
-        QTest::newRow("specific: sibling keeps wider") << true << QByteArray("corvale_gui=debug,corvale_gui::store=warn") << "corvale_gui::artwork" << debug << true;
-        QTest::newRow("specific: order does not matter") << true << QByteArray("corvale_gui::store=warn,corvale_gui=debug") << "corvale_gui::store" << info << false;
-        QTest::newRow("specific: narrower is louder") << true << QByteArray("bluos=error,bluos::discovery=trace") << "bluos::discovery" << trace << true;
-        QTest::newRow("specific: directive beats bare level") << true << QByteArray("trace,bluos=error") << "bluos::client" << warn << false;
-        QTest::newRow("specific: bare level for the rest") << true << QByteArray("trace,bluos=error") << "corvale_gui" << trace << true;
+        QTest::newRow("specific: narrower is quieter")
+            << true << QByteArray("corvale_gui=debug,corvale_gui::store=warn") << "corvale_gui::store" << info << false;
+        QTest::newRow("specific: sibling keeps wider")
+            << true << QByteArray("corvale_gui=debug,corvale_gui::store=warn") << "corvale_gui::artwork" << debug
+            << true;
+        QTest::newRow("specific: order does not matter")
+            << true << QByteArray("corvale_gui::store=warn,corvale_gui=debug") << "corvale_gui::store" << info << false;
+        QTest::newRow("specific: narrower is louder")
+            << true << QByteArray("bluos=error,bluos::discovery=trace") << "bluos::discovery" << trace << true;
+        QTest::newRow("specific: directive beats bare level")
+            << true << QByteArray("trace,bluos=error") << "bluos::client" << warn << false;
+        QTest::newRow("specific: bare level for the rest")
+            << true << QByteArray("trace,bluos=error") << "corvale_gui" << trace << true;
 
         // Anything that is not a filter falls back to the defaults as a whole.
-        QTest::newRow("bad level: default lets ours through") << true << QByteArray("bluos=loud") << "bluos" << info << true;
-        QTest::newRow("bad level: default stops debug") << true << QByteArray("bluos=loud") << "bluos" << debug << false;
-        QTest::newRow("bad among good: no trace for all") << true << QByteArray("trace,bluos=loud") << "other" << error << false;
+        QTest::newRow("bad level: default lets ours through")
+            << true << QByteArray("bluos=loud") << "bluos" << info << true;
+        QTest::newRow("bad level: default stops debug")
+            << true << QByteArray("bluos=loud") << "bluos" << debug << false;
+        QTest::newRow("bad among good: no trace for all")
+            << true << QByteArray("trace,bluos=loud") << "other" << error << false;
         QTest::newRow("bare word: defaults") << true << QByteArray("verbose") << "corvale_gui" << info << true;
         QTest::newRow("bare word: no other target") << true << QByteArray("verbose") << "verbose" << error << false;
-        QTest::newRow("bad target: defaults") << true << QByteArray("bl uos=trace") << "corvale_gui::store" << info << true;
+        QTest::newRow("bad target: defaults")
+            << true << QByteArray("bl uos=trace") << "corvale_gui::store" << info << true;
         QTest::newRow("empty target: defaults") << true << QByteArray("=trace") << "other" << error << false;
         QTest::newRow("empty text: defaults") << true << QByteArray("") << "corvale_gui" << info << true;
         QTest::newRow("not UTF-8: defaults") << true << QByteArray("\xff\xfe=trace,trace") << "other" << error << false;

@@ -10,17 +10,15 @@
 
 namespace lsdptest {
 
-class FakeAnnouncer : public QObject
-{
+class FakeAnnouncer : public QObject {
     Q_OBJECT
 public:
-    struct Received
-    {
-        qint64 atMs;  // since clock was started
+    struct Received {
+        qint64 atMs; // since clock was started
         QByteArray bytes;
         QHostAddress from;
         quint16 fromPort;
-        QHostAddress to;  // the datagram's destination, as far as the platform tells
+        QHostAddress to; // the datagram's destination, as far as the platform tells
     };
 
     // Binds (address, port); port 0 picks a free one.
@@ -35,10 +33,7 @@ public:
     quint16 port() const { return socket.localPort(); }
 
     // Sends one datagram from this socket.
-    void send(const QByteArray &bytes, const QHostAddress &to, quint16 port)
-    {
-        socket.writeDatagram(bytes, to, port);
-    }
+    void send(const QByteArray &bytes, const QHostAddress &to, quint16 port) { socket.writeDatagram(bytes, to, port); }
 
     QElapsedTimer clock;
     QList<Received> received;
@@ -55,8 +50,8 @@ private:
             const QNetworkDatagram d = socket.receiveDatagram();
             if (!d.isValid())
                 return;
-            received.append({clock.isValid() ? clock.elapsed() : 0, d.data(), d.senderAddress(), quint16(d.senderPort()),
-                                d.destinationAddress()});
+            received.append({clock.isValid() ? clock.elapsed() : 0, d.data(), d.senderAddress(),
+                             quint16(d.senderPort()), d.destinationAddress()});
             if (onDatagram)
                 onDatagram(received.last());
             emit datagram();

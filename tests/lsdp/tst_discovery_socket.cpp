@@ -43,8 +43,7 @@ bluos::DiscoveryOptions loopbackOptions(quint16 queryPort, QList<QHostAddress> t
 
 // Makes the socket's descriptor a pipe with data in it: it stays readable, and every read of it
 // as a socket fails, as a socket broken under the program would.
-struct BrokenSocket
-{
+struct BrokenSocket {
     explicit BrokenSocket(bluos::DiscoverySocket &discovery)
     {
         auto *udp = discovery.findChild<QUdpSocket *>();
@@ -70,8 +69,7 @@ quint16 freePort()
 
 } // namespace
 
-class TestDiscoverySocket : public QObject
-{
+class TestDiscoverySocket : public QObject {
     Q_OBJECT
 
 private slots:
@@ -81,7 +79,8 @@ private slots:
         QTest::addColumn<QStringList>("targets");
 
         using List = QList<InterfaceAddress>;
-        QTest::newRow("one /24") << std::optional(List{{ip("192.168.1.20"), ip("255.255.255.0")}}) << QStringList{"192.168.1.255"};
+        QTest::newRow("one /24") << std::optional(List{{ip("192.168.1.20"), ip("255.255.255.0")}})
+                                 << QStringList{"192.168.1.255"};
         QTest::newRow("two addresses on one /24 give one target")
             << std::optional(List{{ip("192.168.1.20"), ip("255.255.255.0")}, {ip("192.168.1.21"), ip("255.255.255.0")}})
             << QStringList{"192.168.1.255"};
@@ -90,12 +89,15 @@ private slots:
                                   {ip("10.1.2.3"), ip("255.0.0.0")},
                                   {ip("172.16.4.1"), ip("255.255.0.0")}})
             << QStringList{"10.255.255.255", "172.16.255.255", "192.168.1.255"};
-        QTest::newRow("loopback only") << std::optional(List{{ip("127.0.0.1"), ip("255.0.0.0")}}) << QStringList{"255.255.255.255"};
-        QTest::newRow("IPv6 skipped")
-            << std::optional(List{{ip("fe80::1"), ip("ffff:ffff:ffff:ffff::")}, {ip("::1"), ip("ffff:ffff:ffff:ffff::")}})
-            << QStringList{"255.255.255.255"};
-        QTest::newRow("netmask zero") << std::optional(List{{ip("192.168.1.20"), ip("0.0.0.0")}}) << QStringList{"255.255.255.255"};
-        QTest::newRow("a /32") << std::optional(List{{ip("192.0.2.7"), ip("255.255.255.255")}}) << QStringList{"192.0.2.7"};
+        QTest::newRow("loopback only") << std::optional(List{{ip("127.0.0.1"), ip("255.0.0.0")}})
+                                       << QStringList{"255.255.255.255"};
+        QTest::newRow("IPv6 skipped") << std::optional(
+            List{{ip("fe80::1"), ip("ffff:ffff:ffff:ffff::")}, {ip("::1"), ip("ffff:ffff:ffff:ffff::")}})
+                                      << QStringList{"255.255.255.255"};
+        QTest::newRow("netmask zero") << std::optional(List{{ip("192.168.1.20"), ip("0.0.0.0")}})
+                                      << QStringList{"255.255.255.255"};
+        QTest::newRow("a /32") << std::optional(List{{ip("192.0.2.7"), ip("255.255.255.255")}})
+                               << QStringList{"192.0.2.7"};
         QTest::newRow("no interfaces") << std::optional(List{}) << QStringList{"255.255.255.255"};
         QTest::newRow("list unreadable") << std::optional<List>() << QStringList{"255.255.255.255"};
     }
@@ -176,7 +178,8 @@ private slots:
                 QCOMPARE(got.bytes, bluos::lsdpQuery());
                 QCOMPARE(got.fromPort, discovery.localPort());
                 const qint64 due = offsets.at(i).count() + 15;
-                QVERIFY2(got.atMs >= due, qPrintable(QStringLiteral("query %1 at %2 ms, due %3 ms").arg(i).arg(got.atMs).arg(due)));
+                QVERIFY2(got.atMs >= due,
+                         qPrintable(QStringLiteral("query %1 at %2 ms, due %3 ms").arg(i).arg(got.atMs).arg(due)));
                 QVERIFY2(got.atMs <= ended, qPrintable(QStringLiteral("query %1 after the sweep ended").arg(i)));
             }
         }
@@ -228,7 +231,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(task.isReady(), 5000);
         QCOMPARE(announcer.received.size(), 3);
 
-        QList<QPair<int, bool>> seen;  // node, carries a player record
+        QList<QPair<int, bool>> seen; // node, carries a player record
         for (const auto &args : std::as_const(handed)) {
             const auto a = args.at(0).value<bluos::Announcement>();
             seen.append({quint8(a.nodeId.back()), a.playerRecord() != nullptr});
@@ -291,8 +294,9 @@ private slots:
             announcer.send("ab", ip("127.0.0.1"), discovery.localPort());
         announcer.send(QByteArray("\x06LSDX\x01", 6), ip("127.0.0.1"), discovery.localPort());
         // Partly decodable: the good announcement after the broken one still counts.
-        announcer.send(packet({message('A', {}), message('A', announceBody(node(9), octets(127, 0, 0, 1), {record(1, {})}))}),
-                       ip("127.0.0.1"), discovery.localPort());
+        announcer.send(
+            packet({message('A', {}), message('A', announceBody(node(9), octets(127, 0, 0, 1), {record(1, {})}))}),
+            ip("127.0.0.1"), discovery.localPort());
         QTRY_COMPARE(handed.size(), 1);
         QCOMPARE(handed.at(0).at(0).value<bluos::Announcement>().nodeId, node(9));
         QVERIFY(discovery.isReceiving());
@@ -308,7 +312,8 @@ private slots:
         QVERIFY(discovery.bind());
         QSignalSpy handed(&discovery, &bluos::DiscoverySocket::announcementReceived);
         for (int n = 0; n < 150; ++n)
-            announcer.send(playerAnnouncement(node(quint8(n)), octets(127, 0, 0, 1), "11000"), ip("127.0.0.1"), discovery.localPort());
+            announcer.send(playerAnnouncement(node(quint8(n)), octets(127, 0, 0, 1), "11000"), ip("127.0.0.1"),
+                           discovery.localPort());
         QTRY_COMPARE(handed.size(), 150);
         QCOMPARE(handed.at(149).at(0).value<bluos::Announcement>().nodeId, node(149));
     }
@@ -386,7 +391,7 @@ private slots:
         QCOMPARE(announcer.received.at(0).fromPort, port);
 
         // Announcements reaching the listener set the back-off to its start.
-        QTest::qWait(100);  // the sweep after the re-bind is over
+        QTest::qWait(100); // the sweep after the re-bind is over
         QVERIFY(!discovery.lookingForPlayers());
         announcer.send(playerAnnouncement(node(3), octets(127, 0, 0, 1), "11000"), ip("127.0.0.1"), port);
         QTRY_COMPARE(handed.size(), 1);

@@ -31,8 +31,7 @@ QByteArray good(const QByteArray &node = mac, quint8 last = 5)
 
 } // namespace
 
-class TestLsdpPacket : public QObject
-{
+class TestLsdpPacket : public QObject {
     Q_OBJECT
 
 private slots:
@@ -45,8 +44,8 @@ private slots:
     void decode_data()
     {
         QTest::addColumn<QByteArray>("datagram");
-        QTest::addColumn<QString>("refused");     // the error for a refused header, else empty
-        QTest::addColumn<QString>("firstError");  // the first error after the header, else empty
+        QTest::addColumn<QString>("refused"); // the error for a refused header, else empty
+        QTest::addColumn<QString>("firstError"); // the first error after the header, else empty
         QTest::addColumn<QStringList>("announcements");
 
         const QString none;
@@ -63,15 +62,18 @@ private slots:
         QTest::newRow("empty datagram") << QByteArray() << shortHeader << none << QStringList();
         QTest::newRow("five bytes") << QByteArray("\x06LSDP", 5) << shortHeader << none << QStringList();
         QTest::newRow("header alone") << header() << none << none << QStringList();
-        QTest::newRow("no magic word") << QByteArray("\x06LSDQ\x01", 6) + good() << "malformed LSDP packet: missing the LSDP magic word"
-                                       << none << QStringList();
+        QTest::newRow("no magic word") << QByteArray("\x06LSDQ\x01", 6) + good()
+                                       << "malformed LSDP packet: missing the LSDP magic word" << none << QStringList();
         QTest::newRow("header length 9 skips bytes 6 to 8")
             << QByteArray("\x09LSDP\x01\xFF\x00\x41", 9) + good() << none << none << QStringList{goodText};
-        QTest::newRow("version 2 accepted") << QByteArray("\x06LSDP\x02", 6) + good() << none << none << QStringList{goodText};
-        QTest::newRow("header length beyond the datagram") << QByteArray("\xF0LSDP\x01", 6) + good() << none << none << QStringList();
+        QTest::newRow("version 2 accepted")
+            << QByteArray("\x06LSDP\x02", 6) + good() << none << none << QStringList{goodText};
+        QTest::newRow("header length beyond the datagram")
+            << QByteArray("\xF0LSDP\x01", 6) + good() << none << none << QStringList();
         QTest::newRow("trailing single byte") << packet({good()}) + 'x' << none << none << QStringList{goodText};
         QTest::newRow("other message types skipped unread")
-            << packet({message('Q', "\x01\xFF\xFF"), message('Z', QByteArray(1, '\0')), good()}) << none << none << QStringList{goodText};
+            << packet({message('Q', "\x01\xFF\xFF"), message('Z', QByteArray(1, '\0')), good()}) << none << none
+            << QStringList{goodText};
 
         QTest::newRow("empty announce body, next still decoded")
             << packet({message('A', {}), good(mac, 6)}) << none << wanted << QStringList{second};
@@ -79,28 +81,31 @@ private slots:
             << packet({message('A', announceBody(mac, QByteArray(16, '\x01'), {})), good(mac, 6)}) << none << notFour
             << QStringList{second};
         QTest::newRow("address length running past the body")
-            << packet({message('A', counted(mac) + char(16) + QByteArray(10, '\x01')), good(mac, 6)}) << none << pastField
-            << QStringList{second};
+            << packet({message('A', counted(mac) + char(16) + QByteArray(10, '\x01')), good(mac, 6)}) << none
+            << pastField << QStringList{second};
         QTest::newRow("address of three bytes")
             << packet({message('A', announceBody(mac, "\x01\x02\x03", {}))}) << none << notFour << QStringList();
         QTest::newRow("node id running past the body")
             << packet({message('A', QByteArray("\x07\x00\x11", 3))}) << none << pastField << QStringList();
-        QTest::newRow("no address length byte") << packet({message('A', counted(mac))}) << none << wanted << QStringList();
+        QTest::newRow("no address length byte")
+            << packet({message('A', counted(mac))}) << none << wanted << QStringList();
         QTest::newRow("no record count") << packet({message('A', counted(mac) + counted(octets(10, 0, 0, 1)))}) << none
                                          << wanted << QStringList();
         QTest::newRow("record cut after one class byte")
-            << packet({message('A', counted(mac) + counted(octets(10, 0, 0, 1)) + QByteArray("\x01\x01", 2))}) << none << wanted
-            << QStringList();
+            << packet({message('A', counted(mac) + counted(octets(10, 0, 0, 1)) + QByteArray("\x01\x01", 2))}) << none
+            << wanted << QStringList();
         QTest::newRow("record without its pair count")
             << packet({message('A', counted(mac) + counted(octets(10, 0, 0, 1)) + QByteArray("\x01\x00\x01", 3))})
             << none << wanted << QStringList();
         QTest::newRow("value missing drops the whole announcement")
-            << packet({message('A', counted(mac) + counted(octets(10, 0, 0, 1)) + QByteArray("\x02\x00\x01\x00", 4)
-                                        + QByteArray("\x01\x00\x02", 3) + counted("port"))})
+            << packet({message('A',
+                               counted(mac) + counted(octets(10, 0, 0, 1)) + QByteArray("\x02\x00\x01\x00", 4)
+                                   + QByteArray("\x01\x00\x02", 3) + counted("port"))})
             << none << wanted << QStringList();
         QTest::newRow("value running past the body")
-            << packet({message('A', counted(mac) + counted(octets(10, 0, 0, 1)) + QByteArray("\x01\x00\x01\x01", 4)
-                                        + counted("port") + "\x09" + "11")})
+            << packet({message('A',
+                               counted(mac) + counted(octets(10, 0, 0, 1)) + QByteArray("\x01\x00\x01\x01", 4)
+                                   + counted("port") + "\x09" + "11")})
             << none << pastField << QStringList();
         QTest::newRow("only the first error is kept")
             << packet({message('A', announceBody(mac, "\x01", {})), message('A', {}), good()}) << none << notFour
@@ -108,31 +113,34 @@ private slots:
 
         QTest::newRow("message length zero ends decoding")
             << packet({good()}) + QByteArray("\x00\x41", 2) + good(mac, 6) << none << below << QStringList{goodText};
-        QTest::newRow("message length one ends decoding") << packet({good()}) + QByteArray("\x01\x41", 2) << none << below
-                                                          << QStringList{goodText};
+        QTest::newRow("message length one ends decoding")
+            << packet({good()}) + QByteArray("\x01\x41", 2) << none << below << QStringList{goodText};
         QTest::newRow("message running past the datagram")
             << packet({good()}) + QByteArray("\x40\x41\x00", 3) << none << pastMessage << QStringList{goodText};
         QTest::newRow("header length zero reads the length byte as a message")
             << QByteArray("\x00LSDP\x01", 6) + good() << none << below << QStringList();
 
-        QTest::newRow("no records") << packet({message('A', announceBody(mac, octets(10, 0, 0, 1), {}))}) << none << none
-                                    << QStringList{"001122aabbcc@10.0.0.1"};
+        QTest::newRow("no records") << packet({message('A', announceBody(mac, octets(10, 0, 0, 1), {}))}) << none
+                                    << none << QStringList{"001122aabbcc@10.0.0.1"};
         QTest::newRow("record without pairs")
             << packet({message('A', announceBody({}, octets(10, 0, 0, 1), {record(0x0008, {})}))}) << none << none
             << QStringList{"@10.0.0.1 0008{}"};
-        QTest::newRow("repeated key keeps the later value")
-            << packet({message('A', announceBody(mac, octets(10, 0, 0, 1), {record(1, {{"port", "11001"}, {"port", "11002"}})}))})
-            << none << none << QStringList{"001122aabbcc@10.0.0.1 0001{port=11002}"};
+        QTest::newRow("repeated key keeps the later value") << packet(
+            {message('A', announceBody(mac, octets(10, 0, 0, 1), {record(1, {{"port", "11001"}, {"port", "11002"}})}))})
+                                                            << none << none
+                                                            << QStringList{"001122aabbcc@10.0.0.1 0001{port=11002}"};
         QTest::newRow("several records in order, pairs by key")
-            << packet({message('A', announceBody(mac, octets(10, 0, 0, 1),
-                                                 {record(0x0004, {{"z", "1"}, {"a", "2"}}), record(0x0001, {{"name", "Den"}})}))})
+            << packet({message(
+                   'A',
+                   announceBody(mac, octets(10, 0, 0, 1),
+                                {record(0x0004, {{"z", "1"}, {"a", "2"}}), record(0x0001, {{"name", "Den"}})}))})
             << none << none << QStringList{"001122aabbcc@10.0.0.1 0004{a=2,z=1} 0001{name=Den}"};
         QTest::newRow("bytes after the last record ignored")
             << packet({message('A', announceBody(mac, octets(10, 0, 0, 1), {record(1, {})}) + "junk")}) << none << none
             << QStringList{"001122aabbcc@10.0.0.1 0001{}"};
         QTest::newRow("invalid UTF-8 replaced")
-            << packet({message('A', announceBody(mac, octets(10, 0, 0, 1), {record(1, {{"na\xFF", "x\xFFy"}})}))}) << none
-            << none << QStringList{QString::fromUtf8("001122aabbcc@10.0.0.1 0001{na\uFFFD=x\uFFFDy}")};
+            << packet({message('A', announceBody(mac, octets(10, 0, 0, 1), {record(1, {{"na\xFF", "x\xFFy"}})}))})
+            << none << none << QStringList{QString::fromUtf8("001122aabbcc@10.0.0.1 0001{na\uFFFD=x\uFFFDy}")};
         QTest::newRow("two announcements in one packet")
             << packet({good(), good(mac, 6)}) << none << none << QStringList{goodText, second};
     }
@@ -162,7 +170,7 @@ private slots:
 
     void announcedPort_data()
     {
-        QTest::addColumn<QByteArray>("value");  // "-" stands for no port pair at all
+        QTest::addColumn<QByteArray>("value"); // "-" stands for no port pair at all
         QTest::addColumn<int>("port");
 
         QTest::newRow("plain") << QByteArray("11001") << 11001;

@@ -22,14 +22,12 @@
 #include <QUrl>
 #include <QtQuickTest>
 
-
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
 // Keeps every callback of the window interface as "name:argument,argument".
-class RecordingSink : public corvale::test::CallbackRecorder
-{
+class RecordingSink : public corvale::test::CallbackRecorder {
 public:
     void record(const char *name, const QVariantList &arguments) override
     {
@@ -44,15 +42,13 @@ public:
 
 } // namespace
 
-class TestSupport : public corvale::test::QuickTestSupport
-{
+class TestSupport : public corvale::test::QuickTestSupport {
     Q_OBJECT
 
 public:
     explicit TestSupport(corvale::AppWindow &window, RecordingSink &sink)
         : QuickTestSupport(QStringLiteral(CORVALE_GRAB_DIR)), m_window(window), m_sink(sink)
-    {
-    }
+    {}
 
     // The window callbacks made since the last call, oldest first.
     Q_INVOKABLE QStringList takeCalls()
@@ -99,8 +95,7 @@ private:
     RecordingSink &m_sink;
 };
 
-class Setup : public QObject
-{
+class Setup : public QObject {
     Q_OBJECT
 
 public:
@@ -114,10 +109,7 @@ public slots:
         qmlRegisterSingletonInstance("CorvaleTest", 1, 0, "TestSupport", &m_support);
     }
 
-    void qmlEngineAvailable(QQmlEngine *engine)
-    {
-        corvale::ui::prepareEngine(*engine, &m_window);
-    }
+    void qmlEngineAvailable(QQmlEngine *engine) { corvale::ui::prepareEngine(*engine, &m_window); }
 
     void cleanupTestCase() { m_support.exitOnLeftWarnings(); }
 

@@ -30,8 +30,7 @@ double alphaSum(const QImage &image)
 
 } // namespace
 
-class TestShadowBlur : public QObject
-{
+class TestShadowBlur : public QObject {
     Q_OBJECT
 
 private slots:

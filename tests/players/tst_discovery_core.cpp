@@ -42,10 +42,13 @@ QByteArray readFile(const QString &path)
 
 // The discovery socket on 127.0.0.1 with a free port, querying only the announcer, with short
 // sweeps; every loopback address counts as a local network.
-corvale::DiscoverySetup loopbackDiscovery(quint16 announcerPort, QHostAddress target = QHostAddress(QHostAddress::LocalHost))
+corvale::DiscoverySetup loopbackDiscovery(quint16 announcerPort,
+                                          QHostAddress target = QHostAddress(QHostAddress::LocalHost))
 {
     corvale::DiscoverySetup setup;
-    setup.socket.interfaces = [] { return std::optional<QList<bluos::InterfaceAddress>>(QList<bluos::InterfaceAddress>{}); };
+    setup.socket.interfaces = [] {
+        return std::optional<QList<bluos::InterfaceAddress>>(QList<bluos::InterfaceAddress>{});
+    };
     setup.socket.targets = [target] { return QList<QHostAddress>{target}; };
     setup.socket.bindAddress = QHostAddress(QHostAddress::LocalHost);
     setup.socket.localPort = 0;
@@ -159,8 +162,7 @@ struct Announcer {
 
 } // namespace
 
-class TestDiscoveryCore : public QObject
-{
+class TestDiscoveryCore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -225,7 +227,8 @@ void TestDiscoveryCore::bindFailureStillAdoptsRememberedPlayers()
     QVERIFY(!rig.options.hooks.discoverySweep);
     const QStringList toasts = rig.toasts();
     QCOMPARE(toasts.size(), 1);
-    QVERIFY2(toasts.first().startsWith(QStringLiteral("could not bind the discovery port: ")), qPrintable(toasts.first()));
+    QVERIFY2(toasts.first().startsWith(QStringLiteral("could not bind the discovery port: ")),
+             qPrintable(toasts.first()));
     QVERIFY(toasts.first().endsWith(QStringLiteral(". Add players by address instead.")));
     QCOMPARE(log.matching({"WARN", "corvale_gui", "could not bind the discovery port: "}).size(), 1);
 
@@ -299,7 +302,9 @@ void TestDiscoveryCore::movedPlayerIsFollowed()
         QVERIFY(rig.known(old.address()));
         QCOMPARE(rig.selected(), old.address());
         QCOMPARE(log.matching({"WARN", "several players answer to one identity; not moving any of them",
-                               "to=" + moved.address.toString()}).size(), 1);
+                               "to=" + moved.address.toString()})
+                     .size(),
+                 1);
         QVERIFY(log.matching({"a player has changed address"}).isEmpty());
         QVERIFY(!old.targets("/SyncStatus").isEmpty());
         QVERIFY(!rig.call([&] { return rig.context->announcedMacs.contains(moved.address); }));
@@ -322,7 +327,10 @@ void TestDiscoveryCore::movedPlayerIsFollowed()
     QTRY_VERIFY(rig.known(moved.address));
     QVERIFY(!rig.known(old.address()));
     QCOMPARE(rig.selected(), moved.address);
-    QCOMPARE(log.matching({"INFO", "a player has changed address", "old=" + old.text(), "to=" + moved.address.toString()}).size(), 1);
+    QCOMPARE(
+        log.matching({"INFO", "a player has changed address", "old=" + old.text(), "to=" + moved.address.toString()})
+            .size(),
+        1);
     QTRY_VERIFY(!moved.player.requests("/Status").isEmpty());
     // Once the new address confirmed the identity, the players file follows the player.
     QTRY_VERIFY(!rig.call([&] { return rig.context->announcedMacs.contains(moved.address); }));

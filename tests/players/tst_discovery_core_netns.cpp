@@ -23,7 +23,6 @@
 
 #include <optional>
 
-
 using namespace coretest;
 using namespace lsdptest;
 using corvale::Command;
@@ -52,7 +51,8 @@ std::optional<QString> rememberedMac(const QString &path, const QString &address
     for (const QByteArray &line : readFile(path).split('\n')) {
         const QList<QByteArray> fields = line.trimmed().split(' ');
         if (fields.value(0) == address.toUtf8())
-            return fields.size() > 1 ? corvale::parseMac(QString::fromUtf8(fields.value(1))).value_or(QString()) : QString();
+            return fields.size() > 1 ? corvale::parseMac(QString::fromUtf8(fields.value(1))).value_or(QString())
+                                     : QString();
     }
     return std::nullopt;
 }
@@ -76,7 +76,8 @@ struct AnsweringPlayer {
 
     bool start(const char *address, const QByteArray &announcement)
     {
-        if (!listener.bind(ip("192.0.2.255"), bluos::lsdpPort, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
+        if (!listener.bind(ip("192.0.2.255"), bluos::lsdpPort,
+                           QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)
             || !player.bind(ip(address)))
             return false;
         listener.onDatagram = [this, announcement](const FakeAnnouncer::Received &got) {
@@ -159,8 +160,7 @@ struct NamespaceCore {
 
 } // namespace
 
-class TestDiscoveryCoreNetns : public QObject
-{
+class TestDiscoveryCoreNetns : public QObject {
     Q_OBJECT
 
 private slots:
@@ -210,8 +210,10 @@ private:
         QTRY_VERIFY(!found.requests("/Status").isEmpty());
         QVERIFY(rig.known("192.0.2.11"));
         QTRY_VERIFY(!remembered.requests("/Status").isEmpty());
-        QVERIFY(!rig.call([&] { return corvale::playerKnown(*rig.context, PlayerAddress(ip("198.51.100.5"), 11000)); }));
-        QCOMPARE(rig.call([&] { return rig.publisher->toasts; }).value(0), QStringLiteral("looking for players on 192.0.2.255"));
+        QVERIFY(
+            !rig.call([&] { return corvale::playerKnown(*rig.context, PlayerAddress(ip("198.51.100.5"), 11000)); }));
+        QCOMPARE(rig.call([&] { return rig.publisher->toasts; }).value(0),
+                 QStringLiteral("looking for players on 192.0.2.255"));
         QVERIFY(lsdp.queries >= 1);
         // The found player's sync status is read: it is remembered with its MAC.
         const QString playersFile = rig.path("players");
@@ -234,7 +236,8 @@ private:
         found.route("GET", "/SyncStatus", gone);
         FakeAnnouncer newAddress;
         QVERIFY(newAddress.bind(ip("192.0.2.12")));
-        newAddress.send(playerAnnouncement(macBytes, octets(192, 0, 2, 12), "11000", "Kitchen"), ip("192.0.2.255"), bluos::lsdpPort);
+        newAddress.send(playerAnnouncement(macBytes, octets(192, 0, 2, 12), "11000", "Kitchen"), ip("192.0.2.255"),
+                        bluos::lsdpPort);
         QTRY_VERIFY_WITH_TIMEOUT(rig.known("192.0.2.12"), 5000);
         QVERIFY(!rig.known("192.0.2.10"));
         QCOMPARE(rig.selected(), PlayerAddress(ip("192.0.2.12"), 11000));
@@ -268,7 +271,8 @@ private:
 
         FakeAnnouncer claim;
         QVERIFY(claim.bind(ip("192.0.2.12")));
-        claim.send(playerAnnouncement(macBytes, octets(192, 0, 2, 12), "11000", "Kitchen"), ip("192.0.2.255"), bluos::lsdpPort);
+        claim.send(playerAnnouncement(macBytes, octets(192, 0, 2, 12), "11000", "Kitchen"), ip("192.0.2.255"),
+                   bluos::lsdpPort);
 
         // The player still answers at its address with its MAC: nothing moves, and the other
         // host is one more player.
@@ -277,7 +281,9 @@ private:
         QCOMPARE(rig.selected(), PlayerAddress(ip("192.0.2.10"), 11000));
         QVERIFY(player.requests("/SyncStatus").size() > asked);
         QCOMPARE(log.matching({"WARN", "several players answer to one identity; not moving any of them",
-                               "to=192.0.2.12:11000"}).size(), 1);
+                               "to=192.0.2.12:11000"})
+                     .size(),
+                 1);
         QVERIFY(log.matching({"a player has changed address"}).isEmpty());
         QTRY_VERIFY(!impostor.requests("/Status").isEmpty());
         // The player is still polled where it is.

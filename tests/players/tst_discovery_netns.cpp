@@ -2,10 +2,10 @@
 // socket on port 11430 broadcasts its query to 192.0.2.255 over a veth pair, a fake player
 // answers, and later announces a new address that it confirms over HTTP. Nothing leaves the
 // namespace; without permission to make one the test is skipped.
-#include "bluos/lsdp/discovery_socket.h"
-#include "corvale/players/player_registry.h"
 #include "../lsdp/fake_announcer.h"
 #include "../lsdp/lsdp_builder.h"
+#include "bluos/lsdp/discovery_socket.h"
+#include "corvale/players/player_registry.h"
 #include "support/test_network.h"
 
 #include <QNetworkAccessManager>
@@ -17,7 +17,6 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <qcoro/qcoronetworkreply.h>
-
 
 using namespace std::chrono_literals;
 using namespace lsdptest;
@@ -33,8 +32,7 @@ QHostAddress ip(const char *text)
 const QByteArray macBytes("\x00\x11\x22\xAA\xBB\xCC", 6);
 
 // A player's HTTP side reduced to /SyncStatus; the first `withoutMac` answers carry no MAC.
-class FakeSyncStatus : public QObject
-{
+class FakeSyncStatus : public QObject {
     Q_OBJECT
 public:
     FakeSyncStatus(QStringList *events, int withoutMac) : m_events(events), m_withoutMac(withoutMac)
@@ -54,7 +52,9 @@ private:
             if (!m_request[socket].contains("\r\n\r\n"))
                 return;
             const bool sendMac = ++m_served > m_withoutMac;
-            *m_events << QStringLiteral("http %1 %2").arg(m_served).arg(QString::fromLatin1(m_request[socket].left(m_request[socket].indexOf("\r\n"))));
+            *m_events << QStringLiteral("http %1 %2")
+                             .arg(m_served)
+                             .arg(QString::fromLatin1(m_request[socket].left(m_request[socket].indexOf("\r\n"))));
             const QByteArray body = sendMac ? R"(<SyncStatus name="Kitchen" mac="00:11:22:AA:BB:CC" etag="2"/>)"
                                             : R"(<SyncStatus name="Kitchen" etag="1"/>)";
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: "
@@ -91,8 +91,7 @@ QCoro::Task<std::optional<QString>> readSyncStatusMac(QNetworkAccessManager *net
 
 } // namespace
 
-class TestDiscoveryNetns : public QObject
-{
+class TestDiscoveryNetns : public QObject {
     Q_OBJECT
 
 private slots:
@@ -104,7 +103,8 @@ private slots:
         }
         if (!corvale::test::canMakeTestNamespace())
             QSKIP("no network namespace with a veth pair can be made here (unshare -n or ip not permitted)");
-        corvale::test::runInTestNamespace(QStringLiteral("endToEnd"), QStringLiteral("PASS   : TestDiscoveryNetns::endToEnd()"));
+        corvale::test::runInTestNamespace(QStringLiteral("endToEnd"),
+                                          QStringLiteral("PASS   : TestDiscoveryNetns::endToEnd()"));
     }
 
 private:
@@ -119,7 +119,8 @@ private:
         // The player: its LSDP side answers queries from 192.0.2.10; its HTTP side waits at
         // 192.0.2.11, where it moves later, and knows its MAC only from the second request on.
         FakeAnnouncer listener;
-        QVERIFY(listener.bind(ip("192.0.2.255"), bluos::lsdpPort, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+        QVERIFY(listener.bind(ip("192.0.2.255"), bluos::lsdpPort,
+                              QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
         FakeAnnouncer player;
         QVERIFY(player.bind(ip("192.0.2.10")));
         QList<QHostAddress> queryDestinations;
@@ -131,7 +132,7 @@ private:
         FakeSyncStatus http(&events, 1);
         QVERIFY(http.server.listen(ip("192.0.2.11"), 11000));
 
-        bluos::DiscoveryOptions options;  // the real interfaces and port
+        bluos::DiscoveryOptions options; // the real interfaces and port
         options.sweepOffsets = {0ms, 50ms, 100ms};
         options.sweepDuration = 300ms;
         options.jitter = [] { return 0ms; };
@@ -142,20 +143,24 @@ private:
 
         QNetworkAccessManager network;
         network.setProxy(QNetworkProxy::NoProxy);
-        corvale::RegistryOptions registryOptions;  // the real interfaces
-        registryOptions.readPlayerMac = [&network](PlayerAddress address) { return readSyncStatusMac(&network, address); };
+        corvale::RegistryOptions registryOptions; // the real interfaces
+        registryOptions.readPlayerMac = [&network](PlayerAddress address) {
+            return readSyncStatusMac(&network, address);
+        };
         registryOptions.confirmDelays = {0ms, 50ms, 50ms, 50ms, 50ms};
         corvale::PlayerRegistry registry(registryOptions);
-        connect(&discovery, &bluos::DiscoverySocket::announcementReceived, &registry, &corvale::PlayerRegistry::handleAnnouncement);
-        connect(&registry, &corvale::PlayerRegistry::playerAdopted, this, [&](const PlayerAddress &a, const QString &name) {
-            events << "adopted " + a.toString() + " " + name;
-        });
-        connect(&registry, &corvale::PlayerRegistry::playerMoved, this, [&](const PlayerAddress &o, const PlayerAddress &n) {
-            events << "moved " + o.toString() + " " + n.toString();
-        });
-        connect(&registry, &corvale::PlayerRegistry::moveConfirmed, this, [&](const PlayerAddress &o, const PlayerAddress &n) {
-            events << "confirmed " + o.toString() + " " + n.toString();
-        });
+        connect(&discovery, &bluos::DiscoverySocket::announcementReceived, &registry,
+                &corvale::PlayerRegistry::handleAnnouncement);
+        connect(&registry, &corvale::PlayerRegistry::playerAdopted, this,
+                [&](const PlayerAddress &a, const QString &name) { events << "adopted " + a.toString() + " " + name; });
+        connect(&registry, &corvale::PlayerRegistry::playerMoved, this,
+                [&](const PlayerAddress &o, const PlayerAddress &n) {
+                    events << "moved " + o.toString() + " " + n.toString();
+                });
+        connect(&registry, &corvale::PlayerRegistry::moveConfirmed, this,
+                [&](const PlayerAddress &o, const PlayerAddress &n) {
+                    events << "confirmed " + o.toString() + " " + n.toString();
+                });
 
         // The sweep: the query goes to the broadcast address, the player answers, it is adopted once.
         auto sweep = discovery.sweep(300ms, bluos::StopToken());
@@ -174,12 +179,10 @@ private:
         QVERIFY(moved.bind(ip("192.0.2.11")));
         moved.send(playerAnnouncement(macBytes, octets(192, 0, 2, 11), "11000"), ip("192.0.2.255"), bluos::lsdpPort);
         QTRY_VERIFY_WITH_TIMEOUT(events.join('\n').contains("confirmed"), 10000);
-        QCOMPARE(events, (QStringList{"adopted 192.0.2.10:11000 Kitchen",
-                                      "moved 192.0.2.10:11000 192.0.2.11:11000",
-                                      "adopted 192.0.2.11:11000 Kitchen",
-                                      "http 1 GET /SyncStatus HTTP/1.1",
-                                      "http 2 GET /SyncStatus HTTP/1.1",
-                                      "confirmed 192.0.2.10:11000 192.0.2.11:11000"}));
+        QCOMPARE(events,
+                 (QStringList{"adopted 192.0.2.10:11000 Kitchen", "moved 192.0.2.10:11000 192.0.2.11:11000",
+                              "adopted 192.0.2.11:11000 Kitchen", "http 1 GET /SyncStatus HTTP/1.1",
+                              "http 2 GET /SyncStatus HTTP/1.1", "confirmed 192.0.2.10:11000 192.0.2.11:11000"}));
         QCOMPARE(registry.addresses(), (QList<PlayerAddress>{{ip("192.0.2.11"), 11000}}));
 
         // A forged announcement from another host cannot take the player elsewhere.
@@ -187,8 +190,9 @@ private:
         QVERIFY(forger.bind(ip("192.0.2.12")));
         forger.send(playerAnnouncement(macBytes, octets(192, 0, 2, 13), "11000"), ip("192.0.2.255"), bluos::lsdpPort);
         // An honest player at 192.0.2.12 announcing itself is still adopted: proof the datagram arrived.
-        forger.send(playerAnnouncement(QByteArray("\x02\x00\x00\x00\x00\x07", 6), octets(192, 0, 2, 12), "11000", "Den"),
-                    ip("192.0.2.255"), bluos::lsdpPort);
+        forger.send(
+            playerAnnouncement(QByteArray("\x02\x00\x00\x00\x00\x07", 6), octets(192, 0, 2, 12), "11000", "Den"),
+            ip("192.0.2.255"), bluos::lsdpPort);
         QTRY_COMPARE(events.size(), 7);
         QCOMPARE(events.last(), QStringLiteral("adopted 192.0.2.12:11000 Den"));
         QCOMPARE(registry.addresses(), (QList<PlayerAddress>{{ip("192.0.2.11"), 11000}, {ip("192.0.2.12"), 11000}}));

@@ -6,8 +6,8 @@
 #include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
-using corvale::PlayerRegistry;
 using corvale::PlayerAddress;
+using corvale::PlayerRegistry;
 
 namespace {
 
@@ -38,21 +38,25 @@ bool localNetwork(const QHostAddress &address)
 }
 
 // Records every signal of a registry in order, as text.
-struct Recorder
-{
+struct Recorder {
     explicit Recorder(PlayerRegistry &registry)
     {
-        QObject::connect(&registry, &PlayerRegistry::playerAdopted, [this](const PlayerAddress &a, const QString &name, const QString &model) {
-            events << "adopted " + a.toString() + " " + name + "/" + model;
-        });
-        QObject::connect(&registry, &PlayerRegistry::playerSeenAgain, [this](const PlayerAddress &a) { events << "seen " + a.toString(); });
-        QObject::connect(&registry, &PlayerRegistry::playerRetired, [this](const PlayerAddress &a) { events << "retired " + a.toString(); });
-        QObject::connect(&registry, &PlayerRegistry::playerMoved, [this](const PlayerAddress &o, const PlayerAddress &n) {
-            events << "moved " + o.toString() + " " + n.toString();
-        });
-        QObject::connect(&registry, &PlayerRegistry::moveConfirmed, [this](const PlayerAddress &o, const PlayerAddress &n) {
-            events << "confirmed " + o.toString() + " " + n.toString();
-        });
+        QObject::connect(&registry, &PlayerRegistry::playerAdopted,
+                         [this](const PlayerAddress &a, const QString &name, const QString &model) {
+                             events << "adopted " + a.toString() + " " + name + "/" + model;
+                         });
+        QObject::connect(&registry, &PlayerRegistry::playerSeenAgain,
+                         [this](const PlayerAddress &a) { events << "seen " + a.toString(); });
+        QObject::connect(&registry, &PlayerRegistry::playerRetired,
+                         [this](const PlayerAddress &a) { events << "retired " + a.toString(); });
+        QObject::connect(&registry, &PlayerRegistry::playerMoved,
+                         [this](const PlayerAddress &o, const PlayerAddress &n) {
+                             events << "moved " + o.toString() + " " + n.toString();
+                         });
+        QObject::connect(&registry, &PlayerRegistry::moveConfirmed,
+                         [this](const PlayerAddress &o, const PlayerAddress &n) {
+                             events << "confirmed " + o.toString() + " " + n.toString();
+                         });
     }
     QStringList take()
     {
@@ -72,8 +76,7 @@ corvale::RegistryOptions options()
 
 // A scripted player identity: each read waits a little and gives the next answer (std::nullopt
 // for a player that does not answer); the log lists the addresses asked, in order.
-struct ScriptedIdentity
-{
+struct ScriptedIdentity {
     QList<std::optional<QString>> answers;
     QStringList asked;
     int started = 0;
@@ -96,8 +99,7 @@ corvale::ReadPlayerMac scripted(ScriptedIdentity *script)
 
 } // namespace
 
-class TestPlayerRegistry : public QObject
-{
+class TestPlayerRegistry : public QObject {
     Q_OBJECT
 
 private slots:
@@ -126,7 +128,8 @@ private slots:
         Recorder recorder(registry);
         registry.adoptPlayer(at("192.168.1.5"), std::nullopt, std::nullopt, std::nullopt, false);
         registry.adoptPlayer(at("192.168.1.6"), QString(), QString("NODE"), mac, false);
-        QCOMPARE(recorder.take(), (QStringList{"adopted 192.168.1.5:11000 BluOS player/", "adopted 192.168.1.6:11000 /NODE"}));
+        QCOMPARE(recorder.take(),
+                 (QStringList{"adopted 192.168.1.5:11000 BluOS player/", "adopted 192.168.1.6:11000 /NODE"}));
 
         // Known: nothing new, but a missing MAC is filled in.
         registry.adoptPlayer(at("192.168.1.5"), QString("Den"), std::nullopt, mac, false);
@@ -161,7 +164,8 @@ private slots:
     {
         PlayerRegistry registry(options());
         Recorder recorder(registry);
-        registry.handleAnnouncement(announcement("192.168.1.9", macBytes, "11000", 0x0002), QHostAddress("192.168.1.9"));
+        registry.handleAnnouncement(announcement("192.168.1.9", macBytes, "11000", 0x0002),
+                                    QHostAddress("192.168.1.9"));
         registry.handleAnnouncement(announcement("10.0.0.5"), QHostAddress("10.0.0.5"));
         QCOMPARE(recorder.take(), QStringList());
         QCOMPARE(registry.size(), 0);
@@ -171,11 +175,13 @@ private slots:
     {
         PlayerRegistry registry(options());
         Recorder recorder(registry);
-        registry.handleAnnouncement(announcement("192.168.1.9", macBytes, "+11010", 0x0008), QHostAddress("192.168.1.9"));
+        registry.handleAnnouncement(announcement("192.168.1.9", macBytes, "+11010", 0x0008),
+                                    QHostAddress("192.168.1.9"));
         QCOMPARE(recorder.take(), QStringList{"adopted 192.168.1.9:11010 Kitchen/NODE"});
         QCOMPARE(registry.player(at("192.168.1.9", 11010))->mac, mac);
         // Without a usable MAC the player is still adopted, with no identity.
-        registry.handleAnnouncement(announcement("192.168.1.10", QByteArray(6, '\xFF'), "x"), QHostAddress("192.168.1.10"));
+        registry.handleAnnouncement(announcement("192.168.1.10", QByteArray(6, '\xFF'), "x"),
+                                    QHostAddress("192.168.1.10"));
         QCOMPARE(recorder.take(), QStringList{"adopted 192.168.1.10:11000 Kitchen/NODE"});
         QCOMPARE(registry.player(at("192.168.1.10"))->mac, std::nullopt);
         // Announced again from the same host: no move is looked for, nothing changes.
@@ -186,31 +192,33 @@ private slots:
 
     void moves_data()
     {
-        QTest::addColumn<QList<PlayerAddress>>("known");  // all with the MAC 001122aabbcc
+        QTest::addColumn<QList<PlayerAddress>>("known"); // all with the MAC 001122aabbcc
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QStringList>("events");
         QTest::addColumn<QList<PlayerAddress>>("after");
 
         QTest::newRow("move") << QList{at("192.168.1.5")} << "192.168.1.9"
-                              << QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000", "adopted 192.168.1.9:11000 Kitchen/NODE"}
+                              << QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000",
+                                             "adopted 192.168.1.9:11000 Kitchen/NODE"}
                               << QList{at("192.168.1.9")};
         QTest::newRow("move of one zone, the other zone stays")
             << QList{at("192.168.1.5"), at("192.168.1.5", 11010)} << "192.168.1.9"
             << QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000", "adopted 192.168.1.9:11000 Kitchen/NODE"}
             << QList{at("192.168.1.5", 11010), at("192.168.1.9")};
-        QTest::newRow("forged: sent from another host") << QList{at("192.168.1.5")} << "192.168.1.7" << QStringList()
-                                                          << QList{at("192.168.1.5")};
-        QTest::newRow("forged: sender unknown") << QList{at("192.168.1.5")} << "" << QStringList() << QList{at("192.168.1.5")};
-        QTest::newRow("one identity at two hosts")
-            << QList{at("192.168.1.5"), at("192.168.1.6")} << "192.168.1.9"
-            << QStringList{"adopted 192.168.1.9:11000 Kitchen/NODE"}
-            << QList{at("192.168.1.5"), at("192.168.1.6"), at("192.168.1.9")};
+        QTest::newRow("forged: sent from another host")
+            << QList{at("192.168.1.5")} << "192.168.1.7" << QStringList() << QList{at("192.168.1.5")};
+        QTest::newRow("forged: sender unknown")
+            << QList{at("192.168.1.5")} << "" << QStringList() << QList{at("192.168.1.5")};
+        QTest::newRow("one identity at two hosts") << QList{at("192.168.1.5"), at("192.168.1.6")} << "192.168.1.9"
+                                                   << QStringList{"adopted 192.168.1.9:11000 Kitchen/NODE"}
+                                                   << QList{at("192.168.1.5"), at("192.168.1.6"), at("192.168.1.9")};
         QTest::newRow("only another zone at the old host")
             << QList{at("192.168.1.5", 11010)} << "192.168.1.9" << QStringList{"adopted 192.168.1.9:11000 Kitchen/NODE"}
             << QList{at("192.168.1.5", 11010), at("192.168.1.9")};
         QTest::newRow("new address already known")
             << QList{at("192.168.1.5"), at("192.168.1.9")} << "192.168.1.9"
-            << QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000", "seen 192.168.1.9:11000"} << QList{at("192.168.1.9")};
+            << QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000", "seen 192.168.1.9:11000"}
+            << QList{at("192.168.1.9")};
     }
 
     void moves()
@@ -224,7 +232,8 @@ private slots:
         for (const PlayerAddress &address : known)
             registry.adoptPlayer(address, std::nullopt, std::nullopt, mac, false);
         Recorder recorder(registry);
-        registry.handleAnnouncement(announcement("192.168.1.9"), sender.isEmpty() ? QHostAddress() : QHostAddress(sender));
+        registry.handleAnnouncement(announcement("192.168.1.9"),
+                                    sender.isEmpty() ? QHostAddress() : QHostAddress(sender));
         QCOMPARE(recorder.take(), events);
         QCOMPARE(registry.addresses(), after);
         const bool moved = !events.isEmpty() && events.first().startsWith("moved");
@@ -238,7 +247,7 @@ private slots:
     // Before a move retires the old address, the old address is asked for its MAC.
     void oldAddressAsked_data()
     {
-        QTest::addColumn<std::optional<QString>>("answer");  // none: it does not answer
+        QTest::addColumn<std::optional<QString>>("answer"); // none: it does not answer
         QTest::addColumn<bool>("moves");
         QTest::newRow("silent") << std::optional<QString>() << true;
         QTest::newRow("another player answers there") << std::optional<QString>("02:00:00:00:00:09") << true;
@@ -268,8 +277,9 @@ private slots:
         QCOMPARE(handled.first().first().value<PlayerAddress>(), at("192.168.1.9"));
         QCOMPARE(script.asked, QStringList{"192.168.1.5:11000"});
         if (moves) {
-            QCOMPARE(recorder.take(), (QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000",
-                                                   "adopted 192.168.1.9:11000 Kitchen/NODE"}));
+            QCOMPARE(
+                recorder.take(),
+                (QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000", "adopted 192.168.1.9:11000 Kitchen/NODE"}));
             QCOMPARE(registry.addresses(), QList{at("192.168.1.9")});
             QCOMPARE(registry.pendingMoves().value(at("192.168.1.9")), (corvale::PendingMove{at("192.168.1.5"), mac}));
         } else {
@@ -286,7 +296,7 @@ private slots:
 
     void oldAddressRetiredWhileAsked()
     {
-        ScriptedIdentity script;  // silent
+        ScriptedIdentity script; // silent
         auto o = options();
         o.readOldAddressMac = scripted(&script);
         PlayerRegistry registry(o);
@@ -325,11 +335,12 @@ private slots:
         PlayerRegistry registry(options());
         registry.adoptPlayer(at("192.168.1.5"), std::nullopt, std::nullopt, mac, false);
         registry.adoptPlayer(at("192.168.1.9"), std::nullopt, std::nullopt, std::nullopt, false);
-        registry.reportSyncStatus(at("192.168.1.9"), mac);  // now two hosts share the MAC
+        registry.reportSyncStatus(at("192.168.1.9"), mac); // now two hosts share the MAC
         Recorder recorder(registry);
         registry.handleAnnouncement(announcement("192.168.1.9"), QHostAddress("192.168.1.9"));
-        QCOMPARE(recorder.take(), (QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000",
-                                               "confirmed 192.168.1.5:11000 192.168.1.9:11000", "seen 192.168.1.9:11000"}));
+        QCOMPARE(recorder.take(),
+                 (QStringList{"moved 192.168.1.5:11000 192.168.1.9:11000",
+                              "confirmed 192.168.1.5:11000 192.168.1.9:11000", "seen 192.168.1.9:11000"}));
         QVERIFY(registry.pendingMoves().isEmpty());
     }
 
@@ -346,19 +357,19 @@ private slots:
         Recorder recorder(registry);
         registry.handleAnnouncement(announcement("192.168.1.9"), QHostAddress("192.168.1.9"));
         QCOMPARE(recorder.take().size(), 2);
-        QVERIFY(script.asked.isEmpty());  // the adoption came first
+        QVERIFY(script.asked.isEmpty()); // the adoption came first
 
         QTRY_COMPARE(script.asked.size(), 3);
         QCOMPARE(recorder.events, QStringList{"confirmed 192.168.1.5:11000 192.168.1.9:11000"});
         QCOMPARE(script.asked, QStringList(3, "192.168.1.9:11000"));
         QTest::qWait(100);
-        QCOMPARE(script.asked.size(), 3);  // no further reads once it answered
+        QCOMPARE(script.asked.size(), 3); // no further reads once it answered
         QVERIFY(registry.pendingMoves().isEmpty());
     }
 
     void confirmationGivesUp()
     {
-        ScriptedIdentity script;  // never answers
+        ScriptedIdentity script; // never answers
         auto o = options();
         o.readPlayerMac = scripted(&script);
         o.confirmDelays = {0ms, 10ms, 10ms};
@@ -369,7 +380,7 @@ private slots:
         QTRY_COMPARE(script.asked.size(), 3);
         QTest::qWait(60);
         QCOMPARE(script.asked.size(), 3);
-        QCOMPARE(registry.pendingMoves().size(), 1);  // still up to the status poll
+        QCOMPARE(registry.pendingMoves().size(), 1); // still up to the status poll
         QVERIFY(!recorder.events.join(' ').contains("confirmed"));
     }
 
@@ -419,8 +430,8 @@ private slots:
         o.playerLimit = 3;
         PlayerRegistry registry(o);
         for (int i = 1; i <= 3; ++i)
-            registry.adoptPlayer({QHostAddress(QStringLiteral("192.168.1.%1").arg(i)), 11000}, std::nullopt, std::nullopt,
-                                 std::nullopt, false);
+            registry.adoptPlayer({QHostAddress(QStringLiteral("192.168.1.%1").arg(i)), 11000}, std::nullopt,
+                                 std::nullopt, std::nullopt, false);
         Recorder recorder(registry);
         registry.handleAnnouncement(announcement("192.168.1.9"), QHostAddress("192.168.1.9"));
         QCOMPARE(recorder.take(), QStringList());

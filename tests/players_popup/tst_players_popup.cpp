@@ -12,8 +12,7 @@
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
-class TestSupport : public corvale::test::WindowTestSupport
-{
+class TestSupport : public corvale::test::WindowTestSupport {
     Q_OBJECT
     Q_PROPERTY(corvale::ListModelBase *players READ players CONSTANT)
     Q_PROPERTY(corvale::ListModelBase *extras READ extras CONSTANT)
@@ -41,8 +40,7 @@ public:
     }
 };
 
-class Setup : public corvale::test::WindowTestSetup
-{
+class Setup : public corvale::test::WindowTestSetup {
 public:
     Setup() : WindowTestSetup(m_support) {}
 

@@ -14,7 +14,10 @@
 namespace publishtest {
 
 // Lets the closures posted to the window run.
-inline void settle() { QCoreApplication::processEvents(); }
+inline void settle()
+{
+    QCoreApplication::processEvents();
+}
 
 struct PublisherOnWindow {
     QObject coreContext;

@@ -20,10 +20,20 @@ quint64 referenceSipHash(int c, int d, const std::vector<quint8> &message, quint
     quint64 v2 = k0 ^ 0x6c7967656e657261ULL;
     quint64 v3 = k1 ^ 0x7465646279746573ULL;
     auto round = [&] {
-        v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
-        v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
-        v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
-        v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+        v0 += v1;
+        v1 = rotl(v1, 13);
+        v1 ^= v0;
+        v0 = rotl(v0, 32);
+        v2 += v3;
+        v3 = rotl(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = rotl(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = rotl(v1, 17);
+        v1 ^= v2;
+        v2 = rotl(v2, 32);
     };
     // Pad: the message, zeros up to 7 mod 8, then the length's low byte.
     std::vector<quint8> padded = message;
@@ -63,8 +73,7 @@ constexpr quint64 paperK1 = 0x0f0e0d0c0b0a0908ULL;
 
 } // namespace
 
-class TestFingerprintTexts : public QObject
-{
+class TestFingerprintTexts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -115,13 +124,10 @@ private Q_SLOTS:
         corvale::Fingerprint f;
         f.text(u"é€😀").i32(-2).u8(7).flag(true).flag(false).optionalText(std::nullopt);
         f.optionalText(QStringLiteral("a")).optionalU32(5u).enumeration(3).i64(1);
-        std::vector<quint8> expected = {0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0xFF,
-                                        0xFE, 0xFF, 0xFF, 0xFF, 7, 1, 0,
-                                        0, 0, 0, 0, 0, 0, 0, 0,
-                                        1, 0, 0, 0, 0, 0, 0, 0, 'a', 0xFF,
-                                        1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0,
-                                        3, 0, 0, 0, 0, 0, 0, 0,
-                                        1, 0, 0, 0, 0, 0, 0, 0};
+        std::vector<quint8> expected = {
+            0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 7, 1, 0, 0, 0, 0, 0,
+            0,    0,    0,    0,    1,    0,    0,    0,    0,    0,    0,    0,    'a',  0xFF, 1, 0, 0, 0, 0, 0, 0,
+            0,    5,    0,    0,    0,    3,    0,    0,    0,    0,    0,    0,    0,    1,    0, 0, 0, 0, 0, 0, 0};
         QCOMPARE(f.finish(), referenceSipHash(1, 3, expected, 0, 0));
 
         // A lone surrogate is hashed as U+FFFD, as the text would be encoded for display.
@@ -171,19 +177,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("badge");
-        QTest::newRow("cd with blanks") << " cD \t" << "CD";
-        QTest::newRow("mqa studio any case") << "MQAStudio" << "MQA";
-        QTest::newRow("mqa authored") << "mqaAuthored" << "MQA";
-        QTest::newRow("mqa") << "mqa" << "MQA";
-        QTest::newRow("hd") << "hd" << "HR";
-        QTest::newRow("bit rate") << "320000" << "320k";
-        QTest::newRow("just over 1000") << "1411" << "1k";
-        QTest::newRow("below 1000") << "999" << "999";
-        QTest::newRow("too large for 64 bits") << "99999999999999999999999" << "99999999999999999999999";
-        QTest::newRow("signed number") << "+2000" << "+2000";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blank") << " \u00A0 " << "";
-        QTest::newRow("non-ASCII kept") << "hifi é" << "HIFI é";
+        QTest::newRow("cd with blanks") << " cD \t"
+                                        << "CD";
+        QTest::newRow("mqa studio any case") << "MQAStudio"
+                                             << "MQA";
+        QTest::newRow("mqa authored") << "mqaAuthored"
+                                      << "MQA";
+        QTest::newRow("mqa") << "mqa"
+                             << "MQA";
+        QTest::newRow("hd") << "hd"
+                            << "HR";
+        QTest::newRow("bit rate") << "320000"
+                                  << "320k";
+        QTest::newRow("just over 1000") << "1411"
+                                        << "1k";
+        QTest::newRow("below 1000") << "999"
+                                    << "999";
+        QTest::newRow("too large for 64 bits") << "99999999999999999999999"
+                                               << "99999999999999999999999";
+        QTest::newRow("signed number") << "+2000"
+                                       << "+2000";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blank") << " \u00A0 "
+                               << "";
+        QTest::newRow("non-ASCII kept") << "hifi é"
+                                        << "HIFI é";
     }
     void qualityBadge()
     {
@@ -196,18 +215,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("letter");
-        QTest::newRow("blanks then a") << "  abba" << "A";
-        QTest::newRow("E acute") << "Édith" << "E";
-        QTest::newRow("sharp s") << "ßtraße" << "S";
-        QTest::newRow("digit") << "1999" << "#";
-        QTest::newRow("punctuation") << "(Live)" << "#";
-        QTest::newRow("empty") << "" << "#";
-        QTest::newRow("only blanks") << " \u3000" << "#";
-        QTest::newRow("greek omega") << "ωmega" << "Ω";
-        QTest::newRow("o with stroke") << "øre" << "O";
-        QTest::newRow("ae kept") << "æon" << "Æ";
-        QTest::newRow("l with stroke") << "łódź" << "L";
-        QTest::newRow("cyrillic") << "жук" << "Ж";
+        QTest::newRow("blanks then a") << "  abba"
+                                       << "A";
+        QTest::newRow("E acute") << "Édith"
+                                 << "E";
+        QTest::newRow("sharp s") << "ßtraße"
+                                 << "S";
+        QTest::newRow("digit") << "1999"
+                               << "#";
+        QTest::newRow("punctuation") << "(Live)"
+                                     << "#";
+        QTest::newRow("empty") << ""
+                               << "#";
+        QTest::newRow("only blanks") << " \u3000"
+                                     << "#";
+        QTest::newRow("greek omega") << "ωmega"
+                                     << "Ω";
+        QTest::newRow("o with stroke") << "øre"
+                                       << "O";
+        QTest::newRow("ae kept") << "æon"
+                                 << "Æ";
+        QTest::newRow("l with stroke") << "łódź"
+                                       << "L";
+        QTest::newRow("cyrillic") << "жук"
+                                  << "Ж";
     }
     void jumpLetter()
     {
@@ -239,17 +270,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("My Favourites") << "My Favourites" << "My Favorites";
-        QTest::newRow("all upper") << "FAVOURITES" << "FAVORITES";
-        QTest::newRow("lower") << "favourite radio" << "favorite radio";
-        QTest::newRow("customise") << "Customise Home" << "Customize Home";
-        QTest::newRow("longer word kept") << "Customised" << "Customised";
-        QTest::newRow("separators kept") << "favourites-list, 2" << "favorites-list, 2";
-        QTest::newRow("mixed case not upper") << "fAVOURITE" << "favorite";
-        QTest::newRow("other scripts") << "Избранное お気に入り" << "Избранное お気に入り";
-        QTest::newRow("letter next to word") << "éfavourite" << "éfavourite";
-        QTest::newRow("emoji separator") << "😀favourites😀" << "😀favorites😀";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("My Favourites") << "My Favourites"
+                                       << "My Favorites";
+        QTest::newRow("all upper") << "FAVOURITES"
+                                   << "FAVORITES";
+        QTest::newRow("lower") << "favourite radio"
+                               << "favorite radio";
+        QTest::newRow("customise") << "Customise Home"
+                                   << "Customize Home";
+        QTest::newRow("longer word kept") << "Customised"
+                                          << "Customised";
+        QTest::newRow("separators kept") << "favourites-list, 2"
+                                         << "favorites-list, 2";
+        QTest::newRow("mixed case not upper") << "fAVOURITE"
+                                              << "favorite";
+        QTest::newRow("other scripts") << "Избранное お気に入り"
+                                       << "Избранное お気に入り";
+        QTest::newRow("letter next to word") << "éfavourite"
+                                             << "éfavourite";
+        QTest::newRow("emoji separator") << "😀favourites😀"
+                                         << "😀favorites😀";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void normalizeTitle()
     {
@@ -262,12 +304,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("love") << "love" << "Love";
-        QTest::newRow("eclair") << "éclair" << "Éclair";
-        QTest::newRow("sharp s") << "ßx" << "SSx";
-        QTest::newRow("digit") << "1st" << "1st";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("astral letter") << "𐐨x" << "𐐀x";
+        QTest::newRow("love") << "love"
+                              << "Love";
+        QTest::newRow("eclair") << "éclair"
+                                << "Éclair";
+        QTest::newRow("sharp s") << "ßx"
+                                 << "SSx";
+        QTest::newRow("digit") << "1st"
+                               << "1st";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("astral letter") << "𐐨x"
+                                       << "𐐀x";
     }
     void capitalise()
     {

@@ -116,8 +116,7 @@ struct Fixture : publishtest::PublisherOnWindow {
 
 } // namespace
 
-class TestPublishBrowse : public QObject
-{
+class TestPublishBrowse : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -153,13 +152,14 @@ private Q_SLOTS:
         QTest::newRow("default name, no answer")
             << "BluOS player" << false << screensNoAnswer << "The player at 192.0.2.7:11000 is not responding"
             << "Check that it is switched on";
-        QTest::newRow("no name, too late") << "" << false << screensTooLate
-                                           << "The player at 192.0.2.7:11000 did not send its screens in time"
-                                           << "It is answering";
+        QTest::newRow("no name, too late")
+            << "" << false << screensTooLate << "The player at 192.0.2.7:11000 did not send its screens in time"
+            << "It is answering";
         QTest::newRow("without screens") << "Kitchen" << false << screensMissing << "Could not load Kitchen's screens"
                                          << "It answered, but without them.";
-        QTest::newRow("an update comes first") << "kitchen" << true << screensMissing
-                                               << "Kitchen is installing an update" << "Its screens will appear";
+        QTest::newRow("an update comes first")
+            << "kitchen" << true << screensMissing << "Kitchen is installing an update"
+            << "Its screens will appear";
     }
     void emptyStates()
     {
@@ -181,7 +181,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<qsizetype>>("order");
         // Sections keyed a, recent, teaser, pinned (pinned keeps its place at the end).
         QTest::newRow("home without a saved order") << "screen-home" << QStringList() << QList<qsizetype>{1, 0, 3};
-        QTest::newRow("saved order") << "screen-home" << QStringList{"teaser", "a", "recent"} << QList<qsizetype>{0, 1, 3};
+        QTest::newRow("saved order") << "screen-home" << QStringList{"teaser", "a", "recent"}
+                                     << QList<qsizetype>{0, 1, 3};
         QTest::newRow("another screen keeps all") << "screen-x" << QStringList() << QList<qsizetype>{0, 1, 2, 3};
     }
     void sectionOrder()
@@ -260,8 +261,11 @@ private Q_SLOTS:
         bluos::Screen screen;
         screen.title = QStringLiteral("My Favourites");
         screen.subTitle = QStringLiteral("Tidal");
-        screen.header = bluos::ScreenHeader{QStringLiteral("/art/a.jpg"), QStringLiteral("Kind of Blue"),
-                                            QStringLiteral("Miles Davis"), QStringLiteral("1959"), {}};
+        screen.header = bluos::ScreenHeader{QStringLiteral("/art/a.jpg"),
+                                            QStringLiteral("Kind of Blue"),
+                                            QStringLiteral("Miles Davis"),
+                                            QStringLiteral("1959"),
+                                            {}};
         bluos::ScreenButton play;
         play.text = QStringLiteral("Play");
         screen.header->buttons = {play, play};
@@ -344,8 +348,9 @@ private Q_SLOTS:
         screen.sections.append(section(bluos::SectionKind::List, {info}));
         const ScreenView view = screenView(screen, {0}, {});
         QVERIFY(view.page.entries.isEmpty());
-        QCOMPARE(view.page.empty, (EmptyState{QStringLiteral("No favorites yet"),
-                                              QStringLiteral("Add favorites from a menu"), quint8(13)}));
+        QCOMPARE(
+            view.page.empty,
+            (EmptyState{QStringLiteral("No favorites yet"), QStringLiteral("Add favorites from a menu"), quint8(13)}));
     }
 
     void replaceOrChange_data()
@@ -355,7 +360,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("replace");
         QTest::addColumn<QList<qsizetype>>("changed");
         QTest::newRow("first post") << QList<quint64>{} << QList<quint64>{1, 2} << true << QList<qsizetype>{};
-        QTest::newRow("one changed") << QList<quint64>{1, 2, 3} << QList<quint64>{1, 9, 3} << false << QList<qsizetype>{1};
+        QTest::newRow("one changed") << QList<quint64>{1, 2, 3} << QList<quint64>{1, 9, 3} << false
+                                     << QList<qsizetype>{1};
         QTest::newRow("grown") << QList<quint64>{1, 2} << QList<quint64>{1, 2, 4, 5} << false << QList<qsizetype>{2, 3};
         QTest::newRow("shorter") << QList<quint64>{1, 2, 3} << QList<quint64>{1, 2} << true << QList<qsizetype>{};
         QTest::newRow("all changed") << QList<quint64>{1, 2} << QList<quint64>{3, 4} << true << QList<qsizetype>{};
@@ -388,7 +394,8 @@ private Q_SLOTS:
         screen.nextLink = QStringLiteral("/ui/Artists?start=2");
         f.show(screen);
         f.show(screen); // a second screen: Back is offered
-        f.memory->insert(QStringLiteral("http://192.0.2.7:11000/art/blue.jpg"), 80, QImage(4, 4, QImage::Format_RGBA8888));
+        f.memory->insert(QStringLiteral("http://192.0.2.7:11000/art/blue.jpg"), 80,
+                         QImage(4, 4, QImage::Format_RGBA8888));
         f.publish();
 
         const auto &rows = f.window.browseRows();
@@ -414,7 +421,8 @@ private Q_SLOTS:
         QCOMPARE(scrolls.count(), 1);
         QCOMPARE(f.prefetch->value().serial, f.context->state.shownScreenIdentity());
         QCOMPARE(f.prefetch->value().rows.size(), 5);
-        QCOMPARE(f.prefetch->value().rows.at(2), (QList<ArtworkKey>{{QStringLiteral("http://192.0.2.7:11000/art/blue.jpg"), 80}}));
+        QCOMPARE(f.prefetch->value().rows.at(2),
+                 (QList<ArtworkKey>{{QStringLiteral("http://192.0.2.7:11000/art/blue.jpg"), 80}}));
 
         // Back to the screen below: another identity, so the list scrolls to its top again.
         f.context->state.screenStack.removeLast();
@@ -507,16 +515,19 @@ private Q_SLOTS:
         QCOMPARE(rows.count(), 3); // heading, tiles, one row
         QCOMPARE(rows.at(1).kind, 1);
         QCOMPARE(rows.at(1).items.first().image, QUrl());
-        QCOMPARE(f.prefetch->value().rows.at(1), (QList<ArtworkKey>{{QStringLiteral("http://192.0.2.7:11000/art/kob.jpg"), 232}}));
+        QCOMPARE(f.prefetch->value().rows.at(1),
+                 (QList<ArtworkKey>{{QStringLiteral("http://192.0.2.7:11000/art/kob.jpg"), 232}}));
 
         QSignalSpy changes(&f.window.browseRows(), &QAbstractItemModel::dataChanged);
         QSignalSpy resets(&f.window.browseRows(), &QAbstractItemModel::modelReset);
-        f.memory->insert(QStringLiteral("http://192.0.2.7:11000/art/kob.jpg"), 232, QImage(4, 4, QImage::Format_RGBA8888));
+        f.memory->insert(QStringLiteral("http://192.0.2.7:11000/art/kob.jpg"), 232,
+                         QImage(4, 4, QImage::Format_RGBA8888));
         f.publish();
         QCOMPARE(resets.count(), 0);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(changes.first().at(0).toModelIndex().row(), 1);
-        QCOMPARE(rows.at(1).items.first().image, QUrl(QStringLiteral("image://art/http://192.0.2.7:11000/art/kob.jpg")));
+        QCOMPARE(rows.at(1).items.first().image,
+                 QUrl(QStringLiteral("image://art/http://192.0.2.7:11000/art/kob.jpg")));
     }
 
     // A change computed against a list the window no longer shows is dropped, and the next
@@ -542,7 +553,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("built, other scripts collapse")
             << QStringList{"A", "E", "Ж", "Щ"} << false << QStringList{"A", "E", "*"};
-        QTest::newRow("the player's own") << QStringList{"#", "A", "Ж", "Щ", "B"} << true << QStringList{"#", "A", "*", "B"};
+        QTest::newRow("the player's own")
+            << QStringList{"#", "A", "Ж", "Щ", "B"} << true << QStringList{"#", "A", "*", "B"};
     }
     void jumpLetters()
     {

@@ -79,8 +79,7 @@ struct Fixture : publishtest::PublisherOnWindow {
 
 } // namespace
 
-class TestPublishCore : public QObject
-{
+class TestPublishCore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -222,7 +221,8 @@ private Q_SLOTS:
     void pagesAndBanner()
     {
         Fixture f;
-        f.context->state.setPage(PageKind::Stations{true, {{QStringLiteral("Jazz"), QStringLiteral("http://jazz.example/s")}}});
+        f.context->state.setPage(
+            PageKind::Stations{true, {{QStringLiteral("Jazz"), QStringLiteral("http://jazz.example/s")}}});
         f.publisher->publishPage(*f.context);
         f.publisher->publishPage(*f.context);
         settle();

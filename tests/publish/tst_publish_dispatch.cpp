@@ -75,8 +75,7 @@ PageKind::Report shares(QList<bluos::ShareCheckbox> list)
 
 } // namespace
 
-class TestPublishDispatch : public QObject
-{
+class TestPublishDispatch : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -207,13 +206,16 @@ private Q_SLOTS:
         QCOMPARE(f.ids(), QList<int>{0});
 
         // A share without a label shows its input name.
-        f.show(shares({{QStringLiteral("share1"), QStringLiteral("NAS music")}, {QStringLiteral("share2"), QString()}}));
-        QCOMPARE(f.labels(), (QStringList{QStringLiteral("NAS music"), QStringLiteral("share2"), QStringLiteral("Add a share")}));
+        f.show(
+            shares({{QStringLiteral("share1"), QStringLiteral("NAS music")}, {QStringLiteral("share2"), QString()}}));
+        QCOMPARE(f.labels(),
+                 (QStringList{QStringLiteral("NAS music"), QStringLiteral("share2"), QStringLiteral("Add a share")}));
         QCOMPARE(f.ids(), (QList<int>{0, 1, 2}));
         QCOMPARE(f.window.settingRows().at(0).valueText, QStringLiteral("Remove"));
 
-        f.show(PageKind::Report{kitchen, PageKind::Report::MusicServices{{{QStringLiteral("TIDAL"), QStringLiteral("/t")},
-                                                                          {QStringLiteral("Qobuz"), QStringLiteral("/q")}}}});
+        f.show(PageKind::Report{kitchen,
+                                PageKind::Report::MusicServices{{{QStringLiteral("TIDAL"), QStringLiteral("/t")},
+                                                                 {QStringLiteral("Qobuz"), QStringLiteral("/q")}}}});
         QCOMPARE(f.window.pageTitle(), QStringLiteral("Music Services"));
         QCOMPARE(f.labels(), (QStringList{QStringLiteral("TIDAL"), QStringLiteral("Qobuz")}));
         QCOMPARE(f.ids(), (QList<int>{0, 1}));
@@ -226,14 +228,17 @@ private Q_SLOTS:
         QCOMPARE(f.labels(), (QStringList{QStringLiteral("Road trip"), QStringLiteral("New playlist…")}));
         QCOMPARE(f.ids(), (QList<int>{0, 1}));
 
-        PageKind::PlaylistPicker two = picker({{std::nullopt, QStringLiteral("Local"), {QStringLiteral("Road trip")}, true},
-                                               {QStringLiteral("TIDAL"), QStringLiteral("Tidal"),
-                                                {{QStringLiteral("Mine"), QStringLiteral("pl-7")}, QStringLiteral("Yours")},
-                                                false}});
+        PageKind::PlaylistPicker two =
+            picker({{std::nullopt, QStringLiteral("Local"), {QStringLiteral("Road trip")}, true},
+                    {QStringLiteral("TIDAL"),
+                     QStringLiteral("Tidal"),
+                     {{QStringLiteral("Mine"), QStringLiteral("pl-7")}, QStringLiteral("Yours")},
+                     false}});
         two.naming = true;
         f.show(two);
-        QCOMPARE(f.labels(), (QStringList{QStringLiteral("Local"), QStringLiteral("Road trip"), QStringLiteral("New playlist"),
-                                          QStringLiteral("TIDAL"), QStringLiteral("Mine"), QStringLiteral("Yours")}));
+        QCOMPARE(f.labels(),
+                 (QStringList{QStringLiteral("Local"), QStringLiteral("Road trip"), QStringLiteral("New playlist"),
+                              QStringLiteral("TIDAL"), QStringLiteral("Mine"), QStringLiteral("Yours")}));
         QCOMPARE(f.ids(), (QList<int>{-1, 0, 1, -1, 2, 3}));
         QCOMPARE(f.window.settingRows().at(2).kind, QStringLiteral("text"));
         QVERIFY(f.window.settingRows().at(3).heading);
@@ -269,12 +274,39 @@ private Q_SLOTS:
     {
         bluos::WebForm read;
         read.fields = {
-            {QStringLiteral("band"), QStringLiteral("Band"), bluos::FormField::Kind::Choice, {},
-             {{QStringLiteral("2"), QStringLiteral("2.4 GHz"), false}, {QStringLiteral("5"), QStringLiteral("5 GHz"), false}},
-             {}, {}, false},
-            {QStringLiteral("dhcp"), std::nullopt, bluos::FormField::Kind::Checkbox, QStringLiteral("on"), {}, {}, {}, false},
-            {QStringLiteral("ipv6"), QString(), bluos::FormField::Kind::Checkbox, QStringLiteral("on"), {}, {}, {}, false},
-            {QStringLiteral("psk"), QStringLiteral("Password"), bluos::FormField::Kind::Password, {}, {}, {}, {}, false},
+            {QStringLiteral("band"),
+             QStringLiteral("Band"),
+             bluos::FormField::Kind::Choice,
+             {},
+             {{QStringLiteral("2"), QStringLiteral("2.4 GHz"), false},
+              {QStringLiteral("5"), QStringLiteral("5 GHz"), false}},
+             {},
+             {},
+             false},
+            {QStringLiteral("dhcp"),
+             std::nullopt,
+             bluos::FormField::Kind::Checkbox,
+             QStringLiteral("on"),
+             {},
+             {},
+             {},
+             false},
+            {QStringLiteral("ipv6"),
+             QString(),
+             bluos::FormField::Kind::Checkbox,
+             QStringLiteral("on"),
+             {},
+             {},
+             {},
+             false},
+            {QStringLiteral("psk"),
+             QStringLiteral("Password"),
+             bluos::FormField::Kind::Password,
+             {},
+             {},
+             {},
+             {},
+             false},
         };
         read.buttons = {{QStringLiteral("save"), QStringLiteral("Save")}, {QStringLiteral("apply"), QString()}};
         PageKind::PlayerForm form;
@@ -286,8 +318,9 @@ private Q_SLOTS:
 
         Fixture f;
         f.show(form);
-        QCOMPARE(f.labels(), (QStringList{QStringLiteral("Reading the page…"), QStringLiteral("Band"), QStringLiteral("dhcp"),
-                                          QStringLiteral("ipv6"), QStringLiteral("Password"), QString(), QString()}));
+        QCOMPARE(f.labels(),
+                 (QStringList{QStringLiteral("Reading the page…"), QStringLiteral("Band"), QStringLiteral("dhcp"),
+                              QStringLiteral("ipv6"), QStringLiteral("Password"), QString(), QString()}));
         QCOMPARE(f.ids(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
         const auto &rows = f.window.settingRows();
         QCOMPARE(rows.at(1).kind, QStringLiteral("list"));

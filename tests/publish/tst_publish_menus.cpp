@@ -38,8 +38,7 @@ bluos::ScreenItem entry(const std::optional<QString> &title, const std::optional
 
 } // namespace
 
-class TestPublishMenus : public QObject
-{
+class TestPublishMenus : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

@@ -15,7 +15,10 @@ using namespace corvale;
 
 namespace {
 
-void settle() { QCoreApplication::processEvents(); }
+void settle()
+{
+    QCoreApplication::processEvents();
+}
 
 QList<LetterRow> titled(const QStringList &titles)
 {
@@ -36,8 +39,7 @@ QStringList sortedTitles(const QString &letters, int n)
 
 } // namespace
 
-class TestPublishPages : public QObject
-{
+class TestPublishPages : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -93,7 +95,9 @@ private Q_SLOTS:
     void playerForm()
     {
         const QList<FormField> fields{
-            {QStringLiteral("mode"), QStringLiteral("Mode"), FormField::Type::List,
+            {QStringLiteral("mode"),
+             QStringLiteral("Mode"),
+             FormField::Type::List,
              {{QStringLiteral("a"), QStringLiteral("Auto")}, {QStringLiteral("m"), QStringLiteral("Manual")}}},
             {QStringLiteral("enabled"), QString(), FormField::Type::Boolean, {}},
             {QStringLiteral("off"), {}, FormField::Type::Boolean, {}},
@@ -249,7 +253,8 @@ private Q_SLOTS:
         settle();
         QVERIFY(window.nowPlayingOpen() && window.canGoBack());
 
-        poster.postCustomise(QStringLiteral("Customize Home"), {QStringLiteral("Recently played"), QStringLiteral("Radio")});
+        poster.postCustomise(QStringLiteral("Customize Home"),
+                             {QStringLiteral("Recently played"), QStringLiteral("Radio")});
         settle();
         QCOMPARE(window.customiseTitle(), QStringLiteral("Customize Home"));
         QCOMPARE(window.customiseRows().count(), 2);
@@ -284,7 +289,8 @@ private Q_SLOTS:
         QTest::newRow("two letters only") << sortedTitles("AB", 40) << false << QStringList{} << QList<int>{};
         QStringList nearly = sortedTitles("ABCD", 40);
         nearly.move(0, 39); // one A row at the end: sorted back into place
-        QTest::newRow("nearly sorted") << nearly << false << QStringList{"A", "B", "C", "D"} << QList<int>{0, 10, 20, 30};
+        QTest::newRow("nearly sorted") << nearly << false << QStringList{"A", "B", "C", "D"}
+                                       << QList<int>{0, 10, 20, 30};
         QStringList shuffled;
         for (int i = 0; i < 40; ++i)
             shuffled.append(QString(QChar(u'A' + (i * 7) % 5)) + QStringLiteral(" %1").arg(i));

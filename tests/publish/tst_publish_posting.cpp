@@ -54,12 +54,14 @@ ThumbnailCache noThumbnails()
     return {[](const QString &) { return QUrl(); }, [](const QString &) { return QUrl(); }, [] { return quint64(1); }};
 }
 
-void settle() { QCoreApplication::processEvents(); }
+void settle()
+{
+    QCoreApplication::processEvents();
+}
 
 } // namespace
 
-class TestPublishPosting : public QObject
-{
+class TestPublishPosting : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -146,8 +148,9 @@ private Q_SLOTS:
         const QList<bluos::QueueSong> list = songs(1000);
         bluos::Status status = playingStatus();
         QueueInput input{player, &list, 7u, 1000, &status, {}, false};
-        input.actions = {QueueScreenAction{QStringLiteral("Clear queue"), QStringLiteral("/Clear"), 2, {}, {}, true},
-                         QueueScreenAction{QStringLiteral("Save"), {}, 0, QStringLiteral("SaveQueueOptions"), {}, true}};
+        input.actions = {
+            QueueScreenAction{QStringLiteral("Clear queue"), QStringLiteral("/Clear"), 2, {}, {}, true},
+            QueueScreenAction{QStringLiteral("Save"), {}, 0, QStringLiteral("SaveQueueOptions"), {}, true}};
         bool posted = false;
         poster.publishQueue(input, noThumbnails(), &posted);
         QVERIFY(posted);

@@ -11,8 +11,7 @@
 
 using namespace coretest;
 
-class TestPublishRoad : public QObject
-{
+class TestPublishRoad : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

@@ -7,8 +7,8 @@
 #include "corvale/publish/core_publisher.h"
 #include "corvale/publish/settings_rows.h"
 #include "corvale/store/keyword_icons.h"
-#include "publisher_on_window.h"
 #include "corvale/window/app_window.h"
+#include "publisher_on_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -87,8 +87,7 @@ struct Fixture : publishtest::PublisherOnWindow {
 
 } // namespace
 
-class TestPublishSettings : public QObject
-{
+class TestPublishSettings : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -106,55 +105,115 @@ private Q_SLOTS:
 
         const QString modes = QStringLiteral(
             R"(<setting id="mode" name="mode" class="list" value="auto"><value name="auto"/><value name="manual"/></setting>)");
-        QTest::newRow("dependency unmet") << modes + QStringLiteral(
-            R"(<setting id="eq" class="boolean" value="1" description="Tone"><dependsOn name="mode" value="manual"/></setting>)")
-                                          << 1 << "-" << "boolean" << "Needs mode set to manual" << "1" << true << false << 0;
-        QTest::newRow("dependency met") << modes + QStringLiteral(
-            R"(<setting id="eq" class="boolean" value="0" description="Tone"><dependsOn name="mode" value="auto"/></setting>)")
-                                        << 1 << "-" << "boolean" << "Tone" << "0" << false << true << 0;
-        QTest::newRow("dependency on another sub-page") << QStringLiteral(
-            R"(<setting id="eq" class="boolean"><dependsOn name="elsewhere" value="1"/></setting>)")
-                                                        << 0 << "-" << "boolean" << "Needs elsewhere set to 1" << ""
-                                                        << false << false << 0;
+        QTest::newRow("dependency unmet")
+            << modes
+                + QStringLiteral(
+                    R"(<setting id="eq" class="boolean" value="1" description="Tone"><dependsOn name="mode" value="manual"/></setting>)")
+            << 1 << "-"
+            << "boolean"
+            << "Needs mode set to manual"
+            << "1" << true << false << 0;
+        QTest::newRow("dependency met")
+            << modes
+                + QStringLiteral(
+                    R"(<setting id="eq" class="boolean" value="0" description="Tone"><dependsOn name="mode" value="auto"/></setting>)")
+            << 1 << "-"
+            << "boolean"
+            << "Tone"
+            << "0" << false << true << 0;
+        QTest::newRow("dependency on another sub-page")
+            << QStringLiteral(R"(<setting id="eq" class="boolean"><dependsOn name="elsewhere" value="1"/></setting>)")
+            << 0 << "-"
+            << "boolean"
+            << "Needs elsewhere set to 1"
+            << "" << false << false << 0;
 
         const QString sleep = QStringLiteral(R"(<setting id="sleep" class="sleep" description="Stops playing"/>)");
-        QTest::newRow("sleep without status") << sleep << 0 << "-" << "cycle" << "Stops playing" << "Off" << false << true << 0;
-        QTest::newRow("sleep empty") << sleep << 0 << "" << "cycle" << "Stops playing" << "Off" << false << true << 0;
-        QTest::newRow("sleep unreadable") << sleep << 0 << "15 min" << "cycle" << "Stops playing" << "Off" << false
-                                          << true << 0;
-        QTest::newRow("sleep 0") << sleep << 0 << "0" << "cycle" << "Stops playing" << "0 min" << true << true << 0;
-        QTest::newRow("sleep 1") << sleep << 0 << "1" << "cycle" << "Stops playing" << "1 min" << true << true << 0;
-        QTest::newRow("sleep 15") << sleep << 0 << " 15 " << "cycle" << "Stops playing" << "15 min" << true << true << 0;
+        QTest::newRow("sleep without status") << sleep << 0 << "-"
+                                              << "cycle"
+                                              << "Stops playing"
+                                              << "Off" << false << true << 0;
+        QTest::newRow("sleep empty") << sleep << 0 << ""
+                                     << "cycle"
+                                     << "Stops playing"
+                                     << "Off" << false << true << 0;
+        QTest::newRow("sleep unreadable") << sleep << 0 << "15 min"
+                                          << "cycle"
+                                          << "Stops playing"
+                                          << "Off" << false << true << 0;
+        QTest::newRow("sleep 0") << sleep << 0 << "0"
+                                 << "cycle"
+                                 << "Stops playing"
+                                 << "0 min" << true << true << 0;
+        QTest::newRow("sleep 1") << sleep << 0 << "1"
+                                 << "cycle"
+                                 << "Stops playing"
+                                 << "1 min" << true << true << 0;
+        QTest::newRow("sleep 15") << sleep << 0 << " 15 "
+                                  << "cycle"
+                                  << "Stops playing"
+                                  << "15 min" << true << true << 0;
 
-        const QString options = QStringLiteral(R"(<value name="a"/><value name="b" displayName="Bee"/><value name="b"/>)");
-        QTest::newRow("list matching none") << QStringLiteral(R"(<setting id="l" class="list" value="z">%1</setting>)").arg(options)
-                                            << 0 << "-" << "list" << "" << "z" << false << true << 0;
-        QTest::newRow("list without value") << QStringLiteral(R"(<setting id="l" class="list">%1</setting>)").arg(options)
-                                            << 0 << "-" << "list" << "" << "" << false << true << 0;
-        QTest::newRow("list first match") << QStringLiteral(R"(<setting id="l" class="list" value="b">%1</setting>)").arg(options)
-                                          << 0 << "-" << "list" << "" << "b" << false << true << 1;
+        const QString options =
+            QStringLiteral(R"(<value name="a"/><value name="b" displayName="Bee"/><value name="b"/>)");
+        QTest::newRow("list matching none")
+            << QStringLiteral(R"(<setting id="l" class="list" value="z">%1</setting>)").arg(options) << 0 << "-"
+            << "list"
+            << ""
+            << "z" << false << true << 0;
+        QTest::newRow("list without value")
+            << QStringLiteral(R"(<setting id="l" class="list">%1</setting>)").arg(options) << 0 << "-"
+            << "list"
+            << ""
+            << "" << false << true << 0;
+        QTest::newRow("list first match")
+            << QStringLiteral(R"(<setting id="l" class="list" value="b">%1</setting>)").arg(options) << 0 << "-"
+            << "list"
+            << ""
+            << "b" << false << true << 1;
 
         QTest::newRow("one alarm") << QStringLiteral(R"(<setting id="a" class="alarms" count="1" description="x"/>)")
-                                   << 0 << "-" << "link" << "1 alarm" << "" << false << true << 0;
-        QTest::newRow("three alarms") << QStringLiteral(R"(<setting id="a" class="alarms" count="3"/>)")
-                                      << 0 << "-" << "link" << "3 alarms" << "" << false << true << 0;
-        QTest::newRow("no alarms") << QStringLiteral(R"(<setting id="a" class="alarms" count="0"/>)")
-                                   << 0 << "-" << "link" << "None set" << "" << false << true << 0;
-        QTest::newRow("alarm count absent") << QStringLiteral(R"(<setting id="a" class="alarms"/>)")
-                                            << 0 << "-" << "link" << "None set" << "" << false << true << 0;
+                                   << 0 << "-"
+                                   << "link"
+                                   << "1 alarm"
+                                   << "" << false << true << 0;
+        QTest::newRow("three alarms") << QStringLiteral(R"(<setting id="a" class="alarms" count="3"/>)") << 0 << "-"
+                                      << "link"
+                                      << "3 alarms"
+                                      << "" << false << true << 0;
+        QTest::newRow("no alarms") << QStringLiteral(R"(<setting id="a" class="alarms" count="0"/>)") << 0 << "-"
+                                   << "link"
+                                   << "None set"
+                                   << "" << false << true << 0;
+        QTest::newRow("alarm count absent") << QStringLiteral(R"(<setting id="a" class="alarms"/>)") << 0 << "-"
+                                            << "link"
+                                            << "None set"
+                                            << "" << false << true << 0;
 
-        QTest::newRow("url makes a link") << QStringLiteral(R"(<setting id="b" class="boolean" value="on" url="/w"/>)")
-                                          << 0 << "-" << "link" << "" << "on" << true << true << 0;
+        QTest::newRow("url makes a link")
+            << QStringLiteral(R"(<setting id="b" class="boolean" value="on" url="/w"/>)") << 0 << "-"
+            << "link"
+            << ""
+            << "on" << true << true << 0;
         QTest::newRow("two options, second on") << QStringLiteral(
             R"(<setting id="b" class="boolean" value="yes"><value name="no"/><value name="yes"/></setting>)")
-                                                << 0 << "-" << "boolean" << "" << "yes" << true << true << 1;
-        QTest::newRow("dual range") << QStringLiteral(R"(<setting id="d" class="dual-range"/>)")
-                                    << 0 << "-" << "none" << "" << "" << false << true << 0;
-        QTest::newRow("unknown class") << QStringLiteral(R"(<setting id="d" class="fancy"/>)")
-                                       << 0 << "-" << "none" << "" << "" << false << true << 0;
-        QTest::newRow("group without children") << QStringLiteral(
-            R"(<menuGroup id="network" description="Wi-Fi and cable"/>)")
-                                                << 0 << "-" << "link" << "Wi-Fi and cable" << "" << false << true << 0;
+                                                << 0 << "-"
+                                                << "boolean"
+                                                << ""
+                                                << "yes" << true << true << 1;
+        QTest::newRow("dual range") << QStringLiteral(R"(<setting id="d" class="dual-range"/>)") << 0 << "-"
+                                    << "none"
+                                    << ""
+                                    << "" << false << true << 0;
+        QTest::newRow("unknown class") << QStringLiteral(R"(<setting id="d" class="fancy"/>)") << 0 << "-"
+                                       << "none"
+                                       << ""
+                                       << "" << false << true << 0;
+        QTest::newRow("group without children")
+            << QStringLiteral(R"(<menuGroup id="network" description="Wi-Fi and cable"/>)") << 0 << "-"
+            << "link"
+            << "Wi-Fi and cable"
+            << "" << false << true << 0;
     }
 
     void settingRow()
@@ -230,12 +289,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title"); // "-" for none
         QTest::addColumn<QString>("expected");
         QTest::newRow("single titled group") << R"(<menuGroup id="g" displayName="Audio"><setting id="s"/></menuGroup>)"
-                                             << "Speaker" << "Audio";
-        QTest::newRow("single untitled group") << R"(<menuGroup id="g"><setting id="s"/></menuGroup>)" << "Speaker"
+                                             << "Speaker"
+                                             << "Audio";
+        QTest::newRow("single untitled group") << R"(<menuGroup id="g"><setting id="s"/></menuGroup>)"
+                                               << "Speaker"
                                                << "Settings · Speaker";
-        QTest::newRow("single setting") << R"(<setting id="s" displayName="Audio"/>)" << "-" << "Settings";
+        QTest::newRow("single setting") << R"(<setting id="s" displayName="Audio"/>)"
+                                        << "-"
+                                        << "Settings";
         QTest::newRow("two groups") << R"(<menuGroup id="a" displayName="A"/><menuGroup id="b" displayName="B"/>)"
-                                    << "-" << "Settings";
+                                    << "-"
+                                    << "Settings";
     }
 
     void settingsTitle()
@@ -249,14 +313,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("days");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << "0000000" << "Once";
-        QTest::newRow("all") << "1111111" << "Every day";
-        QTest::newRow("monday to friday") << "0111110" << "Weekdays";
-        QTest::newRow("weekend") << "1000001" << "Weekends";
-        QTest::newRow("sun tue sat") << "1010001" << "Sun, Tue, Sat";
-        QTest::newRow("monday to saturday") << "0111111" << "Mon, Tue, Wed, Thu, Fri, Sat";
-        QTest::newRow("weekdays and sunday") << "1111110" << "Sun, Mon, Tue, Wed, Thu, Fri";
-        QTest::newRow("one day") << "0000100" << "Thu";
+        QTest::newRow("none") << "0000000"
+                              << "Once";
+        QTest::newRow("all") << "1111111"
+                             << "Every day";
+        QTest::newRow("monday to friday") << "0111110"
+                                          << "Weekdays";
+        QTest::newRow("weekend") << "1000001"
+                                 << "Weekends";
+        QTest::newRow("sun tue sat") << "1010001"
+                                     << "Sun, Tue, Sat";
+        QTest::newRow("monday to saturday") << "0111111"
+                                            << "Mon, Tue, Wed, Thu, Fri, Sat";
+        QTest::newRow("weekdays and sunday") << "1111110"
+                                             << "Sun, Mon, Tue, Wed, Thu, Fri";
+        QTest::newRow("one day") << "0000100"
+                                 << "Thu";
     }
 
     void alarmDays()
@@ -441,9 +513,9 @@ private Q_SLOTS:
     void reconcile_data()
     {
         // Alarm 5 as the page last read it, as the user edited it and as the player has it now.
-        QTest::addColumn<int>("editor");   // 0 none, 1 new, 2 as last read, 3 edited by the user
+        QTest::addColumn<int>("editor"); // 0 none, 1 new, 2 as last read, 3 edited by the user
         QTest::addColumn<int>("previous"); // alarm 5 in the previous list: 0 absent, 1 as read
-        QTest::addColumn<int>("fresh");    // alarm 5 in the fresh list: 0 absent, 1 as read, 2 changed, 3 as edited
+        QTest::addColumn<int>("fresh"); // alarm 5 in the fresh list: 0 absent, 1 as read, 2 changed, 3 as edited
         QTest::addColumn<QString>("notice");
         QTest::addColumn<int>("after"); // the editor afterwards: 0 none, 1 new, 2 as read, 3 edited, 4 changed
 
@@ -507,7 +579,8 @@ private Q_SLOTS:
         PageKind::Settings settings{kitchen};
         settings.subPages.push_back({QStringLiteral("Speaker"), bluos::Settings{{}, nodesOf(settingsPage), {}, {}}});
         f.context->state.setPage(settings);
-        f.context->state.typedSettings = {kitchen, QStringLiteral("Speaker"), {{QStringLiteral("room"), QStringLiteral("Den")}}};
+        f.context->state.typedSettings = {
+            kitchen, QStringLiteral("Speaker"), {{QStringLiteral("room"), QStringLiteral("Den")}}};
         f.publisher->publishSettings(*f.context);
         settle();
         QVERIFY(f.window.settingsOpen());
@@ -527,7 +600,8 @@ private Q_SLOTS:
         QCOMPARE(f.window.settingRows().at(3).valueText, QStringLiteral("Off"));
         QCOMPARE(f.window.settingRows().at(4).valueText, QStringLiteral("Kitchen"));
         // Nor do those typed for another player.
-        f.context->state.typedSettings = {office, QStringLiteral("Speaker"), {{QStringLiteral("room"), QStringLiteral("Den")}}};
+        f.context->state.typedSettings = {
+            office, QStringLiteral("Speaker"), {{QStringLiteral("room"), QStringLiteral("Den")}}};
         f.publisher->publishSettings(*f.context);
         settle();
         QCOMPARE(f.window.settingRows().at(4).valueText, QStringLiteral("Kitchen"));
@@ -594,7 +668,8 @@ private Q_SLOTS:
         QVERIFY(!f.window.alarmEditorOpen());
         QCOMPARE(f.window.pageTitle(), QStringLiteral("Alarms"));
         QCOMPARE(f.shownLabels(), (QStringList{"ALARMS", "06:45", "New alarm…", "New schedule…"}));
-        QCOMPARE(f.window.settingRows().at(1).detail, QStringLiteral("Weekends · Whatever the player is set to · until 08:15"));
+        QCOMPARE(f.window.settingRows().at(1).detail,
+                 QStringLiteral("Weekends · Whatever the player is set to · until 08:15"));
 
         // Another page: the alarm builder posts nothing.
         f.context->state.setPage(PageKind::Browse{});

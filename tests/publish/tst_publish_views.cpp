@@ -18,7 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-bluos::Action action(const QString &name, bool url, std::optional<qint32> interval = {}, std::optional<qint32> state = {})
+bluos::Action action(const QString &name, bool url, std::optional<qint32> interval = {},
+                     std::optional<qint32> state = {})
 {
     bluos::Action a;
     a.name = name;
@@ -48,7 +49,10 @@ QList<bluos::QueueSong> songs(int n, bool images = true)
 
 const PlayerAddress player = *parsePlayerAddress(u"192.0.2.7:11000");
 
-QString link(int i) { return QStringLiteral("http://192.0.2.7:11000/Artwork?id=%1").arg(i); }
+QString link(int i)
+{
+    return QStringLiteral("http://192.0.2.7:11000/Artwork?id=%1").arg(i);
+}
 
 // A memory cache stand-in that records which links were looked up and how.
 struct FakeCache {
@@ -73,8 +77,7 @@ struct FakeCache {
 
 } // namespace
 
-class TestPublishViews : public QObject
-{
+class TestPublishViews : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -83,7 +86,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         QTest::addColumn<int>("secs");
         QTest::addColumn<double>("totlen"); // negative zero: absent
-        QTest::addColumn<int>("canSeek");   // -1: absent
+        QTest::addColumn<int>("canSeek"); // -1: absent
         QTest::addColumn<int>("receivedMsAgo");
         QTest::addColumn<qint64>("position");
         QTest::addColumn<qint64>("length");
@@ -91,18 +94,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("positionText");
         QTest::addColumn<QString>("lengthText");
 
-        QTest::newRow("paused keeps secs") << "pause" << 75 << 200.0 << 1 << 10000 << qint64(75) << qint64(200) << true << "1:15" << "3:20";
-        QTest::newRow("playing adds whole seconds") << "play" << 10 << 200.0 << 1 << 3900 << qint64(13) << qint64(200) << true << "0:13" << "3:20";
-        QTest::newRow("stream adds too") << "stream" << 10 << 0.0 << 1 << 2000 << qint64(12) << qint64(0) << false << "0:12" << "0:00";
-        QTest::newRow("clamped to length") << "play" << 10 << 12.5 << 1 << 3900 << qint64(12) << qint64(12) << true << "0:12" << "0:12";
-        QTest::newRow("received in the future") << "play" << 10 << 200.0 << 1 << -5000 << qint64(10) << qint64(200) << true << "0:10" << "3:20";
-        QTest::newRow("an hour") << "stop" << 0 << 3600.0 << 0 << 0 << qint64(0) << qint64(3600) << false << "0:00" << "1:00:00";
-        QTest::newRow("just under an hour") << "stop" << 0 << 3599.0 << -1 << 0 << qint64(0) << qint64(3599) << false << "0:00" << "59:59";
-        QTest::newRow("negative length cannot seek") << "pause" << 5 << -3.0 << 1 << 0 << qint64(5) << qint64(0) << false << "0:05" << "0:00";
-        QTest::newRow("not a number") << "pause" << 5 << std::nan("") << 1 << 0 << qint64(5) << qint64(0) << false << "0:05" << "0:00";
-        QTest::newRow("beyond 64 bits") << "pause" << 5 << 1e30 << 1 << 0 << qint64(5) << std::numeric_limits<qint64>::max() << true
-                                        << "0:05" << QString();
-        QTest::newRow("no totlen") << "pause" << 5 << -0.0 << 1 << 0 << qint64(5) << qint64(0) << false << "0:05" << "0:00";
+        QTest::newRow("paused keeps secs")
+            << "pause" << 75 << 200.0 << 1 << 10000 << qint64(75) << qint64(200) << true << "1:15"
+            << "3:20";
+        QTest::newRow("playing adds whole seconds")
+            << "play" << 10 << 200.0 << 1 << 3900 << qint64(13) << qint64(200) << true << "0:13"
+            << "3:20";
+        QTest::newRow("stream adds too") << "stream" << 10 << 0.0 << 1 << 2000 << qint64(12) << qint64(0) << false
+                                         << "0:12"
+                                         << "0:00";
+        QTest::newRow("clamped to length")
+            << "play" << 10 << 12.5 << 1 << 3900 << qint64(12) << qint64(12) << true << "0:12"
+            << "0:12";
+        QTest::newRow("received in the future")
+            << "play" << 10 << 200.0 << 1 << -5000 << qint64(10) << qint64(200) << true << "0:10"
+            << "3:20";
+        QTest::newRow("an hour") << "stop" << 0 << 3600.0 << 0 << 0 << qint64(0) << qint64(3600) << false << "0:00"
+                                 << "1:00:00";
+        QTest::newRow("just under an hour")
+            << "stop" << 0 << 3599.0 << -1 << 0 << qint64(0) << qint64(3599) << false << "0:00"
+            << "59:59";
+        QTest::newRow("negative length cannot seek")
+            << "pause" << 5 << -3.0 << 1 << 0 << qint64(5) << qint64(0) << false << "0:05"
+            << "0:00";
+        QTest::newRow("not a number") << "pause" << 5 << std::nan("") << 1 << 0 << qint64(5) << qint64(0) << false
+                                      << "0:05"
+                                      << "0:00";
+        QTest::newRow("beyond 64 bits") << "pause" << 5 << 1e30 << 1 << 0 << qint64(5)
+                                        << std::numeric_limits<qint64>::max() << true << "0:05" << QString();
+        QTest::newRow("no totlen") << "pause" << 5 << -0.0 << 1 << 0 << qint64(5) << qint64(0) << false << "0:05"
+                                   << "0:00";
     }
     void nowPlaying()
     {
@@ -132,19 +153,40 @@ private Q_SLOTS:
 
     void nowPlayingTexts_data()
     {
-        QTest::addColumn<QString>("format");  // empty: absent
+        QTest::addColumn<QString>("format"); // empty: absent
         QTest::addColumn<QString>("quality"); // empty: absent
-        QTest::addColumn<int>("indexing");    // -1: absent
+        QTest::addColumn<int>("indexing"); // -1: absent
         QTest::addColumn<QString>("titleLine");
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("qualityLine");
-        QTest::newRow("MQA studio") << "FLAC 24/96" << "mqaStudio" << -1 << "" << "MQA" << "FLAC 24/96 · MQA Studio";
-        QTest::newRow("MQA authored upper") << " FLAC " << "MQAAUTHORED" << -1 << "" << "MQA" << "FLAC · MQA authored";
-        QTest::newRow("mark alone") << "" << "mqastudio" << -1 << "" << "MQA" << "MQA Studio";
-        QTest::newRow("format alone") << "MP3 320 kb/s" << "320000" << -1 << "" << "320k" << "MP3 320 kb/s";
-        QTest::newRow("cd") << "" << "cd" << -1 << "" << "CD" << "";
-        QTest::newRow("indexing 0") << "" << "" << 0 << "" << "" << "";
-        QTest::newRow("indexing") << "" << "" << 1234 << "Indexing the music library — 1234 songs so far" << "" << "";
+        QTest::newRow("MQA studio") << "FLAC 24/96"
+                                    << "mqaStudio" << -1 << ""
+                                    << "MQA"
+                                    << "FLAC 24/96 · MQA Studio";
+        QTest::newRow("MQA authored upper") << " FLAC "
+                                            << "MQAAUTHORED" << -1 << ""
+                                            << "MQA"
+                                            << "FLAC · MQA authored";
+        QTest::newRow("mark alone") << ""
+                                    << "mqastudio" << -1 << ""
+                                    << "MQA"
+                                    << "MQA Studio";
+        QTest::newRow("format alone") << "MP3 320 kb/s"
+                                      << "320000" << -1 << ""
+                                      << "320k"
+                                      << "MP3 320 kb/s";
+        QTest::newRow("cd") << ""
+                            << "cd" << -1 << ""
+                            << "CD"
+                            << "";
+        QTest::newRow("indexing 0") << ""
+                                    << "" << 0 << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("indexing") << ""
+                                  << "" << 1234 << "Indexing the music library — 1234 songs so far"
+                                  << ""
+                                  << "";
     }
     void nowPlayingTexts()
     {
@@ -294,17 +336,22 @@ private Q_SLOTS:
 
     void queueCurrentAndPlaying_data()
     {
-        QTest::addColumn<int>("pid");       // -1: absent
+        QTest::addColumn<int>("pid"); // -1: absent
         QTest::addColumn<QString>("stream"); // the status's stream_url
         QTest::addColumn<QString>("state");
         QTest::addColumn<int>("current");
         QTest::addColumn<bool>("playing");
         QTest::addColumn<QString>("badge"); // of the current song's row
-        QTest::newRow("same queue playing") << 5 << "" << "play" << 2 << true << "HR";
-        QTest::newRow("same queue paused") << 5 << "" << "pause" << 2 << false << "HR";
-        QTest::newRow("another queue") << 6 << "" << "play" << -1 << false << "CD";
-        QTest::newRow("no pid") << -1 << "" << "play" << -1 << false << "CD";
-        QTest::newRow("stream marks current not playing") << 5 << "http://radio/x" << "stream" << 2 << false << "CD";
+        QTest::newRow("same queue playing") << 5 << ""
+                                            << "play" << 2 << true << "HR";
+        QTest::newRow("same queue paused") << 5 << ""
+                                           << "pause" << 2 << false << "HR";
+        QTest::newRow("another queue") << 6 << ""
+                                       << "play" << -1 << false << "CD";
+        QTest::newRow("no pid") << -1 << ""
+                                << "play" << -1 << false << "CD";
+        QTest::newRow("stream marks current not playing") << 5 << "http://radio/x"
+                                                          << "stream" << 2 << false << "CD";
     }
     void queueCurrentAndPlaying()
     {
@@ -337,7 +384,7 @@ private Q_SLOTS:
     {
         QList<bluos::QueueSong> list = songs(3);
         list[1].image = QStringLiteral("http://art.example/cover.jpg"); // absolute links stay
-        list.append(list.at(0));                                        // a repeated image
+        list.append(list.at(0)); // a repeated image
         bluos::QueueSong bare;
         list.append(bare);
         QSet<QString> handled{link(2)};
@@ -373,16 +420,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("builder");
         QTest::addColumn<int>("role");
         QTest::addColumn<bool>("shownEnabled");
-        QTest::newRow("save") << "Save" << "" << 0 << "SaveQueueOptions" << true << false << 3 << true;
-        QTest::newRow("plain kind 0") << "Shuffle" << "" << 0 << "Other" << true << false << 0 << true;
-        QTest::newRow("clear by url") << "Clear queue" << "/Clear" << 2 << "" << true << false << 2 << true;
-        QTest::newRow("builder toggle off shows mode") << "Queue builder" << "/Add?CBQ=1" << 2 << "" << false << true << 4 << true;
-        QTest::newRow("builder toggle, mode off") << "Queue builder" << "/Add?CBQ=1" << 2 << "" << false << false << 4 << false;
-        QTest::newRow("kind 2 other") << "Play" << "/Play" << 2 << "" << false << true << 0 << false;
-        QTest::newRow("edit") << "Edit" << "/edit-queue" << 3 << "" << true << false << 1 << true;
-        QTest::newRow("kind 3 other") << "Open" << "/open" << 3 << "" << true << false << 0 << true;
-        QTest::newRow("kind 8 clears") << "Remove all" << "" << 8 << "" << true << false << 2 << true;
-        QTest::newRow("kind 5") << "Other" << "/Clear" << 5 << "" << true << false << 0 << true;
+        QTest::newRow("save") << "Save"
+                              << "" << 0 << "SaveQueueOptions" << true << false << 3 << true;
+        QTest::newRow("plain kind 0") << "Shuffle"
+                                      << "" << 0 << "Other" << true << false << 0 << true;
+        QTest::newRow("clear by url") << "Clear queue"
+                                      << "/Clear" << 2 << "" << true << false << 2 << true;
+        QTest::newRow("builder toggle off shows mode") << "Queue builder"
+                                                       << "/Add?CBQ=1" << 2 << "" << false << true << 4 << true;
+        QTest::newRow("builder toggle, mode off") << "Queue builder"
+                                                  << "/Add?CBQ=1" << 2 << "" << false << false << 4 << false;
+        QTest::newRow("kind 2 other") << "Play"
+                                      << "/Play" << 2 << "" << false << true << 0 << false;
+        QTest::newRow("edit") << "Edit"
+                              << "/edit-queue" << 3 << "" << true << false << 1 << true;
+        QTest::newRow("kind 3 other") << "Open"
+                                      << "/open" << 3 << "" << true << false << 0 << true;
+        QTest::newRow("kind 8 clears") << "Remove all"
+                                       << "" << 8 << "" << true << false << 2 << true;
+        QTest::newRow("kind 5") << "Other"
+                                << "/Clear" << 5 << "" << true << false << 0 << true;
     }
     void queuePaneActions()
     {
@@ -415,7 +472,8 @@ private Q_SLOTS:
         QVERIFY(!isShortQueueLabel(QStringLiteral("123456789")));
         QVERIFY(isShortQueueLabel(QStringLiteral("Écouter")));
         QVERIFY(isShortQueueLabel(QStringLiteral("😀😀😀😀😀😀😀😀")));
-        QueueScreenAction asked{QStringLiteral("Clear"), QStringLiteral("/Clear"), 2, {}, QStringLiteral("Really?"), true};
+        QueueScreenAction asked{
+            QStringLiteral("Clear"), QStringLiteral("/Clear"), 2, {}, QStringLiteral("Really?"), true};
         QCOMPARE(corvale::queuePaneActions({asked}, false).first().question, QStringLiteral("Really?"));
     }
 
@@ -423,7 +481,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("followers");
         QTest::addColumn<QString>("master"); // empty: no master
-        QTest::addColumn<int>("port");       // 0: absent
+        QTest::addColumn<int>("port"); // 0: absent
         QTest::addColumn<bool>("reconnecting");
         QTest::addColumn<QString>("line");
         QTest::newRow("leading one") << 1 << "" << 0 << false << "Leading 1 player";
@@ -469,9 +527,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("answering");
         QTest::addColumn<QString>("trackLine");
         QTest::addColumn<QString>("line");
-        QTest::newRow("playing") << true << "Blue in Green — Miles Davis" << "Blue in Green — Miles Davis";
-        QTest::newRow("idle shows model") << true << "" << "NODE";
-        QTest::newRow("not responding") << false << "Blue in Green" << "192.0.2.7:11000 · not responding";
+        QTest::newRow("playing") << true << "Blue in Green — Miles Davis"
+                                 << "Blue in Green — Miles Davis";
+        QTest::newRow("idle shows model") << true << ""
+                                          << "NODE";
+        QTest::newRow("not responding") << false << "Blue in Green"
+                                        << "192.0.2.7:11000 · not responding";
     }
     void playersStatusLine()
     {
@@ -535,14 +596,19 @@ private Q_SLOTS:
     void selectedPlayerIndex_data()
     {
         QTest::addColumn<QStringList>("cards");
-        QTest::addColumn<QString>("chosen");   // empty: none
+        QTest::addColumn<QString>("chosen"); // empty: none
         QTest::addColumn<QString>("previous"); // empty: none
         QTest::addColumn<int>("index");
-        QTest::newRow("follows the chosen") << QStringList{"B", "A"} << "A" << "B" << 1;
-        QTest::newRow("chosen without a card") << QStringList{"B", "C"} << "A" << "B" << -1;
-        QTest::newRow("keeps the previous card") << QStringList{"B", "A"} << "" << "A" << 1;
-        QTest::newRow("previous gone") << QStringList{"B", "C"} << "" << "A" << -1;
-        QTest::newRow("no cards") << QStringList{} << "" << "" << -1;
+        QTest::newRow("follows the chosen") << QStringList{"B", "A"} << "A"
+                                            << "B" << 1;
+        QTest::newRow("chosen without a card") << QStringList{"B", "C"} << "A"
+                                               << "B" << -1;
+        QTest::newRow("keeps the previous card") << QStringList{"B", "A"} << ""
+                                                 << "A" << 1;
+        QTest::newRow("previous gone") << QStringList{"B", "C"} << ""
+                                       << "A" << -1;
+        QTest::newRow("no cards") << QStringList{} << ""
+                                  << "" << -1;
     }
     void selectedPlayerIndex()
     {
@@ -569,11 +635,13 @@ private Q_SLOTS:
         QVERIFY(!keepMainSection("news"));
 
         SourceGroup untitled;
-        untitled.items = {SourceItem{QStringLiteral("Zzqx"), {}, {}, true}, SourceItem{{}, QStringLiteral("Alt"), {}, false}};
+        untitled.items = {SourceItem{QStringLiteral("Zzqx"), {}, {}, true},
+                          SourceItem{{}, QStringLiteral("Alt"), {}, false}};
         SourceGroup inputs;
         inputs.title = QStringLiteral("Inputs");
         inputs.texts = {QStringLiteral("My Favourites")};
-        inputs.items = {SourceItem{QStringLiteral("One"), {}, {}, true}, SourceItem{QStringLiteral("Two"), {}, {}, true}};
+        inputs.items = {SourceItem{QStringLiteral("One"), {}, {}, true},
+                        SourceItem{QStringLiteral("Two"), {}, {}, true}};
         const NavView view = navView(sections, {untitled, inputs}, NavPosition{1, 3});
         QCOMPARE(view.mainCount, 2);
         QCOMPARE(view.rows.size(), 7);
@@ -624,21 +692,26 @@ private Q_SLOTS:
     void upgradeStage_data()
     {
         QTest::addColumn<bool>("second");
-        QTest::addColumn<int>("step");    // -1: absent
-        QTest::addColumn<int>("total");   // -1: absent
+        QTest::addColumn<int>("step"); // -1: absent
+        QTest::addColumn<int>("total"); // -1: absent
         QTest::addColumn<int>("percent"); // -1: absent
         QTest::addColumn<bool>("error");
         QTest::addColumn<QString>("text");
         QTest::addColumn<float>("progress");
         QTest::addColumn<QString>("line");
-        QTest::newRow("first stage any step") << false << 3 << 3 << 40 << false << "Preparing the upgrade" << 40.0f << "Preparing the upgrade — 40%";
-        QTest::newRow("restarting") << true << 3 << 3 << 40 << false << "Restarting the player" << 40.0f << "Restarting the player — 40%";
-        QTest::newRow("installing step 2 of 3") << true << 2 << 3 << 10 << false << "Installing" << 10.0f << "Installing — 10%";
+        QTest::newRow("first stage any step")
+            << false << 3 << 3 << 40 << false << "Preparing the upgrade" << 40.0f << "Preparing the upgrade — 40%";
+        QTest::newRow("restarting") << true << 3 << 3 << 40 << false << "Restarting the player" << 40.0f
+                                    << "Restarting the player — 40%";
+        QTest::newRow("installing step 2 of 3")
+            << true << 2 << 3 << 10 << false << "Installing" << 10.0f << "Installing — 10%";
         QTest::newRow("no total") << true << 5 << -1 << 70 << false << "Installing" << 0.0f << "Installing";
         QTest::newRow("total 0") << true << 1 << 0 << 55 << false << "Downloading" << 0.0f << "Downloading";
-        QTest::newRow("step 0") << true << 0 << 3 << -1 << false << "Preparing the upgrade" << 0.0f << "Preparing the upgrade";
+        QTest::newRow("step 0") << true << 0 << 3 << -1 << false << "Preparing the upgrade" << 0.0f
+                                << "Preparing the upgrade";
         QTest::newRow("no step") << true << -1 << 3 << 5 << false << "Installing" << 5.0f << "Installing — 5%";
-        QTest::newRow("failed") << true << 1 << 3 << 5 << true << "The upgrade failed" << 5.0f << "The upgrade failed — 5%";
+        QTest::newRow("failed") << true << 1 << 3 << 5 << true << "The upgrade failed" << 5.0f
+                                << "The upgrade failed — 5%";
     }
     void upgradeStage()
     {

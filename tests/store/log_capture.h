@@ -9,8 +9,7 @@
 
 #include <memory>
 
-class LogCapture
-{
+class LogCapture {
 public:
     LogCapture()
     {

@@ -17,8 +17,8 @@
 #include <atomic>
 
 using corvale::Store;
-using corvale::StoreOptions;
 using corvale::StoredFiles;
+using corvale::StoreOptions;
 using namespace std::chrono_literals;
 
 namespace {
@@ -84,8 +84,7 @@ int saveLoop(const QString &folder, bool durable)
 
 } // namespace
 
-class TestStore : public QObject
-{
+class TestStore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -363,8 +362,9 @@ void TestStore::exitFlushOrder()
         store->setPending(QStringLiteral("x\n"));
     files.stations().setPending(QString());
     files.flushAll();
-    QCOMPARE(order, (QStringList{QStringLiteral("stations"), QStringLiteral("players"), QStringLiteral("searches"),
-                                 QStringLiteral("screen-order"), QStringLiteral("decoded")}));
+    QCOMPARE(order,
+             (QStringList{QStringLiteral("stations"), QStringLiteral("players"), QStringLiteral("searches"),
+                          QStringLiteral("screen-order"), QStringLiteral("decoded")}));
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("stations"))), QByteArray());
     QCOMPARE(readBytes(dir.filePath(QStringLiteral("screen-order"))), QByteArray("x\n"));
     // Each of the others holds its pending text too: the flush wrote them all.

@@ -51,8 +51,14 @@ QStringList describe(const QList<CustomStation> &stations)
     return out;
 }
 
-QString optionalText(const std::optional<QString> &t) { return t ? *t : QStringLiteral("-"); }
-QString optionalNumber(const std::optional<quint32> &n) { return n ? QString::number(*n) : QStringLiteral("-"); }
+QString optionalText(const std::optional<QString> &t)
+{
+    return t ? *t : QStringLiteral("-");
+}
+QString optionalNumber(const std::optional<quint32> &n)
+{
+    return n ? QString::number(*n) : QStringLiteral("-");
+}
 
 // "address quality pid song stream title fn", absent fields as "-".
 QStringList describe(const DecodedEntries &entries)
@@ -84,8 +90,7 @@ const QString decodedHeader =
 
 } // namespace
 
-class TestStoredFiles : public QObject
-{
+class TestStoredFiles : public QObject {
     Q_OBJECT
 
 private slots:
@@ -146,14 +151,22 @@ void TestStoredFiles::parseMacForms_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("mac"); // empty: none
-    QTest::newRow("colons, capitals") << "00:11:22:AA:BB:CC" << "001122aabbcc";
-    QTest::newRow("dotted") << "0011.22aa.bbcc" << "001122aabbcc";
-    QTest::newRow("ten digits") << "00:11:22:aa:bb" << "";
-    QTest::newRow("fourteen digits") << "00:11:22:aa:bb:cc:dd" << "";
-    QTest::newRow("all zeros") << "000000000000" << "";
-    QTest::newRow("all f") << "FF-FF-FF-FF-FF-FF" << "";
-    QTest::newRow("group address") << "01:00:5e:00:00:01" << "";
-    QTest::newRow("other characters ignored") << "~00-11-22-aa-bb-cc!" << "001122aabbcc";
+    QTest::newRow("colons, capitals") << "00:11:22:AA:BB:CC"
+                                      << "001122aabbcc";
+    QTest::newRow("dotted") << "0011.22aa.bbcc"
+                            << "001122aabbcc";
+    QTest::newRow("ten digits") << "00:11:22:aa:bb"
+                                << "";
+    QTest::newRow("fourteen digits") << "00:11:22:aa:bb:cc:dd"
+                                     << "";
+    QTest::newRow("all zeros") << "000000000000"
+                               << "";
+    QTest::newRow("all f") << "FF-FF-FF-FF-FF-FF"
+                           << "";
+    QTest::newRow("group address") << "01:00:5e:00:00:01"
+                                   << "";
+    QTest::newRow("other characters ignored") << "~00-11-22-aa-bb-cc!"
+                                              << "001122aabbcc";
 }
 
 void TestStoredFiles::parseMacForms()
@@ -168,13 +181,20 @@ void TestStoredFiles::playersFileAddresses_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("written"); // empty: refused
-    QTest::newRow("ipv4 with port") << "192.0.2.5:11000" << "192.0.2.5:11000";
-    QTest::newRow("bare ipv4") << "192.0.2.6" << "192.0.2.6:11000";
-    QTest::newRow("ipv6 in brackets") << "[2001:db8::6]:11001" << "[2001:db8::6]:11001";
-    QTest::newRow("bare ipv6") << "2001:db8::6" << "[2001:db8::6]:11000";
-    QTest::newRow("ipv6 compressed on output") << "[2001:0db8:0:0:0:0:0:6]:80" << "[2001:db8::6]:80";
-    QTest::newRow("host name") << "player.local:11000" << "";
-    QTest::newRow("leading zero") << "192.0.2.05:11000" << "";
+    QTest::newRow("ipv4 with port") << "192.0.2.5:11000"
+                                    << "192.0.2.5:11000";
+    QTest::newRow("bare ipv4") << "192.0.2.6"
+                               << "192.0.2.6:11000";
+    QTest::newRow("ipv6 in brackets") << "[2001:db8::6]:11001"
+                                      << "[2001:db8::6]:11001";
+    QTest::newRow("bare ipv6") << "2001:db8::6"
+                               << "[2001:db8::6]:11000";
+    QTest::newRow("ipv6 compressed on output") << "[2001:0db8:0:0:0:0:0:6]:80"
+                                               << "[2001:db8::6]:80";
+    QTest::newRow("host name") << "player.local:11000"
+                               << "";
+    QTest::newRow("leading zero") << "192.0.2.05:11000"
+                                  << "";
 }
 
 void TestStoredFiles::playersFileAddresses()
@@ -198,9 +218,8 @@ void TestStoredFiles::playersParse_data()
                                          << QStringList{"192.0.2.6:11000", "[2001:db8::6]:11001"} << "";
     QTest::newRow("same ip, other port") << lines({"192.0.2.6:11000", "192.0.2.6:11010"})
                                          << QStringList{"192.0.2.6:11000", "192.0.2.6:11010"} << "";
-    QTest::newRow("carriage returns and tabs")
-        << QStringLiteral("\t192.0.2.7:11000\t0011.22aa.bbcc \r\n192.0.2.8\r\n")
-        << QStringList{"192.0.2.7:11000 001122aabbcc", "192.0.2.8:11000"} << "";
+    QTest::newRow("carriage returns and tabs") << QStringLiteral("\t192.0.2.7:11000\t0011.22aa.bbcc \r\n192.0.2.8\r\n")
+                                               << QStringList{"192.0.2.7:11000 001122aabbcc", "192.0.2.8:11000"} << "";
     QTest::newRow("host name") << lines({"player.local:11000 00:11:22:aa:bb:cc", "192.0.2.5:11000"})
                                << QStringList{"192.0.2.5:11000"}
                                << " WARN corvale_gui::known: ignoring player.local:11000 00:11:22:aa:bb:cc in the "
@@ -397,9 +416,8 @@ void TestStoredFiles::orderSectionsOrders_data()
     QTest::addColumn<QList<bool>>("trailing");
     QTest::addColumn<QStringList>("saved");
     QTest::addColumn<QList<qsizetype>>("order");
-    QTest::newRow("saved first, rest in player order")
-        << QStringList{"a", "b", "c", "d"} << QList<bool>{} << QStringList{"c", "x", "a"}
-        << QList<qsizetype>{2, 0, 1, 3};
+    QTest::newRow("saved first, rest in player order") << QStringList{"a", "b", "c", "d"} << QList<bool>{}
+                                                       << QStringList{"c", "x", "a"} << QList<qsizetype>{2, 0, 1, 3};
     QTest::newRow("trailing stays last") << QStringList{"a", "b", "c", "d"} << QList<bool>{false, true}
                                          << QStringList{"c", "x", "a"} << QList<qsizetype>{2, 0, 3, 1};
     QTest::newRow("no identifier among the unknown")
@@ -470,13 +488,17 @@ void TestStoredFiles::stationNames_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cleaned");
-    QTest::newRow("trimmed") << "  Jazz  Night  " << "Jazz  Night";
-    QTest::newRow("line feed and tab") << "Jazz\nNight\tLive" << "Jazz Night Live";
+    QTest::newRow("trimmed") << "  Jazz  Night  "
+                             << "Jazz  Night";
+    QTest::newRow("line feed and tab") << "Jazz\nNight\tLive"
+                                       << "Jazz Night Live";
     QTest::newRow("C1 control") << QStringLiteral("A\u0085B\u007FC") << "A B C";
-    QTest::newRow("spaces only") << "   " << "";
+    QTest::newRow("spaces only") << "   "
+                                 << "";
     QTest::newRow("200 characters") << QString(200, u'x') << QString(120, u'x');
     QTest::newRow("cut then trimmed") << QString(119, u'x') + QStringLiteral("  tail") << QString(119, u'x');
-    QTest::newRow("control at the end becomes trimmed space") << "Name\t" << "Name";
+    QTest::newRow("control at the end becomes trimmed space") << "Name\t"
+                                                              << "Name";
 }
 
 void TestStoredFiles::stationNames()
@@ -490,8 +512,8 @@ void TestStoredFiles::stationsParse_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("stations");
-    QTest::newRow("inner double space kept") << lines({"http://a.example/s Jazz  Night"})
-                                             << QStringList{"http://a.example/s|Jazz  Night"};
+    QTest::newRow("inner double space kept")
+        << lines({"http://a.example/s Jazz  Night"}) << QStringList{"http://a.example/s|Jazz  Night"};
     QTest::newRow("tab between address and name") << lines({"http://a.example/s\tJazz"}) << QStringList{};
     QTest::newRow("address alone") << lines({"  https://a.example/  "}) << QStringList{"https://a.example/|"};
     QTest::newRow("duplicate address") << lines({"http://a.example/ One", "http://a.example/ Two"})
@@ -499,8 +521,8 @@ void TestStoredFiles::stationsParse_data()
     QTest::newRow("other letter case is another address")
         << lines({"http://a.example/x One", "http://A.example/x Two"})
         << QStringList{"http://a.example/x|One", "http://A.example/x|Two"};
-    QTest::newRow("comments and garbage vanish") << lines({"# my stations", "", "garbage", "http://b.example/ B"})
-                                                 << QStringList{"http://b.example/|B"};
+    QTest::newRow("comments and garbage vanish")
+        << lines({"# my stations", "", "garbage", "http://b.example/ B"}) << QStringList{"http://b.example/|B"};
     QTest::newRow("crlf") << QStringLiteral("http://a.example/ A\r\nhttp://b.example/\r\n")
                           << QStringList{"http://a.example/|A", "http://b.example/|"};
 }
@@ -666,8 +688,8 @@ void TestStoredFiles::decodedParse_data()
     QTest::newRow("six columns") << lines({"192.0.2.9:11000\tQ\t12\t3\t\t"}) << QStringList{};
     QTest::newRow("minus one pid") << lines({"192.0.2.9:11000\tQ\t-1\t3\t\t\t"})
                                    << QStringList{"192.0.2.9:11000 Q - 3 - - -"};
-    QTest::newRow("later line wins") << lines({"192.0.2.9:11000\tQ1\t\t3\t\t\t", "192.0.2.8\tQ2\t\t\t\tT\t",
-                                              "192.0.2.9:11000\tQ3\t\t4\t\t\t"})
+    QTest::newRow("later line wins") << lines(
+        {"192.0.2.9:11000\tQ1\t\t3\t\t\t", "192.0.2.8\tQ2\t\t\t\tT\t", "192.0.2.9:11000\tQ3\t\t4\t\t\t"})
                                      << QStringList{"192.0.2.8:11000 Q2 - - - T -", "192.0.2.9:11000 Q3 - 4 - - -"};
     QTest::newRow("no track") << lines({"192.0.2.9:11000\tQ\t12\t\thttp://s/\t\t"}) << QStringList{};
     QTest::newRow("bad address") << lines({"player:11000\tQ\t\t1\t\t\t"}) << QStringList{};
@@ -735,15 +757,16 @@ void TestStoredFiles::decodedUpdateAndMove()
 void TestStoredFiles::decodedFormat()
 {
     QCOMPARE(formatDecoded({}), decodedHeader);
-    DecodedEntries entries{{address("192.0.2.9:11000"), {QStringLiteral("Q"), 12, 3, {}, {}, {}}},
-                           {address("[2001:db8::9]:80"),
-                            {QStringLiteral("24/96"), {}, {}, QStringLiteral("http://s/"), QStringLiteral("T"),
-                             QStringLiteral("f.flac")}},
-                           // Not a snapshot: left out.
-                           {address("192.0.2.10:11000"), {QStringLiteral("Q"), {}, {}, {}, {}, {}}}};
+    DecodedEntries entries{
+        {address("192.0.2.9:11000"), {QStringLiteral("Q"), 12, 3, {}, {}, {}}},
+        {address("[2001:db8::9]:80"),
+         {QStringLiteral("24/96"), {}, {}, QStringLiteral("http://s/"), QStringLiteral("T"), QStringLiteral("f.flac")}},
+        // Not a snapshot: left out.
+        {address("192.0.2.10:11000"), {QStringLiteral("Q"), {}, {}, {}, {}, {}}}};
     const QString text = formatDecoded(entries);
-    QCOMPARE(text, decodedHeader + lines({"192.0.2.9:11000\tQ\t12\t3\t\t\t",
-                                          "[2001:db8::9]:80\t24/96\t\t\thttp://s/\tT\tf.flac"}));
+    QCOMPARE(text,
+             decodedHeader
+                 + lines({"192.0.2.9:11000\tQ\t12\t3\t\t\t", "[2001:db8::9]:80\t24/96\t\t\thttp://s/\tT\tf.flac"}));
     entries.removeLast();
     QCOMPARE(parseDecoded(text), entries);
 }
@@ -781,16 +804,15 @@ void TestStoredFiles::searchesParse_data()
     QString ten;
     for (int i = 0; i < 10; ++i)
         ten += QStringLiteral("search %1\n").arg(i);
-    QTest::newRow("first eight of ten") << ten
-                                        << QStringList{"search 0", "search 1", "search 2", "search 3",
-                                                       "search 4", "search 5", "search 6", "search 7"};
+    QTest::newRow("first eight of ten") << ten << QStringList{"search 0", "search 1", "search 2", "search 3",
+                                                              "search 4", "search 5", "search 6", "search 7"};
     QTest::newRow("repeat loads once at its first place") << lines({"a", "b", "a", "c"}) << QStringList{"a", "b", "c"};
     QTest::newRow("duplicates do not count towards eight")
         << lines({"a", "a", "a", "a", "a", "a", "a", "a", "b"}) << QStringList{"a", "b"};
     QTest::newRow("201 characters skipped, 200 kept")
         << QString(201, u'y') + u'\n' + QString(200, u'z') + u'\n' << QStringList{QString(200, u'z')};
-    QTest::newRow("trimmed and blank lines") << lines({"", "  jazz  ", "\t", "# not a comment"})
-                                             << QStringList{"jazz", "# not a comment"};
+    QTest::newRow("trimmed and blank lines")
+        << lines({"", "  jazz  ", "\t", "# not a comment"}) << QStringList{"jazz", "# not a comment"};
     QTest::newRow("case matters") << lines({"Jazz", "jazz"}) << QStringList{"Jazz", "jazz"};
 }
 
@@ -834,8 +856,8 @@ void TestStoredFiles::roundTripThroughTheStores()
         saveDecoded(files.decoded(), decoded);
         saveSearches(files.searches(), searches);
         QVERIFY(pool.waitForDone(10000));
-        for (Store *store : {&files.players(), &files.screenOrder(), &files.stations(), &files.decoded(),
-                             &files.searches()})
+        for (Store *store :
+             {&files.players(), &files.screenOrder(), &files.stations(), &files.decoded(), &files.searches()})
             QVERIFY(!store->hasPending());
     }
     StoredFiles again(folder);

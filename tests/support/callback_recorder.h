@@ -8,8 +8,7 @@
 
 namespace corvale::test {
 
-class CallbackRecorder : public WindowCallbacks
-{
+class CallbackRecorder : public WindowCallbacks {
 public:
     explicit CallbackRecorder(WindowCallbacks *next = nullptr) : m_next(next) {}
 
@@ -17,12 +16,12 @@ public:
     virtual void record(const char *name, const QVariantList &arguments) = 0;
 
 #define CORVALE_RECORDED_ARGUMENTS(...) __VA_ARGS__
-#define CORVALE_RECORD_WINDOW_CALLBACK(name, parameters, arguments)                                 \
-    void name parameters override                                                                  \
-    {                                                                                              \
-        record(#name, QVariantList{CORVALE_RECORDED_ARGUMENTS arguments});                         \
-        if (m_next)                                                                                \
-            m_next->name arguments;                                                                \
+#define CORVALE_RECORD_WINDOW_CALLBACK(name, parameters, arguments)                                                    \
+    void name parameters override                                                                                      \
+    {                                                                                                                  \
+        record(#name, QVariantList{CORVALE_RECORDED_ARGUMENTS arguments});                                             \
+        if (m_next)                                                                                                    \
+            m_next->name arguments;                                                                                    \
     }
     CORVALE_WINDOW_CALLBACKS(CORVALE_RECORD_WINDOW_CALLBACK)
 #undef CORVALE_RECORD_WINDOW_CALLBACK

@@ -55,10 +55,7 @@ QStringList takeRecorded()
 
 } // namespace
 
-QuickTestSupport::QuickTestSupport(QString grabDir, QObject *parent)
-    : QObject(parent), m_grabDir(std::move(grabDir))
-{
-}
+QuickTestSupport::QuickTestSupport(QString grabDir, QObject *parent) : QObject(parent), m_grabDir(std::move(grabDir)) {}
 
 void QuickTestSupport::watchWarnings()
 {

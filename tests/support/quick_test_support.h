@@ -16,8 +16,7 @@ class QQuickItem;
 
 namespace corvale::test {
 
-class QuickTestSupport : public QObject
-{
+class QuickTestSupport : public QObject {
     Q_OBJECT
 
 public:

@@ -17,7 +17,10 @@ namespace corvale::test {
 // Set in the copy of the test that runs inside the namespace.
 inline constexpr char inNamespaceMark[] = "CORVALE_TEST_IN_NETNS";
 
-inline bool insideTestNamespace() { return qEnvironmentVariableIsSet(inNamespaceMark); }
+inline bool insideTestNamespace()
+{
+    return qEnvironmentVariableIsSet(inNamespaceMark);
+}
 
 inline QStringList unshareArguments()
 {
@@ -48,7 +51,8 @@ inline void runInTestNamespace(const QString &slot, const QString &passLine)
     environment.insert(QString::fromLatin1(inNamespaceMark), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("unshare"), unshareArguments() + QStringList{QCoreApplication::applicationFilePath(), slot});
+    child.start(QStringLiteral("unshare"),
+                unshareArguments() + QStringList{QCoreApplication::applicationFilePath(), slot});
     QVERIFY(child.waitForStarted(10000));
     const bool finished = child.waitForFinished(120000);
     const QString output = QString::fromLocal8Bit(child.readAll());

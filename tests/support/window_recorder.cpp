@@ -20,7 +20,8 @@ QList<TextRow> textRowsFrom(const QVariantList &rows)
 {
     QList<TextRow> texts;
     for (const QVariant &row : rows)
-        texts.append(row.metaType().id() == QMetaType::QString ? TextRow{row.toString()} : rowFromMap<TextRow>(row.toMap()));
+        texts.append(row.metaType().id() == QMetaType::QString ? TextRow{row.toString()}
+                                                               : rowFromMap<TextRow>(row.toMap()));
     return texts;
 }
 
@@ -28,8 +29,7 @@ QList<TextRow> textRowsFrom(const QVariantList &rows)
 
 WindowRecorder::WindowRecorder(AppWindow *window, QString grabDir, QObject *parent)
     : QuickTestSupport(std::move(grabDir), parent), m_window(window)
-{
-}
+{}
 
 void WindowRecorder::record(const char *name, const QVariantList &arguments)
 {
@@ -121,27 +121,48 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
 void WindowRecorder::clearModel(const char *name)
 {
     const QByteArray n(name);
-    if (n == "navRows") m_window->navRows().replace({});
-    else if (n == "browseRows") m_window->browseRows().replace({});
-    else if (n == "jumpLetters") m_window->jumpLetters().replace({});
-    else if (n == "infoButtons") m_window->infoButtons().replace({});
-    else if (n == "recentSearches") m_window->recentSearches().replace({});
-    else if (n == "serviceRows") m_window->serviceRows().replace({});
-    else if (n == "nowPlayingRows") m_window->nowPlayingRows().replace({});
-    else if (n == "playerRows") m_window->playerRows().replace({});
-    else if (n == "playerExtraRows") m_window->playerExtraRows().replace({});
-    else if (n == "queueRows") m_window->queueRows().replace({});
-    else if (n == "queueActions") m_window->queueActions().replace({});
-    else if (n == "queueMoreActions") m_window->queueMoreActions().replace({});
-    else if (n == "menuRows") m_window->menuRows().replace({});
-    else if (n == "askingChoices") m_window->askingChoices().replace({});
-    else if (n == "settingRows") m_window->settingRows().replace({});
-    else if (n == "stationRows") m_window->stationRows().replace({});
-    else if (n == "customiseRows") m_window->customiseRows().replace({});
-    else if (n == "alarmDays") m_window->alarmDays().replace({});
-    else if (n == "dayNames") m_window->dayNames().replace({});
-    else if (n == "dayInitials") m_window->dayInitials().replace({});
-    else qWarning("no model %s to clear", name);
+    if (n == "navRows")
+        m_window->navRows().replace({});
+    else if (n == "browseRows")
+        m_window->browseRows().replace({});
+    else if (n == "jumpLetters")
+        m_window->jumpLetters().replace({});
+    else if (n == "infoButtons")
+        m_window->infoButtons().replace({});
+    else if (n == "recentSearches")
+        m_window->recentSearches().replace({});
+    else if (n == "serviceRows")
+        m_window->serviceRows().replace({});
+    else if (n == "nowPlayingRows")
+        m_window->nowPlayingRows().replace({});
+    else if (n == "playerRows")
+        m_window->playerRows().replace({});
+    else if (n == "playerExtraRows")
+        m_window->playerExtraRows().replace({});
+    else if (n == "queueRows")
+        m_window->queueRows().replace({});
+    else if (n == "queueActions")
+        m_window->queueActions().replace({});
+    else if (n == "queueMoreActions")
+        m_window->queueMoreActions().replace({});
+    else if (n == "menuRows")
+        m_window->menuRows().replace({});
+    else if (n == "askingChoices")
+        m_window->askingChoices().replace({});
+    else if (n == "settingRows")
+        m_window->settingRows().replace({});
+    else if (n == "stationRows")
+        m_window->stationRows().replace({});
+    else if (n == "customiseRows")
+        m_window->customiseRows().replace({});
+    else if (n == "alarmDays")
+        m_window->alarmDays().replace({});
+    else if (n == "dayNames")
+        m_window->dayNames().replace({});
+    else if (n == "dayInitials")
+        m_window->dayInitials().replace({});
+    else
+        qWarning("no model %s to clear", name);
 }
 
 void RecorderSetup::applicationAvailable()

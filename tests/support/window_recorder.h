@@ -15,8 +15,7 @@ class QQmlEngine;
 
 namespace corvale::test {
 
-class WindowRecorder : public QuickTestSupport, public CallbackRecorder
-{
+class WindowRecorder : public QuickTestSupport, public CallbackRecorder {
     Q_OBJECT
     Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
 
@@ -57,8 +56,7 @@ private:
 // The set-up of a Qt Quick test program over the window's QML: registers the singleton, and makes
 // the interface object and its recorder for each test file's engine; pictures go to `grabDir`.
 // Use: `RecorderSetup setup(dir); return quick_test_main_with_setup(argc, argv, name, dir, &setup);`
-class RecorderSetup : public QObject
-{
+class RecorderSetup : public QObject {
     Q_OBJECT
 
 public:

@@ -17,7 +17,8 @@ void WindowTestSupport::makeWindow()
 
 void WindowTestSupport::record(const char *name, const QVariantList &arguments)
 {
-    m_calls.append(QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("args"), arguments}});
+    m_calls.append(
+        QVariantMap{{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("args"), arguments}});
 }
 
 QVariantList WindowTestSupport::takeCalls()

@@ -17,8 +17,7 @@ class QQmlEngine;
 
 namespace corvale::test {
 
-class WindowTestSupport : public QuickTestSupport, public CallbackRecorder
-{
+class WindowTestSupport : public QuickTestSupport, public CallbackRecorder {
     Q_OBJECT
 
 public:
@@ -39,8 +38,7 @@ private:
 
 // The slots Qt Quick Test calls on a setup object, for a test that draws on the software
 // renderer with `support` as CorvaleTest's TestSupport and its window as `App`.
-class WindowTestSetup : public QObject
-{
+class WindowTestSetup : public QObject {
     Q_OBJECT
 
 public:

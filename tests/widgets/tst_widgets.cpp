@@ -18,11 +18,9 @@
 #include <QUrl>
 #include <QtQuickTest>
 
-
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
-class TestSupport : public corvale::test::QuickTestSupport
-{
+class TestSupport : public corvale::test::QuickTestSupport {
     Q_OBJECT
 
 public:
@@ -76,14 +74,10 @@ public:
         return out;
     }
 
-    Q_INVOKABLE bool saveWindowIcon(const QString &path) const
-    {
-        return corvale::ui::windowIconImage().save(path);
-    }
+    Q_INVOKABLE bool saveWindowIcon(const QString &path) const { return corvale::ui::windowIconImage().save(path); }
 };
 
-class Setup : public QObject
-{
+class Setup : public QObject {
     Q_OBJECT
 
 public:

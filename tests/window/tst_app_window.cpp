@@ -14,8 +14,7 @@
 namespace {
 
 // Records every callback the window hands on by name.
-class RecordingSink : public corvale::test::CallbackRecorder
-{
+class RecordingSink : public corvale::test::CallbackRecorder {
 public:
     using CallbackRecorder::CallbackRecorder;
     void record(const char *name, const QVariantList &arguments) override
@@ -39,8 +38,7 @@ QStringList ownProperties(const QMetaObject *meta, bool models)
 
 } // namespace
 
-class TestAppWindow : public QObject
-{
+class TestAppWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -80,24 +78,74 @@ private Q_SLOTS:
             QVariant value;
         };
         const Row rows[] = {
-            {"pageTitle", QStringLiteral("Browse")}, {"canGoBack", no}, {"settingsOpen", no}, {"stationsOpen", no},
-            {"nowPlayingOpen", no}, {"customiseOpen", no}, {"pageSerial", zero}, {"emptyTitle", noText},
-            {"emptyText", noText}, {"emptyIcon", noPicture}, {"browseScrollRow", zero}, {"browseScrollSerial", zero},
-            {"jumpSerial", zero}, {"listPageable", no}, {"infoTitle", noText}, {"infoSubtitle", noText},
-            {"infoDetail", noText}, {"infoImage", noPicture}, {"canSearch", no},
-            {"searchPrompt", QStringLiteral("Search")}, {"serviceName", noText}, {"serviceIcon", noPicture},
-            {"nowPlayingTitle", noText}, {"nowPlayingSubtitle", noText}, {"nowPlayingArt", noPicture},
-            {"nowPlayingThumb", noPicture}, {"artTint", QColor(0, 0, 0, 0)}, {"hasArtTint", no},
-            {"qualityLabel", noText}, {"positionSecs", zero}, {"positionText", noText}, {"lengthSecs", zero},
-            {"lengthText", noText}, {"canSeek", no}, {"shuffleOn", no}, {"repeatMode", 2}, {"selectedPlayer", zero},
-            {"playerCount", zero}, {"playersSummary", noText}, {"lookingForPlayers", no}, {"queueCurrent", -1},
-            {"queueTitle", noText}, {"menuOpen", no}, {"menuTitle", noText}, {"menuSubtitle", noText},
-            {"menuImage", noPicture}, {"askingOpen", no}, {"askingTitle", noText}, {"askingText", noText},
-            {"askingChoice", zero}, {"settingsTyping", no}, {"stationsEditing", no}, {"stationsTyping", no},
-            {"customiseTitle", noText}, {"alarmEditorOpen", no}, {"alarmExists", no}, {"alarmHour", zero},
-            {"alarmMinute", zero}, {"alarmEndHour", zero}, {"alarmEndMinute", zero}, {"alarmDaysText", noText},
-            {"offerPlayerName", noText}, {"firmwarePlayerName", noText}, {"switchInputName", noText},
-            {"upgradeProgress", 0.0}, {"upgradeStage", noText}, {"upgradeDetail", noText}, {"toastText", noText},
+            {"pageTitle", QStringLiteral("Browse")},
+            {"canGoBack", no},
+            {"settingsOpen", no},
+            {"stationsOpen", no},
+            {"nowPlayingOpen", no},
+            {"customiseOpen", no},
+            {"pageSerial", zero},
+            {"emptyTitle", noText},
+            {"emptyText", noText},
+            {"emptyIcon", noPicture},
+            {"browseScrollRow", zero},
+            {"browseScrollSerial", zero},
+            {"jumpSerial", zero},
+            {"listPageable", no},
+            {"infoTitle", noText},
+            {"infoSubtitle", noText},
+            {"infoDetail", noText},
+            {"infoImage", noPicture},
+            {"canSearch", no},
+            {"searchPrompt", QStringLiteral("Search")},
+            {"serviceName", noText},
+            {"serviceIcon", noPicture},
+            {"nowPlayingTitle", noText},
+            {"nowPlayingSubtitle", noText},
+            {"nowPlayingArt", noPicture},
+            {"nowPlayingThumb", noPicture},
+            {"artTint", QColor(0, 0, 0, 0)},
+            {"hasArtTint", no},
+            {"qualityLabel", noText},
+            {"positionSecs", zero},
+            {"positionText", noText},
+            {"lengthSecs", zero},
+            {"lengthText", noText},
+            {"canSeek", no},
+            {"shuffleOn", no},
+            {"repeatMode", 2},
+            {"selectedPlayer", zero},
+            {"playerCount", zero},
+            {"playersSummary", noText},
+            {"lookingForPlayers", no},
+            {"queueCurrent", -1},
+            {"queueTitle", noText},
+            {"menuOpen", no},
+            {"menuTitle", noText},
+            {"menuSubtitle", noText},
+            {"menuImage", noPicture},
+            {"askingOpen", no},
+            {"askingTitle", noText},
+            {"askingText", noText},
+            {"askingChoice", zero},
+            {"settingsTyping", no},
+            {"stationsEditing", no},
+            {"stationsTyping", no},
+            {"customiseTitle", noText},
+            {"alarmEditorOpen", no},
+            {"alarmExists", no},
+            {"alarmHour", zero},
+            {"alarmMinute", zero},
+            {"alarmEndHour", zero},
+            {"alarmEndMinute", zero},
+            {"alarmDaysText", noText},
+            {"offerPlayerName", noText},
+            {"firmwarePlayerName", noText},
+            {"switchInputName", noText},
+            {"upgradeProgress", 0.0},
+            {"upgradeStage", noText},
+            {"upgradeDetail", noText},
+            {"toastText", noText},
             {"toastSerial", zero},
         };
         for (const Row &row : rows)
@@ -213,7 +261,8 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 3);
         const auto address = corvale::parsePlayerAddress(u"127.0.0.1:11000");
         QVERIFY(address);
-        QVERIFY(sent.at(0) == corvale::Command(corvale::Command::Transport{*address, corvale::TransportCommand::Toggle{}}));
+        QVERIFY(sent.at(0)
+                == corvale::Command(corvale::Command::Transport{*address, corvale::TransportCommand::Toggle{}}));
         QVERIFY(sent.at(1) == corvale::Command(corvale::Command::MoveQueueRow{3, 1}));
         QVERIFY(sent.at(2) == corvale::Command(corvale::Command::GroupAll{}));
 

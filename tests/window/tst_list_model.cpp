@@ -25,8 +25,7 @@ struct Spies {
         : inserted(model, &QAbstractItemModel::rowsInserted), removed(model, &QAbstractItemModel::rowsRemoved),
           moved(model, &QAbstractItemModel::rowsMoved), changed(model, &QAbstractItemModel::dataChanged),
           reset(model, &QAbstractItemModel::modelReset), count(model, SIGNAL(countChanged()))
-    {
-    }
+    {}
     QSignalSpy inserted, removed, moved, changed, reset, count;
 };
 
@@ -40,8 +39,7 @@ QStringList names(const RowListModel<StationItem> &model)
 
 } // namespace
 
-class TestListModel : public QObject
-{
+class TestListModel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -75,7 +73,8 @@ private Q_SLOTS:
         QTest::newRow("emptied: one remove") << abcd << QStringList{} << 0 << 1 << 0 << 0 << 0;
         QTest::newRow("appended") << abcd << QStringList{"a", "b", "c", "d", "e", "f"} << 1 << 0 << 0 << 0 << 0;
         QTest::newRow("inserted at the front") << abcd << QStringList{"x", "a", "b", "c", "d"} << 1 << 0 << 0 << 0 << 0;
-        QTest::newRow("inserted in the middle") << abcd << QStringList{"a", "b", "x", "c", "d"} << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("inserted in the middle")
+            << abcd << QStringList{"a", "b", "x", "c", "d"} << 1 << 0 << 0 << 0 << 0;
         QTest::newRow("removed from the middle") << abcd << QStringList{"a", "d"} << 0 << 1 << 0 << 0 << 0;
         QTest::newRow("one row changed") << abcd << QStringList{"a", "B", "c", "d"} << 0 << 0 << 0 << 1 << 0;
         QTest::newRow("changed and grown") << abcd << QStringList{"a", "B", "C", "D", "e"} << 1 << 0 << 0 << 3 << 0;

@@ -20,8 +20,7 @@
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 // Keeps the callbacks the window makes.
-struct CallRecorder : corvale::test::CallbackRecorder
-{
+struct CallRecorder : corvale::test::CallbackRecorder {
     QStringList calls;
     void record(const char *name, const QVariantList &arguments) override
     {
@@ -32,8 +31,7 @@ struct CallRecorder : corvale::test::CallbackRecorder
     }
 };
 
-class TestWindowScreenshot : public QObject
-{
+class TestWindowScreenshot : public QObject {
     Q_OBJECT
 
 private:
@@ -124,8 +122,9 @@ private:
                 continue;
             }
             const bool back = child->parent() && child->parent()->object() == face->object();
-            out.append(QStringLiteral("%1 %2%3").arg(int(child->role())).arg(child->text(QAccessible::Name),
-                                                      back ? QString() : QStringLiteral(" (other parent)")));
+            out.append(QStringLiteral("%1 %2%3")
+                           .arg(int(child->role()))
+                           .arg(child->text(QAccessible::Name), back ? QString() : QStringLiteral(" (other parent)")));
         }
         return out;
     }
@@ -184,8 +183,8 @@ private:
         QVERIFY(image.save(path));
         qInfo("wrote %s", qPrintable(path));
         // The background follows the scheme: dark pixels in the dark one, light in the light one.
-        const QPoint at = probe.isNull() ? QPoint(image.width() / 2, image.height() / 2)
-                                         : probe * image.devicePixelRatio();
+        const QPoint at =
+            probe.isNull() ? QPoint(image.width() / 2, image.height() / 2) : probe * image.devicePixelRatio();
         const QColor corner = image.pixelColor(at);
         QCOMPARE(corner.lightness() < 128, dark);
     }
@@ -342,8 +341,9 @@ private Q_SLOTS:
         QVERIFY(face->parent() && face->parent()->object() == list);
         QVERIFY(listFace->indexOfChild(face) >= 0);
         QVERIFY(face->rect().isValid());
-        QCOMPARE(childrenOf(face), QStringList({QStringLiteral("%1 Streaming Services").arg(int(QAccessible::StaticText)),
-                                                QStringLiteral("%1 EDIT").arg(int(QAccessible::Button))}));
+        QCOMPARE(childrenOf(face),
+                 QStringList({QStringLiteral("%1 Streaming Services").arg(int(QAccessible::StaticText)),
+                              QStringLiteral("%1 EDIT").arg(int(QAccessible::Button))}));
 
         QAccessibleInterface *pill = face->child(1);
         QVERIFY(pill && pill->actionInterface());
@@ -364,8 +364,9 @@ private Q_SLOTS:
         QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(navRow(QStringLiteral("Optical In")));
         QVERIFY(plain);
         QVERIFY(!plain->state().selected);
-        QCOMPARE(childrenOf(plain), QStringList({QStringLiteral("%1 ").arg(int(QAccessible::Graphic)),
-                                                 QStringLiteral("%1 Optical In").arg(int(QAccessible::StaticText))}));
+        QCOMPARE(childrenOf(plain),
+                 QStringList({QStringLiteral("%1 ").arg(int(QAccessible::Graphic)),
+                              QStringLiteral("%1 Optical In").arg(int(QAccessible::StaticText))}));
         m_interface.setCallbacks(nullptr);
     }
 
@@ -391,7 +392,9 @@ private Q_SLOTS:
         QQuickItem *card = item(cards[dialogs.indexOf(dialog)]);
         QVERIFY(card);
         const QPoint probe = card->mapToScene(QPointF(14, 6)).toPoint();
-        shoot(dark, QStringLiteral("dialog-%1-%2.png").arg(dialog, dark ? QStringLiteral("dark") : QStringLiteral("light")), probe);
+        shoot(dark,
+              QStringLiteral("dialog-%1-%2.png").arg(dialog, dark ? QStringLiteral("dark") : QStringLiteral("light")),
+              probe);
         showDialog(dialog, false);
         QTest::qWait(300); // the menu's fade-out
     }

@@ -14,12 +14,12 @@ namespace bluos {
 // How a request failed before (or instead of) giving a usable reply.
 struct RequestFailure {
     enum class Cause {
-        Status,         // the player answered 400 to 599
+        Status, // the player answered 400 to 599
         ConnectTimeout, // no connection within the connect limit
-        ReplyTimeout,   // connected, but the whole reply did not arrive in time
-        Connect,        // the connection could not be made (refused, unreachable, reset)
-        Other,          // anything else; detail says what (a refused redirect among them)
-        Interrupted,    // the request was stopped by its stop token
+        ReplyTimeout, // connected, but the whole reply did not arrive in time
+        Connect, // the connection could not be made (refused, unreachable, reset)
+        Other, // anything else; detail says what (a refused redirect among them)
+        Interrupted, // the request was stopped by its stop token
     };
 
     Cause cause = Cause::Other;

@@ -7,7 +7,8 @@
 
 namespace bluos {
 
-template <typename T> class ClientResult;
+template <typename T>
+class ClientResult;
 
 // The strict parsePlayerAddress, with a text that does not parse answered by the client's
 // badAddress error.

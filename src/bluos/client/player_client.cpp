@@ -73,7 +73,7 @@ HttpRequest jsonPost(const QUrl &url, QByteArray body, milliseconds timeout)
 }
 
 QCoro::Task<ClientResult<void>> postPresetOrderTask(PlayerClient self, quint32 prid,
-                                              QList<std::pair<quint32, quint32>> moves)
+                                                    QList<std::pair<quint32, quint32>> moves)
 {
     const QString number = QString::number(prid);
     auto url = self.playerUrl(QStringLiteral("/Presets/edit?prid=") + number);
@@ -83,15 +83,15 @@ QCoro::Task<ClientResult<void>> postPresetOrderTask(PlayerClient self, quint32 p
     for (qsizetype i = 0; i < moves.size(); ++i) {
         if (i > 0)
             body.append(',');
-        body.append("{\"from\":" + QByteArray::number(moves[i].first) + ",\"to\":"
-                    + QByteArray::number(moves[i].second) + '}');
+        body.append("{\"from\":" + QByteArray::number(moves[i].first) + ",\"to\":" + QByteArray::number(moves[i].second)
+                    + '}');
     }
     body.append("]}");
     co_return co_await writeTask(self, jsonPost(url.value(), std::move(body), self.limits().request));
 }
 
 QCoro::Task<ClientResult<void>> writeSettingTask(PlayerClient self, QString settingId, std::optional<QString> name,
-                                           std::optional<QString> target, QString value)
+                                                 std::optional<QString> target, QString value)
 {
     if (!name || !target)
         co_return ClientError::message(
@@ -99,9 +99,8 @@ QCoro::Task<ClientResult<void>> writeSettingTask(PlayerClient self, QString sett
     auto url = self.playerUrl(*target);
     if (!url)
         co_return url.error();
-    const QByteArray body = (QLatin1Char('{') + jsonString(*name) + QLatin1Char(':') + jsonString(value)
-                             + QLatin1Char('}'))
-                                .toUtf8();
+    const QByteArray body =
+        (QLatin1Char('{') + jsonString(*name) + QLatin1Char(':') + jsonString(value) + QLatin1Char('}')).toUtf8();
     co_return co_await writeTask(self, jsonPost(url.value(), body, self.limits().request));
 }
 
@@ -122,8 +121,8 @@ QCoro::Task<ClientResult<SettingsText>> settingsTask(PlayerClient self, std::opt
 
 // A GET through the road, read by a mapped reader (BadXml) or a hand-written one (ScreenDocument).
 template <typename Record, typename Reader>
-QCoro::Task<ClientResult<Record>> documentTask(PlayerClient self, QString path, QueryPairs query,
-                                               milliseconds timeout, Reader reader, bool mapped)
+QCoro::Task<ClientResult<Record>> documentTask(PlayerClient self, QString path, QueryPairs query, milliseconds timeout,
+                                               Reader reader, bool mapped)
 {
     auto text = co_await textTask(self, std::move(path), std::move(query), timeout);
     if (!text)
@@ -172,8 +171,8 @@ QCoro::Task<ClientResult<void>> firmwareTask(PlayerClient self, std::optional<Pl
         co_return ClientError::message(QStringLiteral("an upgrade is already running on this player"));
     if (!offer.value().available)
         co_return ClientError::message(QStringLiteral("the player says it has no upgrade to install"));
-    auto started = co_await textTask(self, QStringLiteral("/upgrade"),
-                                     upgradeQuery(QStringLiteral("this"), follower), self.limits().upgrade);
+    auto started = co_await textTask(self, QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("this"), follower),
+                                     self.limits().upgrade);
     if (!started)
         co_return started.error();
     co_return ClientResult<void>{};
@@ -194,7 +193,7 @@ QCoro::Task<ClientResult<QByteArray>> pageTask(PlayerClient self, QString link)
 }
 
 QCoro::Task<ClientResult<QByteArray>> formTask(PlayerClient self, WebForm form, std::map<QString, QString> values,
-                                         std::pair<QString, QString> button)
+                                               std::pair<QString, QString> button)
 {
     const QByteArray body = formEncode(form, values, button).toLatin1();
     auto url = self.pageUrl(form.action);
@@ -222,7 +221,7 @@ QCoro::Task<ClientResult<QByteArray>> formTask(PlayerClient self, WebForm form, 
 // A page read by a reader that cannot fail: only the request's errors come back.
 template <typename Result>
 QCoro::Task<ClientResult<Result>> readPageTask(QCoro::Task<ClientResult<QByteArray>> request,
-                                         Result (*reader)(QStringView))
+                                               Result (*reader)(QStringView))
 {
     auto text = co_await std::move(request);
     if (!text)
@@ -254,7 +253,8 @@ QString addressPairText(const PlayerAddress &address)
 
 QueryPairs followerPairs(const PlayerAddress &follower)
 {
-    return {{QStringLiteral("slave"), addressPairText(follower)}, {QStringLiteral("port"), QString::number(follower.port())}};
+    return {{QStringLiteral("slave"), addressPairText(follower)},
+            {QStringLiteral("port"), QString::number(follower.port())}};
 }
 
 QString num(quint32 value)
@@ -283,12 +283,9 @@ QCoro::Task<ClientResult<void>> refused(ClientError error)
 } // namespace
 
 PlayerClient::PlayerClient(const PlayerAddress &address, std::shared_ptr<ClientSettings> settings)
-    : m_address(address)
-    , m_baseUrl(baseUrlOf(address))
-    , m_settings(std::move(settings))
-    , m_uiContext(std::make_shared<UiContextSlot>())
-{
-}
+    : m_address(address), m_baseUrl(baseUrlOf(address)), m_settings(std::move(settings)),
+      m_uiContext(std::make_shared<UiContextSlot>())
+{}
 
 PlayerClient PlayerClient::withStop(StopToken stop) const
 {
@@ -311,7 +308,8 @@ void PlayerClient::rememberUiContext(const HttpReply &reply) const
     for (char ch : *value) {
         const auto c = uchar(ch);
         if ((c < 0x20 || c > 0x7e) && c != 0x09) {
-            CLOG_DEBUG(logTarget, QStringLiteral("ui context is not text; ignoring it"), {"device", m_address.toString()});
+            CLOG_DEBUG(logTarget, QStringLiteral("ui context is not text; ignoring it"),
+                       {"device", m_address.toString()});
             return;
         }
     }
@@ -363,7 +361,10 @@ QCoro::Task<ClientResult<HttpReply>> PlayerClient::sendRequest(HttpRequest reque
     return requestTask(*this, std::move(request));
 }
 
-QCoro::Task<ClientResult<void>> PlayerClient::play() const { return getCommand(QStringLiteral("/Play")); }
+QCoro::Task<ClientResult<void>> PlayerClient::play() const
+{
+    return getCommand(QStringLiteral("/Play"));
+}
 QCoro::Task<ClientResult<void>> PlayerClient::playQueueIndex(quint32 position) const
 {
     return getCommand(QStringLiteral("/Play"), {{QStringLiteral("id"), num(position)}});
@@ -372,21 +373,35 @@ QCoro::Task<ClientResult<void>> PlayerClient::seekTo(quint32 seconds) const
 {
     return getCommand(QStringLiteral("/Play"), {{QStringLiteral("seek"), num(seconds)}});
 }
-QCoro::Task<ClientResult<void>> PlayerClient::pause() const { return getCommand(QStringLiteral("/Pause")); }
+QCoro::Task<ClientResult<void>> PlayerClient::pause() const
+{
+    return getCommand(QStringLiteral("/Pause"));
+}
 QCoro::Task<ClientResult<void>> PlayerClient::togglePause() const
 {
     return getCommand(QStringLiteral("/Pause"), {{QStringLiteral("toggle"), QStringLiteral("1")}});
 }
-QCoro::Task<ClientResult<void>> PlayerClient::stop() const { return getCommand(QStringLiteral("/Stop")); }
-QCoro::Task<ClientResult<void>> PlayerClient::skip() const { return getCommand(QStringLiteral("/Skip")); }
-QCoro::Task<ClientResult<void>> PlayerClient::back() const { return getCommand(QStringLiteral("/Back")); }
+QCoro::Task<ClientResult<void>> PlayerClient::stop() const
+{
+    return getCommand(QStringLiteral("/Stop"));
+}
+QCoro::Task<ClientResult<void>> PlayerClient::skip() const
+{
+    return getCommand(QStringLiteral("/Skip"));
+}
+QCoro::Task<ClientResult<void>> PlayerClient::back() const
+{
+    return getCommand(QStringLiteral("/Back"));
+}
 QCoro::Task<ClientResult<void>> PlayerClient::setVolume(int level) const
 {
-    return getCommand(QStringLiteral("/Volume"), {{QStringLiteral("level"), QString::number(std::clamp(level, 0, 100))}});
+    return getCommand(QStringLiteral("/Volume"),
+                      {{QStringLiteral("level"), QString::number(std::clamp(level, 0, 100))}});
 }
 QCoro::Task<ClientResult<void>> PlayerClient::setMute(bool on) const
 {
-    return getCommand(QStringLiteral("/Volume"), {{QStringLiteral("mute"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+    return getCommand(QStringLiteral("/Volume"),
+                      {{QStringLiteral("mute"), on ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 QCoro::Task<ClientResult<void>> PlayerClient::setRepeat(RepeatMode mode) const
 {
@@ -397,9 +412,13 @@ QCoro::Task<ClientResult<void>> PlayerClient::setRepeat(RepeatMode mode) const
 }
 QCoro::Task<ClientResult<void>> PlayerClient::setShuffle(bool on) const
 {
-    return getCommand(QStringLiteral("/Shuffle"), {{QStringLiteral("state"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+    return getCommand(QStringLiteral("/Shuffle"),
+                      {{QStringLiteral("state"), on ? QStringLiteral("1") : QStringLiteral("0")}});
 }
-QCoro::Task<ClientResult<void>> PlayerClient::sleep() const { return getCommand(QStringLiteral("/Sleep")); }
+QCoro::Task<ClientResult<void>> PlayerClient::sleep() const
+{
+    return getCommand(QStringLiteral("/Sleep"));
+}
 QCoro::Task<ClientResult<void>> PlayerClient::moveQueueItem(quint32 from, quint32 to) const
 {
     return getCommand(QStringLiteral("/Move"), {{QStringLiteral("new"), num(to)}, {QStringLiteral("old"), num(from)}});
@@ -439,14 +458,15 @@ QCoro::Task<ClientResult<QByteArray>> PlayerClient::playUrl(QString streamUrl) c
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::queuePageText(quint32 start, quint32 end) const
 {
-    return getText(QStringLiteral("/Playlist"), {{QStringLiteral("start"), num(start)}, {QStringLiteral("end"), num(end)}},
-                   limits().request);
+    return getText(QStringLiteral("/Playlist"),
+                   {{QStringLiteral("start"), num(start)}, {QStringLiteral("end"), num(end)}}, limits().request);
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::presetsText() const
 {
     return getText(QStringLiteral("/Presets"), {}, limits().request);
 }
-QCoro::Task<ClientResult<void>> PlayerClient::postPresetOrder(quint32 prid, QList<std::pair<quint32, quint32>> moves) const
+QCoro::Task<ClientResult<void>> PlayerClient::postPresetOrder(quint32 prid,
+                                                              QList<std::pair<quint32, quint32>> moves) const
 {
     return postPresetOrderTask(*this, prid, std::move(moves));
 }
@@ -456,7 +476,8 @@ QCoro::Task<ClientResult<QByteArray>> PlayerClient::alarmsText(QueryPairs query)
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::setAlarmEnabledText(quint32 id, bool on) const
 {
-    return alarmsText({{QStringLiteral("id"), num(id)}, {QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+    return alarmsText(
+        {{QStringLiteral("id"), num(id)}, {QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::removeAlarmText(quint32 id) const
 {
@@ -499,11 +520,13 @@ QCoro::Task<ClientResult<Configuration>> PlayerClient::getConfiguration() const
 }
 QCoro::Task<ClientResult<AlarmList>> PlayerClient::getAlarms(QueryPairs query) const
 {
-    return documentTask<AlarmList>(*this, QStringLiteral("/Alarms"), std::move(query), limits().request, &readAlarms, false);
+    return documentTask<AlarmList>(*this, QStringLiteral("/Alarms"), std::move(query), limits().request, &readAlarms,
+                                   false);
 }
 QCoro::Task<ClientResult<AlarmList>> PlayerClient::setAlarmEnabled(quint32 id, bool on) const
 {
-    return getAlarms({{QStringLiteral("id"), num(id)}, {QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0")}});
+    return getAlarms(
+        {{QStringLiteral("id"), num(id)}, {QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 QCoro::Task<ClientResult<AlarmList>> PlayerClient::removeAlarm(quint32 id) const
 {
@@ -515,8 +538,9 @@ QCoro::Task<ClientResult<RadioStations>> PlayerClient::getRadioStations(QString 
 }
 QCoro::Task<ClientResult<UpgradeCheck>> PlayerClient::upgradeRequest(std::optional<PlayerAddress> follower) const
 {
-    return documentTask<UpgradeCheck>(*this, QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("check"), follower),
-                                      limits().upgrade, &readUpgradeCheck, false);
+    return documentTask<UpgradeCheck>(*this, QStringLiteral("/upgrade"),
+                                      upgradeQuery(QStringLiteral("check"), follower), limits().upgrade,
+                                      &readUpgradeCheck, false);
 }
 QCoro::Task<ClientResult<Settings>> PlayerClient::getSettings(std::optional<QString> id) const
 {
@@ -535,7 +559,7 @@ QCoro::Task<ClientResult<SettingsText>> PlayerClient::settingsText(std::optional
     return settingsTask(*this, std::move(id));
 }
 QCoro::Task<ClientResult<void>> PlayerClient::writeSetting(QString settingId, std::optional<QString> name,
-                                                     std::optional<QString> url, QString value) const
+                                                           std::optional<QString> url, QString value) const
 {
     return writeSettingTask(*this, std::move(settingId), std::move(name), std::move(url), std::move(value));
 }
@@ -553,20 +577,20 @@ QCoro::Task<ClientResult<QByteArray>> PlayerClient::actionReplyText(QString path
 }
 QCoro::Task<ClientResult<Screen>> PlayerClient::getScreen(QString path) const
 {
-    return documentTask<Screen>(*this, std::move(path), {}, limits().request,
-                                [](const QByteArray &text) { return readScreen(text); }, false);
+    return documentTask<Screen>(
+        *this, std::move(path), {}, limits().request, [](const QByteArray &text) { return readScreen(text); }, false);
 }
 QCoro::Task<ClientResult<std::optional<Dialog>>> PlayerClient::getActionReply(QString path) const
 {
-    return documentTask<std::optional<Dialog>>(*this, std::move(path), {}, limits().request,
-                                               [](const QByteArray &text) { return readDialog(text); }, false);
+    return documentTask<std::optional<Dialog>>(
+        *this, std::move(path), {}, limits().request, [](const QByteArray &text) { return readDialog(text); }, false);
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::getPage(QString link) const
 {
     return pageTask(*this, std::move(link));
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::sendForm(WebForm form, std::map<QString, QString> values,
-                                                       std::pair<QString, QString> button) const
+                                                             std::pair<QString, QString> button) const
 {
     return formTask(*this, std::move(form), std::move(values), std::move(button));
 }
@@ -577,7 +601,8 @@ QCoro::Task<ClientResult<void>> PlayerClient::removeShares(QString action, QStri
 
 QueryPairs upgradeQuery(const QString &kind, const std::optional<PlayerAddress> &follower)
 {
-    QueryPairs pairs{{QStringLiteral("upgrade"), kind == QLatin1String("this") ? QStringLiteral("this") : QStringLiteral("check")}};
+    QueryPairs pairs{
+        {QStringLiteral("upgrade"), kind == QLatin1String("this") ? QStringLiteral("this") : QStringLiteral("check")}};
     if (follower)
         pairs.append(followerPairs(*follower));
     return pairs;
@@ -590,11 +615,21 @@ QString jsonString(const QString &text)
     out.append(QLatin1Char('"'));
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '"': out.append(QLatin1String("\\\"")); break;
-        case '\\': out.append(QLatin1String("\\\\")); break;
-        case '\t': out.append(QLatin1String("\\t")); break;
-        case '\n': out.append(QLatin1String("\\n")); break;
-        case '\r': out.append(QLatin1String("\\r")); break;
+        case '"':
+            out.append(QLatin1String("\\\""));
+            break;
+        case '\\':
+            out.append(QLatin1String("\\\\"));
+            break;
+        case '\t':
+            out.append(QLatin1String("\\t"));
+            break;
+        case '\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case '\r':
+            out.append(QLatin1String("\\r"));
+            break;
         default:
             if (c.unicode() < 0x20)
                 out.append(QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')));

@@ -87,7 +87,7 @@ public:
     // The road: GET path (query pairs appended) with the schema headers and the ui context.
     // The body comes back as UTF-8 with invalid sequences replaced.
     QCoro::Task<ClientResult<QByteArray>> getText(QString path, QueryPairs query,
-                                            std::chrono::milliseconds timeout) const;
+                                                  std::chrono::milliseconds timeout) const;
     // A GET of getText's kind with the ordinary request limit, the body dropped.
     QCoro::Task<ClientResult<void>> getCommand(QString path, QueryPairs query = {}) const;
     // One fully built request; the URL must be on the player.
@@ -148,7 +148,7 @@ public:
     QCoro::Task<ClientResult<SettingsText>> settingsText(std::optional<QString> id) const;
     // A setting needs its name and write URL; the value is sent as a JSON string.
     QCoro::Task<ClientResult<void>> writeSetting(QString settingId, std::optional<QString> name,
-                                           std::optional<QString> url, QString value) const;
+                                                 std::optional<QString> url, QString value) const;
     QCoro::Task<ClientResult<QByteArray>> configurationText() const;
     QCoro::Task<ClientResult<QByteArray>> screenText(QString path) const;
     QCoro::Task<ClientResult<QByteArray>> actionReplyText(QString path) const;
@@ -160,7 +160,7 @@ public:
     // The player's web server (port 80), without the schema headers.
     QCoro::Task<ClientResult<QByteArray>> getPage(QString link) const;
     QCoro::Task<ClientResult<QByteArray>> sendForm(WebForm form, std::map<QString, QString> values,
-                                             std::pair<QString, QString> button) const;
+                                                   std::pair<QString, QString> button) const;
     QCoro::Task<ClientResult<void>> removeShares(QString action, QStringList shares) const;
 
     // Pages read into what they show. The readers never fail; only the request can.

@@ -33,8 +33,7 @@ public:
         });
         m_connectLimit.setSingleShot(true);
         m_connectLimit.setTimerType(Qt::PreciseTimer);
-        connect(&m_connectLimit, &QTimer::timeout, this,
-                [this] { failWith(RequestFailure::Cause::ConnectTimeout); });
+        connect(&m_connectLimit, &QTimer::timeout, this, [this] { failWith(RequestFailure::Cause::ConnectTimeout); });
 
         connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
             m_connecting = true;
@@ -226,7 +225,7 @@ std::optional<QByteArray> HttpReply::header(const QByteArray &name) const
 }
 
 QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> settings, PlayerAddress player,
-                                        HttpRequest request, StopToken stop)
+                                              HttpRequest request, StopToken stop)
 {
     if (!webScheme(request.url))
         co_return ClientError::notOnPlayer(request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo), player);
@@ -282,12 +281,12 @@ QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> se
             visited.append(next);
             request.url = next;
             // As browsers do: 303 always, and 301 or 302 after a POST, continue as a GET without body.
-            if (watcher->status == 303 || ((watcher->status == 301 || watcher->status == 302) && request.method == "POST")) {
+            if (watcher->status == 303
+                || ((watcher->status == 301 || watcher->status == 302) && request.method == "POST")) {
                 request.method = "GET";
                 request.body.clear();
-                request.headers.removeIf([](const auto &header) {
-                    return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
-                });
+                request.headers.removeIf(
+                    [](const auto &header) { return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
             }
             continue;
         }

@@ -43,7 +43,7 @@ struct HttpReply {
 // Sends one request; a status of 400 to 599 and every transport failure become errors.
 // Must run on the settings' thread. A stop on the token aborts the request.
 QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> settings, PlayerAddress player,
-                                        HttpRequest request, StopToken stop);
+                                              HttpRequest request, StopToken stop);
 
 // Waits for the given time, or until the token stops; true when the full time passed.
 QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, StopToken stop);

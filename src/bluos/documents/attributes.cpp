@@ -7,10 +7,7 @@ namespace bluos::documents {
 class EventReader::Resolver : public QXmlStreamEntityResolver {
 public:
     // The replacement text is parsed again, so the reference comes back escaped.
-    QString resolveUndeclaredEntity(const QString &name) override
-    {
-        return QStringLiteral("&amp;") + name + u';';
-    }
+    QString resolveUndeclaredEntity(const QString &name) override { return QStringLiteral("&amp;") + name + u';'; }
 };
 
 namespace {
@@ -46,9 +43,9 @@ bool opensReference(QStringView text, qsizetype at)
         for (; i < text.size() && i - digits < 9; ++i) {
             const QChar c = text[i];
             const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - u'0'
-                              : hex && c >= u'a' && c <= u'f'  ? c.unicode() - u'a' + 10
-                              : hex && c >= u'A' && c <= u'F'  ? c.unicode() - u'A' + 10
-                                                                : -1;
+                : hex && c >= u'a' && c <= u'f'                ? c.unicode() - u'a' + 10
+                : hex && c >= u'A' && c <= u'F'                ? c.unicode() - u'A' + 10
+                                                               : -1;
             if (digit < 0)
                 break;
             value = value * (hex ? 16 : 10) + quint64(digit);

@@ -63,13 +63,13 @@ std::optional<QString> xmlAttributeValue(QStringView raw);
 
 struct Token {
     enum class Kind {
-        Text,         // `text` is the raw run, references not decoded
-        OpenTag,      // `name`, `text` the attributes' text, `selfClosing`
-        CloseTag,     // `name`
-        Comment,      // `text` the content
-        CData,        // XML only; `text` the content
-        Declaration,  // "<!DOCTYPE …>" and other "<!…>" in XML, "<?…?>" in both
-        Error,        // XML only: `text` says what is wrong; nothing follows
+        Text, // `text` is the raw run, references not decoded
+        OpenTag, // `name`, `text` the attributes' text, `selfClosing`
+        CloseTag, // `name`
+        Comment, // `text` the content
+        CData, // XML only; `text` the content
+        Declaration, // "<!DOCTYPE …>" and other "<!…>" in XML, "<?…?>" in both
+        Error, // XML only: `text` says what is wrong; nothing follows
         End,
     };
     Kind kind = Kind::End;

@@ -151,7 +151,8 @@ private:
         const QString type = attributes.contains(QStringLiteral("type")) ? asciiLower(attribute(attributes, u"type"))
                                                                          : QStringLiteral("text");
         if (type == u"submit") {
-            m_form->buttons.append({attribute(attributes, u"name"), value.isEmpty() ? QStringLiteral("Submit") : value});
+            m_form->buttons.append(
+                {attribute(attributes, u"name"), value.isEmpty() ? QStringLiteral("Submit") : value});
             return;
         }
         if (!attributes.contains(QStringLiteral("name")))
@@ -200,7 +201,8 @@ private:
             return;
         const QString cleaned = cleanLabel(m_option->text);
         if (m_select)
-            m_select->options.append({m_option->value, cleaned.isEmpty() ? m_option->value : cleaned, m_option->selected});
+            m_select->options.append(
+                {m_option->value, cleaned.isEmpty() ? m_option->value : cleaned, m_option->selected});
         m_option.reset();
     }
 
@@ -217,7 +219,8 @@ private:
         finishOption();
         if (m_form && m_select && !m_select->name.isEmpty()) {
             auto &options = m_select->options;
-            if (!options.isEmpty() && std::none_of(options.cbegin(), options.cend(), [](const FormOption &o) { return o.selected; }))
+            if (!options.isEmpty()
+                && std::none_of(options.cbegin(), options.cend(), [](const FormOption &o) { return o.selected; }))
                 options.first().selected = true;
             m_form->fields.append(*m_select);
         }
@@ -246,8 +249,8 @@ private:
         for (FormField &field : m_form->fields) {
             if (field.label && !field.label->isEmpty())
                 continue;
-            for (const QString &candidate : {m_labels.value(field.id), m_labels.value(field.name), field.placeholder,
-                                             capitalised(field.name)}) {
+            for (const QString &candidate :
+                 {m_labels.value(field.id), m_labels.value(field.name), field.placeholder, capitalised(field.name)}) {
                 if (!candidate.isEmpty()) {
                     field.label = candidate;
                     break;

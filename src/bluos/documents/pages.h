@@ -43,16 +43,16 @@ struct SubmitButton {
 };
 
 struct WebForm {
-    QString action;  // as written; empty when absent
+    QString action; // as written; empty when absent
     bool post = false;
     std::map<QString, QString> hidden; // by name; a later input of one name replaces the value
-    QList<FormField> fields;           // page order
-    QList<SubmitButton> buttons;       // page order
+    QList<FormField> fields; // page order
+    QList<SubmitButton> buttons; // page order
     bool operator==(const WebForm &) const = default;
 };
 
 struct ShareCheckbox {
-    QString name;  // references decoded
+    QString name; // references decoded
     QString label;
     bool operator==(const ShareCheckbox &) const = default;
 };

@@ -26,7 +26,8 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
 
     while (true) {
         const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+        if (token == QXmlStreamReader::EndDocument
+            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
             break;
         if (token == QXmlStreamReader::Invalid)
             return DocumentError{reader.errorText()};
@@ -59,10 +60,17 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
             }
         } else if (token == QXmlStreamReader::Characters) {
             switch (target) {
-            case Target::UrlPath: urlPath += reader.xml().text(); break;
-            case Target::PlaylistName: lastPlaylist().name += reader.xml().text(); break;
-            case Target::RequestParameter: parameter += reader.xml().text(); break;
-            case Target::None: break;
+            case Target::UrlPath:
+                urlPath += reader.xml().text();
+                break;
+            case Target::PlaylistName:
+                lastPlaylist().name += reader.xml().text();
+                break;
+            case Target::RequestParameter:
+                parameter += reader.xml().text();
+                break;
+            case Target::None:
+                break;
             }
         } else if (token == QXmlStreamReader::EndElement) {
             // An element written as "<x/>" only clears the target; a playlist's name is still
@@ -81,8 +89,8 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
                 const QString text = parameter.trimmed();
                 const qsizetype equals = text.indexOf(u'=');
                 if (equals >= 0)
-                    options.requestParameters.append({formDecodeComponent(text.first(equals)),
-                                                      formDecodeComponent(text.sliced(equals + 1))});
+                    options.requestParameters.append(
+                        {formDecodeComponent(text.first(equals)), formDecodeComponent(text.sliced(equals + 1))});
                 parameter.clear();
                 break;
             }
@@ -111,8 +119,7 @@ QString formDecodeComponent(const QString &text)
     return decoded;
 }
 
-QList<QPair<QString, QString>> playlistAddQuery(const PlaylistOptions &options,
-                                                const std::optional<QString> &service,
+QList<QPair<QString, QString>> playlistAddQuery(const PlaylistOptions &options, const std::optional<QString> &service,
                                                 const std::variant<PlaylistOption, QString> &target)
 {
     QList<QPair<QString, QString>> pairs;

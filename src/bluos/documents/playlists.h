@@ -25,7 +25,7 @@ struct PlaylistGroup {
     std::optional<QString> service;
     std::optional<QString> serviceName;
     std::optional<QString> serviceIcon;
-    bool create = false;  // accepts a new playlist
+    bool create = false; // accepts a new playlist
     QList<PlaylistOption> playlists;
 };
 
@@ -44,8 +44,7 @@ QString formDecodeComponent(const QString &text);
 // The query pairs that add to `target`, an existing playlist or the name of a new one, to be
 // sent to `options.urlPath`: the service when given, the document's fixed parameters, then
 // create=1&name=.. for a new playlist, playlistid=.. or name=.. for an existing one.
-QList<QPair<QString, QString>> playlistAddQuery(const PlaylistOptions &options,
-                                                const std::optional<QString> &service,
+QList<QPair<QString, QString>> playlistAddQuery(const PlaylistOptions &options, const std::optional<QString> &service,
                                                 const std::variant<PlaylistOption, QString> &target);
 
 } // namespace bluos

@@ -74,7 +74,8 @@ std::optional<QString> textBeforeRoot(QStringView text)
 
 class Reader {
 public:
-    Reader(const xmltext::PreparedText &prepared) : m_text(prepared.text), m_xml(prepared.text), m_version11(prepared.version11)
+    Reader(const xmltext::PreparedText &prepared)
+        : m_text(prepared.text), m_xml(prepared.text), m_version11(prepared.version11)
     {
         m_xml.setNamespaceProcessing(false);
     }
@@ -188,9 +189,9 @@ private:
         case ValueKind::LenientU8:
         case ValueKind::LenientU16:
         case ValueKind::LenientU32: {
-            const quint64 max = field.kind == ValueKind::LenientU8    ? 0xFF
-                                : field.kind == ValueKind::LenientU16 ? 0xFFFF
-                                                                      : 0xFFFFFFFFu;
+            const quint64 max = field.kind == ValueKind::LenientU8 ? 0xFF
+                : field.kind == ValueKind::LenientU16              ? 0xFFFF
+                                                                   : 0xFFFFFFFFu;
             const auto number = xmltext::parseUnsigned(QStringView(raw).trimmed(), max);
             if (!number)
                 return true;
@@ -242,8 +243,9 @@ private:
                     xmltext::normaliseText11(out);
                 return true;
             case QXmlStreamReader::StartElement:
-                return fail(QStringLiteral("cannot deserialize primitive type from mixed content, found unexpected tag <%1>")
-                                .arg(m_xml.qualifiedName()));
+                return fail(
+                    QStringLiteral("cannot deserialize primitive type from mixed content, found unexpected tag <%1>")
+                        .arg(m_xml.qualifiedName()));
             case QXmlStreamReader::Invalid:
                 return xmlError();
             case QXmlStreamReader::EndDocument:

@@ -47,16 +47,16 @@ struct Value {
 struct RecordSpec;
 
 struct FieldSpec {
-    std::string_view key;  // "@etag", "title1" or "$text"
+    std::string_view key; // "@etag", "title1" or "$text"
     ValueKind kind;
     Presence presence;
-    const RecordSpec *record;  // the nested record type of Record and List fields
-    void (*store)(void *object, Value &value);  // scalars
-    void *(*child)(void *object);               // Record and List: a new nested object to fill
+    const RecordSpec *record; // the nested record type of Record and List fields
+    void (*store)(void *object, Value &value); // scalars
+    void *(*child)(void *object); // Record and List: a new nested object to fill
 };
 
 struct RecordSpec {
-    std::string_view name;  // "Status": errors say "struct Status"
+    std::string_view name; // "Status": errors say "struct Status"
     std::span<const FieldSpec> fields;
 };
 
@@ -78,7 +78,8 @@ DocumentResult<T> readDocument(const RecordSpec &spec, const QByteArray &bytes)
 
 // Building field tables from member pointers: the member's type decides the value kind and the
 // presence (std::optional is optional, QList is a list, a plain member is required).
-inline constexpr struct LenientTag {} lenient;
+inline constexpr struct LenientTag {
+} lenient;
 
 namespace detail {
 
@@ -163,8 +164,7 @@ template <auto M>
 constexpr FieldSpec field(std::string_view key)
 {
     using U = detail::Unwrapped<typename detail::Member<decltype(M)>::Type>;
-    return {key, detail::scalarKind<typename U::Type>(false), U::presence, nullptr,
-            &detail::storeScalar<M>, nullptr};
+    return {key, detail::scalarKind<typename U::Type>(false), U::presence, nullptr, &detail::storeScalar<M>, nullptr};
 }
 
 // A number read leniently: what does not parse leaves the field absent.
@@ -173,8 +173,7 @@ constexpr FieldSpec field(std::string_view key, LenientTag)
 {
     using U = detail::Unwrapped<typename detail::Member<decltype(M)>::Type>;
     static_assert(std::is_arithmetic_v<typename U::Type> && !std::is_same_v<typename U::Type, bool>);
-    return {key, detail::scalarKind<typename U::Type>(true), U::presence, nullptr,
-            &detail::storeScalar<M>, nullptr};
+    return {key, detail::scalarKind<typename U::Type>(true), U::presence, nullptr, &detail::storeScalar<M>, nullptr};
 }
 
 // A nested record (std::optional member) or a list of records (QList member).
@@ -183,8 +182,9 @@ constexpr FieldSpec field(std::string_view key, const RecordSpec &record)
 {
     using U = detail::Unwrapped<typename detail::Member<decltype(M)>::Type>;
     static_assert(U::presence != Presence::Required, "nested records are optional or lists");
-    return {key, U::presence == Presence::List ? ValueKind::List : ValueKind::Record, U::presence,
-            &record, nullptr, &detail::makeChild<M>};
+    return {key,         U::presence == Presence::List ? ValueKind::List : ValueKind::Record,
+            U::presence, &record,
+            nullptr,     &detail::makeChild<M>};
 }
 
 } // namespace bluos::documents

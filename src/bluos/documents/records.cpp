@@ -118,28 +118,17 @@ const FieldSpec syncStatusFields[] = {
 const RecordSpec syncStatusSpec{"SyncStatus", syncStatusFields};
 
 const FieldSpec queueSongFields[] = {
-    field<&QueueSong::id>("@id"),
-    field<&QueueSong::service>("@service"),
-    field<&QueueSong::title>("title"),
-    field<&QueueSong::art>("art"),
-    field<&QueueSong::alb>("alb"),
-    field<&QueueSong::track>("track"),
-    field<&QueueSong::discno>("discno"),
-    field<&QueueSong::date>("date"),
-    field<&QueueSong::time>("time"),
-    field<&QueueSong::quality>("quality"),
-    field<&QueueSong::image>("image"),
-    field<&QueueSong::fn>("fn"),
+    field<&QueueSong::id>("@id"),          field<&QueueSong::service>("@service"), field<&QueueSong::title>("title"),
+    field<&QueueSong::art>("art"),         field<&QueueSong::alb>("alb"),          field<&QueueSong::track>("track"),
+    field<&QueueSong::discno>("discno"),   field<&QueueSong::date>("date"),        field<&QueueSong::time>("time"),
+    field<&QueueSong::quality>("quality"), field<&QueueSong::image>("image"),      field<&QueueSong::fn>("fn"),
 };
 const RecordSpec queueSongSpec{"QueueSong", queueSongFields};
 
 const FieldSpec queueFields[] = {
-    field<&Queue::length>("@length"),
-    field<&Queue::id>("@id"),
-    field<&Queue::shuffle>("@shuffle"),
-    field<&Queue::repeat>("@repeat"),
-    field<&Queue::modified>("@modified"),
-    field<&Queue::song>("song", queueSongSpec),
+    field<&Queue::length>("@length"),     field<&Queue::id>("@id"),
+    field<&Queue::shuffle>("@shuffle"),   field<&Queue::repeat>("@repeat"),
+    field<&Queue::modified>("@modified"), field<&Queue::song>("song", queueSongSpec),
 };
 const RecordSpec queueSpec{"Queue", queueFields};
 

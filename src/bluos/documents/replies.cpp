@@ -68,7 +68,8 @@ DocumentResult<AlarmList> readAlarms(const QByteArray &body)
     bool sawElement = false;
     while (true) {
         const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+        if (token == QXmlStreamReader::EndDocument
+            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
             break;
         if (token == QXmlStreamReader::Invalid)
             return failure("alarms", reader.errorText());
@@ -98,7 +99,8 @@ DocumentResult<UpgradeCheck> readUpgradeCheck(const QByteArray &body)
     EventReader reader(body);
     while (true) {
         const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+        if (token == QXmlStreamReader::EndDocument
+            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
             break;
         if (token == QXmlStreamReader::Invalid)
             return failure("upgrade", reader.errorText());
@@ -121,7 +123,8 @@ DocumentResult<UpgradeStage> readUpgradeStage(const QByteArray &body)
     EventReader reader(body);
     while (true) {
         const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+        if (token == QXmlStreamReader::EndDocument
+            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
             break;
         if (token == QXmlStreamReader::Invalid)
             return failure("upgrade status", reader.errorText());
@@ -153,10 +156,11 @@ DocumentResult<RadioStations> readRadioStations(const QByteArray &body)
     RadioStations result;
     bool sawRoot = false;
     std::optional<QString> category;
-    std::optional<QString> outerCategory;  // restored when a category turns out to be "<category/>"
+    std::optional<QString> outerCategory; // restored when a category turns out to be "<category/>"
     while (true) {
         const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
+        if (token == QXmlStreamReader::EndDocument
+            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
             break;
         if (token == QXmlStreamReader::Invalid)
             return failure("stations", reader.errorText());

@@ -16,11 +16,11 @@ namespace bluos {
 
 struct Alarm {
     quint32 id = 0;
-    std::array<bool, 7> days{};  // Sunday first
+    std::array<bool, 7> days{}; // Sunday first
     quint8 hour = 0;
     quint8 minute = 0;
-    std::optional<QString> end;  // four digits, hour then minute
-    quint32 duration = 0;        // minutes
+    std::optional<QString> end; // four digits, hour then minute
+    quint32 duration = 0; // minutes
     quint32 volume = 0;
     bool fadein = false;
     bool shuffle = false;
@@ -66,12 +66,12 @@ struct UpgradeStage {
 
 struct RadioStation {
     QString text;
-    std::optional<QString> url;  // percent-decoded
+    std::optional<QString> url; // percent-decoded
     std::optional<QString> image;
     std::optional<QString> key;
     std::optional<QString> service;
     std::optional<QString> category;
-    bool isAudio = false;  // playable; otherwise a folder to browse
+    bool isAudio = false; // playable; otherwise a folder to browse
 };
 
 struct RadioStations {

@@ -142,8 +142,8 @@ struct ScreenItem {
 };
 
 enum class SectionKind {
-    List = 0,         // rows
-    Row = 1,          // a strip of tiles
+    List = 0, // rows
+    Row = 1, // a strip of tiles
     SelectorMenu = 2, // chips, such as the music services
 };
 
@@ -186,7 +186,7 @@ struct Screen {
     std::optional<ScreenHeader> header;
     std::optional<ModeIndicator> modeIndicator;
     std::optional<QString> nextLink; // the next part of a long list
-    QList<IndexEntry> index;         // the player's own letter index
+    QList<IndexEntry> index; // the player's own letter index
     QList<std::pair<QString, QString>> statusTriggers;
     QList<MenuAction> menuActions;
     QList<ScreenButton> buttons;

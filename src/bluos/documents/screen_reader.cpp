@@ -18,11 +18,11 @@ ActionKind actionKind(std::optional<QStringView> type, bool contextMenu)
     if (!type || type->isEmpty())
         return contextMenu ? ActionKind::ContextBrowse : ActionKind::Unknown;
     static const std::pair<const char16_t *, ActionKind> kinds[] = {
-        {u"browse", ActionKind::Browse},           {u"context-browse", ActionKind::ContextBrowse},
-        {u"player-link", ActionKind::PlayerLink},  {u"deep-link", ActionKind::DeepLink},
-        {u"webpage", ActionKind::Webpage},         {u"setting", ActionKind::Setting},
-        {u"settings", ActionKind::Setting},        {u"add", ActionKind::Add},
-        {u"reorder", ActionKind::Reorder},         {u"confirmation", ActionKind::Confirmation},
+        {u"browse", ActionKind::Browse},          {u"context-browse", ActionKind::ContextBrowse},
+        {u"player-link", ActionKind::PlayerLink}, {u"deep-link", ActionKind::DeepLink},
+        {u"webpage", ActionKind::Webpage},        {u"setting", ActionKind::Setting},
+        {u"settings", ActionKind::Setting},       {u"add", ActionKind::Add},
+        {u"reorder", ActionKind::Reorder},        {u"confirmation", ActionKind::Confirmation},
     };
     for (const auto &[name, kind] : kinds) {
         if (*type == QStringView(name))

@@ -19,10 +19,9 @@ SettingClass settingClass(const std::optional<QString> &name)
     if (!name)
         return SettingClass::Other;
     static const std::pair<const char16_t *, SettingClass> classes[] = {
-        {u"boolean", SettingClass::Boolean}, {u"list", SettingClass::List},
-        {u"range", SettingClass::Range},     {u"dual-range", SettingClass::DualRange},
-        {u"button", SettingClass::Button},   {u"text", SettingClass::Text},
-        {u"alarms", SettingClass::Alarms},   {u"sleep", SettingClass::Sleep},
+        {u"boolean", SettingClass::Boolean},      {u"list", SettingClass::List},     {u"range", SettingClass::Range},
+        {u"dual-range", SettingClass::DualRange}, {u"button", SettingClass::Button}, {u"text", SettingClass::Text},
+        {u"alarms", SettingClass::Alarms},        {u"sleep", SettingClass::Sleep},
     };
     for (const auto &[word, kind] : classes) {
         if (*name == QStringView(word))
@@ -97,7 +96,8 @@ public:
                     if (following == QXmlStreamReader::Invalid)
                         return malformed();
                     if (following != QXmlStreamReader::EndElement || !m_reader.closedEmptyElement())
-                        return DocumentError{QStringLiteral("settings nested more than %1 deep").arg(settingsDepthLimit)};
+                        return DocumentError{
+                            QStringLiteral("settings nested more than %1 deep").arg(settingsDepthLimit)};
                     m_groups.push_back(readGroup(std::move(attributes)));
                     closeGroup();
                     continue;
@@ -154,10 +154,7 @@ private:
         }
     }
 
-    std::vector<SettingsNode> &innermost()
-    {
-        return m_groups.empty() ? m_settings.nodes : m_groups.back().children;
-    }
+    std::vector<SettingsNode> &innermost() { return m_groups.empty() ? m_settings.nodes : m_groups.back().children; }
 
     void closeGroup()
     {

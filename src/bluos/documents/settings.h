@@ -51,7 +51,7 @@ struct Setting {
     std::optional<SettingDependency> dependency;
     std::optional<SettingRange> range;
     std::optional<quint32> count;
-    std::optional<QString> url;  // its own, else the nearest enclosing group's
+    std::optional<QString> url; // its own, else the nearest enclosing group's
     bool disable = false;
     bool hideIfDisabled = false;
     bool refresh = false;
@@ -80,7 +80,7 @@ struct SettingsNode {
 };
 
 struct Settings {
-    QString origin;  // scheme "://" authority of the document's URL
+    QString origin; // scheme "://" authority of the document's URL
     std::vector<SettingsNode> nodes;
     std::optional<QString> pageId;
     std::optional<quint32> schemaVersion;

@@ -39,8 +39,7 @@ bool rewriteVersion11(QString &text)
     if (at + 5 > end)
         return false;
     const QChar quote = text.at(at);
-    if ((quote != u'"' && quote != u'\'') || QStringView(text).sliced(at + 1, 3) != u"1.1"
-        || text.at(at + 4) != quote)
+    if ((quote != u'"' && quote != u'\'') || QStringView(text).sliced(at + 1, 3) != u"1.1" || text.at(at + 4) != quote)
         return false;
     text[at + 3] = u'0';
     return true;
@@ -63,8 +62,7 @@ std::optional<Number> parseReal(QStringView text)
         return std::nullopt;
     if (rest[0].isLetter()) {
         const Number sign = negative ? Number(-1) : Number(1);
-        if (rest.compare(u"inf", Qt::CaseInsensitive) == 0
-            || rest.compare(u"infinity", Qt::CaseInsensitive) == 0)
+        if (rest.compare(u"inf", Qt::CaseInsensitive) == 0 || rest.compare(u"infinity", Qt::CaseInsensitive) == 0)
             return sign * std::numeric_limits<Number>::infinity();
         if (rest.compare(u"nan", Qt::CaseInsensitive) == 0)
             return std::copysign(std::numeric_limits<Number>::quiet_NaN(), sign);
@@ -287,12 +285,24 @@ QString quotedValue(QStringView value)
     out.reserve(value.size() + 10);
     for (QChar c : value) {
         switch (c.unicode()) {
-        case u'"': out += u"\\\""; break;
-        case u'\\': out += u"\\\\"; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'\t': out += u"\\t"; break;
-        case 0: out += u"\\0"; break;
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\t':
+            out += u"\\t";
+            break;
+        case 0:
+            out += u"\\0";
+            break;
         default:
             if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
                 out += QStringLiteral("\\u{%1}").arg(c.unicode(), 0, 16);

@@ -46,8 +46,7 @@ std::chrono::milliseconds sinceStart(std::chrono::steady_clock::time_point start
 
 } // namespace
 
-struct DiscoverySocket::SweepState
-{
+struct DiscoverySocket::SweepState {
     explicit SweepState(const StopToken &stop) : pause(stop) {}
 
     Pause pause;
@@ -85,8 +84,7 @@ bool handOverOnce(SeenNodes &seen, const Announcement &announcement, int limit)
 
 DiscoverySocket::DiscoverySocket(DiscoveryOptions options, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_rebindDelay(m_options.rebindDelay)
-{
-}
+{}
 
 DiscoverySocket::~DiscoverySocket()
 {
@@ -272,7 +270,8 @@ QCoro::Task<> DiscoverySocket::listen(StopToken stop)
     return listenTask(QPointer<DiscoverySocket>(this), std::move(stop));
 }
 
-QCoro::Task<> DiscoverySocket::sweepTask(QPointer<DiscoverySocket> self, std::chrono::milliseconds duration, StopToken stop)
+QCoro::Task<> DiscoverySocket::sweepTask(QPointer<DiscoverySocket> self, std::chrono::milliseconds duration,
+                                         StopToken stop)
 {
     // Without a socket there is nothing to sweep with (discovery is off).
     if (!self || !self->m_socket)
@@ -281,8 +280,7 @@ QCoro::Task<> DiscoverySocket::sweepTask(QPointer<DiscoverySocket> self, std::ch
     self->changeRunningSweeps(+1);
     self->m_sweeps.append(&state);
     // However the sweep ends, it leaves the consumer list and the running count as it found them.
-    struct Leave
-    {
+    struct Leave {
         QPointer<DiscoverySocket> self;
         SweepState *state;
         ~Leave()
@@ -312,7 +310,9 @@ QCoro::Task<> DiscoverySocket::sweepTask(QPointer<DiscoverySocket> self, std::ch
             continue;
         }
         if (state.socketStopped || !self->m_receiving) {
-            CLOG_WARN(target, QStringLiteral("LSDP socket stopped receiving mid-sweep: %1").arg(socketError(QAbstractSocket::UnknownSocketError).text()));
+            CLOG_WARN(target,
+                      QStringLiteral("LSDP socket stopped receiving mid-sweep: %1")
+                          .arg(socketError(QAbstractSocket::UnknownSocketError).text()));
             break;
         }
         auto wait = duration - elapsed;
@@ -330,8 +330,7 @@ QCoro::Task<> DiscoverySocket::listenTask(QPointer<DiscoverySocket> self, StopTo
         co_return;
     Pause pause(stop);
     self->m_listenPause = &pause;
-    struct Leave
-    {
+    struct Leave {
         QPointer<DiscoverySocket> self;
         Pause *pause;
         ~Leave()
@@ -349,8 +348,9 @@ QCoro::Task<> DiscoverySocket::listenTask(QPointer<DiscoverySocket> self, StopTo
             continue;
         }
         const auto delay = self->m_rebindDelay;
-        CLOG_WARN(supervisionTarget, QStringLiteral("discovery stopped, re-binding in %1: %2")
-                                         .arg(secondsText(delay), socketError(QAbstractSocket::UnknownSocketError).text()));
+        CLOG_WARN(supervisionTarget,
+                  QStringLiteral("discovery stopped, re-binding in %1: %2")
+                      .arg(secondsText(delay), socketError(QAbstractSocket::UnknownSocketError).text()));
         // Wait the whole delay: wake-ups from the old socket do not shorten it.
         const auto deadline = std::chrono::steady_clock::now() + delay;
         while (!stop.stopped()) {
@@ -369,7 +369,8 @@ QCoro::Task<> DiscoverySocket::listenTask(QPointer<DiscoverySocket> self, StopTo
         if (!self)
             co_return;
         if (!bound) {
-            CLOG_WARN(supervisionTarget, QStringLiteral("could not re-bind the discovery port: %1").arg(bound.error().text()));
+            CLOG_WARN(supervisionTarget,
+                      QStringLiteral("could not re-bind the discovery port: %1").arg(bound.error().text()));
             self->resume();
             continue;
         }

@@ -24,8 +24,7 @@ class Pause;
 
 // Everything discovery takes from the machine and the clock, so tests can point it at loopback
 // and run it in milliseconds.
-struct DiscoveryOptions
-{
+struct DiscoveryOptions {
     // The interface list behind the broadcast targets and the local-network test, read afresh
     // on every use; std::nullopt stands for a list that could not be read.
     std::function<std::optional<QList<InterfaceAddress>>()> interfaces = systemInterfaceAddresses;
@@ -68,8 +67,7 @@ bool handOverOnce(SeenNodes &seen, const Announcement &announcement, int limit =
 // announcementReceived(). Lives on one thread. Its sweeps and its listener may outlive it: they
 // end at their next wake-up once it is gone (stop their tokens so that this comes soon). A slot
 // of its own signals must not destroy it (deleteLater() is fine).
-class DiscoverySocket : public QObject
-{
+class DiscoverySocket : public QObject {
     Q_OBJECT
 public:
     explicit DiscoverySocket(DiscoveryOptions options = {}, QObject *parent = nullptr);

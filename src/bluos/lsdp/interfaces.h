@@ -9,8 +9,7 @@
 namespace bluos {
 
 // One IPv4 address of an interface with its netmask.
-struct InterfaceAddress
-{
+struct InterfaceAddress {
     QHostAddress address;
     QHostAddress netmask;
 };

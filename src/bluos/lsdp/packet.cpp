@@ -20,8 +20,7 @@ ClientError malformed(const char *reason)
 }
 
 // Reads an announce body front to back; every read is bounded by the body.
-class BodyReader
-{
+class BodyReader {
 public:
     explicit BodyReader(QByteArrayView body) : m_body(body) {}
 

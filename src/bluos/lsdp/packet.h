@@ -20,8 +20,7 @@ namespace bluos {
 inline constexpr quint16 lsdpPort = 11430;
 
 // One record of an announcement: a class id and its key/value pairs.
-struct AnnounceRecord
-{
+struct AnnounceRecord {
     quint16 classId = 0;
     // Ordered by key; a key repeated in one record keeps its last value.
     QMap<QString, QString> pairs;
@@ -30,8 +29,7 @@ struct AnnounceRecord
 };
 
 // One decoded announce message.
-struct Announcement
-{
+struct Announcement {
     // The node id as sent, possibly empty (players put their MAC here).
     QByteArray nodeId;
     // The IPv4 address the announcer gives for itself.
@@ -46,8 +44,7 @@ struct Announcement
 };
 
 // The outcome of decoding a datagram whose header was accepted.
-struct DecodedPacket
-{
+struct DecodedPacket {
     QList<Announcement> announcements;
     // The first problem met after the header; what was decoded before and after it is kept.
     std::optional<ClientError> firstError;

@@ -83,8 +83,10 @@ std::optional<ArtworkImage> decodeArtwork(const QByteArray &bytes, quint32 edge)
     }
     const QSize natural = reader.size();
     if (natural.isValid() && (natural.width() > decodeSideLimit || natural.height() > decodeSideLimit)) {
-        CLOG_DEBUG(logTarget, QStringLiteral("undecodable artwork: %1 x %2 pixels is too large")
-                                  .arg(natural.width()).arg(natural.height()));
+        CLOG_DEBUG(logTarget,
+                   QStringLiteral("undecodable artwork: %1 x %2 pixels is too large")
+                       .arg(natural.width())
+                       .arg(natural.height()));
         return std::nullopt;
     }
     // A JPEG decoder shrinks by 1/2, 1/4 or 1/8 while decoding, which saves most of the work on
@@ -107,8 +109,9 @@ std::optional<ArtworkImage> decodeArtwork(const QByteArray &bytes, quint32 edge)
         return std::nullopt;
     }
     if (image.width() > decodeSideLimit || image.height() > decodeSideLimit) {
-        CLOG_DEBUG(logTarget, QStringLiteral("undecodable artwork: %1 x %2 pixels is too large")
-                                  .arg(image.width()).arg(image.height()));
+        CLOG_DEBUG(
+            logTarget,
+            QStringLiteral("undecodable artwork: %1 x %2 pixels is too large").arg(image.width()).arg(image.height()));
         return std::nullopt;
     }
     const QSize fit = artworkFitSize(image.size(), edge);
@@ -121,8 +124,8 @@ std::optional<ArtTint> artworkTint(const QImage &cover)
 {
     if (cover.isNull())
         return std::nullopt;
-    const QImage image = cover.format() == QImage::Format_RGBA8888 ? cover
-                                                                    : cover.convertToFormat(QImage::Format_RGBA8888);
+    const QImage image =
+        cover.format() == QImage::Format_RGBA8888 ? cover : cover.convertToFormat(QImage::Format_RGBA8888);
     quint64 sums[3] = {0, 0, 0};
     quint64 count = 0;
     for (int y = 0; y < image.height(); ++y) {

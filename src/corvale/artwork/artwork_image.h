@@ -13,9 +13,9 @@
 namespace corvale {
 
 // Size classes: the largest width and height a view asks for.
-inline constexpr quint32 artEdgeLarge = 720;  // now playing, a screen's info panel
+inline constexpr quint32 artEdgeLarge = 720; // now playing, a screen's info panel
 inline constexpr quint32 artEdgeMedium = 232; // browse tiles
-inline constexpr quint32 artEdgeThumb = 80;   // other browse rows, players, menus, queue rows
+inline constexpr quint32 artEdgeThumb = 80; // other browse rows, players, menus, queue rows
 
 // A decoded cover is a QImage in QImage::Format_RGBA8888: bytes R, G, B, A, straight alpha.
 // It is implicitly shared, so the caches and the views hold the same pixels without copies.

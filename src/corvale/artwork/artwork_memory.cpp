@@ -83,8 +83,7 @@ void ArtworkMemory::insert(const QString &link, quint32 edge, const ArtworkImage
         m_images.emplace_front(key, cover);
         m_imageIndex.insert(key, m_images.begin());
     }
-    while (!m_images.empty()
-           && (m_images.size() > size_t(m_limits.entries) || m_imageBytes > m_limits.pixelBytes)) {
+    while (!m_images.empty() && (m_images.size() > size_t(m_limits.entries) || m_imageBytes > m_limits.pixelBytes)) {
         m_imageBytes -= coverBytes(m_images.back().second);
         m_imageIndex.remove(m_images.back().first);
         m_images.pop_back();

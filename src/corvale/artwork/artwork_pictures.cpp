@@ -6,8 +6,7 @@ namespace corvale {
 
 ArtworkPictures::ArtworkPictures(qsizetype capacity, qint64 byteLimit)
     : m_capacity(std::max<qsizetype>(1, capacity)), m_byteLimit(byteLimit)
-{
-}
+{}
 
 QUrl ArtworkPictures::publish(const QImage &picture)
 {

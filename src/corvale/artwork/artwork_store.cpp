@@ -211,12 +211,14 @@ private:
         else if (failure == QNetworkReply::ConnectionRefusedError || failure == QNetworkReply::HostNotFoundError)
             endWith(End::Failed, networkErrorText(failure));
         else
-            endWith(End::Failed, m_sent ? networkErrorText(failure)
-                                        : QStringLiteral("could not connect: %1").arg(networkErrorText(failure)));
+            endWith(End::Failed,
+                    m_sent ? networkErrorText(failure)
+                           : QStringLiteral("could not connect: %1").arg(networkErrorText(failure)));
     }
 
     QNetworkReply *m_reply;
     qint64 m_limit;
+
 public:
     bool gotHeaders() const { return m_gotHeaders; }
 
@@ -347,7 +349,9 @@ StoreState::StoreState(std::shared_ptr<ArtHosts> givenHosts, ArtworkStoreOptions
         if (QDir().mkpath(path))
             pruneArtworkCache(path, options.disk);
         else
-            CLOG_DEBUG(logTarget, QStringLiteral("no artwork cache on disk: %1").arg(QStringLiteral("the folder could not be created")));
+            CLOG_DEBUG(
+                logTarget,
+                QStringLiteral("no artwork cache on disk: %1").arg(QStringLiteral("the folder could not be created")));
         if (QFileInfo(path).isDir())
             folder = path;
     }
@@ -412,8 +416,9 @@ ArtHostLookup systemArtHostLookup()
     return [](const QString &name, QObject *context, std::function<void(QList<QHostAddress>, QString)> done) {
         QHostInfo::lookupHost(name, context, [name, done = std::move(done)](const QHostInfo &info) {
             if (info.error() != QHostInfo::NoError)
-                done({}, info.error() == QHostInfo::HostNotFound ? QStringLiteral("%1 was not found").arg(name)
-                                                                 : QStringLiteral("could not resolve %1").arg(name));
+                done({},
+                     info.error() == QHostInfo::HostNotFound ? QStringLiteral("%1 was not found").arg(name)
+                                                             : QStringLiteral("could not resolve %1").arg(name));
             else
                 done(info.addresses(), {});
         });
@@ -438,8 +443,7 @@ HeldArtHost::~HeldArtHost()
 
 HeldArtHost::HeldArtHost(HeldArtHost &&other) noexcept
     : m_store(std::exchange(other.m_store, nullptr)), m_address(other.m_address)
-{
-}
+{}
 
 HeldArtHost &HeldArtHost::operator=(HeldArtHost &&other) noexcept
 {
@@ -515,7 +519,8 @@ QCoro::Task<std::optional<QByteArray>> download(StatePtr state, QString link, bl
             if (auto *stopState = stop.state())
                 QObject::connect(stopState, &bluos::detail::StopState::stopRequested, waiter.get(),
                                  [w = waiter.get()] { w->finish(); });
-            QTimer::singleShot(std::max<qint64>(0, deadline.remainingTime()), waiter.get(), [w = waiter.get()] { w->finish(); });
+            QTimer::singleShot(std::max<qint64>(0, deadline.remainingTime()), waiter.get(),
+                               [w = waiter.get()] { w->finish(); });
             state->options.lookup(name, waiter.get(), [outcome, guard](QList<QHostAddress> found, QString error) {
                 outcome->addresses = std::move(found);
                 outcome->error = std::move(error);
@@ -588,16 +593,19 @@ QCoro::Task<std::optional<QByteArray>> download(StatePtr state, QString link, bl
         case HopWatcher::End::ErrorStatus:
             co_return std::nullopt;
         case HopWatcher::End::Failed:
-            CLOG_DEBUG(logTarget, QStringLiteral("artwork fetch failed: %1").arg(watcher->error), {"url", logPlace(link)});
+            CLOG_DEBUG(logTarget, QStringLiteral("artwork fetch failed: %1").arg(watcher->error),
+                       {"url", logPlace(link)});
             co_return std::nullopt;
         case HopWatcher::End::AnnouncedTooLarge:
             CLOG_DEBUG(logTarget, QStringLiteral("artwork is implausibly large; skipping"), {"url", logPlace(link)});
             co_return std::nullopt;
         case HopWatcher::End::GrewTooLarge:
-            CLOG_DEBUG(logTarget, QStringLiteral("artwork kept growing past the limit; dropping it"), {"url", logPlace(link)});
+            CLOG_DEBUG(logTarget, QStringLiteral("artwork kept growing past the limit; dropping it"),
+                       {"url", logPlace(link)});
             co_return std::nullopt;
         case HopWatcher::End::StoppedShort:
-            CLOG_DEBUG(logTarget, QStringLiteral("artwork fetch stopped short: %1").arg(watcher->error), {"url", logPlace(link)});
+            CLOG_DEBUG(logTarget, QStringLiteral("artwork fetch stopped short: %1").arg(watcher->error),
+                       {"url", logPlace(link)});
             co_return std::nullopt;
         case HopWatcher::End::Done:
             break;
@@ -633,7 +641,8 @@ QCoro::Task<std::optional<Candidate>> produce(StatePtr state, QString link, bluo
         if (cached) {
             if (looksLikeImage(*cached))
                 co_return Candidate{*cached, true};
-            CLOG_DEBUG(logTarget, QStringLiteral("dropping a cached cover that is not an image"), {"url", logPlace(link)});
+            CLOG_DEBUG(logTarget, QStringLiteral("dropping a cached cover that is not an image"),
+                       {"url", logPlace(link)});
             co_await removeCacheFile(state, link);
         }
     }
@@ -747,7 +756,8 @@ QCoro::Task<std::optional<ArtworkImage>> fetch(StatePtr state, QString link, qui
         if (stop.stopped())
             co_return std::nullopt;
         if (candidate->fromDisk && !droppedDiskCopy) {
-            CLOG_DEBUG(logTarget, QStringLiteral("dropping a cached cover that would not decode"), {"url", logPlace(link)});
+            CLOG_DEBUG(logTarget, QStringLiteral("dropping a cached cover that would not decode"),
+                       {"url", logPlace(link)});
             co_await removeCacheFile(state, link);
             droppedDiskCopy = true;
             continue;
@@ -763,8 +773,7 @@ QCoro::Task<std::optional<ArtworkImage>> fetch(StatePtr state, QString link, qui
 
 ArtworkStore::ArtworkStore(std::shared_ptr<ArtHosts> hosts, ArtworkStoreOptions options, QObject *parent)
     : QObject(parent), m_state(std::make_shared<StoreState>(std::move(hosts), std::move(options)))
-{
-}
+{}
 
 ArtworkStore::~ArtworkStore()
 {

@@ -91,8 +91,8 @@ private:
 class ArtworkStore : public QObject {
     Q_OBJECT
 public:
-    explicit ArtworkStore(std::shared_ptr<ArtHosts> hosts, ArtworkStoreOptions options = ArtworkStoreOptions::defaults(),
-                          QObject *parent = nullptr);
+    explicit ArtworkStore(std::shared_ptr<ArtHosts> hosts,
+                          ArtworkStoreOptions options = ArtworkStoreOptions::defaults(), QObject *parent = nullptr);
     ~ArtworkStore() override;
 
     // The cover of the link at the size class, or none: from memory, from the download another
@@ -104,7 +104,10 @@ public:
     // The memory caches, shared with the decode jobs; safe from any thread.
     const std::shared_ptr<ArtworkMemory> &memory() const;
     std::optional<ArtworkImage> memoryGet(const QString &link, quint32 edge) { return memory()->get(link, edge); }
-    std::optional<ArtworkImage> memoryPeek(const QString &link, quint32 edge) const { return memory()->peek(link, edge); }
+    std::optional<ArtworkImage> memoryPeek(const QString &link, quint32 edge) const
+    {
+        return memory()->peek(link, edge);
+    }
     std::optional<ArtTint> tint(const QString &link) { return memory()->tint(link); }
 
     // The registered player addresses.

@@ -2,9 +2,9 @@
 
 #include "bluos/client/request.h"
 #include "bluos/client/urls.h"
+#include "bluos/waiter.h"
 #include "corvale/artwork/artwork_store.h"
 #include "corvale/artwork/prefetch_view.h"
-#include "bluos/waiter.h"
 
 #include <QList>
 #include <QSet>
@@ -169,8 +169,8 @@ QCoro::Task<> artworkPrefetch(std::shared_ptr<ArtworkTaskHost> host, QPointer<Ar
             fetched.clear();
             evicted.clear();
         }
-        const QList<qsizetype> window = view.serial == serial ? rowsWindow(view.visible, view.rows.size())
-                                                              : QList<qsizetype>();
+        const QList<qsizetype> window =
+            view.serial == serial ? rowsWindow(view.visible, view.rows.size()) : QList<qsizetype>();
         QList<ArtworkKey> keys;
         if (extra)
             keys.append(*extra);

@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 struct QueueThumbnailWork {
     struct Job {
         QList<std::optional<QString>> entries; // row order; emptied when fetched or handed on
-        bool started = false;                  // the entries are collected
-        bool superseded = false;               // a newer task cancelled this one
+        bool started = false; // the entries are collected
+        bool superseded = false; // a newer task cancelled this one
         bool finished = false;
         bluos::StopSource stop;
     };
@@ -70,8 +70,8 @@ struct ThumbnailFetches {
     QPointer<bluos::Waiter> wake;
 };
 
-QCoro::Task<> fetchQueueThumbnail(std::shared_ptr<ThumbnailFetches> fetches, QPointer<ArtworkStore> store,
-                                  QString link, qsizetype entry, bluos::StopToken stop)
+QCoro::Task<> fetchQueueThumbnail(std::shared_ptr<ThumbnailFetches> fetches, QPointer<ArtworkStore> store, QString link,
+                                  qsizetype entry, bluos::StopToken stop)
 {
     bool cover = false;
     if (store) {
@@ -202,8 +202,7 @@ class ArtworkWiring::Host : public ArtworkTaskHost {
 public:
     Host(std::shared_ptr<ArtworkWiring> wiring, const AppContextPtr &context)
         : m_wiring(std::move(wiring)), m_context(context)
-    {
-    }
+    {}
 
     std::optional<std::optional<QString>> playerArtLink(const PlayerAddress &player) override
     {
@@ -243,8 +242,8 @@ public:
         CardArt next{link, cover ? m_wiring->pictureUrl(*cover) : QUrl()};
         auto &cards = m_wiring->m_cards;
         const auto found = cards.find(player);
-        const bool changed = found == cards.end() ? link.has_value()
-                                                  : found->second.link != link || found->second.url != next.url;
+        const bool changed =
+            found == cards.end() ? link.has_value() : found->second.link != link || found->second.url != next.url;
         cards[player] = std::move(next);
         return changed;
     }
@@ -299,8 +298,8 @@ private:
     std::weak_ptr<AppContext> m_context;
 };
 
-ArtworkWiring::ArtworkWiring(AppWindow *window, std::shared_ptr<ArtworkPictures> pictures,
-                             ArtworkStoreOptions options, ArtworkTaskTimings timings)
+ArtworkWiring::ArtworkWiring(AppWindow *window, std::shared_ptr<ArtworkPictures> pictures, ArtworkStoreOptions options,
+                             ArtworkTaskTimings timings)
     : m_window(window), m_pictures(std::move(pictures)), m_options(std::move(options)), m_timings(std::move(timings))
 {
     // The memory caches exist before the store, so that the browse publisher can be given the

@@ -9,8 +9,8 @@
 //     core->call([&] { art->start(); });            // the store is made on the core thread
 // and at exit, before the core stops: core->call([&] { art->stop(); }).
 //
-// The browse publisher writes the rows it posts into prefetchChannel(); the core steers the one prefetch task through the restartPrefetch and
-// stopPrefetch hooks, and starts the queue's thumbnail fetches through queueThumbnails.
+// The browse publisher writes the rows it posts into prefetchChannel(); the core steers the one prefetch task through
+// the restartPrefetch and stopPrefetch hooks, and starts the queue's thumbnail fetches through queueThumbnails.
 #pragma once
 
 #include "corvale/artwork/artwork_image.h"

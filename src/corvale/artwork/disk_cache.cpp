@@ -30,10 +30,20 @@ inline quint64 rotl(quint64 x, int b)
 
 inline void sipRound(quint64 &v0, quint64 &v1, quint64 &v2, quint64 &v3)
 {
-    v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
-    v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
-    v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
-    v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+    v0 += v1;
+    v1 = rotl(v1, 13);
+    v1 ^= v0;
+    v0 = rotl(v0, 32);
+    v2 += v3;
+    v3 = rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = rotl(v1, 17);
+    v1 ^= v2;
+    v2 = rotl(v2, 32);
 }
 
 // Fixed once per run, so temporary names of two runs never meet.
@@ -146,8 +156,8 @@ int pruneArtworkCache(const QString &folder, DiskCacheLimits limits)
     QDir dir(folder);
     if (!dir.exists())
         return 0;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                    QDir::NoSort);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     qint64 total = 0;
     for (const QFileInfo &info : entries)
         total += info.size();
@@ -164,7 +174,8 @@ int pruneArtworkCache(const QString &folder, DiskCacheLimits limits)
     sorted.reserve(size_t(entries.size()));
     for (const QFileInfo &info : entries)
         sorted.push_back({info.lastModified(), info.size(), info.filePath()});
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry &a, const Entry &b) { return a.written < b.written; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Entry &a, const Entry &b) { return a.written < b.written; });
 
     int removed = 0;
     for (const Entry &entry : sorted) {

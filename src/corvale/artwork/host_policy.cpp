@@ -75,7 +75,7 @@ bool isLocalOnlyAddress(const QHostAddress &address)
             || inV4(a, v4(192, 0, 2, 0), 24) || inV4(a, v4(198, 51, 100, 0), 24) || inV4(a, v4(203, 0, 113, 0), 24);
     }
     const Q_IPV6ADDR bytes = canonical.toIPv6Address();
-    return (bytes[0] & 0xfe) == 0xfc                       // fc00::/7
+    return (bytes[0] & 0xfe) == 0xfc // fc00::/7
         || (bytes[0] == 0xfe && (bytes[1] & 0xc0) == 0x80); // fe80::/10
 }
 
@@ -89,7 +89,8 @@ bool ArtHosts::allow(const QHostAddress &address)
     }
     if (m_uses.size() >= artHostLimit) {
         lock.unlock();
-        CLOG_WARN(logTarget, QStringLiteral("not allowing art from another address: already allowing %1").arg(artHostLimit),
+        CLOG_WARN(logTarget,
+                  QStringLiteral("not allowing art from another address: already allowing %1").arg(artHostLimit),
                   {"host", canonical.toString()});
         return false;
     }

@@ -31,8 +31,7 @@ QList<qsizetype> rowsWindow(const std::optional<VisibleRows> &visible, qsizetype
 
 PrefetchChannel::PrefetchChannel(std::shared_ptr<ArtworkMemory> memory, QObject *parent)
     : QObject(parent), m_memory(std::move(memory))
-{
-}
+{}
 
 PrefetchView PrefetchChannel::value() const
 {
@@ -111,7 +110,8 @@ bool PrefetchChannel::replaceRows(quint64 serial, const QList<PrefetchRowArt> &r
     return finish(modified);
 }
 
-bool PrefetchChannel::changeRows(quint64 serial, qsizetype count, const QList<std::pair<qsizetype, PrefetchRowArt>> &changed,
+bool PrefetchChannel::changeRows(quint64 serial, qsizetype count,
+                                 const QList<std::pair<qsizetype, PrefetchRowArt>> &changed,
                                  const std::optional<QString> &infoLink)
 {
     bool modified = false;

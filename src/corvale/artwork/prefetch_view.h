@@ -23,8 +23,8 @@ using VisibleRows = std::pair<qsizetype, qsizetype>;
 
 struct PrefetchView {
     std::optional<VisibleRows> visible; // absent before the list's first report
-    QList<QList<ArtworkKey>> rows;      // per row of the shown list, the covers it shows
-    quint64 serial = 0;                 // the screen these rows belong to
+    QList<QList<ArtworkKey>> rows; // per row of the shown list, the covers it shows
+    quint64 serial = 0; // the screen these rows belong to
 };
 
 // The order in which rows are fetched: the visible ones, then as many below, then as many above

@@ -34,7 +34,9 @@ void installBrowseTasks(CoreHooks &hooks, BrowseSetup setup)
         runAction(std::move(context), player, std::move(action), openModeOf(placement));
     };
     tasks.rowMenu = [](AppContextPtr context, bluos::PlayerClient client, QString uri, PlayerAddress chosen,
-                       quint64 epoch) { rowMenu(std::move(context), std::move(client), std::move(uri), chosen, epoch); };
+                       quint64 epoch) {
+        rowMenu(std::move(context), std::move(client), std::move(uri), chosen, epoch);
+    };
     tasks.queueItemMenu = [](AppContextPtr context, bluos::PlayerClient client, QString path, quint32 row,
                              PlayerAddress chosen, quint64 epoch) {
         queueItemMenu(std::move(context), std::move(client), std::move(path), row, chosen, epoch);

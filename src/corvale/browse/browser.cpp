@@ -45,7 +45,8 @@ BrowserLauncher desktopBrowser()
 
 BrowserLauncher noBrowser()
 {
-    return [](const QUrl &) -> std::optional<QString> { return QStringLiteral("there is no browser to open links in"); };
+    return
+        [](const QUrl &) -> std::optional<QString> { return QStringLiteral("there is no browser to open links in"); };
 }
 
 QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLauncher launcher, QThreadPool *pool)
@@ -75,8 +76,8 @@ QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLaun
     });
     co_await job;
     const LaunchOutcome outcome = job.isCanceled() || job.resultCount() == 0
-                                      ? LaunchOutcome{false, std::nullopt, QStringLiteral("the job was cancelled")}
-                                      : job.result();
+        ? LaunchOutcome{false, std::nullopt, QStringLiteral("the job was cancelled")}
+        : job.result();
     if (!outcome.finished) {
         CLOG_WARN(logTarget, QStringLiteral("browser launch did not finish: %1").arg(outcome.unfinished));
         context->toast(QStringLiteral("Could not open your browser"));

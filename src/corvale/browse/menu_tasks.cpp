@@ -128,7 +128,8 @@ QCoro::Task<void> queueItemMenu(AppContextPtr context, bluos::PlayerClient clien
     if (!menu) {
         if (menu.error().interrupted())
             co_return;
-        CLOG_DEBUG(logTarget, QStringLiteral("no menu for queue item %1: %2").arg(QString::number(id), menu.error().text()));
+        CLOG_DEBUG(logTarget,
+                   QStringLiteral("no menu for queue item %1: %2").arg(QString::number(id), menu.error().text()));
         context->toast(QStringLiteral("The player offers nothing for that track"));
         co_return;
     }

@@ -36,13 +36,18 @@ struct OpenMode {
 
     OpenMode() = default;
     template <typename T>
-        requires std::is_constructible_v<Variant, T &&>
-    OpenMode(T &&mode) : value(std::forward<T>(mode)) {}
+    requires std::is_constructible_v<Variant, T &&> OpenMode(T &&mode) : value(std::forward<T>(mode)) {}
 
     template <typename T>
-    bool is() const { return std::holds_alternative<T>(value); }
+    bool is() const
+    {
+        return std::holds_alternative<T>(value);
+    }
     template <typename T>
-    const T *as() const { return std::get_if<T>(&value); }
+    const T *as() const
+    {
+        return std::get_if<T>(&value);
+    }
     bool home() const { return is<Home>() || is<HomeQuiet>(); }
     // The text the pushed entry carries.
     std::optional<QString> carriedText() const;

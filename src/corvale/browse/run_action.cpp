@@ -61,8 +61,9 @@ QCoro::Task<void> offerPlaylists(ActionRun run)
         ctx.toast(nowhere);
         co_return;
     }
-    const bool somewhere = std::any_of(options->groups.cbegin(), options->groups.cend(),
-                                       [](const bluos::PlaylistGroup &g) { return g.create || !g.playlists.isEmpty(); });
+    const bool somewhere =
+        std::any_of(options->groups.cbegin(), options->groups.cend(),
+                    [](const bluos::PlaylistGroup &g) { return g.create || !g.playlists.isEmpty(); });
     if (!somewhere) {
         ctx.toast(nowhere);
         co_return;
@@ -147,7 +148,7 @@ QCoro::Task<void> deepLink(ActionRun run)
     if (run.link.startsWith(prefix)) {
         // The service's name goes in as the link writes it.
         const QString path = QStringLiteral("/ui/BrowseObjects?service=") + run.link.mid(prefix.size())
-                           + QStringLiteral("&type=BrowseMenu&url=%2FBrowse");
+            + QStringLiteral("&type=BrowseMenu&url=%2FBrowse");
         OpenMode push = OpenMode::Push{};
         co_await openPage(run.context, run.player, path, std::move(push));
         co_return;
@@ -174,8 +175,8 @@ QCoro::Task<void> deepLink(ActionRun run)
     if (const auto presetList = bluos::reorderPresetId(run.link)) {
         // Only the screens of this player, chosen all along, say which presets there are.
         const bool own = ctx.state.screensPlayer == run.player && ctx.selectionEpoch == run.epoch;
-        PageKind::Customise page = reorderPresetsPage(own ? ctx.state.topScreen() : nullptr, run.player,
-                                                      qint32(*presetList));
+        PageKind::Customise page =
+            reorderPresetsPage(own ? ctx.state.topScreen() : nullptr, run.player, qint32(*presetList));
         if (page.entries.size() < 2)
             ctx.toast(QStringLiteral("There are not enough presets to reorder"));
         else
@@ -278,8 +279,14 @@ QCoro::Task<void> runAction(AppContextPtr context, PlayerAddress player, bluos::
     if (!client)
         co_return;
     const std::optional<SelectedPlayer> chosen = selectedPlayer(*context);
-    ActionRun run{context, player, std::move(action), std::move(mode), *link, std::move(*client),
-                  chosen && chosen->address == player, context->selectionEpoch};
+    ActionRun run{context,
+                  player,
+                  std::move(action),
+                  std::move(mode),
+                  *link,
+                  std::move(*client),
+                  chosen && chosen->address == player,
+                  context->selectionEpoch};
 
     switch (run.action.kind) {
     case bluos::ActionKind::Browse:

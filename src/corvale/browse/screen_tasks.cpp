@@ -172,7 +172,8 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
     entry.carriedText = mode.carriedText();
     state.pushScreen(std::move(entry));
     state.listSerial = opened + 1;
-    state.browseReturn.armed = (mode.is<OpenMode::HomeQuiet>() && !browsing) || (mode.is<OpenMode::Refresh>() && returnHeld);
+    state.browseReturn.armed =
+        (mode.is<OpenMode::HomeQuiet>() && !browsing) || (mode.is<OpenMode::Refresh>() && returnHeld);
     state.browseReturn.listSerial = state.listSerial;
     state.browseReturn.selectionEpoch = epoch;
     state.browseReturn.pageSerial = state.pageSerial;
@@ -196,8 +197,8 @@ QCoro::Task<void> refreshCurrentPage(AppContextPtr context)
     co_await openPage(context, player, path, std::move(refresh));
 }
 
-QCoro::Task<void> loadMoreScreen(AppContextPtr context, bluos::PlayerClient client, QString path,
-                                 PlayerAddress player, quint64 listSerial, quint64 jumpSerial)
+QCoro::Task<void> loadMoreScreen(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player,
+                                 quint64 listSerial, quint64 jumpSerial)
 {
     auto read = co_await client.getScreen(path);
     AppContext &ctx = *context;

@@ -25,8 +25,8 @@ QCoro::Task<void> refreshCurrentPage(AppContextPtr context);
 
 // Reads the part of the top screen's list that `path` names and appends its rows, while the
 // list and the jumps are still those of the request.
-QCoro::Task<void> loadMoreScreen(AppContextPtr context, bluos::PlayerClient client, QString path,
-                                 PlayerAddress player, quint64 listSerial, quint64 jumpSerial);
+QCoro::Task<void> loadMoreScreen(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player,
+                                 quint64 listSerial, quint64 jumpSerial);
 
 // Reads the list from the request's offset and puts that part in place of the rows shown.
 QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client, JumpRequest request, bool toEnd);

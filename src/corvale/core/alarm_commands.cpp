@@ -46,7 +46,8 @@ quint32 sliderVolume(float value)
     return quint32(value);
 }
 
-std::optional<Command> editorRowCommand(const bluos::Alarm &draft, quint64 row, const std::optional<SettingInput> &input)
+std::optional<Command> editorRowCommand(const bluos::Alarm &draft, quint64 row,
+                                        const std::optional<SettingInput> &input)
 {
     switch (row) {
     case 9000:
@@ -70,10 +71,14 @@ std::optional<Command> editorRowCommand(const bluos::Alarm &draft, quint64 row, 
         if (row == 9003)
             return Command::EditAlarm{AlarmEdit::SetShuffle{!draft.shuffle}};
         return Command::EditAlarm{AlarmEdit::SetFallBack{!draft.useBackup}};
-    case 9005: return Command::SaveAlarm{};
-    case 9006: return Command::DeleteAlarm{};
-    case 9008: return Command::LoadAlarmSources{};
-    default: return std::nullopt;
+    case 9005:
+        return Command::SaveAlarm{};
+    case 9006:
+        return Command::DeleteAlarm{};
+    case 9008:
+        return Command::LoadAlarmSources{};
+    default:
+        return std::nullopt;
     }
 }
 

@@ -17,8 +17,8 @@ namespace corvale {
 struct AlarmSourceEntry {
     QString title;
     std::optional<QString> section; // shared by the entries of one section of the list
-    bool playable = false;          // audio the alarm can play; otherwise a list to open
-    bluos::RadioStation station{};  // the entry as the player listed it, to play or open it
+    bool playable = false; // audio the alarm can play; otherwise a list to open
+    bluos::RadioStation station{}; // the entry as the player listed it, to play or open it
 };
 
 // One opened list; its serial lets a late reply for a list no longer on top land nowhere.

@@ -6,14 +6,10 @@ namespace corvale {
 
 AppContext::AppContext(QObject *coreContext, CommandChannel commands, std::shared_ptr<Publisher> publisher,
                        std::shared_ptr<bluos::ClientSettings> http, StoredFiles *files, CoreTimings timings)
-    : coreContext(coreContext),
-      commands(std::move(commands)),
-      publisher(publisher ? std::move(publisher) : std::make_shared<SilentPublisher>()),
-      http(std::move(http)),
-      files(files),
-      timings(timings)
-{
-}
+    : coreContext(coreContext), commands(std::move(commands)),
+      publisher(publisher ? std::move(publisher) : std::make_shared<SilentPublisher>()), http(std::move(http)),
+      files(files), timings(timings)
+{}
 
 void AppContext::saveKnownPlayers()
 {

@@ -31,10 +31,10 @@ struct TypedSettings {
 
 // One screen on the Browse page's stack.
 struct ShownScreen {
-    QString path;                       // the request path it was read from
+    QString path; // the request path it was read from
     bluos::Screen screen;
     std::optional<QString> carriedText; // a search-result screen's search text
-    quint64 loadedRows = 0;             // its rows as first read: the size of one part of a long list
+    quint64 loadedRows = 0; // its rows as first read: the size of one part of a long list
     // Which screen this is: a new screen on top scrolls the list to its start and restarts the
     // prefetch. Given by AppState::pushScreen, never 0 there.
     quint64 identity = 0;

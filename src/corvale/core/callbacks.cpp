@@ -38,10 +38,7 @@ int roundToInt(double value)
     return int(whole);
 }
 
-Callbacks::Callbacks(Sink sink)
-    : m_sink(std::move(sink))
-{
-}
+Callbacks::Callbacks(Sink sink) : m_sink(std::move(sink)) {}
 
 void Callbacks::send(Command command) const
 {
@@ -62,19 +59,55 @@ void Callbacks::sendForAddress(const QString &address) const
         send(Variant{*player});
 }
 
-void Callbacks::lookForPlayers() { send(Command::LookForPlayers{}); }
-void Callbacks::answerOffer(bool answer) { send(Command::FirmwareOfferAnswered{answer}); }
-void Callbacks::answerUpdate(bool answer) { send(Command::FirmwareUpdateAnswered{answer}); }
-void Callbacks::addPlayer(const QString &text) { send(Command::AddPlayerByAddress{text}); }
-void Callbacks::forgetPlayer(const QString &address) { sendForAddress<Command::ForgetPlayer>(address); }
-void Callbacks::selectPlayer(const QString &address) { sendForAddress<Command::SelectPlayer>(address); }
-void Callbacks::ungroupPlayer(const QString &address) { sendForAddress<Command::Ungroup>(address); }
-void Callbacks::groupAll() { send(Command::GroupAll{}); }
-void Callbacks::pauseAll() { send(Command::PauseAll{}); }
+void Callbacks::lookForPlayers()
+{
+    send(Command::LookForPlayers{});
+}
+void Callbacks::answerOffer(bool answer)
+{
+    send(Command::FirmwareOfferAnswered{answer});
+}
+void Callbacks::answerUpdate(bool answer)
+{
+    send(Command::FirmwareUpdateAnswered{answer});
+}
+void Callbacks::addPlayer(const QString &text)
+{
+    send(Command::AddPlayerByAddress{text});
+}
+void Callbacks::forgetPlayer(const QString &address)
+{
+    sendForAddress<Command::ForgetPlayer>(address);
+}
+void Callbacks::selectPlayer(const QString &address)
+{
+    sendForAddress<Command::SelectPlayer>(address);
+}
+void Callbacks::ungroupPlayer(const QString &address)
+{
+    sendForAddress<Command::Ungroup>(address);
+}
+void Callbacks::groupAll()
+{
+    send(Command::GroupAll{});
+}
+void Callbacks::pauseAll()
+{
+    send(Command::PauseAll{});
+}
 
-void Callbacks::playPause(const QString &address) { sendTransport(address, TransportCommand::Toggle{}); }
-void Callbacks::nextTrack(const QString &address) { sendTransport(address, TransportCommand::Next{}); }
-void Callbacks::previousTrack(const QString &address) { sendTransport(address, TransportCommand::Previous{}); }
+void Callbacks::playPause(const QString &address)
+{
+    sendTransport(address, TransportCommand::Toggle{});
+}
+void Callbacks::nextTrack(const QString &address)
+{
+    sendTransport(address, TransportCommand::Next{});
+}
+void Callbacks::previousTrack(const QString &address)
+{
+    sendTransport(address, TransportCommand::Previous{});
+}
 
 void Callbacks::seek(const QString &address, int seconds)
 {
@@ -92,17 +125,47 @@ void Callbacks::setVolume(const QString &address, int level)
     sendTransport(address, TransportCommand::Volume{level});
 }
 
-void Callbacks::toggleShuffle(const QString &address) { sendForAddress<Command::ToggleShuffle>(address); }
-void Callbacks::toggleMute(const QString &address) { sendForAddress<Command::ToggleMute>(address); }
-void Callbacks::cycleRepeat(const QString &address) { sendForAddress<Command::CycleRepeat>(address); }
+void Callbacks::toggleShuffle(const QString &address)
+{
+    sendForAddress<Command::ToggleShuffle>(address);
+}
+void Callbacks::toggleMute(const QString &address)
+{
+    sendForAddress<Command::ToggleMute>(address);
+}
+void Callbacks::cycleRepeat(const QString &address)
+{
+    sendForAddress<Command::CycleRepeat>(address);
+}
 
-void Callbacks::refreshSources() { send(Command::RefreshSources{}); }
-void Callbacks::chooseService(int row) { send(Command::ChooseService{atLeastZero(row)}); }
-void Callbacks::browseRowMenu(int row) { send(Command::OpenRowMenu{atLeastZero(row)}); }
-void Callbacks::openNavItem(int section, int item) { send(Command::OpenNavItem{section, item}); }
-void Callbacks::search(const QString &text) { send(Command::Search{text}); }
-void Callbacks::rememberSearch(const QString &text) { send(Command::RememberSearch{text}); }
-void Callbacks::clearRecentSearches() { send(Command::ClearRecentSearches{}); }
+void Callbacks::refreshSources()
+{
+    send(Command::RefreshSources{});
+}
+void Callbacks::chooseService(int row)
+{
+    send(Command::ChooseService{atLeastZero(row)});
+}
+void Callbacks::browseRowMenu(int row)
+{
+    send(Command::OpenRowMenu{atLeastZero(row)});
+}
+void Callbacks::openNavItem(int section, int item)
+{
+    send(Command::OpenNavItem{section, item});
+}
+void Callbacks::search(const QString &text)
+{
+    send(Command::Search{text});
+}
+void Callbacks::rememberSearch(const QString &text)
+{
+    send(Command::RememberSearch{text});
+}
+void Callbacks::clearRecentSearches()
+{
+    send(Command::ClearRecentSearches{});
+}
 
 void Callbacks::pressBrowseRow(int row)
 {
@@ -116,8 +179,14 @@ void Callbacks::pressInfoButton(int row)
         send(Command::PressInfoButton{quint64(row)});
 }
 
-void Callbacks::toggleNowPlaying() { send(Command::ToggleNowPlaying{}); }
-void Callbacks::loadMoreRows() { send(Command::LoadMoreRows{}); }
+void Callbacks::toggleNowPlaying()
+{
+    send(Command::ToggleNowPlaying{});
+}
+void Callbacks::loadMoreRows()
+{
+    send(Command::LoadMoreRows{});
+}
 
 void Callbacks::rowsVisible(int first, int last)
 {
@@ -125,12 +194,30 @@ void Callbacks::rowsVisible(int first, int last)
     send(Command::VisibleRowsChanged{from, std::max(from, atLeastZero(last))});
 }
 
-void Callbacks::jumpToLetter(const QString &text) { send(Command::JumpToLetter{text}); }
-void Callbacks::openSearch() { send(Command::OpenSearch{}); }
-void Callbacks::jumpToListEnd(bool toEnd) { send(Command::JumpToListEnd{toEnd}); }
-void Callbacks::runNowPlayingAction(const QString &name) { send(Command::RunNowPlayingAction{name}); }
-void Callbacks::nowPlayingMenu() { send(Command::OpenNowPlayingMenu{}); }
-void Callbacks::answerQuestion(bool answer) { send(Command::AnswerConfirmation{answer}); }
+void Callbacks::jumpToLetter(const QString &text)
+{
+    send(Command::JumpToLetter{text});
+}
+void Callbacks::openSearch()
+{
+    send(Command::OpenSearch{});
+}
+void Callbacks::jumpToListEnd(bool toEnd)
+{
+    send(Command::JumpToListEnd{toEnd});
+}
+void Callbacks::runNowPlayingAction(const QString &name)
+{
+    send(Command::RunNowPlayingAction{name});
+}
+void Callbacks::nowPlayingMenu()
+{
+    send(Command::OpenNowPlayingMenu{});
+}
+void Callbacks::answerQuestion(bool answer)
+{
+    send(Command::AnswerConfirmation{answer});
+}
 
 void Callbacks::chooseMenuItem(int row)
 {
@@ -138,12 +225,27 @@ void Callbacks::chooseMenuItem(int row)
     send(Command::ChooseMenuItem{row < 0 ? std::numeric_limits<quint64>::max() : quint64(row)});
 }
 
-void Callbacks::goBack() { send(Command::GoBack{}); }
+void Callbacks::goBack()
+{
+    send(Command::GoBack{});
+}
 
-void Callbacks::openSettings() { send(Command::OpenSettings{std::nullopt, SettingsOpen::Root{}}); }
-void Callbacks::openHelp() { send(Command::OpenHelp{}); }
-void Callbacks::pressSetting(int row) { send(Command::PressSettingRow{atLeastZero(row)}); }
-void Callbacks::toggleSetting(int row) { send(Command::ChangeSetting{atLeastZero(row), SettingInput::Pressed{}}); }
+void Callbacks::openSettings()
+{
+    send(Command::OpenSettings{std::nullopt, SettingsOpen::Root{}});
+}
+void Callbacks::openHelp()
+{
+    send(Command::OpenHelp{});
+}
+void Callbacks::pressSetting(int row)
+{
+    send(Command::PressSettingRow{atLeastZero(row)});
+}
+void Callbacks::toggleSetting(int row)
+{
+    send(Command::ChangeSetting{atLeastZero(row), SettingInput::Pressed{}});
+}
 
 void Callbacks::chooseSettingOption(int row, int option)
 {
@@ -166,19 +268,37 @@ void Callbacks::editSettingText(int row, const QString &text)
     send(Command::EditSettingText{atLeastZero(row), text});
 }
 
-void Callbacks::cancelRowEdit(int row) { send(Command::CancelRowEdit{atLeastZero(row)}); }
+void Callbacks::cancelRowEdit(int row)
+{
+    send(Command::CancelRowEdit{atLeastZero(row)});
+}
 
-void Callbacks::openStations() { send(Command::OpenStations{}); }
-void Callbacks::editStations() { send(Command::ToggleStationEditing{}); }
-void Callbacks::addStation(const QString &name, const QString &address) { send(Command::AddStation{name, address}); }
-void Callbacks::playStation(int row) { send(Command::PlayStation{atLeastZero(row)}); }
+void Callbacks::openStations()
+{
+    send(Command::OpenStations{});
+}
+void Callbacks::editStations()
+{
+    send(Command::ToggleStationEditing{});
+}
+void Callbacks::addStation(const QString &name, const QString &address)
+{
+    send(Command::AddStation{name, address});
+}
+void Callbacks::playStation(int row)
+{
+    send(Command::PlayStation{atLeastZero(row)});
+}
 void Callbacks::renameStation(int row, const QString &name)
 {
     // A torn-down delegate reports -1: it must not rename the first station.
     if (row >= 0)
         send(Command::RenameStation{quint64(row), name});
 }
-void Callbacks::saveStations() { send(Command::SaveStations{}); }
+void Callbacks::saveStations()
+{
+    send(Command::SaveStations{});
+}
 void Callbacks::removeStation(int row)
 {
     if (row >= 0)
@@ -190,9 +310,18 @@ void Callbacks::moveStation(int from, int to)
         send(Command::MoveStation{quint64(from), quint64(to)});
 }
 
-void Callbacks::queueRowMenu(int row) { send(Command::OpenQueueItemMenu{atLeastZero32(row)}); }
-void Callbacks::chooseQueueMenuItem(int row) { send(Command::ChooseQueueMenuItem{atLeastZero(row)}); }
-void Callbacks::loadMoreQueue() { send(Command::LoadMoreQueue{}); }
+void Callbacks::queueRowMenu(int row)
+{
+    send(Command::OpenQueueItemMenu{atLeastZero32(row)});
+}
+void Callbacks::chooseQueueMenuItem(int row)
+{
+    send(Command::ChooseQueueMenuItem{atLeastZero(row)});
+}
+void Callbacks::loadMoreQueue()
+{
+    send(Command::LoadMoreQueue{});
+}
 
 void Callbacks::moveQueueRow(int from, int to)
 {
@@ -206,7 +335,10 @@ void Callbacks::removeQueueRow(int row)
         send(Command::RemoveQueueRow{quint32(row)});
 }
 
-void Callbacks::saveQueue(const QString &name) { send(Command::SaveQueue{name}); }
+void Callbacks::saveQueue(const QString &name)
+{
+    send(Command::SaveQueue{name});
+}
 
 void Callbacks::queueRowAction(int row)
 {
@@ -224,13 +356,19 @@ void Callbacks::setAlarmStop(int hour, int minute)
     send(Command::EditAlarm{AlarmEdit::SetStop{limited(hour, 23), limited(minute, 59)}});
 }
 
-void Callbacks::toggleAlarmDay(int day) { send(Command::EditAlarm{AlarmEdit::ToggleDay{atLeastZero(day)}}); }
+void Callbacks::toggleAlarmDay(int day)
+{
+    send(Command::EditAlarm{AlarmEdit::ToggleDay{atLeastZero(day)}});
+}
 
 void Callbacks::moveSection(int from, int to)
 {
     if (from >= 0 && to >= 0)
         send(Command::MoveSection{quint64(from), quint64(to)});
 }
-void Callbacks::saveOrder() { send(Command::SaveSectionOrder{}); }
+void Callbacks::saveOrder()
+{
+    send(Command::SaveSectionOrder{});
+}
 
 } // namespace corvale

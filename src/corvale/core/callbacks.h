@@ -20,8 +20,7 @@ int roundToInt(double value);
 // address text does not parse, or whose row is negative where a negative row
 // means nothing, sends nothing and says nothing. Texts are passed on exactly
 // as the window gave them.
-class Callbacks : public WindowCallbacks
-{
+class Callbacks : public WindowCallbacks {
 public:
     using Sink = std::function<void(Command)>;
 

@@ -29,8 +29,7 @@ namespace corvale {
 template <typename T>
 class Channel {
 public:
-    explicit Channel(QObject *receiverContext)
-        : m_state(std::make_shared<State>())
+    explicit Channel(QObject *receiverContext) : m_state(std::make_shared<State>())
     {
         Q_ASSERT(receiverContext);
         m_state->context = receiverContext;
@@ -101,7 +100,8 @@ private:
             return;
         m_state->wakePending = true;
         std::weak_ptr<State> weak = m_state;
-        QMetaObject::invokeMethod(m_state->context, [weak] { wake(weak); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_state->context, [weak] { wake(weak); }, Qt::QueuedConnection);
     }
 
     static void wake(const std::weak_ptr<State> &weak)

@@ -35,8 +35,7 @@ QString flag(bool on)
 }
 
 template <typename Number>
-    requires std::is_integral_v<Number>
-QString number(Number value)
+requires std::is_integral_v<Number> QString number(Number value)
 {
     return QString::number(value);
 }
@@ -68,10 +67,7 @@ struct PayloadWriter {
             return QStringLiteral("<%1 chars>").arg(value.size());
         return u'"' + value + u'"';
     }
-    QString text(const std::optional<QString> &value) const
-    {
-        return value ? text(*value) : QStringLiteral("none");
-    }
+    QString text(const std::optional<QString> &value) const { return value ? text(*value) : QStringLiteral("none"); }
     static QString address(const PlayerAddress &value) { return value.toString(); }
 
     template <typename Variant>
@@ -87,11 +83,7 @@ struct PayloadWriter {
 
     // Alternatives without payload write nothing; every other one needs its own line below.
     template <typename T>
-        requires std::is_empty_v<T>
-    QStringList operator()(const T &) const
-    {
-        return {};
-    }
+    requires std::is_empty_v<T> QStringList operator()(const T &) const { return {}; }
 
     QStringList operator()(const TransportCommand::Seek &v) const { return {number(v.seconds)}; }
     QStringList operator()(const TransportCommand::PlayQueueIndex &v) const { return {number(v.index)}; }
@@ -129,10 +121,7 @@ struct PayloadWriter {
     QStringList operator()(const Command::SelectPlayer &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::PlayerChanged &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::PlayerMoved &v) const { return {address(v.from), address(v.to)}; }
-    QStringList operator()(const Command::Transport &v) const
-    {
-        return {address(v.address), (*this)(v.command)};
-    }
+    QStringList operator()(const Command::Transport &v) const { return {address(v.address), (*this)(v.command)}; }
     QStringList operator()(const Command::Ungroup &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::ToggleShuffle &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::ToggleMute &v) const { return {address(v.address)}; }
@@ -152,10 +141,7 @@ struct PayloadWriter {
     QStringList operator()(const Command::RememberSearch &v) const { return {text(v.text)}; }
     QStringList operator()(const Command::PressBrowseRow &v) const { return {number(v.row)}; }
     QStringList operator()(const Command::PressInfoButton &v) const { return {number(v.index)}; }
-    QStringList operator()(const Command::VisibleRowsChanged &v) const
-    {
-        return {number(v.first), number(v.last)};
-    }
+    QStringList operator()(const Command::VisibleRowsChanged &v) const { return {number(v.first), number(v.last)}; }
     QStringList operator()(const Command::JumpToLetter &v) const { return {text(v.letter)}; }
     QStringList operator()(const Command::JumpToListEnd &v) const { return {flag(v.toEnd)}; }
     QStringList operator()(const Command::RunNowPlayingAction &v) const { return {text(v.name)}; }
@@ -183,10 +169,7 @@ struct PayloadWriter {
     QStringList operator()(const Command::ChooseAlarmSource &v) const { return {number(v.row)}; }
     QStringList operator()(const Command::ChooseMenuItem &v) const { return {number(v.entry)}; }
     QStringList operator()(const Command::MoveSection &v) const { return {number(v.from), number(v.to)}; }
-    QStringList operator()(const Command::OpenServicesPage &v) const
-    {
-        return {address(v.address), flag(v.reload)};
-    }
+    QStringList operator()(const Command::OpenServicesPage &v) const { return {address(v.address), flag(v.reload)}; }
     QStringList operator()(const Command::OpenSharesPage &v) const { return {address(v.address), flag(v.reload)}; }
     QStringList operator()(const Command::SubmitSharesForm &v) const { return {number(v.row)}; }
     QStringList operator()(const Command::OpenPlayerPage &v) const

@@ -21,14 +21,14 @@ namespace detail {
 template <typename T, typename Variant>
 struct IsAlternative : std::false_type {};
 template <typename T, typename... Alternatives>
-struct IsAlternative<T, std::variant<Alternatives...>>
-    : std::bool_constant<(std::is_same_v<T, Alternatives> || ...)> {};
+struct IsAlternative<T, std::variant<Alternatives...>> : std::bool_constant<(std::is_same_v<T, Alternatives> || ...)> {
+};
 } // namespace detail
 
 // What each alternative of the message variants below carries beside its payload: its name for
 // the log form, spelled once with the type, and comparison by content.
-#define CORVALE_ALTERNATIVE(Name)                                                                  \
-    static constexpr const char *typeName = #Name;                                                 \
+#define CORVALE_ALTERNATIVE(Name)                                                                                      \
+    static constexpr const char *typeName = #Name;                                                                     \
     bool operator==(const Name &) const = default
 
 // True when T (without reference or const) is one of the alternatives of Variant;
@@ -43,12 +43,24 @@ QString repeatModeName(RepeatMode mode);
 
 // One playback request to one player.
 struct TransportCommand {
-    struct Play { CORVALE_ALTERNATIVE(Play); };
-    struct Pause { CORVALE_ALTERNATIVE(Pause); };
-    struct Toggle { CORVALE_ALTERNATIVE(Toggle); };
-    struct Stop { CORVALE_ALTERNATIVE(Stop); };
-    struct Next { CORVALE_ALTERNATIVE(Next); };
-    struct Previous { CORVALE_ALTERNATIVE(Previous); };
+    struct Play {
+        CORVALE_ALTERNATIVE(Play);
+    };
+    struct Pause {
+        CORVALE_ALTERNATIVE(Pause);
+    };
+    struct Toggle {
+        CORVALE_ALTERNATIVE(Toggle);
+    };
+    struct Stop {
+        CORVALE_ALTERNATIVE(Stop);
+    };
+    struct Next {
+        CORVALE_ALTERNATIVE(Next);
+    };
+    struct Previous {
+        CORVALE_ALTERNATIVE(Previous);
+    };
     struct Seek {
         quint32 seconds = 0; // from the start of the track
         CORVALE_ALTERNATIVE(Seek);
@@ -73,17 +85,23 @@ struct TransportCommand {
         bool on = false;
         CORVALE_ALTERNATIVE(Mute);
     };
-    struct Sleep { CORVALE_ALTERNATIVE(Sleep); };
+    struct Sleep {
+        CORVALE_ALTERNATIVE(Sleep);
+    };
 
-    using Variant = std::variant<Play, Pause, Toggle, Stop, Next, Previous, Seek, PlayQueueIndex, Volume,
-                                 Shuffle, Repeat, Mute, Sleep>;
+    using Variant = std::variant<Play, Pause, Toggle, Stop, Next, Previous, Seek, PlayQueueIndex, Volume, Shuffle,
+                                 Repeat, Mute, Sleep>;
 
     TransportCommand() = default;
     template <AlternativeOf<Variant> T>
-    TransportCommand(T &&alternative) : value(std::forward<T>(alternative)) {}
+    TransportCommand(T &&alternative) : value(std::forward<T>(alternative))
+    {}
 
     template <typename T>
-    const T *as() const { return std::get_if<T>(&value); }
+    const T *as() const
+    {
+        return std::get_if<T>(&value);
+    }
 
     // The log form: "Toggle", "Seek(95)", "Volume(-5)", "Repeat(One)", "Shuffle(true)".
     QString text() const;
@@ -95,7 +113,9 @@ struct TransportCommand {
 
 // What a row of a settings-style page received.
 struct SettingInput {
-    struct Pressed { CORVALE_ALTERNATIVE(Pressed); };
+    struct Pressed {
+        CORVALE_ALTERNATIVE(Pressed);
+    };
     struct Chosen {
         quint64 index = 0; // of the option chosen in a list row
         CORVALE_ALTERNATIVE(Chosen);
@@ -115,10 +135,14 @@ struct SettingInput {
 
     SettingInput() = default;
     template <AlternativeOf<Variant> T>
-    SettingInput(T &&alternative) : value(std::forward<T>(alternative)) {}
+    SettingInput(T &&alternative) : value(std::forward<T>(alternative))
+    {}
 
     template <typename T>
-    const T *as() const { return std::get_if<T>(&value); }
+    const T *as() const
+    {
+        return std::get_if<T>(&value);
+    }
 
     bool operator==(const SettingInput &) const = default;
 
@@ -128,7 +152,9 @@ struct SettingInput {
 // How the result of reading settings is placed.
 struct SettingsOpen {
     // The chosen player's settings as a new settings page.
-    struct Root { CORVALE_ALTERNATIVE(Root); };
+    struct Root {
+        CORVALE_ALTERNATIVE(Root);
+    };
     // A deeper level pushed onto that player's shown settings page.
     struct Group {
         PlayerAddress address;
@@ -144,10 +170,14 @@ struct SettingsOpen {
 
     SettingsOpen() = default;
     template <AlternativeOf<Variant> T>
-    SettingsOpen(T &&alternative) : value(std::forward<T>(alternative)) {}
+    SettingsOpen(T &&alternative) : value(std::forward<T>(alternative))
+    {}
 
     template <typename T>
-    const T *as() const { return std::get_if<T>(&value); }
+    const T *as() const
+    {
+        return std::get_if<T>(&value);
+    }
 
     bool operator==(const SettingsOpen &) const = default;
 
@@ -157,7 +187,7 @@ struct SettingsOpen {
 // One change to the alarm editor's draft.
 struct AlarmEdit {
     struct SetStart {
-        quint8 hour = 0;   // 0-23
+        quint8 hour = 0; // 0-23
         quint8 minute = 0; // 0-59
         CORVALE_ALTERNATIVE(SetStart);
     };
@@ -200,10 +230,14 @@ struct AlarmEdit {
 
     AlarmEdit() = default;
     template <AlternativeOf<Variant> T>
-    AlarmEdit(T &&alternative) : value(std::forward<T>(alternative)) {}
+    AlarmEdit(T &&alternative) : value(std::forward<T>(alternative))
+    {}
 
     template <typename T>
-    const T *as() const { return std::get_if<T>(&value); }
+    const T *as() const
+    {
+        return std::get_if<T>(&value);
+    }
 
     bool operator==(const AlarmEdit &) const = default;
 
@@ -226,10 +260,14 @@ struct PlaylistTarget {
 
     PlaylistTarget() = default;
     template <AlternativeOf<Variant> T>
-    PlaylistTarget(T &&alternative) : value(std::forward<T>(alternative)) {}
+    PlaylistTarget(T &&alternative) : value(std::forward<T>(alternative))
+    {}
 
     template <typename T>
-    const T *as() const { return std::get_if<T>(&value); }
+    const T *as() const
+    {
+        return std::get_if<T>(&value);
+    }
 
     bool operator==(const PlaylistTarget &) const = default;
 
@@ -239,10 +277,11 @@ struct PlaylistTarget {
 // Every request that reaches the command loop. The alternatives are in their
 // fixed order: index() is a variant's position (GoBack is 79). Rows count from
 // 0 in the order the window shows them. The message owns all of its payload.
-class Command
-{
+class Command {
 public:
-    struct LookForPlayers { CORVALE_ALTERNATIVE(LookForPlayers); };
+    struct LookForPlayers {
+        CORVALE_ALTERNATIVE(LookForPlayers);
+    };
     struct FirmwareWaiting {
         PlayerAddress address; // a player with newer firmware
         CORVALE_ALTERNATIVE(FirmwareWaiting);
@@ -301,7 +340,9 @@ public:
         PlayerAddress address;
         CORVALE_ALTERNATIVE(CycleRepeat);
     };
-    struct RefreshSources { CORVALE_ALTERNATIVE(RefreshSources); };
+    struct RefreshSources {
+        CORVALE_ALTERNATIVE(RefreshSources);
+    };
     struct SourcesChanged {
         PlayerAddress address; // acted on only for the chosen player
         CORVALE_ALTERNATIVE(SourcesChanged);
@@ -323,7 +364,9 @@ public:
         SettingsOpen open;
         CORVALE_ALTERNATIVE(OpenSettings);
     };
-    struct OpenHelp { CORVALE_ALTERNATIVE(OpenHelp); };
+    struct OpenHelp {
+        CORVALE_ALTERNATIVE(OpenHelp);
+    };
     struct CheckForUpgrade {
         quint64 origin = 0; // 0, 1, 2 (Help, Browse, NowPlaying) or 9100 (the details page's row)
         CORVALE_ALTERNATIVE(CheckForUpgrade);
@@ -367,8 +410,12 @@ public:
         quint64 index = 0; // of the button in the browse header
         CORVALE_ALTERNATIVE(PressInfoButton);
     };
-    struct ToggleNowPlaying { CORVALE_ALTERNATIVE(ToggleNowPlaying); };
-    struct LoadMoreRows { CORVALE_ALTERNATIVE(LoadMoreRows); };
+    struct ToggleNowPlaying {
+        CORVALE_ALTERNATIVE(ToggleNowPlaying);
+    };
+    struct LoadMoreRows {
+        CORVALE_ALTERNATIVE(LoadMoreRows);
+    };
     struct VisibleRowsChanged {
         quint64 first = 0;
         quint64 last = 0; // never below first
@@ -378,18 +425,26 @@ public:
         QString letter;
         CORVALE_ALTERNATIVE(JumpToLetter);
     };
-    struct OpenSearch { CORVALE_ALTERNATIVE(OpenSearch); };
+    struct OpenSearch {
+        CORVALE_ALTERNATIVE(OpenSearch);
+    };
     struct JumpToListEnd {
         bool toEnd = false; // false: the start of the list
         CORVALE_ALTERNATIVE(JumpToListEnd);
     };
-    struct LoadMoreQueue { CORVALE_ALTERNATIVE(LoadMoreQueue); };
+    struct LoadMoreQueue {
+        CORVALE_ALTERNATIVE(LoadMoreQueue);
+    };
     struct RunNowPlayingAction {
         QString name;
         CORVALE_ALTERNATIVE(RunNowPlayingAction);
     };
-    struct OpenStations { CORVALE_ALTERNATIVE(OpenStations); };
-    struct ToggleStationEditing { CORVALE_ALTERNATIVE(ToggleStationEditing); };
+    struct OpenStations {
+        CORVALE_ALTERNATIVE(OpenStations);
+    };
+    struct ToggleStationEditing {
+        CORVALE_ALTERNATIVE(ToggleStationEditing);
+    };
     struct AddStation {
         QString name;
         QString address;
@@ -404,7 +459,9 @@ public:
         QString name;
         CORVALE_ALTERNATIVE(RenameStation);
     };
-    struct SaveStations { CORVALE_ALTERNATIVE(SaveStations); };
+    struct SaveStations {
+        CORVALE_ALTERNATIVE(SaveStations);
+    };
     struct RemoveStation {
         quint64 row = 0;
         CORVALE_ALTERNATIVE(RemoveStation);
@@ -414,7 +471,9 @@ public:
         quint64 to = 0;
         CORVALE_ALTERNATIVE(MoveStation);
     };
-    struct ClearRecentSearches { CORVALE_ALTERNATIVE(ClearRecentSearches); };
+    struct ClearRecentSearches {
+        CORVALE_ALTERNATIVE(ClearRecentSearches);
+    };
     struct ChoosePlaylist {
         quint64 row = 0;
         CORVALE_ALTERNATIVE(ChoosePlaylist);
@@ -437,7 +496,9 @@ public:
         quint64 entry = 0;
         CORVALE_ALTERNATIVE(ChooseQueueMenuItem);
     };
-    struct OpenNowPlayingMenu { CORVALE_ALTERNATIVE(OpenNowPlayingMenu); };
+    struct OpenNowPlayingMenu {
+        CORVALE_ALTERNATIVE(OpenNowPlayingMenu);
+    };
     struct OpenAlarms {
         PlayerAddress address;
         CORVALE_ALTERNATIVE(OpenAlarms);
@@ -460,13 +521,19 @@ public:
         AlarmEdit edit;
         CORVALE_ALTERNATIVE(EditAlarm);
     };
-    struct LoadAlarmSources { CORVALE_ALTERNATIVE(LoadAlarmSources); };
+    struct LoadAlarmSources {
+        CORVALE_ALTERNATIVE(LoadAlarmSources);
+    };
     struct ChooseAlarmSource {
         quint64 row = 0;
         CORVALE_ALTERNATIVE(ChooseAlarmSource);
     };
-    struct SaveAlarm { CORVALE_ALTERNATIVE(SaveAlarm); };
-    struct DeleteAlarm { CORVALE_ALTERNATIVE(DeleteAlarm); };
+    struct SaveAlarm {
+        CORVALE_ALTERNATIVE(SaveAlarm);
+    };
+    struct DeleteAlarm {
+        CORVALE_ALTERNATIVE(DeleteAlarm);
+    };
     struct ChooseMenuItem {
         quint64 entry = 0; // the largest value names no entry
         CORVALE_ALTERNATIVE(ChooseMenuItem);
@@ -476,9 +543,15 @@ public:
         quint64 to = 0;
         CORVALE_ALTERNATIVE(MoveSection);
     };
-    struct SaveSectionOrder { CORVALE_ALTERNATIVE(SaveSectionOrder); };
-    struct GroupAll { CORVALE_ALTERNATIVE(GroupAll); };
-    struct PauseAll { CORVALE_ALTERNATIVE(PauseAll); };
+    struct SaveSectionOrder {
+        CORVALE_ALTERNATIVE(SaveSectionOrder);
+    };
+    struct GroupAll {
+        CORVALE_ALTERNATIVE(GroupAll);
+    };
+    struct PauseAll {
+        CORVALE_ALTERNATIVE(PauseAll);
+    };
     struct OpenServicesPage {
         PlayerAddress address;
         bool reload = false; // false when first opened, true when read again
@@ -525,25 +598,23 @@ public:
         quint64 index = 0; // of the queue pane action
         CORVALE_ALTERNATIVE(QueueRowAction);
     };
-    struct GoBack { CORVALE_ALTERNATIVE(GoBack); };
+    struct GoBack {
+        CORVALE_ALTERNATIVE(GoBack);
+    };
 
     using Variant = std::variant<
         LookForPlayers, FirmwareWaiting, FirmwareOfferAnswered, ConfirmFirmwareUpdate, FirmwareUpdateAnswered,
-        AddPlayerByAddress, ForgetPlayer, SelectPlayer, PlayerChanged, PlayerMoved,
-        Transport, Ungroup, ToggleShuffle, ToggleMute, CycleRepeat,
-        RefreshSources, SourcesChanged, ChooseService, OpenRowMenu, OpenQueueItemMenu,
-        OpenSettings, OpenHelp, CheckForUpgrade, PressSettingRow, ChangeSetting,
-        EditSettingText, CancelRowEdit, OpenNavItem, Search, RememberSearch,
-        PressBrowseRow, PressInfoButton, ToggleNowPlaying, LoadMoreRows, VisibleRowsChanged,
-        JumpToLetter, OpenSearch, JumpToListEnd, LoadMoreQueue, RunNowPlayingAction,
-        OpenStations, ToggleStationEditing, AddStation, PlayStation, RenameStation,
-        SaveStations, RemoveStation, MoveStation, ClearRecentSearches, ChoosePlaylist,
-        AddToNewPlaylist, AddToPlaylist, AnswerConfirmation, ChooseQueueMenuItem, OpenNowPlayingMenu,
-        OpenAlarms, ChangeAlarmInLane, OpenAlarmEditor, NewAlarm, EditAlarm,
-        LoadAlarmSources, ChooseAlarmSource, SaveAlarm, DeleteAlarm, ChooseMenuItem,
-        MoveSection, SaveSectionOrder, GroupAll, PauseAll, OpenServicesPage,
-        OpenSharesPage, SubmitSharesForm, OpenPlayerPage, ChangeFormField, SubmitForm,
-        MoveQueueRow, RemoveQueueRow, SaveQueue, QueueRowAction, GoBack>;
+        AddPlayerByAddress, ForgetPlayer, SelectPlayer, PlayerChanged, PlayerMoved, Transport, Ungroup, ToggleShuffle,
+        ToggleMute, CycleRepeat, RefreshSources, SourcesChanged, ChooseService, OpenRowMenu, OpenQueueItemMenu,
+        OpenSettings, OpenHelp, CheckForUpgrade, PressSettingRow, ChangeSetting, EditSettingText, CancelRowEdit,
+        OpenNavItem, Search, RememberSearch, PressBrowseRow, PressInfoButton, ToggleNowPlaying, LoadMoreRows,
+        VisibleRowsChanged, JumpToLetter, OpenSearch, JumpToListEnd, LoadMoreQueue, RunNowPlayingAction, OpenStations,
+        ToggleStationEditing, AddStation, PlayStation, RenameStation, SaveStations, RemoveStation, MoveStation,
+        ClearRecentSearches, ChoosePlaylist, AddToNewPlaylist, AddToPlaylist, AnswerConfirmation, ChooseQueueMenuItem,
+        OpenNowPlayingMenu, OpenAlarms, ChangeAlarmInLane, OpenAlarmEditor, NewAlarm, EditAlarm, LoadAlarmSources,
+        ChooseAlarmSource, SaveAlarm, DeleteAlarm, ChooseMenuItem, MoveSection, SaveSectionOrder, GroupAll, PauseAll,
+        OpenServicesPage, OpenSharesPage, SubmitSharesForm, OpenPlayerPage, ChangeFormField, SubmitForm, MoveQueueRow,
+        RemoveQueueRow, SaveQueue, QueueRowAction, GoBack>;
 
     // Text payloads are left out of the log form by default: a typed setting
     // or form field may be a password, a station address may carry a key.
@@ -552,7 +623,8 @@ public:
     // LookForPlayers; it exists so that the type can travel in queued calls.
     Command() = default;
     template <AlternativeOf<Variant> T>
-    Command(T &&alternative) : m_value(std::forward<T>(alternative)) {}
+    Command(T &&alternative) : m_value(std::forward<T>(alternative))
+    {}
 
     // The variant's position in the fixed order.
     std::size_t index() const { return m_value.index(); }
@@ -560,9 +632,15 @@ public:
     QString name() const;
 
     template <typename T>
-    bool is() const { return std::holds_alternative<T>(m_value); }
+    bool is() const
+    {
+        return std::holds_alternative<T>(m_value);
+    }
     template <typename T>
-    const T *as() const { return std::get_if<T>(&m_value); }
+    const T *as() const
+    {
+        return std::get_if<T>(&m_value);
+    }
 
     const Variant &value() const { return m_value; }
     Variant &value() { return m_value; }

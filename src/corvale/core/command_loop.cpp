@@ -5,8 +5,8 @@
 #include "corvale/core/queue_reading.h"
 #include "corvale/core/recent_searches.h"
 #include "corvale/core/section_order.h"
-#include "corvale/core/stations_page.h"
 #include "corvale/core/signal.h"
+#include "corvale/core/stations_page.h"
 #include "log/log.h"
 
 namespace corvale {

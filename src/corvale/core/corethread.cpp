@@ -5,10 +5,7 @@
 
 namespace corvale {
 
-CoreThread::CoreThread()
-    : m_thread(new QThread)
-    , m_context(new QObject)
-    , m_control(new QObject)
+CoreThread::CoreThread() : m_thread(new QThread), m_context(new QObject), m_control(new QObject)
 {
     m_thread->setObjectName(QStringLiteral("core"));
     m_context->moveToThread(m_thread);

@@ -46,11 +46,12 @@ public:
         if (QThread::currentThread() == m_thread)
             return closure();
         if constexpr (std::is_void_v<Result>) {
-            QMetaObject::invokeMethod(m_context, [&closure] { closure(); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context, [&closure] { closure(); }, Qt::BlockingQueuedConnection);
         } else {
             std::optional<Result> result;
-            QMetaObject::invokeMethod(m_context, [&closure, &result] { result.emplace(closure()); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context, [&closure, &result] { result.emplace(closure()); }, Qt::BlockingQueuedConnection);
             return std::move(*result);
         }
     }

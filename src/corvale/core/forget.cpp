@@ -61,9 +61,8 @@ bool forgetPlayer(const AppContextPtr &context, const PlayerAddress &player)
         navCleared = true;
     }
 
-    std::erase_if(ctx.announcedMacs, [&player](const auto &entry) {
-        return entry.first == player || entry.second.earlier == player;
-    });
+    std::erase_if(ctx.announcedMacs,
+                  [&player](const auto &entry) { return entry.first == player || entry.second.earlier == player; });
 
     const PlayerAddress &stored = player;
     if (ctx.knownPlayers.removeIf([&stored](const KnownPlayer &entry) { return entry.address == stored; }) > 0)

@@ -19,9 +19,12 @@ BackStep toBrowse(AppState &state)
 PageKind openerOf(PageKind::Details::OpenedFrom from)
 {
     switch (from) {
-    case PageKind::Details::OpenedFrom::Browse: return PageKind::Browse{};
-    case PageKind::Details::OpenedFrom::NowPlaying: return PageKind::NowPlaying{};
-    case PageKind::Details::OpenedFrom::Help: break;
+    case PageKind::Details::OpenedFrom::Browse:
+        return PageKind::Browse{};
+    case PageKind::Details::OpenedFrom::NowPlaying:
+        return PageKind::NowPlaying{};
+    case PageKind::Details::OpenedFrom::Help:
+        break;
     }
     return PageKind::Help{};
 }

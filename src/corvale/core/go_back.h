@@ -7,10 +7,10 @@ namespace corvale {
 
 // What one step back changed.
 enum class BackStep {
-    Nothing,      // the first browse screen (or none): nothing to undo
+    Nothing, // the first browse screen (or none): nothing to undo
     ScreenPopped, // a browse screen was dropped; listSerial moved on
-    WithinPage,   // a sub-page, picker level, editor or edit mode was left; same page
-    PageLeft,     // another page is shown; pageSerial moved on
+    WithinPage, // a sub-page, picker level, editor or edit mode was left; same page
+    PageLeft, // another page is shown; pageSerial moved on
 };
 
 BackStep stepBack(AppState &state);

@@ -1,5 +1,5 @@
-#include "corvale/core/arms.h"
 #include "corvale/core/grouping.h"
+#include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
 
@@ -8,7 +8,10 @@ namespace corvale {
 namespace {
 constexpr const char *logTarget = "corvale_gui";
 
-bool unavailable(const PlayerRecord &record) { return !record.card.answering || record.runningUpgrade; }
+bool unavailable(const PlayerRecord &record)
+{
+    return !record.card.answering || record.runningUpgrade;
+}
 
 QCoro::Task<void> ungroupPlayer(bluos::PlayerClient client, bool grouped, PlayerAddress target, PlayerAddress chosen)
 {
@@ -115,9 +118,8 @@ void ungroup(const AppContextPtr &context, const PlayerAddress &player)
     }
     const QString reason = unavailable(*chosenRecord) ? unavailableReason(*chosenRecord, chosen->address)
                                                       : unavailableReason(*target, player);
-    context->toast(QStringLiteral("%1: %2").arg(card.grouped ? QStringLiteral("Still grouped")
-                                                             : QStringLiteral("Not grouped"),
-                                                reason));
+    context->toast(QStringLiteral("%1: %2").arg(
+        card.grouped ? QStringLiteral("Still grouped") : QStringLiteral("Not grouped"), reason));
 }
 
 void groupAll(const AppContextPtr &context)

@@ -22,13 +22,10 @@ LaneTurn Lane::takeTurn() const
 
 LaneTurn::LaneTurn(std::shared_ptr<Signal> previous, std::shared_ptr<Signal> done)
     : m_previous(std::move(previous)), m_done(std::move(done))
-{
-}
+{}
 
-LaneTurn::LaneTurn(LaneTurn &&other) noexcept
-    : m_previous(std::move(other.m_previous)), m_done(std::move(other.m_done))
-{
-}
+LaneTurn::LaneTurn(LaneTurn &&other) noexcept : m_previous(std::move(other.m_previous)), m_done(std::move(other.m_done))
+{}
 
 LaneTurn &LaneTurn::operator=(LaneTurn &&other) noexcept
 {
@@ -40,7 +37,10 @@ LaneTurn &LaneTurn::operator=(LaneTurn &&other) noexcept
     return *this;
 }
 
-LaneTurn::~LaneTurn() { release(); }
+LaneTurn::~LaneTurn()
+{
+    release();
+}
 
 void LaneTurn::release()
 {

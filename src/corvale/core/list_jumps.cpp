@@ -124,8 +124,7 @@ std::optional<quint32> listEndOffset(bool toEnd, std::optional<quint32> total, q
     return *total < page ? 0 : quint32(*total - page);
 }
 
-bool applyJumpedPage(AppState &state, const bluos::Screen &page, quint32 offset, quint64 listSerial,
-                     quint64 jumpSerial)
+bool applyJumpedPage(AppState &state, const bluos::Screen &page, quint32 offset, quint64 listSerial, quint64 jumpSerial)
 {
     if (listSerial != state.listSerial || jumpSerial != state.jumpSerial || state.screenStack.isEmpty())
         return false;

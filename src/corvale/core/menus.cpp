@@ -16,8 +16,8 @@ constexpr const char *logTarget = "corvale_gui";
 
 // The menu path the player's configuration names, while it is the chosen player's; else the
 // path every player answers.
-QString configuredMenuPath(const AppState &state, const std::optional<QString> &configured,
-                           const PlayerAddress &chosen, const char *fallback)
+QString configuredMenuPath(const AppState &state, const std::optional<QString> &configured, const PlayerAddress &chosen,
+                           const char *fallback)
 {
     if (configured && state.configPlayer == chosen)
         return *configured;
@@ -140,8 +140,7 @@ bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluo
         return false;
     // Switching inputs stops what plays; ask only when something does.
     const PlayerRecord *record = findPlayer(context, player);
-    const QString playState =
-        record && record->lastStatus ? record->lastStatus->state.value_or(QString()) : QString();
+    const QString playState = record && record->lastStatus ? record->lastStatus->state.value_or(QString()) : QString();
     if (playState != QLatin1String("stream") && playState != QLatin1String("play"))
         return false;
     context.state.pendingInputSwitch = PendingInputSwitch{player, action};

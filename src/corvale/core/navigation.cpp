@@ -29,7 +29,10 @@ bool configurationHeld(AppContext &context, const PlayerAddress &chosen)
     return false;
 }
 
-qsizetype atLeastZero(qint64 n) { return qsizetype(std::max<qint64>(n, 0)); }
+qsizetype atLeastZero(qint64 n)
+{
+    return qsizetype(std::max<qint64>(n, 0));
+}
 
 void runPushed(const AppContextPtr &context, const PlayerAddress &player, const bluos::ScreenAction &action)
 {
@@ -157,7 +160,10 @@ QString serviceQueryUrl(const QString &path, const QString &service)
     return (question < 0 ? path : path.left(question)) + u'?' + params.join(u'&');
 }
 
-QString titleOrInfo(const bluos::ScreenAction &action) { return action.title.value_or(QStringLiteral("Info")); }
+QString titleOrInfo(const bluos::ScreenAction &action)
+{
+    return action.title.value_or(QStringLiteral("Info"));
+}
 
 QString titleOrAddToPlaylist(const bluos::ScreenAction &action)
 {

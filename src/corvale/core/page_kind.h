@@ -83,7 +83,7 @@ struct PageKind {
         quint64 identity = 0; // from the context's player form serial
         QString title;
         std::optional<QString> note; // shown above the fields when not empty
-        bluos::WebForm form;         // the form as read: its fields and buttons, and what is sent
+        bluos::WebForm form; // the form as read: its fields and buttons, and what is sent
         QMap<QString, QString> values; // field name -> current value; a checkbox that is off has none
         // The page shown before the form, put back when the form is left; none: Browse.
         std::shared_ptr<PageKind> returnPage;
@@ -98,7 +98,7 @@ struct PageKind {
         QString screenId;
         QString title;
         QList<CustomiseEntry> entries; // in the order shown
-        qint32 presetList = 0;         // which preset list, for the presets page
+        qint32 presetList = 0; // which preset list, for the presets page
     };
     struct PlaylistPicker {
         PlayerAddress player;
@@ -122,21 +122,29 @@ struct PageKind {
     };
 
     // In this order: index() is the page's number (Browse 0 ... PresetEditor 11).
-    using Variant = std::variant<Browse, Settings, Help, Details, Report, PlayerForm, NowPlaying, Alarms,
-                                 Customise, PlaylistPicker, Stations, PresetEditor>;
+    using Variant = std::variant<Browse, Settings, Help, Details, Report, PlayerForm, NowPlaying, Alarms, Customise,
+                                 PlaylistPicker, Stations, PresetEditor>;
 
     PageKind() = default;
     template <typename T>
-        requires std::is_constructible_v<Variant, T &&>
-    PageKind(T &&page) : value(std::forward<T>(page)) {}
+    requires std::is_constructible_v<Variant, T &&> PageKind(T &&page) : value(std::forward<T>(page)) {}
 
     std::size_t index() const { return value.index(); }
     template <typename T>
-    bool is() const { return std::holds_alternative<T>(value); }
+    bool is() const
+    {
+        return std::holds_alternative<T>(value);
+    }
     template <typename T>
-    const T *as() const { return std::get_if<T>(&value); }
+    const T *as() const
+    {
+        return std::get_if<T>(&value);
+    }
     template <typename T>
-    T *as() { return std::get_if<T>(&value); }
+    T *as()
+    {
+        return std::get_if<T>(&value);
+    }
 
     // The player a page was opened for, for the pages that belong to one player (Settings,
     // Report, PlayerForm, Alarms, a presets Customise page, PlaylistPicker, PresetEditor);

@@ -36,10 +36,10 @@ using AppContextPtr = std::shared_ptr<AppContext>;
 
 // What an opened screen does to the Browse page's screen stack.
 enum class Placement {
-    Replace,    // the stack is cleared; the screen becomes its only one
-    Push,       // the screen goes on top
+    Replace, // the stack is cleared; the screen becomes its only one
+    Push, // the screen goes on top
     ReplaceTop, // the screen takes the top screen's place
-    NoScreen,   // the action opens no screen (a queue or now-playing action)
+    NoScreen, // the action opens no screen (a queue or now-playing action)
 };
 
 // A read of the top screen's long list from an offset, for a letter or list-end jump. The
@@ -101,10 +101,8 @@ struct PageTasks {
     std::function<void(AppContextPtr, PlayerAddress, QString url, Placement)> openPage;
     std::function<void(AppContextPtr, PlayerAddress, bluos::ScreenAction, Placement)> runAction;
     // Plays a now-playing action's URL (or any item link) on the chosen player.
-    std::function<void(AppContextPtr, bluos::PlayerClient, QString url, PlayerAddress chosen, quint64 epoch)>
-        playItem;
-    std::function<void(AppContextPtr, bluos::PlayerClient, QString uri, PlayerAddress chosen, quint64 epoch)>
-        rowMenu;
+    std::function<void(AppContextPtr, bluos::PlayerClient, QString url, PlayerAddress chosen, quint64 epoch)> playItem;
+    std::function<void(AppContextPtr, bluos::PlayerClient, QString uri, PlayerAddress chosen, quint64 epoch)> rowMenu;
     std::function<void(AppContextPtr, bluos::PlayerClient, QString path, quint32 row, PlayerAddress chosen,
                        quint64 epoch)>
         queueItemMenu;
@@ -116,8 +114,7 @@ struct PageTasks {
     std::function<void(AppContextPtr, bluos::PlayerClient, JumpRequest, bool toEnd)> jumpToLetter;
     // The search field's text, after the quiet time, for the chosen player (none: no player
     // chosen) as it was at the command; `serial` is the search serial the command took.
-    std::function<void(AppContextPtr, QString text, std::optional<PlayerAddress> chosen, quint64 epoch,
-                       quint64 serial)>
+    std::function<void(AppContextPtr, QString text, std::optional<PlayerAddress> chosen, quint64 epoch, quint64 serial)>
         search;
     // Opens a web link in the user's browser; the loop waits for it (a bounded time) before it
     // takes the next command.
@@ -125,8 +122,8 @@ struct PageTasks {
 
     // --- Settings, help and the player's own pages ---
     // `open` carries the payload's player for Group and Reload; `target` is whose settings are read.
-    std::function<void(AppContextPtr, bluos::PlayerClient, std::optional<QString> key, SettingsOpen open,
-                       quint64 epoch, PlayerAddress target)>
+    std::function<void(AppContextPtr, bluos::PlayerClient, std::optional<QString> key, SettingsOpen open, quint64 epoch,
+                       PlayerAddress target)>
         readSettings;
     // A help page entry (0 the web link, 1 the upgrade check, 2 diagnostics).
     std::function<void(AppContextPtr, std::optional<bluos::PlayerClient>, quint64 entry,
@@ -160,8 +157,7 @@ struct PageTasks {
         changeAlarmInLane;
     // `serial`: of the top picker level, else the draft's.
     std::function<void(AppContextPtr, bluos::PlayerClient, PlayerAddress, quint64 serial)> loadAlarmSources;
-    std::function<void(AppContextPtr, bluos::PlayerClient, PlayerAddress, quint64 serial, QString title,
-                       QString query)>
+    std::function<void(AppContextPtr, bluos::PlayerClient, PlayerAddress, quint64 serial, QString title, QString query)>
         openAlarmSourceFolder;
     std::function<void(AppContextPtr, LaneTurn, bluos::PlayerClient, bluos::Alarm draft, PlayerAddress,
                        quint64 draftSerial)>

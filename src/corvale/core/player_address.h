@@ -5,7 +5,7 @@
 
 namespace corvale {
 
-using bluos::PlayerAddress;
 using bluos::parsePlayerAddress;
+using bluos::PlayerAddress;
 
 } // namespace corvale

@@ -26,7 +26,7 @@ struct PlayerCard {
     QString trackArtist;
     QString trackAlbum;
     QString serviceLabel;
-    QString statusLine;  // filled by the players publisher in the copies it posts
+    QString statusLine; // filled by the players publisher in the copies it posts
     QString upgradeText; // set while an upgrade's progress is shown
     qint32 volume = 0;
     bool muted = false;

@@ -182,7 +182,10 @@ QString displayName(const PlayerRecord &record, const PlayerAddress &address)
 }
 
 namespace {
-bool present(const std::optional<QString> &text) { return text && !text->isEmpty(); }
+bool present(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
 
 void updateCard(AppContext &context, const PlayerAddress &address, const std::function<void(PlayerCard &)> &change)
 {
@@ -200,7 +203,8 @@ void applyStatusToCard(AppContext &context, const PlayerAddress &address, const 
 {
     updateCard(context, address, [&status](PlayerCard &card) {
         card.answering = true;
-        card.playing = status.state && (*status.state == QLatin1String("play") || *status.state == QLatin1String("stream"));
+        card.playing =
+            status.state && (*status.state == QLatin1String("play") || *status.state == QLatin1String("stream"));
         card.muted = status.mute && *status.mute != 0;
         card.volume = status.volume.value_or(0);
         if (present(status.title1)) {

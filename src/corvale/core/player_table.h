@@ -94,6 +94,7 @@ std::optional<quint64> chosenEpoch(const AppContext &context, const PlayerAddres
 
 // The first player in table order, other than `exclude`, that has answered at least once, is
 // answering now and has no upgrade running.
-std::optional<PlayerAddress> firstAnsweringOther(const AppContext &context, const std::optional<PlayerAddress> &exclude);
+std::optional<PlayerAddress> firstAnsweringOther(const AppContext &context,
+                                                 const std::optional<PlayerAddress> &exclude);
 
 } // namespace corvale

@@ -16,8 +16,8 @@ struct QueueEdit {
     QString name;
 };
 
-QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context,
-                                PlayerAddress address, QueueEdit edit)
+QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
+                                QueueEdit edit)
 {
     co_await waitForTurn(turn);
     bluos::ClientResult<void> result;

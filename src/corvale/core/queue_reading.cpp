@@ -20,8 +20,8 @@ QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, Q
     const QString id = address.toString();
     std::chrono::milliseconds delay = context->timings.queueRetryStart;
     for (int attempt = 1; attempt <= queueReadRetries; ++attempt) {
-        CLOG_DEBUG(logTarget, QStringLiteral("reading the queue again in %1").arg(delayText(delay)),
-                   {"id", id}, {"attempt", attempt}, {"of", queueReadRetries});
+        CLOG_DEBUG(logTarget, QStringLiteral("reading the queue again in %1").arg(delayText(delay)), {"id", id},
+                   {"attempt", attempt}, {"of", queueReadRetries});
         if (co_await waitFor(context->shutdown, delay) != waitTimedOut)
             co_return;
         if (!queueReadStillWanted(*context, address, ticket)) {
@@ -56,8 +56,8 @@ QCoro::Task<void> loadMoreQueueTask(AppContextPtr context, PlayerAddress address
     if (!record || !record->cachedQueue)
         co_return;
     bluos::Queue &held = *record->cachedQueue;
-    const bool fits = queueId && !page.value().song.isEmpty() && held.song.size() == qsizetype(start) && held.id == queueId
-                      && page.value().id == queueId;
+    const bool fits = queueId && !page.value().song.isEmpty() && held.song.size() == qsizetype(start)
+        && held.id == queueId && page.value().id == queueId;
     if (!fits) {
         CLOG_DEBUG(logTarget, QStringLiteral("dropping a queue page that no longer fits"), {"id", id});
         co_return;
@@ -89,7 +89,8 @@ QCoro::Task<bool> readQueue(AppContextPtr context, PlayerAddress address)
     if (!record)
         co_return false;
     // A status newer than the read may already name another queue; that one will be read.
-    if (record->lastStatus && page.value().id && record->lastStatus->pid && *page.value().id != *record->lastStatus->pid) {
+    if (record->lastStatus && page.value().id && record->lastStatus->pid
+        && *page.value().id != *record->lastStatus->pid) {
         CLOG_DEBUG(logTarget, QStringLiteral("not showing a queue the player has replaced since"), {"id", id},
                    {"read", qint64(*page.value().id)}, {"now", qint64(*record->lastStatus->pid)});
         co_return false;

@@ -22,9 +22,9 @@ constexpr const char *logTarget = "corvale_gui";
 AppContextPtr buildContext(const RootOptions &options)
 {
     CommandChannel channel = options.commands ? *options.commands : CommandChannel(options.coreContext);
-    auto context = std::make_shared<AppContext>(options.coreContext, channel, options.publisher,
-                                                bluos::ClientSettings::create(options.limits), options.files,
-                                                options.timings);
+    auto context =
+        std::make_shared<AppContext>(options.coreContext, channel, options.publisher,
+                                     bluos::ClientSettings::create(options.limits), options.files, options.timings);
     context->hooks = options.hooks;
     if (!context->hooks.queueReread)
         context->hooks.queueReread = [](AppContextPtr handle, PlayerAddress player) {

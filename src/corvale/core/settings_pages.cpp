@@ -78,7 +78,9 @@ QMap<QString, QString> startingValues(const bluos::WebForm &form)
     for (const bluos::FormField &field : form.fields) {
         switch (field.kind) {
         case bluos::FormField::Kind::Text:
-        case bluos::FormField::Kind::Password: values.insert(field.name, field.value); break;
+        case bluos::FormField::Kind::Password:
+            values.insert(field.name, field.value);
+            break;
         case bluos::FormField::Kind::Checkbox:
             if (field.checked)
                 values.insert(field.name, field.value.isEmpty() ? QStringLiteral("on") : field.value);
@@ -96,7 +98,10 @@ QMap<QString, QString> startingValues(const bluos::WebForm &form)
 }
 
 // The form's rows start after its note, when it shows one.
-qsizetype formNoteRows(const PageKind::PlayerForm &form) { return form.note && !form.note->isEmpty() ? 1 : 0; }
+qsizetype formNoteRows(const PageKind::PlayerForm &form)
+{
+    return form.note && !form.note->isEmpty() ? 1 : 0;
+}
 
 const PageKind::SettingsSubPage *topSubPage(const AppState &state)
 {
@@ -164,8 +169,8 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
     }
     if (!value)
         return;
-    startTask(context->hooks.tasks.changeSetting, context, playerLane(*context, player).takeTurn(), *client,
-              *setting, *value, player, levelKey, !input.as<SettingInput::Typed>());
+    startTask(context->hooks.tasks.changeSetting, context, playerLane(*context, player).takeTurn(), *client, *setting,
+              *value, player, levelKey, !input.as<SettingInput::Typed>());
 }
 
 // Both report pages open alike: for the chosen player only while the choice stands.
@@ -213,10 +218,14 @@ std::optional<SettingTarget> pressTargetAtRow(const bluos::Settings &level, quin
         if (const auto value = bluos::toggledSettingValue(setting))
             return SettingTarget{SettingTarget::Write{*value, setting}};
         return std::nullopt;
-    case bluos::SettingClass::Button: return SettingTarget{SettingTarget::Write{setting.value.value_or(QString()), setting}};
-    case bluos::SettingClass::Alarms: return SettingTarget{SettingTarget::OpenAlarms{}};
-    case bluos::SettingClass::Sleep: return SettingTarget{SettingTarget::SleepTimer{}};
-    default: return std::nullopt;
+    case bluos::SettingClass::Button:
+        return SettingTarget{SettingTarget::Write{setting.value.value_or(QString()), setting}};
+    case bluos::SettingClass::Alarms:
+        return SettingTarget{SettingTarget::OpenAlarms{}};
+    case bluos::SettingClass::Sleep:
+        return SettingTarget{SettingTarget::SleepTimer{}};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -246,14 +255,15 @@ ReportAction reportActionAt(const PageKind::Report &report, quint64 row)
     }
     const auto &shares = std::get<PageKind::Report::NetworkShares>(report.report);
     if (row >= quint64(shares.shares.size()))
-        return ReportAction{ReportAction::OpenPage{QStringLiteral("Network shares"), QStringLiteral("/sharecfg?noheader=1")}};
+        return ReportAction{
+            ReportAction::OpenPage{QStringLiteral("Network shares"), QStringLiteral("/sharecfg?noheader=1")}};
     if (!shares.removalAction)
         return {};
     return ReportAction{ReportAction::PostRemoval{*shares.removalAction, shares.shares.at(qsizetype(row)).name}};
 }
 
-std::pair<bool, quint64> showPlayerForm(AppContext &context, const PlayerAddress &player, bool refill,
-                                        quint64 identity, const QString &title, const bluos::WebForm &form,
+std::pair<bool, quint64> showPlayerForm(AppContext &context, const PlayerAddress &player, bool refill, quint64 identity,
+                                        const QString &title, const bluos::WebForm &form,
                                         const std::optional<QString> &note)
 {
     AppState &state = context.state;
@@ -277,7 +287,8 @@ std::pair<bool, quint64> showPlayerForm(AppContext &context, const PlayerAddress
         else if (!state.page.is<PageKind::Alarms>())
             returnPage = std::make_shared<PageKind>(std::move(state.page));
         identity = ++context.playerFormSerial;
-        state.setPage(PageKind::PlayerForm{player, identity, title, note, form, std::move(values), std::move(returnPage)});
+        state.setPage(
+            PageKind::PlayerForm{player, identity, title, note, form, std::move(values), std::move(returnPage)});
     }
     ++context.settingsEditSerial;
     context.publisher->publishPage(context);
@@ -353,8 +364,8 @@ void checkForUpgrade(const AppContextPtr &context, quint64 row)
         return;
     const auto chosen = selectedPlayer(*context);
     const auto client = chosen ? playerClient(*context, chosen->address) : std::nullopt;
-    startTask(context->hooks.tasks.checkUpgrade, context, client,
-              row, chosen ? std::optional(chosen->address) : std::nullopt, chosen ? chosen->epoch : 0);
+    startTask(context->hooks.tasks.checkUpgrade, context, client, row,
+              chosen ? std::optional(chosen->address) : std::nullopt, chosen ? chosen->epoch : 0);
 }
 
 std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, quint64 row)
@@ -517,8 +528,8 @@ void submitForm(const AppContextPtr &context, quint64 row)
     if (row < first || row - first >= quint64(form->form.buttons.size()))
         return;
     const bluos::SubmitButton &button = form->form.buttons.at(qsizetype(row - first));
-    FormSubmission submission{form->title, form->form, form->values, button.name, button.value, form->identity,
-                              form->player};
+    FormSubmission submission{form->title,  form->form,     form->values, button.name,
+                              button.value, form->identity, form->player};
     const auto client = playerClient(*context, form->player);
     if (!client)
         return;

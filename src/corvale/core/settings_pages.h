@@ -49,8 +49,8 @@ ReportAction reportActionAt(const PageKind::Report &report, quint64 row);
 // Shows a player form for `player`. Refill: fills the form page of that identity in place.
 // Otherwise opens a new one over the settings, report, form or alarms page of that player,
 // under a new identity. Gives whether it was shown, and the form page's identity.
-std::pair<bool, quint64> showPlayerForm(AppContext &context, const PlayerAddress &player, bool refill,
-                                        quint64 identity, const QString &title, const bluos::WebForm &form,
+std::pair<bool, quint64> showPlayerForm(AppContext &context, const PlayerAddress &player, bool refill, quint64 identity,
+                                        const QString &title, const bluos::WebForm &form,
                                         const std::optional<QString> &note);
 // Puts back the page the form of that identity was opened over (or browsing); false when that
 // form is no longer shown.

@@ -70,8 +70,7 @@ struct WaitAwaiter {
 };
 } // namespace
 
-QCoro::Task<int> waitAny(std::vector<std::shared_ptr<Signal>> waitOn,
-                         std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<int> waitAny(std::vector<std::shared_ptr<Signal>> waitOn, std::optional<std::chrono::milliseconds> timeout)
 {
     for (size_t i = 0; i < waitOn.size(); ++i)
         if (waitOn[i] && waitOn[i]->take())

@@ -15,8 +15,7 @@ namespace detail {
 struct SignalWaiter;
 }
 class Signal;
-QCoro::Task<int> waitAny(std::vector<std::shared_ptr<Signal>> waitOn,
-                         std::optional<std::chrono::milliseconds> timeout);
+QCoro::Task<int> waitAny(std::vector<std::shared_ptr<Signal>> waitOn, std::optional<std::chrono::milliseconds> timeout);
 
 // A signal that coroutines await. Sticky: once raised it stays raised (a retirement, the
 // end of a lane turn). Latched: a raise with nobody waiting is kept for the next wait, which
@@ -50,8 +49,7 @@ inline constexpr int waitTimedOut = -1;
 
 // Waits until one of the signals is raised or `timeout` passes (none: no time limit).
 // Gives the index of the signal, or waitTimedOut.
-QCoro::Task<int> waitAny(std::vector<std::shared_ptr<Signal>> waitOn,
-                         std::optional<std::chrono::milliseconds> timeout);
+QCoro::Task<int> waitAny(std::vector<std::shared_ptr<Signal>> waitOn, std::optional<std::chrono::milliseconds> timeout);
 
 // The same for one or two signals (a braced list inside co_await trips GCC 12).
 QCoro::Task<int> waitFor(std::shared_ptr<Signal> signal, std::optional<std::chrono::milliseconds> timeout);

@@ -38,7 +38,8 @@ void openStations(const AppContextPtr &context)
     context->state.setPage(std::move(page));
     context->publisher->publishPage(*context);
     if (!store || !store->canSave())
-        context->toast(QStringLiteral("Your stations cannot be saved, so anything added here will be gone at the next start"));
+        context->toast(
+            QStringLiteral("Your stations cannot be saved, so anything added here will be gone at the next start"));
 }
 
 void toggleStationEditing(const AppContextPtr &context)

@@ -17,7 +17,10 @@ struct Stored {
     bool indexingFinished = false;
 };
 
-bool blank(const std::optional<QString> &text) { return !text || text->trimmed().isEmpty(); }
+bool blank(const std::optional<QString> &text)
+{
+    return !text || text->trimmed().isEmpty();
+}
 
 // A blank quality keeps the one reported earlier for the same track.
 template <typename Earlier>
@@ -73,7 +76,8 @@ void playerAnswersAgain(const AppContextPtr &context, const PlayerAddress &addre
     if (!isSelected(*context, address) || context->state.navPlayer != address)
         return;
     context->send(Command::SourcesChanged{address});
-    if (const auto *record = findPlayer(*context, address); record && !record->cachedQueue && context->hooks.queueReread)
+    if (const auto *record = findPlayer(*context, address);
+        record && !record->cachedQueue && context->hooks.queueReread)
         context->hooks.queueReread(context, address);
 }
 

@@ -47,9 +47,8 @@ QCoro::Task<std::optional<bluos::SyncStatus>> syncStatusPoll(AppContextPtr conte
     bool changed = false;
     if (mac) {
         const auto before = ctx.knownPlayers.size();
-        ctx.knownPlayers.removeIf([&](const KnownPlayer &entry) {
-            return entry.mac == mac && !sameIp(entry.address, stored);
-        });
+        ctx.knownPlayers.removeIf(
+            [&](const KnownPlayer &entry) { return entry.mac == mac && !sameIp(entry.address, stored); });
         changed = ctx.knownPlayers.size() != before;
     }
     changed = rememberAddress(ctx.knownPlayers, stored) || changed;

@@ -15,22 +15,34 @@ QCoro::Task<bluos::ClientResult<void>> request(const bluos::PlayerClient &client
     return std::visit(
         [&client](const auto &c) -> QCoro::Task<bluos::ClientResult<void>> {
             using C = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<C, T::Play>) return client.play();
-            else if constexpr (std::is_same_v<C, T::Pause>) return client.pause();
-            else if constexpr (std::is_same_v<C, T::Toggle>) return client.togglePause();
-            else if constexpr (std::is_same_v<C, T::Stop>) return client.stop();
-            else if constexpr (std::is_same_v<C, T::Next>) return client.skip();
-            else if constexpr (std::is_same_v<C, T::Previous>) return client.back();
-            else if constexpr (std::is_same_v<C, T::Seek>) return client.seekTo(c.seconds);
-            else if constexpr (std::is_same_v<C, T::PlayQueueIndex>) return client.playQueueIndex(c.index);
-            else if constexpr (std::is_same_v<C, T::Volume>) return client.setVolume(std::clamp(c.level, 0, 100));
-            else if constexpr (std::is_same_v<C, T::Shuffle>) return client.setShuffle(c.on);
+            if constexpr (std::is_same_v<C, T::Play>)
+                return client.play();
+            else if constexpr (std::is_same_v<C, T::Pause>)
+                return client.pause();
+            else if constexpr (std::is_same_v<C, T::Toggle>)
+                return client.togglePause();
+            else if constexpr (std::is_same_v<C, T::Stop>)
+                return client.stop();
+            else if constexpr (std::is_same_v<C, T::Next>)
+                return client.skip();
+            else if constexpr (std::is_same_v<C, T::Previous>)
+                return client.back();
+            else if constexpr (std::is_same_v<C, T::Seek>)
+                return client.seekTo(c.seconds);
+            else if constexpr (std::is_same_v<C, T::PlayQueueIndex>)
+                return client.playQueueIndex(c.index);
+            else if constexpr (std::is_same_v<C, T::Volume>)
+                return client.setVolume(std::clamp(c.level, 0, 100));
+            else if constexpr (std::is_same_v<C, T::Shuffle>)
+                return client.setShuffle(c.on);
             else if constexpr (std::is_same_v<C, T::Repeat>)
-                return client.setRepeat(c.mode == RepeatMode::All ? bluos::RepeatMode::All
-                                        : c.mode == RepeatMode::One ? bluos::RepeatMode::One
-                                                                    : bluos::RepeatMode::Off);
-            else if constexpr (std::is_same_v<C, T::Mute>) return client.setMute(c.on);
-            else return client.sleep();
+                return client.setRepeat(c.mode == RepeatMode::All       ? bluos::RepeatMode::All
+                                            : c.mode == RepeatMode::One ? bluos::RepeatMode::One
+                                                                        : bluos::RepeatMode::Off);
+            else if constexpr (std::is_same_v<C, T::Mute>)
+                return client.setMute(c.on);
+            else
+                return client.sleep();
         },
         command.value);
 }

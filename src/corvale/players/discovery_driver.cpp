@@ -37,11 +37,9 @@ QCoro::Task<std::optional<QString>> readMacWith(std::optional<bluos::PlayerClien
 
 // The socket, the registry and the link between them and the core. Lives on the core thread,
 // parented to the core thread's context object so that it goes with that thread.
-class DiscoveryService : public QObject
-{
+class DiscoveryService : public QObject {
 public:
-    DiscoveryService(DiscoverySetup setup, QObject *parent)
-        : QObject(parent), m_duration(setup.sweepDuration)
+    DiscoveryService(DiscoverySetup setup, QObject *parent) : QObject(parent), m_duration(setup.sweepDuration)
     {
         m_socket = new bluos::DiscoverySocket(std::move(setup.socket), this);
         // A moved player is adopted at its new address before the first read there; its old
@@ -302,7 +300,8 @@ bool enableDiscovery(const CoreThread &thread, RootOptions &options, DiscoverySe
             CLOG_WARN(logTarget, QStringLiteral("could not bind the discovery port: %1").arg(error));
             if (publisher)
                 publisher->toast(
-                    QStringLiteral("could not bind the discovery port: %1. Add players by address instead.").arg(error));
+                    QStringLiteral("could not bind the discovery port: %1. Add players by address instead.")
+                        .arg(error));
             delete made;
             return nullptr;
         }

@@ -131,7 +131,8 @@ std::optional<PlayerAddress> PlayerRegistry::moveSource(const QString &mac, cons
         if (address.port() == key.port())
             return address;
     }
-    CLOG_DEBUG(target, QStringLiteral("only other zones of this player are left at its old host; not moving any of them"),
+    CLOG_DEBUG(target,
+               QStringLiteral("only other zones of this player are left at its old host; not moving any of them"),
                {"to", key.toString()});
     return std::nullopt;
 }
@@ -235,7 +236,8 @@ void PlayerRegistry::finishAnnouncement(const bluos::Announcement &announcement,
                                         const std::optional<QString> &mac)
 {
     if (m_players.size() >= m_options.playerLimit && !find(key)) {
-        CLOG_WARN(target, QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit));
+        CLOG_WARN(target,
+                  QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit));
         emit announcementHandled(key);
         return;
     }
@@ -274,8 +276,8 @@ void PlayerRegistry::completePendingMove(const PlayerAddress &now, const QString
         return;
     const PlayerAddress old = found->old;
     m_pendingMoves.erase(found);
-    CLOG_DEBUG(target, QStringLiteral("a moved player confirmed its identity at its new address"), {"old", old.toString()},
-               {"to", now.toString()});
+    CLOG_DEBUG(target, QStringLiteral("a moved player confirmed its identity at its new address"),
+               {"old", old.toString()}, {"to", now.toString()});
     emit moveConfirmed(old, now);
 }
 

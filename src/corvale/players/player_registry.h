@@ -21,15 +21,13 @@
 namespace corvale {
 
 // A player of the players file: its address and the MAC stored with it.
-struct RememberedPlayer
-{
+struct RememberedPlayer {
     PlayerAddress address;
     std::optional<QString> mac;
 };
 
 // A move whose new address has not yet confirmed the player's MAC.
-struct PendingMove
-{
+struct PendingMove {
     PlayerAddress old;
     QString mac;
 
@@ -42,8 +40,7 @@ struct PendingMove
 // a capturing lambda should only forward copies of what it needs to such a coroutine.
 using ReadPlayerMac = std::function<QCoro::Task<std::optional<QString>>(PlayerAddress address)>;
 
-struct RegistryOptions
-{
+struct RegistryOptions {
     // Whether an IPv4 address lies on one of the machine's networks; by default the system's
     // interfaces, read afresh on each call.
     std::function<bool(const QHostAddress &)> onLocalNetwork;
@@ -57,7 +54,7 @@ struct RegistryOptions
     ReadPlayerMac readOldAddressMac;
     // When the new address of a pending move is asked, one try after each wait, until it answers.
     QList<std::chrono::milliseconds> confirmDelays = {
-        std::chrono::seconds(0), std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(4),
+        std::chrono::seconds(0), std::chrono::seconds(1),  std::chrono::seconds(2), std::chrono::seconds(4),
         std::chrono::seconds(8), std::chrono::seconds(16), std::chrono::seconds(32)};
     // No new address is taken from announcements while this many players are known.
     int playerLimit = 256;
@@ -66,12 +63,10 @@ struct RegistryOptions
 // Keeps the known players and decides about adoptions and moves. It only keeps identities; the
 // rest of the program acts on its signals (create or retire a player's client and polls, make
 // the chosen player and the open page follow, save the stored files). Lives on one thread.
-class PlayerRegistry : public QObject
-{
+class PlayerRegistry : public QObject {
     Q_OBJECT
 public:
-    struct Player
-    {
+    struct Player {
         PlayerAddress address;
         // The announced name (possibly empty), else "BluOS player".
         QString name;
@@ -154,8 +149,8 @@ private:
     static QCoro::Task<> askOldAddress(QPointer<PlayerRegistry> self, bluos::Announcement announcement,
                                        PlayerAddress old, PlayerAddress key, QString mac, ReadPlayerMac read);
     void completePendingMove(const PlayerAddress &now, const QString &mac);
-    static QCoro::Task<> confirmMove(QPointer<PlayerRegistry> self, PlayerAddress old, PlayerAddress now,
-                                     QString mac, bluos::StopToken stop, QList<std::chrono::milliseconds> delays,
+    static QCoro::Task<> confirmMove(QPointer<PlayerRegistry> self, PlayerAddress old, PlayerAddress now, QString mac,
+                                     bluos::StopToken stop, QList<std::chrono::milliseconds> delays,
                                      ReadPlayerMac read);
 
     RegistryOptions m_options;

@@ -50,7 +50,10 @@ PageRow row(qint32 id, const QString &label, const QString &kind, quint8 icon)
     return r;
 }
 
-QString afterMinutes(quint32 minutes) { return QStringLiteral("After %1 minutes").arg(minutes); }
+QString afterMinutes(quint32 minutes)
+{
+    return QStringLiteral("After %1 minutes").arg(minutes);
+}
 
 const bluos::Alarm *alarmWithId(const QList<bluos::Alarm> &alarms, quint32 id)
 {
@@ -206,7 +209,8 @@ QList<PageRow> alarmEditorRows(const bluos::Alarm &alarm, bool schedules)
     rows.append(std::move(save));
 
     if (alarm.id != 0) {
-        PageRow remove = row(alarmRowId::remove, QStringLiteral("Delete this alarm"), QStringLiteral("button"), iconRemove);
+        PageRow remove =
+            row(alarmRowId::remove, QStringLiteral("Delete this alarm"), QStringLiteral("button"), iconRemove);
         remove.value = QStringLiteral("Delete");
         rows.append(std::move(remove));
     }

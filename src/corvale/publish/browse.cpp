@@ -2,8 +2,8 @@
 
 #include "bluos/client/urls.h"
 #include "bluos/documents/statusfields.h"
-#include "corvale/core/app_state.h"
 #include "corvale/artwork/artwork_image.h"
+#include "corvale/core/app_state.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/texts.h"
 #include "corvale/store/keyword_icons.h"
@@ -117,7 +117,8 @@ ViewRow viewRow(const bluos::ScreenItem &item, int layout, qint32 index, const R
     using bluos::ItemKind;
     ViewRow row;
     row.index = index;
-    const std::optional<QString> link = actionLink(item.action) ? actionLink(item.action) : actionLink(item.contextMenu);
+    const std::optional<QString> link =
+        actionLink(item.action) ? actionLink(item.action) : actionLink(item.contextMenu);
     row.plays = link && bluos::actionPlays(*link);
     row.title = firstFilled({item.title, item.text, actionTitle(item.action)});
     if (item.kind == ItemKind::Footer || item.kind == ItemKind::CustomiseScreen)
@@ -183,7 +184,8 @@ ScreenView screenView(const bluos::Screen &screen, const QList<qsizetype> &order
     for (qsizetype position : order) {
         const bluos::ScreenSection &section = screen.sections.at(position);
         const std::optional<QString> title = filled(section.title);
-        const bool headed = title && (section.kind == SectionKind::Row || (section.kind == SectionKind::List && titledLists >= 2));
+        const bool headed =
+            title && (section.kind == SectionKind::Row || (section.kind == SectionKind::List && titledLists >= 2));
         const QString shownTitle = headed ? normalizeTitle(*title) : QString();
 
         QList<ViewRow> rows;
@@ -214,7 +216,8 @@ ScreenView screenView(const bluos::Screen &screen, const QList<qsizetype> &order
                 page.chips.append(rows);
             } else {
                 const EntryKind kind = section.kind == SectionKind::Row ? EntryKind::Row : EntryKind::List;
-                page.entries.append({kind, shownTitle, section.id.value_or(QString()), std::move(rows), qint32(position)});
+                page.entries.append(
+                    {kind, shownTitle, section.id.value_or(QString()), std::move(rows), qint32(position)});
                 onlyTitle = shownTitle;
             }
         } else if (title && actionLink(section.action)) {
@@ -269,13 +272,16 @@ EmptyState screensEmptyState(const QString &name, const PlayerAddress &address, 
         out.text = QStringLiteral("Its screens will appear here once it has restarted — or choose another player.");
     } else if (screensStatus == screensTooLate) {
         out.title = QStringLiteral("%1 did not send its screens in time").arg(who);
-        out.text = QStringLiteral("It is answering, but they took too long. Choose it again to ask once more — or choose another player.");
+        out.text = QStringLiteral(
+            "It is answering, but they took too long. Choose it again to ask once more — or choose another player.");
     } else if (screensStatus == screensMissing) {
         out.title = QStringLiteral("Could not load %1's screens").arg(who);
-        out.text = QStringLiteral("It answered, but without them. Choose it again to ask once more — or choose another player.");
+        out.text = QStringLiteral(
+            "It answered, but without them. Choose it again to ask once more — or choose another player.");
     } else {
         out.title = QStringLiteral("%1 is not responding").arg(who);
-        out.text = QStringLiteral("Check that it is switched on and on this network. Its screens will appear here as soon as it answers — or choose another player.");
+        out.text = QStringLiteral("Check that it is switched on and on this network. Its screens will appear here as "
+                                  "soon as it answers — or choose another player.");
     }
     out.title = capitalise(out.title);
     return out;

@@ -33,39 +33,39 @@ struct ArtRef {
 
 // One row of the browse page (an item of the screen).
 struct ViewRow {
-    qint32 index = 0;        // the item's place among all items of the screen, in the order shown
-    bool plays = false;      // pressing it starts playback at once
+    qint32 index = 0; // the item's place among all items of the screen, in the order shown
+    bool plays = false; // pressing it starts playback at once
     QString title;
     QString subtitle;
-    QString track;           // the item's "track" attribute
-    QString badge;           // the quality badge
-    QString extra;           // empty on browse rows
+    QString track; // the item's "track" attribute
+    QString badge; // the quality badge
+    QString extra; // empty on browse rows
     std::optional<ArtRef> art;
-    quint8 icon = 255;       // icon kind; 255: none (then the row may show its cover)
-    bool noLetter = false;   // the letter rules skip the row; false on browse rows
-    bool pressable = false;  // it has an action or a context menu
-    bool playing = false;    // it names the Status field and value of what plays now
-    bool selected = false;   // the item's selected flag (the chosen service chip)
-    bool hasExtra = false;   // it carries a play action of its own
-    bool hasMenu = false;    // it has a context menu: the row shows its actions button
+    quint8 icon = 255; // icon kind; 255: none (then the row may show its cover)
+    bool noLetter = false; // the letter rules skip the row; false on browse rows
+    bool pressable = false; // it has an action or a context menu
+    bool playing = false; // it names the Status field and value of what plays now
+    bool selected = false; // the item's selected flag (the chosen service chip)
+    bool hasExtra = false; // it carries a play action of its own
+    bool hasMenu = false; // it has a context menu: the row shows its actions button
 
     bool operator==(const ViewRow &) const = default;
 };
 
 // Kinds of the browse page's entries; the flattened list shown adds headings.
 enum class EntryKind : qint32 {
-    List = 0,    // a list section (flattened: one entry per row)
-    Row = 1,     // a strip of tiles
-    Link = 3,    // a section shown only as a line that opens it
+    List = 0, // a list section (flattened: one entry per row)
+    Row = 1, // a strip of tiles
+    Link = 3, // a section shown only as a line that opens it
     Heading = 4, // a section's heading in the flattened list
 };
 
 struct BrowseEntry {
     EntryKind kind = EntryKind::List;
     QString title;
-    QString detail;       // the section's key
+    QString detail; // the section's key
     QList<ViewRow> rows;
-    qint32 position = 0;  // the section's place in the screen (the player's order)
+    qint32 position = 0; // the section's place in the screen (the player's order)
 
     bool operator==(const BrowseEntry &) const = default;
 };
@@ -115,7 +115,7 @@ using ArtPeek = std::function<QUrl(const QString &link, quint32 edge)>;
 
 // What the rows are built against.
 struct RowContext {
-    std::optional<QString> base;           // the player's base URL; none: no covers
+    std::optional<QString> base; // the player's base URL; none: no covers
     const bluos::Status *status = nullptr; // the chosen player's last status
     ArtPeek peek;
 };

@@ -204,20 +204,23 @@ bool typedSettingsShown(const AppState &state)
 enum class Builder { BrowseScreen, Rows, Details, Report, Form, NowPlaying, Customise, Alarms };
 constexpr std::array<Builder, std::variant_size_v<PageKind::Variant>> builders{
     Builder::BrowseScreen, // Browse
-    Builder::Rows,         // Settings
-    Builder::Details,      // Help
-    Builder::Details,      // Details
-    Builder::Report,       // Report
-    Builder::Form,         // PlayerForm
-    Builder::NowPlaying,   // NowPlaying
-    Builder::Alarms,       // Alarms
-    Builder::Customise,    // Customise
-    Builder::Rows,         // PlaylistPicker
-    Builder::Rows,         // Stations
-    Builder::Rows,         // PresetEditor
+    Builder::Rows, // Settings
+    Builder::Details, // Help
+    Builder::Details, // Details
+    Builder::Report, // Report
+    Builder::Form, // PlayerForm
+    Builder::NowPlaying, // NowPlaying
+    Builder::Alarms, // Alarms
+    Builder::Customise, // Customise
+    Builder::Rows, // PlaylistPicker
+    Builder::Rows, // Stations
+    Builder::Rows, // PresetEditor
 };
 
-QString shareName(const bluos::ShareCheckbox &share) { return share.label.isEmpty() ? share.name : share.label; }
+QString shareName(const bluos::ShareCheckbox &share)
+{
+    return share.label.isEmpty() ? share.name : share.label;
+}
 
 } // namespace
 
@@ -247,12 +250,24 @@ void CorePublisher::publishPage(AppContext &context)
         else
             publishSettings(context);
         break;
-    case Builder::Details: publishDetailsRows(context); break;
-    case Builder::Report: publishReport(context); break;
-    case Builder::Form: publishFormPage(context); break;
-    case Builder::NowPlaying: publishSettings(context); break;
-    case Builder::Customise: publishCustomise(context); break;
-    case Builder::Alarms: publishAlarms(context); break;
+    case Builder::Details:
+        publishDetailsRows(context);
+        break;
+    case Builder::Report:
+        publishReport(context);
+        break;
+    case Builder::Form:
+        publishFormPage(context);
+        break;
+    case Builder::NowPlaying:
+        publishSettings(context);
+        break;
+    case Builder::Customise:
+        publishCustomise(context);
+        break;
+    case Builder::Alarms:
+        publishAlarms(context);
+        break;
     }
 }
 
@@ -375,10 +390,10 @@ void CorePublisher::publishFormPage(AppContext &context)
     const auto *page = context.state.page.as<PageKind::PlayerForm>();
     if (!page)
         return;
-    m_poster.postRowsPage(page->title,
-                          playerFormRows(page->note, playerFormFields(page->form), page->values,
-                                         playerFormButtons(page->form)),
-                          context.settingsEditSerial);
+    m_poster.postRowsPage(
+        page->title,
+        playerFormRows(page->note, playerFormFields(page->form), page->values, playerFormButtons(page->form)),
+        context.settingsEditSerial);
 }
 
 void CorePublisher::publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player)
@@ -450,12 +465,24 @@ void CorePublisher::endUpgradeProgress(AppContext &context, const PlayerAddress 
     publishPlayers(context);
 }
 
-void CorePublisher::toast(const QString &text) { m_poster.toast(text); }
+void CorePublisher::toast(const QString &text)
+{
+    m_poster.toast(text);
+}
 
-void CorePublisher::setOfferPlayerName(const QString &name) { m_poster.setOfferPlayerName(name); }
+void CorePublisher::setOfferPlayerName(const QString &name)
+{
+    m_poster.setOfferPlayerName(name);
+}
 
-void CorePublisher::setFirmwarePlayerName(const QString &name) { m_poster.setFirmwarePlayerName(name); }
+void CorePublisher::setFirmwarePlayerName(const QString &name)
+{
+    m_poster.setFirmwarePlayerName(name);
+}
 
-void CorePublisher::setLookingForPlayers(bool looking) { m_poster.setLookingForPlayers(looking); }
+void CorePublisher::setLookingForPlayers(bool looking)
+{
+    m_poster.setLookingForPlayers(looking);
+}
 
 } // namespace corvale

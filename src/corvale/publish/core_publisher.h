@@ -14,8 +14,7 @@
 
 namespace corvale {
 
-class CorePublisher : public Publisher
-{
+class CorePublisher : public Publisher {
 public:
     struct Hooks {
         IconUrl iconUrl;

@@ -53,10 +53,19 @@ void CorePublisher::publishMenu(AppContext &context)
     m_poster.postMenu(view, image);
 }
 
-void CorePublisher::askSwitchInput(const QString &name) { m_poster.postSwitchInputName(name); }
+void CorePublisher::askSwitchInput(const QString &name)
+{
+    m_poster.postSwitchInputName(name);
+}
 
-void CorePublisher::scrollBrowse(int row) { m_poster.postBrowseScroll(row); }
+void CorePublisher::scrollBrowse(int row)
+{
+    m_poster.postBrowseScroll(row);
+}
 
-void CorePublisher::bumpJumpSerial() { m_poster.bumpJumpSerial(); }
+void CorePublisher::bumpJumpSerial()
+{
+    m_poster.bumpJumpSerial();
+}
 
 } // namespace corvale

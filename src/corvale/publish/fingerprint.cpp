@@ -9,7 +9,10 @@ namespace corvale {
 
 namespace {
 
-constexpr quint64 rotl(quint64 x, int b) { return (x << b) | (x >> (64 - b)); }
+constexpr quint64 rotl(quint64 x, int b)
+{
+    return (x << b) | (x >> (64 - b));
+}
 
 inline void sipRound(quint64 (&v)[4])
 {
@@ -34,8 +37,7 @@ inline void sipRound(quint64 (&v)[4])
 Fingerprint::Fingerprint(quint64 k0, quint64 k1)
     : m_v{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
           k1 ^ 0x7465646279746573ULL}
-{
-}
+{}
 
 void Fingerprint::flush()
 {

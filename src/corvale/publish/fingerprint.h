@@ -20,8 +20,7 @@ namespace corvale {
 // - a flag is one byte 0 or 1;
 // - an optional value is an 8-byte 0 (absent) or 1 (present) followed by the value;
 // - a small enumeration is its index as 8 bytes.
-class Fingerprint
-{
+class Fingerprint {
 public:
     explicit Fingerprint(quint64 k0 = 0, quint64 k1 = 0);
 
@@ -74,8 +73,7 @@ private:
 
 // One view's last posted fingerprint. A swap that returns the value put in means "unchanged";
 // 0 never counts as unchanged, so a fresh cell always lets the first post through.
-class FingerprintCell
-{
+class FingerprintCell {
 public:
     // True when `value` is not 0 and equals what the cell held; the cell holds `value` after.
     bool unchanged(quint64 value) { return m_value.exchange(value) == value && value != 0; }

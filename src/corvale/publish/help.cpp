@@ -23,11 +23,20 @@ PageRow row(qint32 id, const QString &label, const QString &detail, const QStrin
 
 } // namespace
 
-QUrl helpWebsiteUrl() { return QUrl(QString::fromLatin1(websiteUrl)); }
+QUrl helpWebsiteUrl()
+{
+    return QUrl(QString::fromLatin1(websiteUrl));
+}
 
-QString helpWebsiteHost() { return QString::fromLatin1(websiteHost); }
+QString helpWebsiteHost()
+{
+    return QString::fromLatin1(websiteHost);
+}
 
-QString helpCopyrightLine() { return QString::fromUtf8(copyrightLine); }
+QString helpCopyrightLine()
+{
+    return QString::fromUtf8(copyrightLine);
+}
 
 QString aboutVersionText(const bluos::SyncStatus *sync)
 {
@@ -41,8 +50,10 @@ QList<PageRow> helpRows(const bluos::SyncStatus *chosenSyncStatus)
 {
     return {
         row(0, QStringLiteral("Corvale on the web"), helpWebsiteHost(), QStringLiteral("link"), 54),
-        row(1, QStringLiteral("Upgrade Check"), QStringLiteral("Check the player for new firmware"), QStringLiteral("link"), 56),
-        row(2, QStringLiteral("Diagnostics"), QStringLiteral("Addresses, uptime and library size"), QStringLiteral("link"), 25),
+        row(1, QStringLiteral("Upgrade Check"), QStringLiteral("Check the player for new firmware"),
+            QStringLiteral("link"), 56),
+        row(2, QStringLiteral("Diagnostics"), QStringLiteral("Addresses, uptime and library size"),
+            QStringLiteral("link"), 25),
         row(3, QStringLiteral("About"), aboutVersionText(chosenSyncStatus), QStringLiteral("none"), 25),
         row(-1, helpCopyrightLine(),
             QStringLiteral("Not affiliated with, endorsed by, or supported by the maker of BluOS. BluOS and the names "

@@ -67,7 +67,8 @@ LetterIndex letterIndex(const QList<LetterRow> &rows, bool headed)
         ++runs;
         const QString text = QString::fromUtf8(letter);
         const int position = place + (headed ? 1 : 0);
-        auto seen = std::find_if(entries.begin(), entries.end(), [&](const LetterEntry &e) { return e.letter == text; });
+        auto seen =
+            std::find_if(entries.begin(), entries.end(), [&](const LetterEntry &e) { return e.letter == text; });
         if (seen == entries.end()) {
             entries.append({text, {position}});
         } else {
@@ -88,7 +89,8 @@ QStringList collapsedJumpLetters(const QStringList &letters)
     QStringList out;
     for (const QString &letter : letters) {
         const bool kept = letter == u"#"
-            || (letter.size() == 1 && ((letter.at(0) >= u'A' && letter.at(0) <= u'Z') || (letter.at(0) >= u'a' && letter.at(0) <= u'z')));
+            || (letter.size() == 1
+                && ((letter.at(0) >= u'A' && letter.at(0) <= u'Z') || (letter.at(0) >= u'a' && letter.at(0) <= u'z')));
         if (kept)
             out.append(letter);
         else if (out.isEmpty() || out.last() != u"*")

@@ -18,7 +18,7 @@ struct LetterRow {
 };
 
 struct LetterIndex {
-    QList<int> order;           // the rows' places after sorting (the identity when not sorted)
+    QList<int> order; // the rows' places after sorting (the identity when not sorted)
     QList<LetterEntry> entries; // empty: no index
 
     bool operator==(const LetterIndex &) const = default;

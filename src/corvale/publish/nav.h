@@ -23,16 +23,16 @@ struct MainSection {
 struct SourceItem {
     std::optional<QString> title;
     std::optional<QString> altTitle;
-    std::optional<QString> image;       // the first present of the item's two image fields
+    std::optional<QString> image; // the first present of the item's two image fields
     bool hasAction = false;
 };
 
 struct SourceGroup {
     std::optional<QString> title;
-    QStringList texts;        // the first names the group
+    QStringList texts; // the first names the group
     QList<SourceItem> items;
     std::optional<QString> key;
-    bool hidden = false;      // the group's flag: not offered as a source label
+    bool hidden = false; // the group's flag: not offered as a source label
 };
 
 // The row last opened: section 0 the main sections, 1 the source items.
@@ -45,10 +45,10 @@ struct NavRowView {
     QString title;
     QString extra;
     qint32 index = 0;
-    bool heading = false;   // a group heading (carries no letter)
+    bool heading = false; // a group heading (carries no letter)
     bool pressable = false;
-    bool current = false;   // the row last opened
-    quint8 icon = 255;      // 255: none
+    bool current = false; // the row last opened
+    quint8 icon = 255; // 255: none
 
     bool operator==(const NavRowView &) const = default;
 };

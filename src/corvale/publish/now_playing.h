@@ -15,7 +15,7 @@ namespace corvale {
 
 // One extra button of the now-playing view.
 struct NowPlayingAction {
-    QString name;  // the action's name, sent back by runNowPlayingAction
+    QString name; // the action's name, sent back by runNowPlayingAction
     QString label; // the name with its first letter upper-cased
     bool flag = false;
 

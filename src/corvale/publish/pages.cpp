@@ -153,10 +153,22 @@ QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<Fo
         const auto value = values.constFind(field.name);
         row.value = value == values.cend() ? QString() : *value;
         switch (field.type) {
-        case FormField::Type::Text: row.kind = QStringLiteral("text"); row.icon = 26; break;
-        case FormField::Type::Password: row.kind = QStringLiteral("password"); row.icon = iconPassword; break;
-        case FormField::Type::List: row.kind = QStringLiteral("list"); row.icon = iconSettingDefault; break;
-        case FormField::Type::Boolean: row.kind = QStringLiteral("boolean"); row.icon = 26; break;
+        case FormField::Type::Text:
+            row.kind = QStringLiteral("text");
+            row.icon = 26;
+            break;
+        case FormField::Type::Password:
+            row.kind = QStringLiteral("password");
+            row.icon = iconPassword;
+            break;
+        case FormField::Type::List:
+            row.kind = QStringLiteral("list");
+            row.icon = iconSettingDefault;
+            break;
+        case FormField::Type::Boolean:
+            row.kind = QStringLiteral("boolean");
+            row.icon = 26;
+            break;
         }
         row.chosen = -1;
         for (qsizetype i = 0; i < field.options.size(); ++i) {
@@ -188,10 +200,18 @@ QList<FormField> playerFormFields(const bluos::WebForm &form)
         field.name = in.name;
         field.label = in.label;
         switch (in.kind) {
-        case bluos::FormField::Kind::Text: field.type = FormField::Type::Text; break;
-        case bluos::FormField::Kind::Password: field.type = FormField::Type::Password; break;
-        case bluos::FormField::Kind::Choice: field.type = FormField::Type::List; break;
-        case bluos::FormField::Kind::Checkbox: field.type = FormField::Type::Boolean; break;
+        case bluos::FormField::Kind::Text:
+            field.type = FormField::Type::Text;
+            break;
+        case bluos::FormField::Kind::Password:
+            field.type = FormField::Type::Password;
+            break;
+        case bluos::FormField::Kind::Choice:
+            field.type = FormField::Type::List;
+            break;
+        case bluos::FormField::Kind::Checkbox:
+            field.type = FormField::Type::Boolean;
+            break;
         }
         for (const bluos::FormOption &option : in.options)
             field.options.append({option.value, option.label});

@@ -15,19 +15,19 @@
 namespace corvale {
 
 struct PageRow {
-    qint32 id = -1;          // what pressing or changing the row refers to; -1 for nothing
+    qint32 id = -1; // what pressing or changing the row refers to; -1 for nothing
     QString label;
     QString detail;
     QString kind = QStringLiteral("none"); // none link button text password list boolean range cycle
-    QString value;           // text of a text row, caption of a button, state of a cycle row
+    QString value; // text of a text row, caption of a button, state of a cycle row
     bool on = false;
     bool heading = false;
     bool enabled = true;
     QStringList options;
-    qint32 chosen = 0;       // -1 when no option matches
-    bool formField = false;  // a field of a player form
+    qint32 chosen = 0; // -1 when no option matches
+    bool formField = false; // a field of a player form
     float level = 0;
-    bool pressable = false;  // the body answers a press apart from its control
+    bool pressable = false; // the body answers a press apart from its control
     std::optional<quint8> icon;
     float minimum = 0;
     float maximum = 1;

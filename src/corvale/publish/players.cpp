@@ -12,7 +12,9 @@ QString groupingLine(const bluos::SyncStatus *syncStatus, const PlayerNameLookup
         return {};
     const qsizetype followers = syncStatus->slaves.size();
     if (followers > 0)
-        return QStringLiteral("Leading %1 player%2").arg(followers).arg(followers > 1 ? QStringLiteral("s") : QString());
+        return QStringLiteral("Leading %1 player%2")
+            .arg(followers)
+            .arg(followers > 1 ? QStringLiteral("s") : QString());
     if (!syncStatus->master)
         return {};
     const bluos::Master &master = *syncStatus->master;

@@ -25,7 +25,7 @@ struct PlayerCardInput {
     bool canGroupKept = false;
     bool grouped = false;
     bool canGroup = false;
-    QUrl image;                        // the card's picture, empty for none
+    QUrl image; // the card's picture, empty for none
     std::optional<QString> imageSource; // the link the picture came from
 };
 

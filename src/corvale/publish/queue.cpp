@@ -4,7 +4,6 @@
 #include "corvale/publish/texts.h"
 #include "corvale/store/keyword_icons.h"
 
-
 #include <algorithm>
 
 namespace corvale {
@@ -16,7 +15,10 @@ bool queueMatchesStatus(const QueueInput &input)
     return input.status && input.queueId && input.status->pid && *input.status->pid == *input.queueId;
 }
 
-bool noStream(const bluos::Status &status) { return !status.streamUrl || status.streamUrl->isEmpty(); }
+bool noStream(const bluos::Status &status)
+{
+    return !status.streamUrl || status.streamUrl->isEmpty();
+}
 
 void fingerprintActions(Fingerprint &f, const QList<QueuePaneAction> &actions)
 {
@@ -179,8 +181,7 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
         refresh = true;
     }
 
-    const QString playingGrade =
-        reportedGrade && input.status->quality ? input.status->quality->trimmed() : QString();
+    const QString playingGrade = reportedGrade && input.status->quality ? input.status->quality->trimmed() : QString();
     const RowWindow window = thumbnailWindow(int(songs.size()), current);
     QStringList wanted;
     QStringList fetch;

@@ -100,9 +100,9 @@ bool isShortQueueLabel(const QString &label);
 // What the last post carried, kept between publishes.
 struct QueueViewState {
     FingerprintCell fingerprint;
-    QStringList wanted;        // thumbnail links the last post wanted and did not have
-    quint64 generation = 0;    // the cache's generation at the last post
-    QSet<QString> shown;       // links whose thumbnail has been shown
+    QStringList wanted; // thumbnail links the last post wanted and did not have
+    quint64 generation = 0; // the cache's generation at the last post
+    QSet<QString> shown; // links whose thumbnail has been shown
 };
 
 // The outcome of one publish: the view to post (none: nothing changed) and the thumbnail links

@@ -10,8 +10,7 @@ namespace corvale {
 namespace {
 
 // Walks a text by code points; a lone surrogate is a code point of its own.
-class CodePoints
-{
+class CodePoints {
 public:
     explicit CodePoints(QStringView text) : m_text(text) {}
     bool hasNext() const { return m_at < m_text.size(); }
@@ -32,11 +31,13 @@ private:
 bool isWhiteSpace(char32_t c)
 {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
-        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F
-        || c == 0x3000;
+        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiLetter(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Unicode's Alphabetic property as Qt exposes it: letters, letter numbers and the combining
 // marks that belong to letters.
@@ -60,64 +61,125 @@ QStringView trimmed(QStringView text)
     return text.mid(begin, end - begin);
 }
 
-QString upperCased(char32_t c) { return QString::fromUcs4(&c, 1).toUpper(); }
+QString upperCased(char32_t c)
+{
+    return QString::fromUcs4(&c, 1).toUpper();
+}
 
 // Latin letters without a canonical decomposition that still have a base letter.
 char32_t foldedLatin(char32_t c)
 {
     switch (c) {
-    case 0xD0: case 0x110: case 0x189: return 'D';
-    case 0xF0: case 0x111: return 'd';
-    case 0xD8: case 0x19F: return 'O';
-    case 0xF8: return 'o';
-    case 0xDE: return 'T';
-    case 0xFE: return 't';
-    case 0xDF: return 's';
-    case 0x126: return 'H';
-    case 0x127: return 'h';
-    case 0x131: return 'i';
-    case 0x141: case 0x13F: return 'L';
-    case 0x142: case 0x140: return 'l';
-    case 0x166: return 'T';
-    case 0x167: return 't';
-    case 0x180: return 'b';
-    case 0x181: return 'B';
-    case 0x187: return 'C';
-    case 0x188: return 'c';
-    case 0x191: return 'F';
-    case 0x192: return 'f';
-    case 0x193: return 'G';
-    case 0x197: return 'I';
-    case 0x198: return 'K';
-    case 0x199: return 'k';
-    case 0x19A: return 'l';
-    case 0x1A4: return 'P';
-    case 0x1A5: return 'p';
-    case 0x1AB: return 't';
-    case 0x1AC: return 'T';
-    case 0x1AD: return 't';
-    case 0x1AE: return 'T';
-    case 0x1B3: return 'Y';
-    case 0x1B4: return 'y';
-    case 0x1B5: return 'Z';
-    case 0x1B6: return 'z';
-    case 0x1E4: return 'G';
-    case 0x1E5: return 'g';
-    case 0x23A: return 'A';
-    case 0x23B: return 'C';
-    case 0x23C: return 'c';
-    case 0x23D: return 'L';
-    case 0x23E: return 'T';
-    case 0x243: return 'B';
-    case 0x246: return 'E';
-    case 0x247: return 'e';
-    case 0x248: return 'J';
-    case 0x249: return 'j';
-    case 0x24C: return 'R';
-    case 0x24D: return 'r';
-    case 0x24E: return 'Y';
-    case 0x24F: return 'y';
-    default: break;
+    case 0xD0:
+    case 0x110:
+    case 0x189:
+        return 'D';
+    case 0xF0:
+    case 0x111:
+        return 'd';
+    case 0xD8:
+    case 0x19F:
+        return 'O';
+    case 0xF8:
+        return 'o';
+    case 0xDE:
+        return 'T';
+    case 0xFE:
+        return 't';
+    case 0xDF:
+        return 's';
+    case 0x126:
+        return 'H';
+    case 0x127:
+        return 'h';
+    case 0x131:
+        return 'i';
+    case 0x141:
+    case 0x13F:
+        return 'L';
+    case 0x142:
+    case 0x140:
+        return 'l';
+    case 0x166:
+        return 'T';
+    case 0x167:
+        return 't';
+    case 0x180:
+        return 'b';
+    case 0x181:
+        return 'B';
+    case 0x187:
+        return 'C';
+    case 0x188:
+        return 'c';
+    case 0x191:
+        return 'F';
+    case 0x192:
+        return 'f';
+    case 0x193:
+        return 'G';
+    case 0x197:
+        return 'I';
+    case 0x198:
+        return 'K';
+    case 0x199:
+        return 'k';
+    case 0x19A:
+        return 'l';
+    case 0x1A4:
+        return 'P';
+    case 0x1A5:
+        return 'p';
+    case 0x1AB:
+        return 't';
+    case 0x1AC:
+        return 'T';
+    case 0x1AD:
+        return 't';
+    case 0x1AE:
+        return 'T';
+    case 0x1B3:
+        return 'Y';
+    case 0x1B4:
+        return 'y';
+    case 0x1B5:
+        return 'Z';
+    case 0x1B6:
+        return 'z';
+    case 0x1E4:
+        return 'G';
+    case 0x1E5:
+        return 'g';
+    case 0x23A:
+        return 'A';
+    case 0x23B:
+        return 'C';
+    case 0x23C:
+        return 'c';
+    case 0x23D:
+        return 'L';
+    case 0x23E:
+        return 'T';
+    case 0x243:
+        return 'B';
+    case 0x246:
+        return 'E';
+    case 0x247:
+        return 'e';
+    case 0x248:
+        return 'J';
+    case 0x249:
+        return 'j';
+    case 0x24C:
+        return 'R';
+    case 0x24D:
+        return 'r';
+    case 0x24E:
+        return 'Y';
+    case 0x24F:
+        return 'y';
+    default:
+        break;
     }
     // A canonical decomposition whose first part is an ASCII letter (À is A + grave).
     const QString decomposed = QChar::decomposition(c);
@@ -139,7 +201,10 @@ constexpr std::array<Respelling, 3> respellings{{
     {u"customise", u"customize"},
 }};
 
-bool isTitleLetter(char32_t c) { return isAsciiLetter(c) || (c >= 0xAA && isAlphabetic(c)); }
+bool isTitleLetter(char32_t c)
+{
+    return isAsciiLetter(c) || (c >= 0xAA && isAlphabetic(c));
+}
 
 } // namespace
 

@@ -11,7 +11,7 @@ namespace corvale {
 
 // A player's upgrade progress as its record keeps it while an upgrade is followed.
 struct UpgradeProgress {
-    QString detail;    // the stage's name, or the player's name
+    QString detail; // the stage's name, or the player's name
     QString stageText; // "Preparing the upgrade", "Downloading", "Installing", ...
     float progress = 0; // the stage's percent (not divided), 0 when not shown
 

@@ -4,9 +4,9 @@
 #include "corvale/core/alarms_page.h"
 #include "corvale/core/posttogui.h"
 #include "corvale/publish/alarm_rows.h"
-#include "log/log.h"
 #include "corvale/publish/texts.h"
 #include "corvale/window/app_window.h"
+#include "log/log.h"
 
 #include <QMutexLocker>
 
@@ -24,10 +24,7 @@ QUrl iconImage(const IconUrl &iconUrl, quint8 kind)
 
 } // namespace
 
-ViewPoster::ViewPoster(AppWindow *window, IconUrl iconUrl)
-    : m_window(window), m_iconUrl(std::move(iconUrl))
-{
-}
+ViewPoster::ViewPoster(AppWindow *window, IconUrl iconUrl) : m_window(window), m_iconUrl(std::move(iconUrl)) {}
 
 template <typename F>
 void ViewPoster::post(F &&closure)
@@ -334,8 +331,8 @@ void ViewPoster::postAlarmEditor(const std::optional<bluos::Alarm> &alarm)
     }
     const std::pair<int, int> stop = alarmStopTime(*alarm);
     const QList<bool> days(alarm->days.begin(), alarm->days.end());
-    post([hour = int(alarm->hour), minute = int(alarm->minute), hasStop = alarm->end.has_value(), stop,
-          days, daysText = alarmDaysText(alarm->days)](AppWindow &w) {
+    post([hour = int(alarm->hour), minute = int(alarm->minute), hasStop = alarm->end.has_value(), stop, days,
+          daysText = alarmDaysText(alarm->days)](AppWindow &w) {
         w.setAlarmEditorOpen(true);
         w.setAlarmExists(hasStop);
         w.setAlarmHour(hour);
@@ -344,13 +341,12 @@ void ViewPoster::postAlarmEditor(const std::optional<bluos::Alarm> &alarm)
         w.setAlarmEndMinute(stop.second);
         w.alarmDays().replace(AppWindow::flagRows(days));
         w.setAlarmDaysText(daysText);
-        w.dayInitials().replace(AppWindow::textRows({QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"),
-                                                     QStringLiteral("W"), QStringLiteral("T"), QStringLiteral("F"),
-                                                     QStringLiteral("S")}));
-        w.dayNames().replace(AppWindow::textRows({QStringLiteral("Sunday"), QStringLiteral("Monday"),
-                                                  QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
-                                                  QStringLiteral("Thursday"), QStringLiteral("Friday"),
-                                                  QStringLiteral("Saturday")}));
+        w.dayInitials().replace(
+            AppWindow::textRows({QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"),
+                                 QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S")}));
+        w.dayNames().replace(AppWindow::textRows(
+            {QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+             QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday")}));
     });
 }
 

@@ -45,8 +45,7 @@ struct BrowsePostState {
     std::atomic<int> shownRevision{-1}; // -1: nothing applied yet
 };
 
-class ViewPoster
-{
+class ViewPoster {
 public:
     // `window` may be null (or go away): everything is computed and fingerprinted, nothing shown.
     explicit ViewPoster(AppWindow *window, IconUrl iconUrl = {});
@@ -99,9 +98,9 @@ public:
 
     // --- Browse page ---
     enum class BrowsePost {
-        Heading,  // the page was unchanged: only its title and back flag were posted
+        Heading, // the page was unchanged: only its title and back flag were posted
         Replaced, // the whole list
-        Changed,  // only the entries that changed
+        Changed, // only the entries that changed
     };
     // Posts the browse page of the screen `identity`. `prefetch` (may be null) learns the covers
     // of the rows posted, or only the screen serial when the page is unchanged.

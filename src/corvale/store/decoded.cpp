@@ -62,8 +62,9 @@ void appendNewest(DecodedEntries &entries, DecodedEntry entry)
 
 std::optional<DecodedTrack> decodedSnapshot(const DecodedTrack &status)
 {
-    DecodedTrack snapshot{trimmedText(status.quality), status.pid,          status.song,
-                          trimmedText(status.streamUrl), trimmedText(status.title1), trimmedText(status.fn)};
+    DecodedTrack snapshot{
+        trimmedText(status.quality), status.pid, status.song, trimmedText(status.streamUrl), trimmedText(status.title1),
+        trimmedText(status.fn)};
     if (!snapshot.quality)
         return std::nullopt;
     for (const auto *text : {&snapshot.quality, &snapshot.streamUrl, &snapshot.title1, &snapshot.fn})
@@ -105,12 +106,14 @@ bool updateDecoded(DecodedEntries &entries, const PlayerAddress &address, const 
 
 bool moveDecoded(DecodedEntries &entries, const PlayerAddress &from, const PlayerAddress &to)
 {
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const DecodedEntry &e) { return e.address == from; });
+    const auto it =
+        std::find_if(entries.begin(), entries.end(), [&](const DecodedEntry &e) { return e.address == from; });
     if (it == entries.end())
         return false;
     DecodedTrack moved = it->status;
     entries.erase(it);
-    const bool present = std::any_of(entries.cbegin(), entries.cend(), [&](const DecodedEntry &e) { return e.address == to; });
+    const bool present =
+        std::any_of(entries.cbegin(), entries.cend(), [&](const DecodedEntry &e) { return e.address == to; });
     if (!present)
         appendNewest(entries, DecodedEntry{to, std::move(moved)});
     return true;
@@ -142,9 +145,8 @@ DecodedEntries parseDecoded(QStringView text)
         const std::optional<PlayerAddress> address = parsePlayerAddress(storetext::trimmed(columns[0]));
         if (!address || seen.contains(*address))
             continue;
-        const DecodedTrack status{columnText(columns[1]),           parseOptionalU32(columns[2]),
-                                  parseOptionalU32(columns[3]),     columnText(columns[4]),
-                                  columnText(columns[5]),           columnText(columns[6])};
+        const DecodedTrack status{columnText(columns[1]), parseOptionalU32(columns[2]), parseOptionalU32(columns[3]),
+                                  columnText(columns[4]), columnText(columns[5]),       columnText(columns[6])};
         const std::optional<DecodedTrack> snapshot = decodedSnapshot(status);
         if (!snapshot)
             continue;
@@ -164,9 +166,12 @@ QString formatDecoded(const DecodedEntries &entries)
         const std::optional<DecodedTrack> s = decodedSnapshot(entry.status);
         if (!s)
             continue;
-        const QStringList columns{entry.address.toString(),   *s->quality,
-                                  numberText(s->pid),         numberText(s->song),
-                                  s->streamUrl.value_or(QString()), s->title1.value_or(QString()),
+        const QStringList columns{entry.address.toString(),
+                                  *s->quality,
+                                  numberText(s->pid),
+                                  numberText(s->song),
+                                  s->streamUrl.value_or(QString()),
+                                  s->title1.value_or(QString()),
                                   s->fn.value_or(QString())};
         text += columns.join(u'\t') + u'\n';
     }

@@ -62,8 +62,7 @@ std::optional<TrackKey> trackKey(const DecodedTrack &status);
 bool sameTrack(const DecodedTrack &a, const DecodedTrack &b);
 
 template <typename Status>
-    requires(!std::is_same_v<Status, DecodedTrack>)
-bool sameTrack(const Status &a, const Status &b)
+requires(!std::is_same_v<Status, DecodedTrack>) bool sameTrack(const Status &a, const Status &b)
 {
     return sameTrack(decodedTrackOf(a), decodedTrackOf(b));
 }

@@ -11,8 +11,7 @@ namespace corvale {
 namespace {
 
 // A lowered text with its words, the runs between white space.
-class Words
-{
+class Words {
 public:
     explicit Words(const QString &lowered) : m_text(lowered)
     {
@@ -57,72 +56,128 @@ bool showsOwnArtwork(const QString &path)
 
 IconKind settingKind(const Words &t)
 {
-    if (t.contains({u"alarm"})) return 33;
-    if (t.contains({u"sleep"})) return 34;
-    if (t.contains({u"reindex", u"re-index"})) return 56;
-    if (t.contains({u"artwork"})) return 39;
-    if (t.contains({u"wifi", u"wi-fi", u"wireless"})) return 37;
-    if (t.contains({u"network", u"share", u"ethernet"})) return 38;
-    if (t.contains({u"server"})) return 43;
-    if (t.contains({u"standby", u"power"})) return 40;
-    if (t.contains({u"brightness", u"indicator"}) || t.word({u"dim"})) return 41;
-    if (t.contains({u"reset"})) return 42;
-    if (t.contains({u"tone", u"treble", u"bass", u"crossover", u"equali"})) return 44;
-    if (t.contains({u"balance", u"replay-gain", u"replay gain"})) return 45;
-    if (t.contains({u"volume", u"subwoofer", u"output mode"})) return 36;
-    if (t.contains({u"audio", u"amplifier"})) return 35;
-    if (t.is(u"player")) return 35;
-    if (t.contains({u"room name"})) return 35;
+    if (t.contains({u"alarm"}))
+        return 33;
+    if (t.contains({u"sleep"}))
+        return 34;
+    if (t.contains({u"reindex", u"re-index"}))
+        return 56;
+    if (t.contains({u"artwork"}))
+        return 39;
+    if (t.contains({u"wifi", u"wi-fi", u"wireless"}))
+        return 37;
+    if (t.contains({u"network", u"share", u"ethernet"}))
+        return 38;
+    if (t.contains({u"server"}))
+        return 43;
+    if (t.contains({u"standby", u"power"}))
+        return 40;
+    if (t.contains({u"brightness", u"indicator"}) || t.word({u"dim"}))
+        return 41;
+    if (t.contains({u"reset"}))
+        return 42;
+    if (t.contains({u"tone", u"treble", u"bass", u"crossover", u"equali"}))
+        return 44;
+    if (t.contains({u"balance", u"replay-gain", u"replay gain"}))
+        return 45;
+    if (t.contains({u"volume", u"subwoofer", u"output mode"}))
+        return 36;
+    if (t.contains({u"audio", u"amplifier"}))
+        return 35;
+    if (t.is(u"player"))
+        return 35;
+    if (t.contains({u"room name"}))
+        return 35;
     return iconNone;
 }
 
 IconKind titleKind(const Words &t, bool setting)
 {
-    if (t.contains({u"bluetooth"})) return 1;
-    if (t.contains({u"hdmi"}) || t.word({u"arc", u"tv"}) || t.contains({u"television"})) return 2;
-    if (t.contains({u"optical", u"spdif", u"coax", u"analog", u"analogue", u"aux", u"line in", u"line-in"})) return 3;
-    if (t.word({u"usb"})) return 4;
-    if (t.contains({u"add to", u"add next", u"add last", u"add all", u"queue builder"})) return 27;
-    if (t.contains({u"play now", u"play all"})) return 0;
-    if (t.contains({u"shuffle"})) return 24;
-    if (t.contains({u"remove favourite", u"remove favorite"})) return 28;
-    if (t.contains({u"technical info"})) return 26;
-    if (t.word({u"info"})) return 25;
-    if (t.contains({u"customise", u"customize", u"manage", u"setting"})) return 31;
+    if (t.contains({u"bluetooth"}))
+        return 1;
+    if (t.contains({u"hdmi"}) || t.word({u"arc", u"tv"}) || t.contains({u"television"}))
+        return 2;
+    if (t.contains({u"optical", u"spdif", u"coax", u"analog", u"analogue", u"aux", u"line in", u"line-in"}))
+        return 3;
+    if (t.word({u"usb"}))
+        return 4;
+    if (t.contains({u"add to", u"add next", u"add last", u"add all", u"queue builder"}))
+        return 27;
+    if (t.contains({u"play now", u"play all"}))
+        return 0;
+    if (t.contains({u"shuffle"}))
+        return 24;
+    if (t.contains({u"remove favourite", u"remove favorite"}))
+        return 28;
+    if (t.contains({u"technical info"}))
+        return 26;
+    if (t.word({u"info"}))
+        return 25;
+    if (t.contains({u"customise", u"customize", u"manage", u"setting"}))
+        return 31;
     if (setting) {
         const IconKind kind = settingKind(t);
         if (kind != iconNone)
             return kind;
     }
-    if (t.word({u"edit"})) return 46;
-    if (t.word({u"clear", u"delete", u"remove"})) return 29;
-    if (t.word({u"save"})) return 30;
-    if (t.contains({u"playlist"})) return 5;
-    if (t.contains({u"librar"})) return 6;
-    if (t.contains({u"favourite", u"favorite"})) return 11;
-    if (t.contains({u"preset"})) return 12;
-    if (t.contains({u"search"})) return 13;
-    if (t.contains({u"recent", u"history"})) return 19;
-    if (t.is(u"home")) return 21;
-    if (t.contains({u"news"})) return 22;
-    if (t.is(u"sources") || t.contains({u"music source"})) return 23;
-    if (t.contains({u"for you", u"recommend"})) return 48;
-    if (t.contains({u"sport"})) return 49;
-    if (t.contains({u"podcast"})) return 50;
-    if (t.contains({u"trending", u"popular", u"chart"})) return 51;
-    if (t.contains({u"language"})) return 52;
-    if (t.word({u"local"}) || t.contains({u"near me", u"nearby"})) return 53;
-    if (t.contains({u"location", u"region", u"countr"}) || t.word({u"places", u"place"})) return 54;
-    if (t.word({u"music"})) return 16;
-    if (t.contains({u"album"})) return 14;
-    if (t.contains({u"artist", u"composer"})) return 15;
-    if (t.contains({u"genre"})) return 17;
-    if (t.contains({u"folder"})) return 18;
-    if (t.contains({u"song", u"track"})) return 16;
-    if (t.contains({u"station"})) return 10;
-    if (t.contains({u"radio paradise"})) return 8;
-    if (t.contains({u"tunein", u"tune in"})) return 9;
-    if (t.contains({u"radio"})) return 7;
+    if (t.word({u"edit"}))
+        return 46;
+    if (t.word({u"clear", u"delete", u"remove"}))
+        return 29;
+    if (t.word({u"save"}))
+        return 30;
+    if (t.contains({u"playlist"}))
+        return 5;
+    if (t.contains({u"librar"}))
+        return 6;
+    if (t.contains({u"favourite", u"favorite"}))
+        return 11;
+    if (t.contains({u"preset"}))
+        return 12;
+    if (t.contains({u"search"}))
+        return 13;
+    if (t.contains({u"recent", u"history"}))
+        return 19;
+    if (t.is(u"home"))
+        return 21;
+    if (t.contains({u"news"}))
+        return 22;
+    if (t.is(u"sources") || t.contains({u"music source"}))
+        return 23;
+    if (t.contains({u"for you", u"recommend"}))
+        return 48;
+    if (t.contains({u"sport"}))
+        return 49;
+    if (t.contains({u"podcast"}))
+        return 50;
+    if (t.contains({u"trending", u"popular", u"chart"}))
+        return 51;
+    if (t.contains({u"language"}))
+        return 52;
+    if (t.word({u"local"}) || t.contains({u"near me", u"nearby"}))
+        return 53;
+    if (t.contains({u"location", u"region", u"countr"}) || t.word({u"places", u"place"}))
+        return 54;
+    if (t.word({u"music"}))
+        return 16;
+    if (t.contains({u"album"}))
+        return 14;
+    if (t.contains({u"artist", u"composer"}))
+        return 15;
+    if (t.contains({u"genre"}))
+        return 17;
+    if (t.contains({u"folder"}))
+        return 18;
+    if (t.contains({u"song", u"track"}))
+        return 16;
+    if (t.contains({u"station"}))
+        return 10;
+    if (t.contains({u"radio paradise"}))
+        return 8;
+    if (t.contains({u"tunein", u"tune in"}))
+        return 9;
+    if (t.contains({u"radio"}))
+        return 7;
     return iconNone;
 }
 
@@ -143,14 +198,22 @@ IconKind settingIcon(const QString &loweredTitle)
 IconKind pathIcon(const QString &path)
 {
     const Words p(path.toLower());
-    if (p.contains({u"bluetooth"})) return 1;
-    if (p.contains({u"ic_tv"})) return 2;
-    if (p.contains({u"/capture/"})) return 3;
-    if (p.contains({u"myplaylists", u"playlist"})) return 5;
-    if (p.contains({u"libraryicon"})) return 6;
-    if (p.contains({u"favourite"})) return 11;
-    if (p.contains({u"preset"})) return 12;
-    if (p.contains({u"add", u"plus"})) return 20;
+    if (p.contains({u"bluetooth"}))
+        return 1;
+    if (p.contains({u"ic_tv"}))
+        return 2;
+    if (p.contains({u"/capture/"}))
+        return 3;
+    if (p.contains({u"myplaylists", u"playlist"}))
+        return 5;
+    if (p.contains({u"libraryicon"}))
+        return 6;
+    if (p.contains({u"favourite"}))
+        return 11;
+    if (p.contains({u"preset"}))
+        return 12;
+    if (p.contains({u"add", u"plus"}))
+        return 20;
     return iconNone;
 }
 
@@ -169,8 +232,9 @@ IconKind screenItemIcon(int style, const ScreenItemFacts &item)
     // An empty reference or title counts as none, so the next one in line is taken.
     const std::optional<QString> iconPath =
         presentText(item.secondImage) ? item.secondImage : presentText(item.firstImage);
-    const QString title = presentText(item.title).value_or(
-        presentText(item.altTitle).value_or(presentText(item.actionTitle).value_or(QString())));
+    const QString title =
+        presentText(item.title)
+            .value_or(presentText(item.altTitle).value_or(presentText(item.actionTitle).value_or(QString())));
     if (style == 2) {
         const IconKind kind = iconFor(title, std::nullopt, false);
         return kind == iconNone ? IconKind(55) : kind;

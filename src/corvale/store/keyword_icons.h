@@ -31,7 +31,7 @@ struct ScreenItemFacts {
     std::optional<QString> firstImage;
     std::optional<QString> secondImage;
     bool opensBrowseMenu = false; // its action is a browse-menu action
-    bool playable = false;        // a playable entry
+    bool playable = false; // a playable entry
 };
 
 // The kind for an item of a screen section with this display style.

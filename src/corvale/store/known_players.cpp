@@ -91,15 +91,15 @@ KnownPlayers parseKnownPlayers(QStringView text)
             if (!entry.mac)
                 CLOG_WARN(target, QStringLiteral("ignoring the MAC on %1 in the players file").arg(line));
         } else if (parts.size() > 2) {
-            CLOG_WARN(target,
-                      QStringLiteral("ignoring all but the address on %1 in the players file").arg(line));
+            CLOG_WARN(target, QStringLiteral("ignoring all but the address on %1 in the players file").arg(line));
         }
         entries.append(entry);
     }
     if (entries.size() > knownPlayersLimit) {
-        CLOG_WARN(target, QStringLiteral("the players file lists %1 players; trying the %2 most recent")
-                              .arg(entries.size())
-                              .arg(knownPlayersLimit));
+        CLOG_WARN(target,
+                  QStringLiteral("the players file lists %1 players; trying the %2 most recent")
+                      .arg(entries.size())
+                      .arg(knownPlayersLimit));
         keepNewest(entries);
     }
     return entries;

@@ -10,7 +10,7 @@ class Store;
 
 struct CustomStation {
     QString name; // cleaned by cleanStationName; may be empty
-    QString url;  // passes isStationUrl
+    QString url; // passes isStationUrl
     friend bool operator==(const CustomStation &, const CustomStation &) = default;
 };
 

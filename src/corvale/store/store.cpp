@@ -81,9 +81,9 @@ ReadResult readText(const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         if (!QFileInfo::exists(path))
             return {ReadOutcome::Missing, {}};
-        return {ReadOutcome::Failed, file.error() == QFileDevice::PermissionsError
-                                         ? QStringLiteral("permission denied")
-                                         : QStringLiteral("it could not be opened")};
+        return {ReadOutcome::Failed,
+                file.error() == QFileDevice::PermissionsError ? QStringLiteral("permission denied")
+                                                              : QStringLiteral("it could not be opened")};
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
@@ -120,11 +120,9 @@ std::optional<QString> storedFilesFolder()
 }
 
 Store::Store(std::optional<QString> folder, const QString &name, bool durable, StoreOptions options)
-    : m_path(folder ? std::optional<QString>(QDir(*folder).filePath(name)) : std::nullopt)
-    , m_durable(durable)
-    , m_options(std::move(options))
-{
-}
+    : m_path(folder ? std::optional<QString>(QDir(*folder).filePath(name)) : std::nullopt), m_durable(durable),
+      m_options(std::move(options))
+{}
 
 Store::~Store()
 {
@@ -155,9 +153,10 @@ std::optional<QString> Store::load()
     case ReadOutcome::Failed:
         break;
     }
-    CLOG_WARN(target, QStringLiteral("cannot read %1: %2. Leaving it alone; nothing will be written over it "
-                                     "until it can be read again")
-                          .arg(QDir::toNativeSeparators(*m_path), read.text));
+    CLOG_WARN(target,
+              QStringLiteral("cannot read %1: %2. Leaving it alone; nothing will be written over it "
+                             "until it can be read again")
+                  .arg(QDir::toNativeSeparators(*m_path), read.text));
     m_unreadable = true;
     return std::nullopt;
 }
@@ -226,9 +225,10 @@ void Store::flush()
     const QString &path = *m_path;
     if (m_unreadable) {
         if (hasPending())
-            CLOG_WARN(target, QStringLiteral("not writing %1: it could not be read, so what is in it is not ours "
-                                             "to replace")
-                                  .arg(QDir::toNativeSeparators(path)));
+            CLOG_WARN(target,
+                      QStringLiteral("not writing %1: it could not be read, so what is in it is not ours "
+                                     "to replace")
+                          .arg(QDir::toNativeSeparators(path)));
         return;
     }
     QString text;
@@ -245,8 +245,9 @@ void Store::flush()
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        CLOG_DEBUG(target, QStringLiteral("cannot make %1: %2")
-                               .arg(QDir::toNativeSeparators(folder), QStringLiteral("could not create the folder")));
+        CLOG_DEBUG(target,
+                   QStringLiteral("cannot make %1: %2")
+                       .arg(QDir::toNativeSeparators(folder), QStringLiteral("could not create the folder")));
         m_writeFailed = true;
         return;
     }
@@ -269,10 +270,8 @@ bool Store::canSave() const
 }
 
 StoredFiles::StoredFiles(std::optional<QString> folder, StoreOptions options)
-    : m_folder(std::move(folder))
-    , m_options(std::move(options))
-{
-}
+    : m_folder(std::move(folder)), m_options(std::move(options))
+{}
 
 StoredFiles::~StoredFiles() = default;
 
@@ -292,11 +291,26 @@ Store &StoredFiles::at(std::unique_ptr<Store> &slot, const char *name, bool dura
     return *slot;
 }
 
-Store &StoredFiles::players() { return at(m_players, "players", false); }
-Store &StoredFiles::screenOrder() { return at(m_screenOrder, "screen-order", false); }
-Store &StoredFiles::stations() { return at(m_stations, "stations", true); }
-Store &StoredFiles::decoded() { return at(m_decoded, "decoded", false); }
-Store &StoredFiles::searches() { return at(m_searches, "searches", false); }
+Store &StoredFiles::players()
+{
+    return at(m_players, "players", false);
+}
+Store &StoredFiles::screenOrder()
+{
+    return at(m_screenOrder, "screen-order", false);
+}
+Store &StoredFiles::stations()
+{
+    return at(m_stations, "stations", true);
+}
+Store &StoredFiles::decoded()
+{
+    return at(m_decoded, "decoded", false);
+}
+Store &StoredFiles::searches()
+{
+    return at(m_searches, "searches", false);
+}
 
 void StoredFiles::flushAll()
 {

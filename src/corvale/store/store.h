@@ -30,8 +30,7 @@ struct StoreOptions {
     std::function<void(const QString &path)> onWriteStart;
 };
 
-class Store
-{
+class Store {
 public:
     // A store for the file `name` in `folder`; an absent folder makes an inert store that
     // loads nothing and writes nothing. Creating a store reads nothing.
@@ -83,8 +82,7 @@ private:
 };
 
 // The five stored files of the program, each created on first use.
-class StoredFiles
-{
+class StoredFiles {
 public:
     explicit StoredFiles(std::optional<QString> folder, StoreOptions options = {});
     ~StoredFiles();
@@ -94,11 +92,11 @@ public:
     // The process-wide set, in storedFilesFolder().
     static StoredFiles &instance();
 
-    Store &players();     // "players"
+    Store &players(); // "players"
     Store &screenOrder(); // "screen-order"
-    Store &stations();    // "stations", forced to disk: it holds what the user typed in
-    Store &decoded();     // "decoded"
-    Store &searches();    // "searches"
+    Store &stations(); // "stations", forced to disk: it holds what the user typed in
+    Store &decoded(); // "decoded"
+    Store &searches(); // "searches"
 
     // The exit flush: stations, players, searches, screen-order, decoded, creating unused ones.
     void flushAll();

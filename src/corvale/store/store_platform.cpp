@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <cstdio>

@@ -16,38 +16,49 @@
 
 // A published property: typed getter, a setter that notifies only on a real change, and the
 // value it holds right after the window is created.
-#define CORVALE_WINDOW_PROPERTY(Type, name, Name, initial)                                          \
-    Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)                           \
-public:                                                                                            \
-    Type name() const { return m_##name; }                                                         \
-    void set##Name(const Type &value)                                                              \
-    {                                                                                              \
-        if (::corvale::detail::sameValue(m_##name, value))                                         \
-            return;                                                                                \
-        m_##name = value;                                                                          \
-        Q_EMIT name##Changed();                                                                    \
-    }                                                                                              \
-    Q_SIGNAL void name##Changed();                                                                 \
-                                                                                                   \
-private:                                                                                           \
+#define CORVALE_WINDOW_PROPERTY(Type, name, Name, initial)                                                             \
+    Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)                                               \
+public:                                                                                                                \
+    Type name() const                                                                                                  \
+    {                                                                                                                  \
+        return m_##name;                                                                                               \
+    }                                                                                                                  \
+    void set##Name(const Type &value)                                                                                  \
+    {                                                                                                                  \
+        if (::corvale::detail::sameValue(m_##name, value))                                                             \
+            return;                                                                                                    \
+        m_##name = value;                                                                                              \
+        Q_EMIT name##Changed();                                                                                        \
+    }                                                                                                                  \
+    Q_SIGNAL void name##Changed();                                                                                     \
+                                                                                                                       \
+private:                                                                                                               \
     Type m_##name = initial;
 
 // A published list model: one persistent model for the window's whole life. C++ reaches the typed
 // model through name(); QML sees the property `name`.
-#define CORVALE_WINDOW_MODEL(Row, name)                                                            \
-    Q_PROPERTY(corvale::ListModelBase *name READ name##Model CONSTANT)                             \
-public:                                                                                            \
-    ::corvale::RowListModel<Row> &name() { return m_##name; }                                      \
-    const ::corvale::RowListModel<Row> &name() const { return m_##name; }                          \
-    ::corvale::ListModelBase *name##Model() { return &m_##name; }                                  \
-                                                                                                   \
-private:                                                                                           \
+#define CORVALE_WINDOW_MODEL(Row, name)                                                                                \
+    Q_PROPERTY(corvale::ListModelBase *name READ name##Model CONSTANT)                                                 \
+public:                                                                                                                \
+    ::corvale::RowListModel<Row> &name()                                                                               \
+    {                                                                                                                  \
+        return m_##name;                                                                                               \
+    }                                                                                                                  \
+    const ::corvale::RowListModel<Row> &name() const                                                                   \
+    {                                                                                                                  \
+        return m_##name;                                                                                               \
+    }                                                                                                                  \
+    ::corvale::ListModelBase *name##Model()                                                                            \
+    {                                                                                                                  \
+        return &m_##name;                                                                                              \
+    }                                                                                                                  \
+                                                                                                                       \
+private:                                                                                                               \
     ::corvale::RowListModel<Row> m_##name{this};
 
 namespace corvale {
 
-class AppWindow : public QObject
-{
+class AppWindow : public QObject {
     Q_OBJECT
 
     // Pages and main area
@@ -176,11 +187,11 @@ public:
     static QList<FlagRow> flagRows(const QList<bool> &flags);
 
     // Every callback of the window (core/window_callbacks.h), handed to the callbacks object.
-#define CORVALE_WINDOW_INVOKABLE(name, parameters, arguments)                                      \
-    Q_INVOKABLE void name parameters                                                               \
-    {                                                                                              \
-        if (m_callbacks)                                                                           \
-            m_callbacks->name arguments;                                                           \
+#define CORVALE_WINDOW_INVOKABLE(name, parameters, arguments)                                                          \
+    Q_INVOKABLE void name parameters                                                                                   \
+    {                                                                                                                  \
+        if (m_callbacks)                                                                                               \
+            m_callbacks->name arguments;                                                                               \
     }
     CORVALE_WINDOW_CALLBACKS(CORVALE_WINDOW_INVOKABLE)
 #undef CORVALE_WINDOW_INVOKABLE

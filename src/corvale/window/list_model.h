@@ -32,7 +32,10 @@ constexpr RowField<Row, T> rowField(const char *name, T Row::*member)
 // A row struct describes itself with `static constexpr auto fields()` returning a tuple of
 // RowFields, in role order.
 template <typename Row>
-concept DescribedRow = requires { Row::fields(); };
+concept DescribedRow = requires
+{
+    Row::fields();
+};
 
 namespace detail {
 
@@ -70,8 +73,11 @@ template <typename Row>
 QVariantMap rowToMap(const Row &row)
 {
     QVariantMap map;
-    std::apply([&](const auto &...field) { ((map.insert(QString::fromLatin1(field.name), toVariant(row.*(field.member)))), ...); },
-               Row::fields());
+    std::apply(
+        [&](const auto &...field) {
+            ((map.insert(QString::fromLatin1(field.name), toVariant(row.*(field.member)))), ...);
+        },
+        Row::fields());
     return map;
 }
 
@@ -87,8 +93,7 @@ bool sameRow(const Row &a, const Row &b)
 // The QObject face shared by every list model of the window: a notifying row count, a revision
 // that moves on every change (so bindings that read single rows through get() re-evaluate), and
 // get() for QML code that needs one row outside a delegate.
-class ListModelBase : public QAbstractListModel
-{
+class ListModelBase : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
@@ -116,17 +121,13 @@ private:
 
 // A list model over rows of a DescribedRow struct.
 template <DescribedRow Row>
-class RowListModel : public ListModelBase
-{
+class RowListModel : public ListModelBase {
 public:
     using ListModelBase::ListModelBase;
 
     static constexpr int fieldCount = int(std::tuple_size_v<decltype(Row::fields())>);
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -251,8 +252,11 @@ private:
     {
         QVariant out;
         int i = 0;
-        std::apply([&](const auto &...field) { ((i++ == wanted ? void(out = detail::toVariant(row.*(field.member))) : void()), ...); },
-                   Row::fields());
+        std::apply(
+            [&](const auto &...field) {
+                ((i++ == wanted ? void(out = detail::toVariant(row.*(field.member))) : void()), ...);
+            },
+            Row::fields());
         return out;
     }
 
@@ -260,9 +264,12 @@ private:
     {
         QList<int> roles;
         int role = Qt::UserRole + 1;
-        std::apply([&](const auto &...field) {
-            ((detail::sameValue(a.*(field.member), b.*(field.member)) ? void(++role) : void(roles.append(role++))), ...);
-        }, Row::fields());
+        std::apply(
+            [&](const auto &...field) {
+                ((detail::sameValue(a.*(field.member), b.*(field.member)) ? void(++role) : void(roles.append(role++))),
+                 ...);
+            },
+            Row::fields());
         return roles;
     }
 

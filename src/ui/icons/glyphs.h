@@ -12,8 +12,7 @@
 
 namespace corvale::ui {
 
-class Glyphs : public QObject
-{
+class Glyphs : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -25,8 +24,11 @@ class Glyphs : public QObject
 public:
     using QObject::QObject;
 
-#define CORVALE_GLYPH_GETTER(property, name)                                                               \
-    QString property() const { return glyphUrl(QStringLiteral(name)); }
+#define CORVALE_GLYPH_GETTER(property, name)                                                                           \
+    QString property() const                                                                                           \
+    {                                                                                                                  \
+        return glyphUrl(QStringLiteral(name));                                                                         \
+    }
     CORVALE_GLYPH_SET(CORVALE_GLYPH_GETTER)
 #undef CORVALE_GLYPH_GETTER
 

@@ -29,8 +29,7 @@ QString glyphNameForKind(int kind);
 // Draws a set icon as a one-colour picture. Ids are "<name>?color=%23AARRGGBB" (or %23RRGGBB);
 // the colour paints every drawn pixel with the drawing's own coverage, and the picture is
 // rendered at the requested size (24 x 24 when none is asked for). Thread-safe.
-class IconProvider : public QQuickImageProvider
-{
+class IconProvider : public QQuickImageProvider {
 public:
     IconProvider();
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
