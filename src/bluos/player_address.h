@@ -46,6 +46,7 @@ public:
 
     friend bool operator==(const PlayerAddress &, const PlayerAddress &) = default;
     // Member order gives the table order: family, bytes, port.
+    // NOLINTNEXTLINE(modernize-use-nullptr): a defaulted <=> holds no pointer; this clang-tidy misreads it
     friend std::strong_ordering operator<=>(const PlayerAddress &, const PlayerAddress &) = default;
 
 private:

@@ -493,7 +493,7 @@ QCoro::Task<ClientResult<QByteArray>> PlayerClient::upgradeCheckText(std::option
 }
 QCoro::Task<ClientResult<void>> PlayerClient::startFirmwareUpdate(std::optional<PlayerAddress> follower) const
 {
-    return firmwareTask(*this, std::move(follower));
+    return firmwareTask(*this, follower);
 }
 QCoro::Task<ClientResult<Queue>> PlayerClient::getQueuePage(quint32 start, quint32 end) const
 {

@@ -512,7 +512,7 @@ QString readHeaderText(QStringView html)
             continue;
         const QStringView rest = piece.sliced(tagEnd + 1);
         const qsizetype end = rest.indexOf(u"</div>");
-        const QString text = plainText(end < 0 ? rest : rest.first(end));
+        QString text = plainText(end < 0 ? rest : rest.first(end));
         if (!text.isEmpty())
             return text;
     }

@@ -45,7 +45,8 @@ void blurPass(const QImage &from, QImage &to, const std::vector<float> &kernel, 
                 const int sx = horizontal ? std::clamp(x + k, 0, w - 1) : x;
                 const int sy = horizontal ? y : std::clamp(y + k, 0, h - 1);
                 const uchar *px = from.constScanLine(sy) + sx * 4;
-                const float weight = kernel[size_t(k + radius)];
+                const int tap = k + radius;
+                const float weight = kernel[size_t(tap)];
                 for (int c = 0; c < 4; ++c)
                     sum[c] += px[c] * weight;
             }
@@ -164,7 +165,8 @@ QImage nowPlayingBackdrop(const QImage &cover)
     float total = 0;
     for (int k = -radius; k <= radius; ++k) {
         const float v = std::exp(-float(k * k) / (2 * sigma * sigma));
-        kernel[size_t(k + radius)] = v;
+        const int tap = k + radius;
+        kernel[size_t(tap)] = v;
         total += v;
     }
     for (float &v : kernel)

@@ -515,7 +515,7 @@ QUrl ArtworkWiring::pictureUrl(const QImage &picture)
     QMutexLocker lock(&m_urlsMutex);
     if (const auto it = m_urlIndex.constFind(key); it != m_urlIndex.constEnd()) {
         // Still served: the same URL. Dropped by the pictures meanwhile: registered again below.
-        const QUrl url = it.value()->url;
+        QUrl url = it.value()->url;
         if (m_pictures->picture(url.path().mid(1))) {
             m_urls.splice(m_urls.begin(), m_urls, it.value());
             return url;
@@ -523,7 +523,7 @@ QUrl ArtworkWiring::pictureUrl(const QImage &picture)
         m_urls.erase(it.value());
         m_urlIndex.erase(it);
     }
-    const QUrl url = m_pictures->publish(picture);
+    QUrl url = m_pictures->publish(picture);
     m_urls.push_front(Registered{key, picture, url});
     m_urlIndex.insert(key, m_urls.begin());
     while (qsizetype(m_urls.size()) > urlCapacity) {

@@ -60,9 +60,8 @@ QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLaun
     // A name and password written into the link stay out of the log.
     const QString logged = url->userInfo().isEmpty() ? link : url->toString(QUrl::RemoveUserInfo);
     CLOG_INFO(logTarget, QStringLiteral("opening %1 in a browser").arg(logged));
-    const QUrl target = *url;
     // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
-    QFuture<LaunchOutcome> job = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [launcher, target] {
+    QFuture<LaunchOutcome> job = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [launcher, target = *url] {
         LaunchOutcome outcome;
         try {
             outcome.error = launcher ? launcher(target) : std::optional<QString>(QStringLiteral("no launcher"));

@@ -49,7 +49,7 @@ void Callbacks::send(Command command) const
 void Callbacks::sendTransport(const QString &address, TransportCommand command) const
 {
     if (const auto player = parsePlayerAddress(address))
-        send(Command::Transport{*player, std::move(command)});
+        send(Command::Transport{*player, command});
 }
 
 template <typename Variant>

@@ -28,7 +28,7 @@ AppContextPtr buildContext(const RootOptions &options)
     context->hooks = options.hooks;
     if (!context->hooks.queueReread)
         context->hooks.queueReread = [](AppContextPtr handle, PlayerAddress player) {
-            queueReread(std::move(handle), std::move(player));
+            queueReread(std::move(handle), player);
         };
     if (options.files) {
         context->state.recentSearches = loadSearches(options.files->searches());

@@ -33,7 +33,7 @@ float upgradeProgressValue(const bluos::UpgradeStage::Stage &stage)
 
 QString upgradeCardLine(const bluos::UpgradeStage::Stage &stage)
 {
-    const QString text = upgradeStageText(stage);
+    QString text = upgradeStageText(stage);
     if (showsPercent(stage))
         return QStringLiteral("%1 — %2%").arg(text).arg(*stage.percent);
     return text;

@@ -199,7 +199,7 @@ void ViewPoster::postSwitchInputName(const QString &name)
 
 void ViewPoster::postStations(const QList<StationItem> &rows, bool editing)
 {
-    post([rows, editing](AppWindow &w) mutable {
+    post([rows = rows, editing](AppWindow &w) mutable {
         w.stationRows().replace(std::move(rows));
         w.setPageSerial(w.pageSerial() + 1);
         w.setStationsEditing(editing);

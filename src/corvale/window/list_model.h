@@ -44,7 +44,7 @@ bool sameValue(const T &a, const T &b)
 {
     if constexpr (std::is_floating_point_v<T>) {
         // Bit for bit, so a NaN that stays a NaN is no change and -0 versus 0 is one.
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
+        return std::memcmp(&a, &b, sizeof(T)) == 0; // NOLINT(bugprone-suspicious-memory-comparison)
     } else {
         return a == b;
     }
