@@ -61,18 +61,19 @@ QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLaun
     const QString logged = url->userInfo().isEmpty() ? link : url->toString(QUrl::RemoveUserInfo);
     CLOG_INFO(logTarget, QStringLiteral("opening %1 in a browser").arg(logged));
     // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
-    QFuture<LaunchOutcome> job = QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [launcher, target = *url] {
-        LaunchOutcome outcome;
-        try {
-            outcome.error = launcher ? launcher(target) : std::optional<QString>(QStringLiteral("no launcher"));
-            outcome.finished = true;
-        } catch (const std::exception &e) {
-            outcome.unfinished = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-            outcome.unfinished = QStringLiteral("the launcher failed");
-        }
-        return outcome;
-    });
+    QFuture<LaunchOutcome> job =
+        QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [launcher, target = *url] {
+            LaunchOutcome outcome;
+            try {
+                outcome.error = launcher ? launcher(target) : std::optional<QString>(QStringLiteral("no launcher"));
+                outcome.finished = true;
+            } catch (const std::exception &e) {
+                outcome.unfinished = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                outcome.unfinished = QStringLiteral("the launcher failed");
+            }
+            return outcome;
+        });
     co_await job;
     const LaunchOutcome outcome = job.isCanceled() || job.resultCount() == 0
         ? LaunchOutcome{false, std::nullopt, QStringLiteral("the job was cancelled")}
@@ -84,7 +85,7 @@ QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLaun
         CLOG_WARN(logTarget, QStringLiteral("could not open a browser: %1").arg(*outcome.error));
         context->toast(QStringLiteral("Could not open your browser"));
     } else {
-        context->toast(QStringLiteral("Opened %1 in your browser").arg(target.host()));
+        context->toast(QStringLiteral("Opened %1 in your browser").arg(url->host()));
     }
 }
 
