@@ -458,7 +458,7 @@ Window {
                     width: 330
                     height: parent.height
                     active: root.queueOpen
-                    sourceComponent: SlotPlaceholder { objectName: "QueuePaneTree"; label: App.queueTitle || "QueuePaneTree" }
+                    sourceComponent: QueuePane {}
                 }
             }
         }

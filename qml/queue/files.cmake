@@ -1,0 +1,6 @@
+# The play queue column: the pane with its header, button lines, confirmation line and save form, and
+# the list of songs with its rows; paths are relative to qml/.
+list(APPEND corvale_qml_files
+    queue/QueueList.qml
+    queue/QueuePane.qml
+)
