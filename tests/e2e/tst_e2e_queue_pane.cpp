@@ -5,6 +5,7 @@
 #include "e2e/harness.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,8 +17,13 @@ namespace {
 // Types `text` into the window as key presses, one character at a time.
 void type(QWindow *window, const QString &text)
 {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    for (const QChar c : text) {
+        const auto key = Qt::Key(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+    }
 }
 
 } // namespace
@@ -39,6 +45,7 @@ private:
             return nullptr;
         // The queue screen's save action is not read from the player yet; the form's own road is
         // the same from here on.
+        pane->setProperty("saveIndex", -1);
         pane->setProperty("saveIndex", 0);
         QQuickItem *input = e2e::Harness::find(h.item(QStringLiteral("name-field")), QStringLiteral("input"));
         if (!input || !e2e::waitUntil([&] { return h.window()->activeFocusItem() == input; }, std::chrono::seconds(5)))

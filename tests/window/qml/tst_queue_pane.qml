@@ -579,10 +579,10 @@ WindowTestCase {
         Theme.dark = data.dark;
         Recorder.setRows("queueRows", 4);
         App.queueTitle = "Queue · 4 tracks";
-        Recorder.fill("queueActions", [{ label: "Save", kind: 3, itemId: 0, icon: Glyphs.close },
-                                       { label: "Clear", kind: 2, itemId: 1, question: "Clear the whole queue?" },
+        Recorder.fill("queueActions", [{ label: "Save", kind: 3, itemId: 0, icon: Glyphs.close, enabled: false },
+                                       { label: "Clear", kind: 2, itemId: 1, question: "Clear the whole queue?", enabled: false },
                                        { label: "Shuffle", kind: 0, itemId: 2, enabled: true }]);
-        Recorder.fill("queueMoreActions", [{ label: "Queue builder", kind: 4, itemId: 3 }]);
+        Recorder.fill("queueMoreActions", [{ label: "Queue builder", kind: 4, itemId: 3, enabled: false }]);
         wait(300);
         const size = Recorder.grabItem(pane(), "queue-pane-" + data.tag + ".png");
         compare(size.width, 330);
