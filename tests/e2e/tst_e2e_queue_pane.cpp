@@ -33,13 +33,12 @@ class TestEndToEndQueuePane : public QObject {
 
 private:
     QTemporaryDir m_store;
-    std::unique_ptr<fakeplayer::FakePlayer> m_fake;
-    std::unique_ptr<e2e::Harness> m_harness;
+    e2e::PlayingRun m_run;
 
     // Opens the form the way a save action does, and waits until its field holds the keyboard.
     QQuickItem *openForm()
     {
-        e2e::Harness &h = *m_harness;
+        e2e::Harness &h = *m_run.harness;
         QQuickItem *pane = h.item(QStringLiteral("QueuePaneTree"));
         if (!pane)
             return nullptr;
@@ -57,37 +56,35 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_store.isValid());
-        m_fake = e2e::startFake(QStringLiteral("Living Room"));
-        QVERIFY(m_fake);
-        m_harness = std::make_unique<e2e::Harness>(m_store.path());
         QString error;
-        QVERIFY2(m_harness->start(&error), qPrintable(error));
-        QVERIFY(m_harness->addPlaying(*m_fake));
-        m_harness->window()->requestActivate();
+        m_run = e2e::startPlaying(QStringLiteral("Living Room"), m_store.path(), &error);
+        QVERIFY2(m_run.harness, qPrintable(error));
+        m_run.harness->window()->requestActivate();
     }
 
     void cleanupTestCase()
     {
-        m_harness.reset();
-        m_fake.reset();
+        m_run.harness.reset();
+        m_run.fake.reset();
     }
 
     void saveReachesThePlayer()
     {
-        e2e::Harness &h = *m_harness;
+        e2e::Harness &h = *m_run.harness;
         QQuickItem *input = openForm();
         QVERIFY2(input, "the form did not take the keyboard");
         QVERIFY(h.window()->property("queueFocusHeld").toBool());
-        m_fake->clearRequests();
+        m_run.fake->clearRequests();
 
         type(h.window(), QStringLiteral("  Late Night & Jazz/\u00fc "));
         QCOMPARE(input->property("text").toString(), QStringLiteral("  Late Night & Jazz/\u00fc "));
         QTest::keyClick(h.window(), Qt::Key_Return);
         QCOMPARE(h.item(QStringLiteral("saveForm")), nullptr);
 
-        QVERIFY2(e2e::waitUntil([&] { return !m_fake->requests("/Save").isEmpty(); }), "no /Save reached the player");
+        QVERIFY2(e2e::waitUntil([&] { return !m_run.fake->requests("/Save").isEmpty(); }),
+                 "no /Save reached the player");
         QTest::qWait(200); // a second request would have arrived by now
-        const QList<fakeplayer::Request> saves = m_fake->requests("/Save");
+        const QList<fakeplayer::Request> saves = m_run.fake->requests("/Save");
         QCOMPARE(saves.size(), 1);
         const fakeplayer::Request &save = saves.first();
         // Trimmed by the program, every character that is not plain sent as its escape.
@@ -95,20 +92,20 @@ private Q_SLOTS:
         QCOMPARE(save.rawQuery, QByteArrayLiteral("name=Late+Night+%26+Jazz%2F%C3%BC"));
         QTRY_COMPARE_WITH_TIMEOUT(h.app().toastText(), QStringLiteral("Saved as \"Late Night & Jazz/\u00fc\""), 5000);
         // The queue is read again after the save.
-        QVERIFY(e2e::waitUntil([&] { return !m_fake->requests("/Playlist").isEmpty(); }));
+        QVERIFY(e2e::waitUntil([&] { return !m_run.fake->requests("/Playlist").isEmpty(); }));
         QVERIFY(!h.window()->property("queueFocusHeld").toBool());
     }
 
     void blankNameSendsNothing()
     {
-        e2e::Harness &h = *m_harness;
+        e2e::Harness &h = *m_run.harness;
         QVERIFY(openForm());
-        m_fake->clearRequests();
+        m_run.fake->clearRequests();
         type(h.window(), QStringLiteral("   "));
         QTest::keyClick(h.window(), Qt::Key_Return);
         QCOMPARE(h.item(QStringLiteral("saveForm")), nullptr);
         QTest::qWait(300);
-        QVERIFY(m_fake->requests("/Save").isEmpty());
+        QVERIFY(m_run.fake->requests("/Save").isEmpty());
     }
 
     void pictures_data()
@@ -121,7 +118,7 @@ private Q_SLOTS:
     void pictures()
     {
         QFETCH(bool, dark);
-        e2e::Harness &h = *m_harness;
+        e2e::Harness &h = *m_run.harness;
         h.app().setToastText(QString());
         QVERIFY(openForm());
         type(h.window(), QStringLiteral("Late night"));
