@@ -502,6 +502,10 @@ WindowTestCase {
         tryVerify(() => item("AskingTree") === null);
         if (data.tabAway) {
             verify(win.activeFocusItem !== input());
+            // Back into the field by the pointer: the mark follows.
+            click(input());
+            compare(win.activeFocusItem, input());
+            tryVerify(() => win.queueFocusHeld, 1000);
         } else {
             compare(win.activeFocusItem, input(), "the keyboard comes back to the field");
             type("x");
