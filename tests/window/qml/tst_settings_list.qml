@@ -451,6 +451,36 @@ WindowTestCase {
         compare(row.height, 60, "a row with one line of caption");
     }
 
+    function test_buttonFollowsItsCaption() {
+        const rows = pageWith({ kind: "button", valueText: "Apply" });
+        const row = show({ kind: "button", valueText: "Apply" });
+        const narrow = part(row, "button").width;
+        rows[2].valueText = "";
+        Recorder.fill("settingRows", rows);
+        compare(rowAt(2), row);
+        compare(part(row, "button"), null, "no caption, no button");
+        rows[2].valueText = "Apply the new network settings";
+        Recorder.fill("settingRows", rows);
+        const button = part(row, "button");
+        verify(button, "the caption brings the button back");
+        verify(button.width > narrow, "a longer caption makes a wider button");
+        compare(button.width, button.implicitWidth);
+        compare(button.height, 30);
+        mouseClick(button);
+        compare(calls(), ["pressSetting(9003)"]);
+    }
+
+    function test_tabIntoTheFieldMarksTyping() {
+        const row = show({ kind: "text", valueText: "Den" });
+        const field = part(row, "field");
+        // Tab steps through the window's focus chain until it reaches the field.
+        for (let step = 0; step < 40 && !field.activeFocus; ++step)
+            keyClick(Qt.Key_Tab);
+        verify(field.activeFocus);
+        verify(App.settingsTyping);
+        compare(calls(), [], "taking the keyboard sends nothing");
+    }
+
     function test_headingRow() {
         const row = show({ kind: "none", heading: true, label: "Network and a very long title that goes on" });
         compare(row.height, 34);
@@ -575,12 +605,17 @@ WindowTestCase {
         Recorder.fill("settingRows", []);
         verify(list(), "an empty page still has its list");
         compare(list().count, 0);
-        Recorder.fill("settingRows", pageWith({ kind: "link" }));
+        const rows = [];
+        for (let i = 0; i < 40; ++i)
+            rows.push({ rowId: i, kind: "link", label: "Row " + i });
+        Recorder.fill("settingRows", rows);
+        list().positionViewAtIndex(30, ListView.Beginning);
+        verify(list().contentY > list().originY);
         App.settingsOpen = false;
         tryVerify(() => list() === null);
         compare(item("SettingRow"), null, "no row without the list");
         App.settingsOpen = true;
-        tryVerify(() => rowAt(2) !== null);
+        tryVerify(() => rowAt(0) !== null);
         compare(list().contentY, list().originY, "a new list starts at the top");
     }
 
