@@ -33,6 +33,14 @@ TextField {
     font.pointSize: Theme.smallPoints
     echoMode: root.masked ? TextInput.Password : TextInput.Normal
     placeholderText: ""
+    // A steady caret: a blinking one would cost the window two frames a second for as long as the
+    // field holds the keyboard, with nothing else changing.
+    cursorDelegate: Rectangle {
+        objectName: "caret"
+        width: 1
+        color: Theme.ink
+        visible: root.cursorVisible
+    }
 
     Component.onCompleted: root.text = root.published
     onPublishedChanged: root.showPublished()

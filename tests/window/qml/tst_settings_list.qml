@@ -21,6 +21,12 @@ WindowTestCase {
         AppWindow {}
     }
 
+    SignalSpy {
+        id: frames
+        target: test.win
+        signalName: "frameSwapped"
+    }
+
     Connections {
         target: Recorder
         function onCallsChanged() {
@@ -355,6 +361,21 @@ WindowTestCase {
         rows[2].valueText = "Hall";
         Recorder.fill("settingRows", rows);
         compare(field.text, "Hall", "a field without the keyboard follows its row");
+    }
+
+    // A page with a field holding the keyboard costs the window no frame while nothing changes.
+    function test_focusedFieldDrawsNothingAtRest() {
+        const row = show({ kind: "text", valueText: "Den" });
+        const field = part(row, "field");
+        mouseClick(field);
+        verify(field.activeFocus);
+        verify(findChild(field, "caret").visible);
+        wait(400); // the fades of the click are over
+        frames.clear();
+        wait(1300);
+        compare(frames.count, 0, "frames while nothing changed");
+        keyClick(Qt.Key_A);
+        tryVerify(() => frames.count > 0, 1000, "a typed letter is drawn");
     }
 
     function test_disabledFieldTakesNoInput() {
