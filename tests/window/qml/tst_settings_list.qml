@@ -682,6 +682,7 @@ WindowTestCase {
             wait(200); // the colour fades
             const size = Recorder.grabItem(list(), dark ? "settings-list-dark.png" : "settings-list-light.png");
             compare(size.width, Math.round(list().width));
+            Recorder.grabItem(win.contentItem, dark ? "settings-window-dark.png" : "settings-window-light.png");
         }
         Theme.dark = true;
     }
