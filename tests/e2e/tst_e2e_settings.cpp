@@ -90,11 +90,15 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return h.chosenRow().freshStatus; }));
 
         h.app().openSettings();
-        QVERIFY2(e2e::waitUntil([&] { return rowLabelled(h.item(QStringLiteral("SettingsListTree")),
-                                                         QStringLiteral("Crossfade")) != nullptr; }),
+        QVERIFY2(e2e::waitUntil([&] {
+                     return rowLabelled(h.item(QStringLiteral("SettingsListTree")), QStringLiteral("Crossfade"))
+                         != nullptr;
+                 }),
                  "the settings page shows no Crossfade row");
         // Looked up afresh each time: the page may come back in a new list.
-        const auto row = [&](const QString &label) { return rowLabelled(h.item(QStringLiteral("SettingsListTree")), label); };
+        const auto row = [&](const QString &label) {
+            return rowLabelled(h.item(QStringLiteral("SettingsListTree")), label);
+        };
         QVERIFY(row(QStringLiteral("Replay Gain")));
         QVERIFY(row(QStringLiteral("Bass")));
         QVERIFY(!switchOn(row(QStringLiteral("Crossfade"))));
@@ -102,8 +106,7 @@ private Q_SLOTS:
         QTest::qWait(300); // the page's fades
         h.window()->requestActivate();
         const auto flip = [&] {
-            QQuickItem *toggle =
-                e2e::Harness::find(row(QStringLiteral("Crossfade")), QStringLiteral("switch"));
+            QQuickItem *toggle = e2e::Harness::find(row(QStringLiteral("Crossfade")), QStringLiteral("switch"));
             QVERIFY(toggle);
             const QPointF middle = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2));
             QTest::mouseClick(h.window(), Qt::LeftButton, Qt::NoModifier, middle.toPoint());
