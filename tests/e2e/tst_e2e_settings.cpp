@@ -90,15 +90,12 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return h.chosenRow().freshStatus; }));
 
         h.app().openSettings();
-        QVERIFY2(e2e::waitUntil([&] {
-                     return rowLabelled(h.item(QStringLiteral("SettingsListTree")), QStringLiteral("Crossfade"))
-                         != nullptr;
-                 }),
-                 "the settings page shows no Crossfade row");
         // Looked up afresh each time: the page may come back in a new list.
         const auto row = [&](const QString &label) {
             return rowLabelled(h.item(QStringLiteral("SettingsListTree")), label);
         };
+        QVERIFY2(e2e::waitUntil([&] { return row(QStringLiteral("Crossfade")) != nullptr; }),
+                 "the settings page shows no Crossfade row");
         QVERIFY(row(QStringLiteral("Replay Gain")));
         QVERIFY(row(QStringLiteral("Bass")));
         QVERIFY(!switchOn(row(QStringLiteral("Crossfade"))));
