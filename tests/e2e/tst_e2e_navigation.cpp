@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
@@ -97,7 +99,16 @@ private:
         QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, at.toPoint());
     }
 
-    int homeRequests() const { return int(m_fake->requests("/ui/Home").size()); }
+    // Home screens asked for a service: what pressing a source entry reads. The program's own
+    // first home read (no service) may land at any time under load, so it is not counted.
+    int serviceHomeRequests(const QString &service = {}) const
+    {
+        const auto asked = m_fake->requests("/ui/Home");
+        return int(std::count_if(asked.begin(), asked.end(), [&](const auto &r) {
+            const auto asks = r.query(QStringLiteral("service"));
+            return asks && (service.isEmpty() || *asks == service);
+        }));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -164,16 +175,15 @@ private Q_SLOTS:
     void pressOpensAnEntryAndMarksIt()
     {
         QVERIFY(e2e::waitUntil([&] { return row(QStringLiteral("TIDAL")) != nullptr; }));
-        const int before = homeRequests();
+        const int before = serviceHomeRequests();
         clickRow(QStringLiteral("Streaming Services"), 60);
         QTest::qWait(300);
-        QCOMPARE(homeRequests(), before);
+        QCOMPARE(serviceHomeRequests(), before);
         QVERIFY(!row(QStringLiteral("TIDAL"))->property("current").toBool());
 
         clickRow(QStringLiteral("TIDAL"), 60);
         QVERIFY(e2e::waitUntil([&] {
-            const auto asked = m_fake->requests("/ui/Home");
-            return asked.size() > before && asked.last().query(QStringLiteral("service")) == QStringLiteral("Tidal");
+            return serviceHomeRequests() > before && serviceHomeRequests(QStringLiteral("Tidal")) == 1;
         }));
         QVERIFY(e2e::waitUntil([&] { return row(QStringLiteral("TIDAL"))->property("current").toBool(); }));
         QQuickItem *marker = e2e::Harness::find(row(QStringLiteral("TIDAL")), QStringLiteral("marker"));
