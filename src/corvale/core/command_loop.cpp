@@ -3,6 +3,7 @@
 #include "corvale/core/arms.h"
 #include "corvale/core/queue_edits.h"
 #include "corvale/core/queue_reading.h"
+#include "corvale/core/queue_screen.h"
 #include "corvale/core/recent_searches.h"
 #include "corvale/core/section_order.h"
 #include "corvale/core/signal.h"
@@ -109,6 +110,8 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::MoveQueueRow &c) { moveQueueRow(context, c.from, c.to); },
                    [&](const C::RemoveQueueRow &c) { removeQueueRow(context, c.row); },
                    [&](const C::SaveQueue &c) { saveQueue(context, c.name); },
+                   [&](const C::QueueRowAction &c) { queueRowAction(context, c.index); },
+                   [&](const C::ChooseQueueMenuItem &c) { chooseQueueMenuItem(context, c.entry); },
                    // The queue, station, playlist and section arms come with their own tasks;
                    // until then their commands are only noted.
                    [&](const auto &) {
