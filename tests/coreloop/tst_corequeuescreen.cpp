@@ -90,9 +90,10 @@ void TestCoreQueueScreen::screenBecomesThePaneButtons()
     QTRY_COMPARE(window.queueActions().count(), 3);
     // Short labels go to the first line, longer ones to the second; the button without a text
     // is left out but keeps its place in the numbering.
-    QCOMPARE(rowsOf(window.queueActions()), (QList<ActionRow>{{"Clear", 0, 2, "Clear the whole queue?", false},
-                                                             {"Edit", 1, 1, "Edit?", false},
-                                                             {"Save", 2, 3, "Save?", false}}));
+    QCOMPARE(rowsOf(window.queueActions()),
+             (QList<ActionRow>{{"Clear", 0, 2, "Clear the whole queue?", false},
+                               {"Edit", 1, 1, "Edit?", false},
+                               {"Save", 2, 3, "Save?", false}}));
     QCOMPARE(rowsOf(window.queueMoreActions()),
              (QList<ActionRow>{{"Queue builder", 4, 4, "Queue builder?", false},
                                {"Shuffle the queue", 5, 0, "Shuffle the queue?", false}}));
@@ -166,8 +167,8 @@ void TestCoreQueueScreen::builderSwitchTwice()
     QTRY_COMPARE(core.fake.player.requests("/ui/Queue").size(), qsizetype(4));
     QVERIFY(!core.state().queueBuilder);
     QCOMPARE(core.publisher->toasts,
-             (QStringList{"Queue builder mode on \u2014 tracks are added to the end", "Queue builder", "Queue builder mode off",
-                          "Queue builder"}));
+             (QStringList{"Queue builder mode on \u2014 tracks are added to the end", "Queue builder",
+                          "Queue builder mode off", "Queue builder"}));
     const QList<fakeplayer::Request> screens = core.fake.player.requests("/ui/Queue");
     QCOMPARE(screens.at(0).target, QByteArray("/ui/Queue?CBQ=1"));
     QCOMPARE(screens.at(2).target, QByteArray("/ui/Queue?CBQ=0"));

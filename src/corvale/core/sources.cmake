@@ -61,4 +61,6 @@ target_sources(corvale PRIVATE
     core/queue_reading.h core/queue_reading.cpp
     core/queue_edits.h core/queue_edits.cpp
     core/queue_screen.h core/queue_screen.cpp
+    core/presets.h core/presets.cpp
+    core/playlists.h core/playlists.cpp
 )
