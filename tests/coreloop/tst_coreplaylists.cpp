@@ -68,9 +68,8 @@ void TestCorePlaylists::pickerRows_data()
     QTest::newRow("a playlist with an id") << quint64(0) << "service=Tidal&%1&playlistid=pl-7"
                                            << "Added to Road trip" << false;
     QTest::newRow("the new-playlist row") << quint64(2) << QString() << QString() << true;
-    QTest::newRow("the next group's first, without an id")
-        << quint64(3) << "service=LocalMusic&%1&name=Favourites"
-        << "Added to Favourites" << false;
+    QTest::newRow("the next group's first, without an id") << quint64(3) << "service=LocalMusic&%1&name=Favourites"
+                                                           << "Added to Favourites" << false;
     QTest::newRow("past every row") << quint64(4) << QString() << QString() << false;
 }
 

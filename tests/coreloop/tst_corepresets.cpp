@@ -32,7 +32,8 @@ void shownPageReadAgain(BrowseCore &core)
 QByteArray dialogXml()
 {
     return "<dialog title=\"Switch input?\" body=\"The TV input stops.\"><button text=\"Cancel\"/>"
-           "<button text=\"Switch\"><action type=\"player-link\" URI=\"/Play?url=x&amp;confirm=1\"/></button></dialog>\n";
+           "<button text=\"Switch\"><action type=\"player-link\" "
+           "URI=\"/Play?url=x&amp;confirm=1\"/></button></dialog>\n";
 }
 } // namespace
 
@@ -61,16 +62,16 @@ void TestCorePresets::playStation_data()
 
     QTest::newRow("named") << quint64(1) << 200 << QByteArray("<state>stream</state>")
                            << QByteArray("/Play?url=http%3A%2F%2Fradio.example%2Frp") << "Playing Paradise" << false;
-    QTest::newRow("unnamed: its address") << quint64(0) << 200 << QByteArray("<state>stream</state>")
-                                          << QByteArray("/Play?url=http%3A%2F%2Fradio.example%2Fjazz")
-                                          << "Playing http://radio.example/jazz" << false;
+    QTest::newRow("unnamed: its address")
+        << quint64(0) << 200 << QByteArray("<state>stream</state>")
+        << QByteArray("/Play?url=http%3A%2F%2Fradio.example%2Fjazz") << "Playing http://radio.example/jazz" << false;
     QTest::newRow("the reply asks") << quint64(1) << 200 << dialogXml()
                                     << QByteArray("/Play?url=http%3A%2F%2Fradio.example%2Frp") << QString() << true;
     QTest::newRow("the player refuses") << quint64(1) << 500 << QByteArray("no")
                                         << QByteArray("/Play?url=http%3A%2F%2Fradio.example%2Frp")
                                         << "could not play it:" << false;
-    QTest::newRow("the row after the last") << quint64(2) << 200 << QByteArray("<state>stream</state>") << QByteArray()
-                                            << QString() << false;
+    QTest::newRow("the row after the last")
+        << quint64(2) << 200 << QByteArray("<state>stream</state>") << QByteArray() << QString() << false;
 }
 
 void TestCorePresets::playStation()
@@ -167,10 +168,11 @@ void TestCorePresets::renamePreset_data()
     QTest::addColumn<QByteArray>("sent"); // empty: nothing
     QTest::addColumn<QString>("toast");
 
-    QTest::newRow("a new name") << " Late Jazz " << "TuneIn:s34804"
-                                << QByteArray("/SetPreset?id=3&url=TuneIn%3As34804&name=Late+Jazz")
+    QTest::newRow("a new name") << " Late Jazz "
+                                << "TuneIn:s34804" << QByteArray("/SetPreset?id=3&url=TuneIn%3As34804&name=Late+Jazz")
                                 << "Preset renamed";
-    QTest::newRow("no name: none sent") << "   " << "TuneIn:s34804" << QByteArray("/SetPreset?id=3&url=TuneIn%3As34804")
+    QTest::newRow("no name: none sent") << "   "
+                                        << "TuneIn:s34804" << QByteArray("/SetPreset?id=3&url=TuneIn%3As34804")
                                         << "Preset renamed";
     QTest::newRow("nothing to play") << "Late Jazz" << QString() << QByteArray()
                                      << "could not rename it: a preset needs something to play";
@@ -211,8 +213,8 @@ void TestCorePresets::presetOrder_data()
                                                     << QByteArray("{\"prid\":7,\"ordering\":[{\"from\":4,\"to\":2},"
                                                                   "{\"from\":2,\"to\":4}]}")
                                                     << "Presets reordered" << false;
-    QTest::newRow("unchanged: nothing to send") << QStringList{"1", "2", "3"} << QByteArray() << "Presets reordered"
-                                                << false;
+    QTest::newRow("unchanged: nothing to send")
+        << QStringList{"1", "2", "3"} << QByteArray() << "Presets reordered" << false;
     QTest::newRow("not a number") << QStringList{"1", "x2", "3"} << QByteArray() << "Could not work out the new order"
                                   << true;
     QTest::newRow("past 32 bits") << QStringList{"1", "4294967296"} << QByteArray()

@@ -13,11 +13,18 @@ using corvale::Command;
 using corvale::PlayerAddress;
 
 namespace {
-// The queue screen is kept for the chosen player (the queue read after adoption asks for it).
+// The queue screen is kept for the chosen player (the configuration read and the queue read
+// after adoption each ask for it), and no request has come for a while.
 bool queueScreenStored(const BrowseCore &core)
 {
-    return QTest::qWaitFor(
-        [&core] { return core.state().queueScreen && core.state().queueScreen->first == core.player(); }, 5000);
+    if (!QTest::qWaitFor(
+            [&core] { return core.state().queueScreen && core.state().queueScreen->first == core.player(); }, 5000))
+        return false;
+    for (qsizetype seen = -1; seen != core.fake.player.requests().size();) {
+        seen = core.fake.player.requests().size();
+        QTest::qWait(100);
+    }
+    return true;
 }
 
 // The requests a queue action or its re-read sends: everything but the polls and screens.

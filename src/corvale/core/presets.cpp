@@ -95,7 +95,8 @@ QCoro::Task<void> playItem(AppContextPtr context, bluos::PlayerClient client, QS
 QCoro::Task<void> setPreset(AppContextPtr context, bluos::PlayerClient client, PresetEdit preset, QString name)
 {
     if (!preset.plays) {
-        context->toast(QStringLiteral("could not rename it: %1").arg(QStringLiteral("a preset needs something to play")));
+        context->toast(
+            QStringLiteral("could not rename it: %1").arg(QStringLiteral("a preset needs something to play")));
         co_return;
     }
     // Named, not braced inside the co_await: GCC 12 destroys such a temporary twice.
