@@ -140,6 +140,7 @@ void TestCoreQueueScreen::screenPath()
                                                   + entry + "</Configuration>"));
     QVERIFY(core.adopt());
     QVERIFY(queueScreenStored(core));
+    core.forget();
     core.state().queueScreen.reset();
     if (!ownConfiguration)
         core.state().configPlayer = PlayerAddress(QHostAddress::LocalHost, quint16(core.player().port() + 1));
