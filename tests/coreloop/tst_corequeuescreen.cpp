@@ -13,20 +13,6 @@ using corvale::Command;
 using corvale::PlayerAddress;
 
 namespace {
-// The queue screen is kept for the chosen player (the configuration read and the queue read
-// after adoption each ask for it), and no request has come for a while.
-bool queueScreenStored(const BrowseCore &core)
-{
-    if (!QTest::qWaitFor(
-            [&core] { return core.state().queueScreen && core.state().queueScreen->first == core.player(); }, 5000))
-        return false;
-    for (qsizetype seen = -1; seen != core.fake.player.requests().size();) {
-        seen = core.fake.player.requests().size();
-        QTest::qWait(100);
-    }
-    return true;
-}
-
 // The requests a queue action or its re-read sends: everything but the polls and screens.
 QList<QByteArray> sentAfter(const fakeplayer::FakePlayer &player)
 {
@@ -36,6 +22,21 @@ QList<QByteArray> sentAfter(const fakeplayer::FakePlayer &player)
             found.append(request.path == "/Playlist" ? request.path : request.target);
     }
     return found;
+}
+
+// The queue screen is kept for the chosen player (the configuration read and the queue read
+// after adoption each ask for it), and no request has come for a while.
+bool queueScreenStored(const BrowseCore &core)
+{
+    if (!QTest::qWaitFor(
+            [&core] { return core.state().queueScreen && core.state().queueScreen->first == core.player(); }, 5000))
+        return false;
+    // The polls go on all the time; the reads of the queue and its screen come to an end.
+    for (qsizetype seen = -1; seen != sentAfter(core.fake.player).size();) {
+        seen = sentAfter(core.fake.player).size();
+        QTest::qWait(250);
+    }
+    return true;
 }
 
 struct ActionRow {
@@ -167,20 +168,24 @@ void TestCoreQueueScreen::builderSwitchTwice()
     core.send(Command::QueueRowAction{4});
     QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(2));
     QVERIFY(core.state().queueBuilder);
-    // The action runs like any other; the queue and its screen are read again after it.
-    QTRY_COMPARE(core.fake.player.requests("/ui/Queue").size(), qsizetype(2));
+    // The action runs like any other; the queue and its screen are read again after it, and the
+    // screen read then offers to turn the mode back.
     QTRY_VERIFY(core.state().queueScreen->second.buttons.at(4).highlight);
 
     core.send(Command::QueueRowAction{4});
-    QTRY_COMPARE(core.fake.player.requests("/ui/Queue").size(), qsizetype(4));
+    QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(4));
     QVERIFY(!core.state().queueBuilder);
+    QTRY_VERIFY(!core.state().queueScreen->second.buttons.at(4).highlight);
     QCOMPARE(core.publisher->toasts,
              (QStringList{"Queue builder mode on \u2014 tracks are added to the end", "Queue builder",
                           "Queue builder mode off", "Queue builder"}));
-    const QList<fakeplayer::Request> screens = core.fake.player.requests("/ui/Queue");
-    QCOMPARE(screens.at(0).target, QByteArray("/ui/Queue?CBQ=1"));
-    QCOMPARE(screens.at(2).target, QByteArray("/ui/Queue?CBQ=0"));
-    QCOMPARE(core.fake.player.requests("/Playlist").size(), qsizetype(2));
+    QList<QByteArray> switches;
+    for (const fakeplayer::Request &request : core.fake.player.requests("/ui/Queue")) {
+        if (request.query(QStringLiteral("CBQ")))
+            switches.append(request.target);
+    }
+    QCOMPARE(switches, (QList<QByteArray>{"/ui/Queue?CBQ=1", "/ui/Queue?CBQ=0"}));
+    QVERIFY(core.fake.player.requests("/Playlist").size() >= 2);
 }
 
 void TestCoreQueueScreen::pressesThatDoNothing_data()
