@@ -97,8 +97,10 @@ struct BrowseCore : Core {
     {
         QList<QByteArray> targets;
         for (const fakeplayer::Request &request : fake.player.requests()) {
-            // The polls and the queue reads that follow them run beside every browse task.
-            if (request.path != "/Status" && request.path != "/SyncStatus" && request.path != "/Playlist")
+            // The polls and the queue reads that follow them (the queue and its screen) run
+            // beside every browse task.
+            if (request.path != "/Status" && request.path != "/SyncStatus" && request.path != "/Playlist"
+                && request.path != "/ui/Queue")
                 targets.append(request.target);
         }
         return targets;

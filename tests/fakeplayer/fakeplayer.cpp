@@ -489,6 +489,19 @@ void FakePlayer::serveScreenSamples(const std::map<QString, QByteArray> &docs)
               return Reply::xml(request.query(QStringLiteral("confirm")) ? QByteArray("<ok/>\n") : dialog);
           });
     route("GET", "/Add", Reply::xml("<addsong length=\"13\"/>\n"));
+    // The queue screen with the pane's buttons. Its queue builder button is also the switch: a
+    // request carrying "CBQ" turns the mode over, and the screen then offers to turn it back.
+    route("GET", "/ui/Queue",
+          [queue = docs.at(QStringLiteral("Queue.xml")), builder = false](const Request &request) mutable {
+              if (request.query(QStringLiteral("CBQ")))
+                  builder = !builder;
+              QByteArray body = queue;
+              if (builder)
+                  body.replace("highlight=\"0\">\n    <action type=\"player-link\" URI=\"/ui/Queue?CBQ=1\"",
+                               "highlight=\"1\">\n    <action type=\"player-link\" URI=\"/ui/Queue?CBQ=0\"");
+              return Reply::xml(body);
+          });
+    route("GET", "/Clear", Reply::xml("<playlist modified=\"0\" length=\"0\"/>\n"));
     // The long list is served 50 rows at a time, from the row its "listContinuation" names,
     // the way a player hands out a long list in parts.
     const QByteArray albums = docs.at(QStringLiteral("Albums.xml"));
@@ -524,7 +537,8 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
         QStringLiteral("Configuration.xml"), QStringLiteral("upgrade.xml"),     QStringLiteral("RadioBrowse.xml"),
         QStringLiteral("sharecfg.html"),     QStringLiteral("services.html"),   QStringLiteral("Home.xml"),
         QStringLiteral("Sources.xml"),       QStringLiteral("Albums.xml"),      QStringLiteral("Search.xml"),
-        QStringLiteral("SearchResults.xml"), QStringLiteral("ContextMenu.xml"), QStringLiteral("DeletePlaylist.xml")};
+        QStringLiteral("SearchResults.xml"), QStringLiteral("ContextMenu.xml"), QStringLiteral("DeletePlaylist.xml"),
+        QStringLiteral("Queue.xml")};
     std::map<QString, QByteArray> docs;
     for (const QString &file : names) {
         docs[file] = readSample(folder, file);

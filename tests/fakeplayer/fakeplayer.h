@@ -110,8 +110,9 @@ public:
     // /SyncStatus, /Playlist, /Presets, /Alarms, /Settings, /ui/Configuration, /upgrade,
     // /RadioBrowse, the screens /ui/Home (rows, a tile strip, service chips and a search item),
     // /ui/Sources, /ui/Albums (120 rows, albumPart at a time), /ui/Search (results once "expr"
-    // is sent), /ui/ContextMenu, the action /ui/DeletePlaylist (whose reply asks first) and
-    // /Add, and /sharecfg and /services on the web listener. `name` replaces the player
+    // is sent), /ui/ContextMenu, the queue screen /ui/Queue (the pane's buttons; its queue
+    // builder link turns the mode over), the actions /ui/DeletePlaylist (whose reply asks
+    // first), /Clear and /Add, and /sharecfg and /services on the web listener. `name` replaces the player
     // name in /SyncStatus and /Status when not empty.
     bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString(),
                       const QString &mac = QString());

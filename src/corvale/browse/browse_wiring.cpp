@@ -33,6 +33,10 @@ void installBrowseTasks(CoreHooks &hooks, BrowseSetup setup)
     tasks.runAction = [](AppContextPtr context, PlayerAddress player, bluos::ScreenAction action, Placement placement) {
         runAction(std::move(context), player, std::move(action), openModeOf(placement));
     };
+    tasks.runPlainAction = [](AppContextPtr context, PlayerAddress player, bluos::ScreenAction action) {
+        return runAction(std::move(context), player, std::move(action), openModeOf(Placement::NoScreen));
+    };
+    tasks.refreshPage = [](AppContextPtr context) { return refreshCurrentPage(std::move(context)); };
     tasks.rowMenu = [](AppContextPtr context, bluos::PlayerClient client, QString uri, PlayerAddress chosen,
                        quint64 epoch) {
         rowMenu(std::move(context), std::move(client), std::move(uri), chosen, epoch);

@@ -6,6 +6,7 @@
 #include "corvale/core/menus.h"
 #include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
+#include "corvale/core/queue_screen.h"
 #include "corvale/publish/browse.h"
 #include "corvale/publish/nav.h"
 #include "log/log.h"
@@ -96,6 +97,7 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         if (waitRecorded)
             ctx.publisher->publishScreen(ctx);
     }
+    readQueueDocument(context, player);
     if (ctx.hooks.queueReread)
         ctx.hooks.queueReread(context, player);
     if (!shown) {

@@ -214,21 +214,6 @@ QCoro::Task<void> settingsOrWebPage(ActionRun run)
     co_await openWebLink(run.context, run.client.absoluteLink(run.link));
 }
 
-Question questionOf(const bluos::Dialog &dialog)
-{
-    Question question;
-    for (const bluos::DialogButton &button : dialog.buttons) {
-        bluos::ScreenButton choice;
-        choice.text = button.text;
-        choice.action = button.action;
-        question.choices.append(std::move(choice));
-    }
-    question.title = dialog.title;
-    question.text = dialog.body;
-    question.action = dialog.action;
-    return question;
-}
-
 // PlayerLink, Add and Confirmation: a request to the player, whose reply may ask a question.
 QCoro::Task<void> playerRequest(ActionRun run)
 {

@@ -1,8 +1,11 @@
 #include "corvale/core/command_loop.h"
 
 #include "corvale/core/arms.h"
+#include "corvale/core/playlists.h"
+#include "corvale/core/presets.h"
 #include "corvale/core/queue_edits.h"
 #include "corvale/core/queue_reading.h"
+#include "corvale/core/queue_screen.h"
 #include "corvale/core/recent_searches.h"
 #include "corvale/core/section_order.h"
 #include "corvale/core/signal.h"
@@ -67,6 +70,11 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::SaveStations &) { saveStationsSoon(context); },
                    [&](const C::RemoveStation &c) { removeStation(context, c.row); },
                    [&](const C::MoveStation &c) { moveStation(context, c.from, c.to); },
+                   [&](const C::PlayStation &c) { playStation(context, c.row); },
+                   // The playlist picker.
+                   [&](const C::ChoosePlaylist &c) { choosePlaylist(context, c.row); },
+                   [&](const C::AddToNewPlaylist &c) { addToNewPlaylist(context, c.name); },
+                   [&](const C::AddToPlaylist &c) { addToPlaylist(context, c); },
                    [&](const C::RunNowPlayingAction &c) { runNowPlayingAction(context, c.name); },
                    // Menus and questions.
                    [&](const C::OpenRowMenu &c) { openRowMenu(context, c.row); },
@@ -109,11 +117,8 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::MoveQueueRow &c) { moveQueueRow(context, c.from, c.to); },
                    [&](const C::RemoveQueueRow &c) { removeQueueRow(context, c.row); },
                    [&](const C::SaveQueue &c) { saveQueue(context, c.name); },
-                   // The queue, station, playlist and section arms come with their own tasks;
-                   // until then their commands are only noted.
-                   [&](const auto &) {
-                       CLOG_DEBUG(logTarget, QStringLiteral("command not handled yet: %1").arg(command.name()));
-                   },
+                   [&](const C::QueueRowAction &c) { queueRowAction(context, c.index); },
+                   [&](const C::ChooseQueueMenuItem &c) { chooseQueueMenuItem(context, c.entry); },
                },
                command.value());
     return launch;

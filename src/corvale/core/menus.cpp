@@ -119,6 +119,21 @@ void askQuestion(AppContext &context, const PlayerAddress &player, quint64 epoch
     context.publisher->publishQuestion(context);
 }
 
+Question questionOf(const bluos::Dialog &dialog)
+{
+    Question question;
+    for (const bluos::DialogButton &button : dialog.buttons) {
+        bluos::ScreenButton choice;
+        choice.text = button.text;
+        choice.action = button.action;
+        question.choices.append(std::move(choice));
+    }
+    question.title = dialog.title;
+    question.text = dialog.body;
+    question.action = dialog.action;
+    return question;
+}
+
 void chooseMenuItem(const AppContextPtr &context, quint64 entry)
 {
     AppState &state = context->state;

@@ -14,6 +14,8 @@ class AppContext;
 void openContextMenu(AppContext &context, const PlayerAddress &player, quint64 epoch, bluos::Screen menu);
 // Keeps and shows a question (replacing an open one); dropped when another player was chosen.
 void askQuestion(AppContext &context, const PlayerAddress &player, quint64 epoch, Question question);
+// The question a player's reply asks, its buttons as the choices.
+Question questionOf(const bluos::Dialog &dialog);
 // True when the action waits for the user to confirm switching away from what plays (and the
 // window was asked); false when the caller runs the action at once.
 bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluos::ScreenAction &action,

@@ -100,6 +100,11 @@ struct PageTasks {
     std::function<void(AppContextPtr, quint64 row)> chooseInput;
     std::function<void(AppContextPtr, PlayerAddress, QString url, Placement)> openPage;
     std::function<void(AppContextPtr, PlayerAddress, bluos::ScreenAction, Placement)> runAction;
+    // The same for an action that opens no screen of its own (a queue pane button, a queue
+    // row's menu entry), awaited: the queue is read again only after the player has acted.
+    std::function<QCoro::Task<void>(AppContextPtr, PlayerAddress, bluos::ScreenAction)> runPlainAction;
+    // Reads the shown page again; awaited by the tasks that end with an up-to-date page.
+    std::function<QCoro::Task<void>(AppContextPtr)> refreshPage;
     // Plays a now-playing action's URL (or any item link) on the chosen player.
     std::function<void(AppContextPtr, bluos::PlayerClient, QString url, PlayerAddress chosen, quint64 epoch)> playItem;
     std::function<void(AppContextPtr, bluos::PlayerClient, QString uri, PlayerAddress chosen, quint64 epoch)> rowMenu;

@@ -1,6 +1,7 @@
 #include "corvale/core/queue_reading.h"
 
 #include "corvale/core/polls.h"
+#include "corvale/core/queue_screen.h"
 #include "corvale/core/signal.h"
 #include "log/log.h"
 
@@ -97,6 +98,7 @@ QCoro::Task<bool> readQueue(AppContextPtr context, PlayerAddress address)
     }
     record->cachedQueue = std::move(page).value();
     context->publisher->publishQueue(*context);
+    readQueueDocument(context, address);
     startThumbnails(context, address, std::nullopt);
     co_return true;
 }

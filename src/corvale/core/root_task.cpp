@@ -3,6 +3,7 @@
 #include "corvale/core/command_loop.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/polls.h"
+#include "corvale/core/presets.h"
 #include "corvale/core/queue_reading.h"
 #include "corvale/core/stored_files.h"
 #include "log/log.h"
@@ -29,6 +30,16 @@ AppContextPtr buildContext(const RootOptions &options)
     if (!context->hooks.queueReread)
         context->hooks.queueReread = [](AppContextPtr handle, PlayerAddress player) {
             queueReread(std::move(handle), player);
+        };
+    PageTasks &tasks = context->hooks.tasks;
+    if (!tasks.playItem)
+        tasks.playItem = [](AppContextPtr handle, bluos::PlayerClient client, QString url, PlayerAddress chosen,
+                            quint64 epoch) {
+            playItem(std::move(handle), std::move(client), std::move(url), chosen, epoch);
+        };
+    if (!tasks.setPreset)
+        tasks.setPreset = [](AppContextPtr handle, bluos::PlayerClient client, PresetEdit preset, QString name) {
+            setPreset(std::move(handle), std::move(client), std::move(preset), std::move(name));
         };
     if (options.files) {
         context->state.recentSearches = loadSearches(options.files->searches());

@@ -1,5 +1,6 @@
 #include "corvale/core/section_order.h"
 
+#include "corvale/core/presets.h"
 #include "corvale/store/screen_order.h"
 #include "corvale/store/store.h"
 
@@ -18,9 +19,13 @@ void moveSection(const AppContextPtr &context, quint64 from, quint64 to)
 void saveSectionOrder(const AppContextPtr &context)
 {
     const auto *page = context->state.page.as<PageKind::Customise>();
-    // A player's presets are stored on the player; that order is not saved here yet.
-    if (!page || page->player)
+    if (!page)
         return;
+    // A player's presets are stored on the player.
+    if (page->player) {
+        savePresetOrder(context, *page);
+        return;
+    }
     QStringList keys;
     for (const CustomiseEntry &entry : page->entries)
         keys.append(entry.key);

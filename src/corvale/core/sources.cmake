@@ -60,4 +60,7 @@ target_sources(corvale PRIVATE
 target_sources(corvale PRIVATE
     core/queue_reading.h core/queue_reading.cpp
     core/queue_edits.h core/queue_edits.cpp
+    core/queue_screen.h core/queue_screen.cpp
+    core/presets.h core/presets.cpp
+    core/playlists.h core/playlists.cpp
 )

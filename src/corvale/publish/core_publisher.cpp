@@ -4,6 +4,7 @@
 #include "bluos/documents/statusfields.h"
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
+#include "corvale/core/queue_screen.h"
 #include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/help.h"
 #include "corvale/publish/settings_rows.h"
@@ -36,6 +37,11 @@ PlayerItem playerItem(const PlayerCard &card)
 CorePublisher::CorePublisher(AppWindow *window, Hooks hooks)
     : m_poster(window, hooks.iconUrl), m_hooks(std::move(hooks))
 {
+    // The queue pane's buttons come from the stored queue screen unless a test gives its own.
+    if (!m_hooks.queueActions)
+        m_hooks.queueActions = queueScreenActions;
+    if (!m_hooks.queueBuilderMode)
+        m_hooks.queueBuilderMode = [](const AppContext &context) { return context.state.queueBuilder; };
     if (!m_hooks.now)
         m_hooks.now = [] { return std::chrono::steady_clock::now(); };
 }
