@@ -570,7 +570,7 @@ Window {
         active: App.offerPlayerName !== ""
         sourceComponent: ConfirmDialog {
             objectName: "FirmwareOfferTree"
-            cardName: "offer"
+            cardName: "notice"
             closeAreaName: "FirmwareOfferCloseTree"
             closeLabel: "Not now"
             cardWidth: 400
@@ -605,7 +605,7 @@ Window {
         active: App.switchInputName !== ""
         sourceComponent: ConfirmDialog {
             objectName: "InputSwitchTree"
-            cardName: "inputAsked"
+            cardName: "ask"
             closeAreaName: "InputSwitchCloseTree"
             closeLabel: "Cancel"
             cardWidth: 380
