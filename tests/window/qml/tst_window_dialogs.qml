@@ -192,6 +192,33 @@ WindowTestCase {
         verify(dialog.visible);
     }
 
+    // A wheel turn over the backdrop ends there: the list behind the dialog stays where it was.
+    function test_wheelStaysInTheDialog_data() {
+        return ["none", "menu", "asking", "offer", "update", "input"].map(kind => ({ tag: kind, kind: kind }));
+    }
+
+    function test_wheelStaysInTheDialog(data) {
+        const rows = [];
+        for (let i = 0; i < 60; ++i)
+            rows.push({ kind: 0, title: "Row " + i, number: i, activatable: true });
+        Recorder.setPlayers(1, true, false);
+        Recorder.fill("browseRows", rows);
+        tryVerify(() => item("browse-list") !== null && item("browse-list").contentHeight > item("browse-list").height);
+        const list = item("browse-list");
+        waitForItemPolished(list);
+        list.contentY = list.originY;
+        if (data.kind !== "none")
+            openDialog(data.kind);
+        // Left of every card, over the backdrop.
+        const middle = list.mapToItem(win.contentItem, 40, list.height / 2);
+        mouseWheel(win.contentItem, middle.x, middle.y, 0, -360);
+        wait(100);
+        if (data.kind === "none")
+            verify(list.contentY > list.originY, "without a dialog the wheel scrolls the list");
+        else
+            compare(list.contentY, list.originY);
+    }
+
     // ---- Two-button confirmations ----
 
     function test_confirmations_data() {
