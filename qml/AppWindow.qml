@@ -544,7 +544,6 @@ Window {
                 menuX: root.menuX // qmllint disable unqualified
                 menuY: root.menuY // qmllint disable unqualified
                 onDismissed: App.menuOpen = false
-                onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
                 onChosen: itemIndex => { App.menuOpen = false; App.chooseQueueMenuItem(itemIndex); }
             }
         }
@@ -560,7 +559,6 @@ Window {
             choices: App.askingChoices
             initialChoice: App.askingChoice
             onChosen: itemIndex => App.chooseMenuItem(itemIndex)
-            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
         }
     }
     // Each confirmation clears what shows it before it reports, so the answer arrives with the
@@ -579,7 +577,6 @@ Window {
             acceptLabel: "Show me"
             declineLabel: "Not now"
             onAnswered: accepted => { App.offerPlayerName = ""; App.answerOffer(accepted); }
-            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
         }
     }
     Loader {
@@ -614,7 +611,6 @@ Window {
             acceptLabel: "Switch"
             declineLabel: "Cancel"
             onAnswered: accepted => { App.switchInputName = ""; App.answerQuestion(accepted); }
-            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
         }
     }
 

@@ -219,6 +219,43 @@ WindowTestCase {
             compare(list.contentY, list.originY);
     }
 
+    // Escape inside a dialog closes that dialog, the one the user is looking at, and leaves what
+    // is up beneath it; the window's own order (the menu first) is for Escape that reaches it.
+    function test_escapeClosesTheDialogItIsIn_data() {
+        return [
+            { tag: "question over a menu", under: ["menu"], top: "asking", expect: ["chooseMenuItem(-1)"],
+              stays: "menuOpen", then: ["chooseMenuItem(-1)"] },
+            { tag: "offer over a question", under: ["asking"], top: "offer", expect: ["answerOffer(false)"],
+              stays: "askingOpen", then: ["answerOffer(false)", "chooseMenuItem(-1)"] },
+            { tag: "input switch over an offer and a menu", under: ["menu", "offer"], top: "input",
+              expect: ["answerQuestion(false)"], stays: "offerPlayerName", then: ["answerQuestion(false)"] },
+            { tag: "firmware update over a menu", under: ["menu"], top: "update", expect: [], stays: "menuOpen" },
+        ];
+    }
+
+    function test_escapeClosesTheDialogItIsIn(data) {
+        for (const kind of data.under)
+            openDialog(kind);
+        const dialog = openDialog(data.top);
+        verify(dialog.trap.activeFocus, "the dialog on top holds the keyboard");
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Escape);
+        compare(calls(), data.expect);
+        verify(App[data.stays] === true || App[data.stays] === "Den", "what lies beneath stays up");
+        if (!data.then) {
+            verify(dialog.trap.activeFocus, "the update stays, keyboard and all");
+            return;
+        }
+        // The application takes the question away once it is answered.
+        if (data.top === "asking")
+            App.askingOpen = false;
+        // The window's key scope takes the next Escape, in its own order: the menu first.
+        tryCompare(win, "activeFocusItem", item("keys"));
+        keyClick(Qt.Key_Escape);
+        compare(calls(), data.then);
+        compare(App.menuOpen, false);
+    }
+
     // ---- Two-button confirmations ----
 
     function test_confirmations_data() {
@@ -409,7 +446,10 @@ WindowTestCase {
         case "escape": keyClick(Qt.Key_Escape); break;
         case "outside": mouseClick(win.contentItem, 6, 6); break;
         case "card": mouseClick(within(dialog, "asked"), 6, 6); break;
-        case "click2": mouseClick(within(dialog, "answer2")); break;
+        case "click2":
+            mouseClick(within(dialog, "answer2"));
+            verify(within(dialog, "answer0").focused, "a click leaves the keyboard where it was");
+            break;
         }
         compare(calls(), data.expect);
         verify(item("AskingTree") !== null, "the dialog stays until the application takes the question away");
@@ -460,6 +500,7 @@ WindowTestCase {
         for (let i = 0; i < data.answers.length; ++i) {
             const answer = within(card, "answer" + i);
             compare(answer.text, data.answers[i]);
+            compare(within(answer, "caption").textFormat, Text.PlainText);
             compare(answer.primary, i === 0);
             compare(answer.mapToItem(card, 0, 0).x, 18 + (i === 0 ? 0 : right + 8));
             compare(answer.y, 4);
@@ -508,6 +549,14 @@ WindowTestCase {
         verify(within(dialog, "answer0").focused, "a Tab made the position the dialog's own");
         compare(within(dialog, "answer1").primary, true);
         compare(within(dialog, "answer0").primary, false);
+        // The next question starts from the application's choice again.
+        App.askingOpen = false;
+        tryVerify(() => item("AskingTree") === null);
+        App.askingOpen = true;
+        tryVerify(() => item("AskingTree") !== null);
+        verify(within(item("AskingTree"), "answer1").focused);
+        App.askingChoice = 2;
+        verify(within(item("AskingTree"), "answer2").focused);
     }
 
     // ---- The track menu ----
@@ -624,7 +673,6 @@ WindowTestCase {
         menu.trap.forceActiveFocus(Qt.OtherFocusReason);
         keyClick(Qt.Key_Escape);
         compare(dismissals.count, 1);
-        compare(escapes.count, 0);
         compare(calls(), []);
         compare(Recorder.accessible(item("TrackMenuCloseTree")).role === Accessible.Button, false,
                 "a closing menu offers no close button");
@@ -633,11 +681,6 @@ WindowTestCase {
     SignalSpy {
         id: dismissals
         signalName: "dismissed"
-    }
-    SignalSpy {
-        id: escapes
-        target: dismissals.target
-        signalName: "escapePressed"
     }
 
     function test_menuClosesWithoutChoice_data() {
@@ -687,13 +730,15 @@ WindowTestCase {
             { tag: "artwork and two lines", title: "Album", lines: 2, art: true },
             { tag: "lines too long for the header", title: "A second line ".repeat(8), lines: 2,
               subtitle: "A first line ".repeat(8) },
+            { tag: "no rows", title: "", lines: 1, rows: [] },
         ];
     }
 
     function test_menuHeader(data) {
         App.menuTitle = data.title;
         App.menuImage = data.art ? Glyphs.music : "";
-        const card = openMenu([{ label: "Play next", itemIndex: 3 }], 700, 200, data.subtitle);
+        const rows = data.rows || [{ label: "Play next", itemIndex: 3 }];
+        const card = openMenu(rows, 700, 200, data.subtitle);
         const second = within(card, "TrackMenuTextTree");
         const subtitle = within(card, "subtitle");
         const artwork = within(card, "TrackMenuArtworkTree");
@@ -705,7 +750,9 @@ WindowTestCase {
         const header = within(card, "header");
         const lines = subtitle.height + (data.lines === 2 ? second.height : 0);
         compare(header.height, Math.max(data.art ? 44 : 0, lines) + 4);
-        compare(card.height, header.height + 44 + 16);
+        compare(card.height, header.height + 44 * rows.length + 16);
+        compare(Recorder.accessible(within(card, "rows")).role, Accessible.List);
+        compare(within(card, "rows").Accessible.description, String(rows.length));
         // The lines start 4 px in, or 8 px after the 44 px artwork, and stay one elided line each.
         compare(subtitle.mapToItem(header, 0, 0).x, data.art ? 4 + 44 + 8 : 4);
         compare(subtitle.mapToItem(header, 0, 0).x + subtitle.width, 304);
