@@ -215,6 +215,23 @@ bool Harness::addPlaying(const fakeplayer::FakePlayer &fake)
         && waitUntil([&] { return chosenRow().playing; });
 }
 
+bool PlayingRun::start(const QString &storeFolder, const QString &playerName, QString *errorText)
+{
+    fake = startFake(playerName);
+    if (!fake) {
+        *errorText = QStringLiteral("the fake player did not start");
+        return false;
+    }
+    harness = std::make_unique<Harness>(storeFolder);
+    if (!harness->start(errorText))
+        return false;
+    if (!harness->addPlaying(*fake)) {
+        *errorText = QStringLiteral("the player was not shown playing");
+        return false;
+    }
+    return true;
+}
+
 QImage Harness::shoot(bool dark, const QString &path)
 {
     // The palette is a QML singleton; a small component of the same engine reaches it.

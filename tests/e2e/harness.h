@@ -102,4 +102,20 @@ private:
     corvale::ui::AppRun m_run;
 };
 
+// One fake player, started, and one run of the program over `storeFolder` that has added it and
+// shows it playing: the set-up of the tests that share one player across their functions.
+struct PlayingRun {
+    std::unique_ptr<fakeplayer::FakePlayer> fake;
+    std::unique_ptr<Harness> harness;
+
+    // False with the reason in errorText.
+    bool start(const QString &storeFolder, const QString &playerName, QString *errorText);
+    // The program first, then the player it talks to.
+    void stop()
+    {
+        harness.reset();
+        fake.reset();
+    }
+};
+
 } // namespace e2e

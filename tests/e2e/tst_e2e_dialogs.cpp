@@ -103,23 +103,23 @@ class TestEndToEndDialogs : public QObject {
 
 private:
     QTemporaryDir m_store;
-    std::unique_ptr<fakeplayer::FakePlayer> m_fake;
-    std::unique_ptr<e2e::Harness> m_harness;
+    e2e::PlayingRun m_run;
     std::unique_ptr<Passing> m_passing;
     QString m_address;
+    corvale::PlayerAddress m_player;
 
-    e2e::Harness &h() { return *m_harness; }
+    e2e::Harness &h() const { return *m_run.harness; }
 
     QQuickItem *titled(const QString &name, const QString &title) const
     {
         QList<QQuickItem *> found;
-        collectTitled(m_harness->window()->contentItem(), name, title, &found);
+        collectTitled(m_run.harness->window()->contentItem(), name, title, &found);
         return found.isEmpty() ? nullptr : found.constFirst();
     }
 
     QQuickItem *inDialog(const QString &dialog, const QString &name) const
     {
-        return e2e::Harness::find(m_harness->item(dialog), name);
+        return e2e::Harness::find(m_run.harness->item(dialog), name);
     }
 
     void clickItem(QQuickItem *target, QPointF at = {-1, -1})
@@ -127,14 +127,14 @@ private:
         QVERIFY(target);
         if (at.x() < 0)
             at = QPointF(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(m_harness->window(), Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
+        QTest::mouseClick(m_run.harness->window(), Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
     }
 
     // The requests to `path` whose target contains `part`.
     int asked(const char *path, const QByteArray &part) const
     {
         int count = 0;
-        for (const fakeplayer::Request &request : m_fake->requests(path))
+        for (const fakeplayer::Request &request : m_run.fake->requests(path))
             count += request.target.contains(part) ? 1 : 0;
         return count;
     }
@@ -144,8 +144,8 @@ private:
     void shootBoth(const QString &dialog, QQuickItem *card, QQuickItem *accented)
     {
         for (const bool dark : {true, false}) {
-            const QString file =
-                QStringLiteral("e2e-dialog-%1-%2.png").arg(dialog, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString file = QStringLiteral("e2e-dialog-%1-%2.png")
+                                     .arg(dialog, dark ? QStringLiteral("dark") : QStringLiteral("light"));
             const QImage image = h().shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
             QVERIFY2(!image.isNull(), qPrintable(file));
             const QColor inside = pixelAt(image, card, {14, 6});
@@ -168,25 +168,29 @@ private:
         return button && button->property("focused").toBool();
     }
 
-    void sendToCore(corvale::Command command)
+    // Sends the command into the core as another part of the program would, and waits for the
+    // dialog it raises; the dialog's title, or "" when none came.
+    QString raised(const corvale::Command &command, const QString &dialog)
     {
         h().onCore([command](corvale::AppContext &context) {
             context.send(command);
             return true;
         });
+        if (!e2e::waitUntil([&] { return h().item(dialog) != nullptr; }))
+            return {};
+        return inDialog(dialog, QStringLiteral("title"))->property("text").toString();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_store.isValid());
-        m_fake = e2e::startFake(QStringLiteral("Living Room"));
-        QVERIFY(m_fake);
-        m_harness = std::make_unique<e2e::Harness>(m_store.path());
         QString error;
-        QVERIFY2(h().start(&error), qPrintable(error));
-        QVERIFY(h().addPlaying(*m_fake));
-        m_address = e2e::addressOf(*m_fake);
+        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Living Room"), &error), qPrintable(error));
+        m_address = e2e::addressOf(*m_run.fake);
+        const auto player = corvale::parsePlayerAddress(m_address);
+        QVERIFY(player);
+        m_player = *player;
         m_passing = std::make_unique<Passing>(h().app(), h().app().callbacks());
         h().app().setCallbacks(m_passing.get());
         h().window()->requestActivate();
@@ -200,9 +204,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_harness.reset();
+        m_run.stop();
         m_passing.reset();
-        m_fake.reset();
     }
 
     // The actions button of a row asks the player for its menu; the menu opens beside the row
@@ -217,11 +220,11 @@ private Q_SLOTS:
                  "the row's menu was not asked for");
         QVERIFY(e2e::waitUntil([&] { return h().app().menuOpen() && h().item(QStringLiteral("TrackMenuTree")); }));
         QQuickItem *menu = h().item(QStringLiteral("TrackMenuTree"));
-        QTRY_COMPARE_WITH_TIMEOUT(menuLabels(menu),
-                                  QStringList({QStringLiteral("Play now"), QStringLiteral("Add to the queue"),
-                                               QStringLiteral("Technical information"),
-                                               QStringLiteral("Go to the artist")}),
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            menuLabels(menu),
+            QStringList({QStringLiteral("Play now"), QStringLiteral("Add to the queue"),
+                         QStringLiteral("Technical information"), QStringLiteral("Go to the artist")}),
+            5000);
         const QString header = e2e::Harness::find(menu, QStringLiteral("subtitle"))->property("text").toString() + u'|'
             + e2e::Harness::find(menu, QStringLiteral("TrackMenuTextTree"))->property("text").toString();
         QVERIFY2(header.contains(QStringLiteral("Kind of Blue")) && header.contains(QStringLiteral("Miles Davis")),
@@ -234,8 +237,8 @@ private Q_SLOTS:
         QQuickItem *card = e2e::Harness::find(menu, QStringLiteral("card"));
         const qreal width = h().window()->width();
         const qreal height = h().window()->height();
-        QTRY_COMPARE_WITH_TIMEOUT(card->x(), std::max(18.0, std::min(corner.x() + row->width() - 320, std::max(18.0, width - 338))),
-                                  3000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            card->x(), std::max(18.0, std::min(corner.x() + row->width() - 320, std::max(18.0, width - 338))), 3000);
         QTRY_COMPARE_WITH_TIMEOUT(
             card->y(), std::max(18.0, std::min(corner.y() + 34, std::max(18.0, height - card->height() - 96))), 3000);
         QCOMPARE(h().window()->activeFocusItem(), e2e::Harness::find(menu, QStringLiteral("trap")));
@@ -347,12 +350,7 @@ private Q_SLOTS:
     // The core names a player with newer firmware; "Show me" goes on to ask the player about it.
     void firmwareOfferFromTheCore()
     {
-        const auto player = corvale::parsePlayerAddress(m_address);
-        QVERIFY(player);
-        sendToCore(corvale::Command::FirmwareWaiting{*player});
-        QVERIFY2(e2e::waitUntil([&] { return h().item(QStringLiteral("FirmwareOfferTree")) != nullptr; }),
-                 "the offer was not shown");
-        QCOMPARE(inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("title"))->property("text").toString(),
+        QCOMPARE(raised(corvale::Command::FirmwareWaiting{m_player}, QStringLiteral("FirmwareOfferTree")),
                  QStringLiteral("Update available for Living Room"));
         QQuickItem *accept = inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("accept"));
         shootBoth(QStringLiteral("offer"), inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("notice")),
@@ -375,12 +373,7 @@ private Q_SLOTS:
     // away, and the core forgets the update it held.
     void firmwareUpdateAnsweredByItsButtonsOnly()
     {
-        const auto player = corvale::parsePlayerAddress(m_address);
-        QVERIFY(player);
-        sendToCore(corvale::Command::ConfirmFirmwareUpdate{*player});
-        QVERIFY2(e2e::waitUntil([&] { return h().item(QStringLiteral("FirmwareUpdateTree")) != nullptr; }),
-                 "the update question was not shown");
-        QCOMPARE(inDialog(QStringLiteral("FirmwareUpdateTree"), QStringLiteral("title"))->property("text").toString(),
+        QCOMPARE(raised(corvale::Command::ConfirmFirmwareUpdate{m_player}, QStringLiteral("FirmwareUpdateTree")),
                  QStringLiteral("Update Living Room?"));
         const auto pending = [&] {
             return h().onCore([](corvale::AppContext &context) { return context.state.pendingUpdate.has_value(); });
