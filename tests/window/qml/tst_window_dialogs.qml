@@ -15,6 +15,7 @@ WindowTestCase {
     // What the shown-state property held when each callback arrived, in arrival order.
     property var seenAtCall: []
     property string watched: ""
+    property bool startDark: false
 
     Component {
         id: windowComponent
@@ -37,6 +38,7 @@ WindowTestCase {
     }
 
     function initTestCase() {
+        startDark = Theme.dark;
         win = windowComponent.createObject(null, { toastInterval: 60000 });
         win.requestActivate();
         tryVerify(() => win.active, 5000);
@@ -58,6 +60,7 @@ WindowTestCase {
     }
 
     function cleanup() {
+        Theme.dark = startDark;
         compare(Recorder.takeWarnings(), []);
     }
 
@@ -380,6 +383,49 @@ WindowTestCase {
         compare(seen.role === Accessible.Button, data.closeLabel !== "");
         Recorder.accessiblePress(item(data.closeArea));
         compare(calls().length, data.closeLabel === "" ? 0 : 1);
+    }
+
+    // Any name but "" shows its dialog, a single space too.
+    function test_anyNameShowsTheDialog_data() {
+        const rows = [];
+        for (const d of [["offerPlayerName", "FirmwareOfferTree"], ["firmwarePlayerName", "FirmwareUpdateTree"],
+                         ["switchInputName", "InputSwitchTree"]])
+            for (const name of ["", " ", "x"])
+                rows.push({ tag: d[0] + " \"" + name + "\"", prop: d[0], tree: d[1], name: name });
+        return rows;
+    }
+
+    function test_anyNameShowsTheDialog(data) {
+        App[data.prop] = data.name;
+        wait(0);
+        compare(item(data.tree) !== null, data.name !== "");
+        compare(win.modalOpen, data.name !== "");
+    }
+
+    // The answers' colours in both schemes: the accented one on the accent, the plain one in ink
+    // on the card.
+    function test_confirmationColours_data() {
+        const rows = [];
+        for (const kind of ["offer", "update", "input"]) {
+            rows.push({ tag: kind + ", dark", kind: kind, dark: true, accent: "#38bdf8", onAccent: "#04212e",
+                        ink: "#eef1f5", card: "#14171c" });
+            rows.push({ tag: kind + ", light", kind: kind, dark: false, accent: "#0673ad", onAccent: "#ffffff",
+                        ink: "#12161c", card: "#ffffff" });
+        }
+        return rows;
+    }
+
+    function test_confirmationColours(data) {
+        Theme.dark = data.dark;
+        const dialog = openDialog(data.kind);
+        const accept = within(dialog, "accept");
+        const decline = within(dialog, "decline");
+        tryCompare(accept, "color", Qt.color(data.accent), 1000);
+        compare(String(within(accept, "caption").color), data.onAccent);
+        compare(String(within(decline, "caption").color), data.ink);
+        compare(String(within(dialog, data.kind === "offer" ? "notice" : data.kind === "update" ? "firmware" : "ask").color),
+                data.card);
+        compare(decline.color, Qt.rgba(0, 0, 0, 0));
     }
 
     // A name is plain text, and a long one wraps and keeps the card centred.
