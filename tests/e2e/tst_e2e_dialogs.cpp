@@ -347,6 +347,24 @@ private Q_SLOTS:
         QCOMPARE(m_passing->shownAtCall.constFirst(), QStringLiteral("false|||"));
     }
 
+    // The transport bar's quality chip asks the player for the playing track's menu, and the
+    // core runs its technical-information entry on the player at once.
+    void streamDetailsChipRunsTheTechnicalDetails()
+    {
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("StreamDetailsTree")) != nullptr; }));
+        QQuickItem *touch = e2e::Harness::find(h().item(QStringLiteral("StreamDetailsTree")), QStringLiteral("touch"));
+        QVERIFY(touch);
+        const int menusBefore = int(m_run.fake->requests("/ui/ContextMenu").size());
+        m_passing->clear();
+        clickItem(touch);
+        QCOMPARE(m_passing->calls, QStringList{QStringLiteral("nowPlayingMenu()")});
+        QVERIFY2(e2e::waitUntil([&] { return m_run.fake->requests("/ui/ContextMenu").size() > menusBefore; }),
+                 "the playing track's menu was not asked for");
+        QVERIFY2(e2e::waitUntil([&] { return asked("/ui/BriefInfo", "service=Tidal&albumid=1001") == 1; }),
+                 "the technical details were not asked for");
+        QVERIFY2(!h().app().menuOpen(), "the details open without a menu to choose from");
+    }
+
     // The core names a player with newer firmware; "Show me" goes on to ask the player about it.
     void firmwareOfferFromTheCore()
     {
