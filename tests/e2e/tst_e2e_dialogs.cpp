@@ -113,13 +113,13 @@ private:
     QQuickItem *titled(const QString &name, const QString &title) const
     {
         QList<QQuickItem *> found;
-        collectTitled(m_run.harness->window()->contentItem(), name, title, &found);
+        collectTitled(h().window()->contentItem(), name, title, &found);
         return found.isEmpty() ? nullptr : found.constFirst();
     }
 
     QQuickItem *inDialog(const QString &dialog, const QString &name) const
     {
-        return e2e::Harness::find(m_run.harness->item(dialog), name);
+        return e2e::Harness::find(h().item(dialog), name);
     }
 
     void clickItem(QQuickItem *target, QPointF at = {-1, -1})
@@ -127,7 +127,7 @@ private:
         QVERIFY(target);
         if (at.x() < 0)
             at = QPointF(target->width() / 2, target->height() / 2);
-        QTest::mouseClick(m_run.harness->window(), Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
+        QTest::mouseClick(h().window(), Qt::LeftButton, Qt::NoModifier, target->mapToScene(at).toPoint());
     }
 
     // The requests to `path` whose target contains `part`.
@@ -157,7 +157,7 @@ private:
         }
     }
 
-    // Presses Tab until the named answer of the dialog holds the keyboard; false when it never does.
+    // Presses Tab until the button holds the keyboard; false when it never does.
     bool tabTo(QQuickItem *button)
     {
         for (int i = 0; i < 4 && button; ++i) {
