@@ -183,12 +183,12 @@ namespace {
 QString nameOf(QQuickItem *at)
 {
     if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(at)) {
-        const QString text = face->text(QAccessible::Name);
+        QString text = face->text(QAccessible::Name);
         if (!text.isEmpty())
             return text;
     }
     for (QQuickItem *child : at->childItems()) {
-        const QString text = nameOf(child);
+        QString text = nameOf(child);
         if (!text.isEmpty())
             return text;
     }
@@ -245,7 +245,7 @@ QImage Harness::shoot(bool dark, const QString &path)
     }
     pinner->setProperty("dark", dark);
     QTest::qWait(900); // every fade has settled
-    const QImage image = window()->grabWindow();
+    QImage image = window()->grabWindow();
     if (image.isNull() || !image.save(path))
         return {};
     qInfo("wrote %s", qPrintable(path));
