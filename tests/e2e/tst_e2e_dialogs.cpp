@@ -7,9 +7,11 @@
 
 #include "bluos/player_address.h"
 #include "corvale/core/command.h"
+#include "corvale/core/player_table.h"
 #include "support/callback_recorder.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +106,8 @@ class TestEndToEndDialogs : public QObject {
 private:
     QTemporaryDir m_store;
     e2e::PlayingRun m_run;
+    // A second player, kept until the program has stopped talking to it.
+    std::unique_ptr<fakeplayer::FakePlayer> m_second;
     std::unique_ptr<Passing> m_passing;
     QString m_address;
     corvale::PlayerAddress m_player;
@@ -205,6 +209,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_run.stop();
+        m_second.reset();
         m_passing.reset();
     }
 
@@ -412,6 +417,49 @@ private Q_SLOTS:
         QCOMPARE(m_passing->calls, QStringList{QStringLiteral("answerUpdate(false)")});
         QCOMPARE(m_passing->shownAtCall, QStringList{QStringLiteral("false|||")});
         QVERIFY2(e2e::waitUntil([&] { return !pending(); }), "the core still holds the update");
+    }
+
+    // Offers for two players come one at a time: declining the first with Escape brings the
+    // second in a dialog of its own, which again starts on "Not now".
+    void offersComeOneAtATime()
+    {
+        m_second = e2e::startFake(QStringLiteral("Kitchen"));
+        QVERIFY(m_second);
+        const QString kitchenAddress = e2e::addressOf(*m_second);
+        h().app().addPlayer(kitchenAddress);
+        QVERIFY(e2e::waitUntil([&] { return h().inTable(kitchenAddress); }));
+        QVERIFY(e2e::waitUntil([&] {
+            return h().onCore([kitchenAddress](corvale::AppContext &context) {
+                const auto player = corvale::parsePlayerAddress(kitchenAddress);
+                return player && corvale::playerName(context, *player).value_or(QString()) == QLatin1String("Kitchen");
+            });
+        }));
+
+        QCOMPARE(raised(corvale::Command::FirmwareWaiting{m_player}, QStringLiteral("FirmwareOfferTree")),
+                 QStringLiteral("Update available for Living Room"));
+        h().onCore([kitchenAddress](corvale::AppContext &context) {
+            context.send(corvale::Command::FirmwareWaiting{*corvale::parsePlayerAddress(kitchenAddress)});
+            return true;
+        });
+        QPointer<QQuickItem> first = h().item(QStringLiteral("FirmwareOfferTree"));
+        h().key(Qt::Key_Tab);
+        QVERIFY(inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("accept"))->property("focused").toBool());
+        m_passing->clear();
+        h().key(Qt::Key_Escape);
+        QVERIFY2(e2e::waitUntil([&] {
+                     QQuickItem *title = inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("title"));
+                     return title
+                         && title->property("text").toString() == QLatin1String("Update available for Kitchen");
+                 }),
+                 "the second offer did not follow");
+        QVERIFY2(first.isNull(), "the second offer is a dialog of its own");
+        QCOMPARE(m_passing->calls, QStringList{QStringLiteral("answerOffer(false)")});
+        QCOMPARE(m_passing->shownAtCall, QStringList{QStringLiteral("false|||")});
+        QVERIFY(inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("decline"))->property("focused").toBool());
+        clickItem(inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("decline")));
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("FirmwareOfferTree")) == nullptr; }, 3s));
+        QVERIFY(e2e::waitUntil(
+            [&] { return h().onCore([](corvale::AppContext &context) { return !context.firmwareOffer; }); }));
     }
 };
 
