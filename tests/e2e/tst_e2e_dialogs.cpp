@@ -1,8 +1,9 @@
-// The window's menu and dialogs over the whole program and a fake player on loopback: a browse
-// row's context menu read from the player, a row of it chosen and its request reaching the
-// player once; a question the player answers an action with; the input switch asked before it
-// stops what plays; the firmware offer and update confirmations raised by the core. Each dialog,
-// dark and light, goes to the build folder as a PNG for a person to look at.
+// The window's menu and dialogs over the whole program and fake players on loopback: a browse
+// row's context menu read from the player and a row of it chosen once; a question the player
+// answers an action with; the input switch asked before it stops what plays; the quality chip's
+// technical details; the firmware offer and update confirmations raised by the core, and offers
+// for two players one after the other. Each dialog, dark and light, goes to the build folder as
+// a PNG for a person to look at.
 #include "e2e/harness.h"
 
 #include "bluos/player_address.h"
