@@ -3,9 +3,12 @@ import QtTest
 import Corvale
 import CorvaleTest
 
-// The window's menu and dialogs against the real window: the key trap's stepping, keys held back
-// from the window, how each confirmation answers (once, with what shows it already cleared), the
-// question dialog, the track menu's place and rows, and the stream details chip.
+// The window's menu and dialogs against the real window: the key trap's stepping, keys and wheel
+// turns held back from the window (with the keyboard in the dialog or on the window's key scope),
+// Escape closing the dialog it is pressed in, how each confirmation answers (once, with what
+// shows it already cleared) and looks in both schemes, the question dialog's card and focus, the
+// track menu's place, header and rows (one choice however fast the presses), and the stream
+// details chip.
 WindowTestCase {
     id: test
     name: "WindowDialogs"
