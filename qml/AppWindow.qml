@@ -565,7 +565,6 @@ Window {
                 menuX: root.menuX // qmllint disable unqualified
                 menuY: root.menuY // qmllint disable unqualified
                 onDismissed: App.menuOpen = false
-                onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
                 onChosen: itemIndex => { App.menuOpen = false; App.chooseQueueMenuItem(itemIndex); }
             }
         }
@@ -581,7 +580,6 @@ Window {
             choices: App.askingChoices
             initialChoice: App.askingChoice
             onChosen: itemIndex => App.chooseMenuItem(itemIndex)
-            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
         }
     }
     // Each confirmation clears what shows it before it reports, so the answer arrives with the
@@ -591,7 +589,7 @@ Window {
         active: App.offerPlayerName !== ""
         sourceComponent: ConfirmDialog {
             objectName: "FirmwareOfferTree"
-            cardName: "offer"
+            cardName: "notice"
             closeAreaName: "FirmwareOfferCloseTree"
             closeLabel: "Not now"
             cardWidth: 400
@@ -600,7 +598,6 @@ Window {
             acceptLabel: "Show me"
             declineLabel: "Not now"
             onAnswered: accepted => { App.offerPlayerName = ""; App.answerOffer(accepted); }
-            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
         }
     }
     Loader {
@@ -626,7 +623,7 @@ Window {
         active: App.switchInputName !== ""
         sourceComponent: ConfirmDialog {
             objectName: "InputSwitchTree"
-            cardName: "inputAsked"
+            cardName: "ask"
             closeAreaName: "InputSwitchCloseTree"
             closeLabel: "Cancel"
             cardWidth: 380
@@ -635,7 +632,6 @@ Window {
             acceptLabel: "Switch"
             declineLabel: "Cancel"
             onAnswered: accepted => { App.switchInputName = ""; App.answerQuestion(accepted); }
-            onEscapePressed: keys.escapeDialog() // qmllint disable unqualified
         }
     }
 

@@ -50,6 +50,9 @@ Modal {
         }
         Row {
             objectName: "answers"
+            // As wide as the card's inside even with no answers: the column leaves out an item
+            // of no width, and the empty row still takes its 4 px and the gap above it.
+            width: card.innerWidth
             topPadding: Theme.gapSmall
             spacing: Theme.gap
             Repeater {

@@ -4,10 +4,11 @@ import Corvale
 
 // The frame every dialog of the window sits in: a backdrop over the whole window, a close area
 // under the card that turns a click outside it into the dialog's close action, and a key trap that
-// keeps every key press away from the window behind (Escape goes to the
-// window as `escapePressed`). The card goes into the trap (the default
-// property). The frame writes only `focusIndex`; Tab and Shift+Tab step it through `focusCount`
-// positions, and the dialog moves its focus to the element at the new position.
+// keeps every key press away from the window behind. Escape runs the close action of the dialog
+// that holds the keyboard, the one the user is looking at, whatever else is up beneath it. The
+// card goes into the trap (the default property). The frame writes only `focusIndex`; Tab and
+// Shift+Tab step it through `focusCount` positions, and the dialog moves its focus to the element
+// at the new position.
 Rectangle {
     id: root
 
@@ -24,12 +25,9 @@ Rectangle {
 
     default property alias content: trap.data
 
-    // The dialog's close action: a click outside the card, or the close area's accessible press.
+    // The dialog's close action: a click outside the card, the close area's accessible press, or
+    // Escape.
     signal closeRequested()
-    // Escape pressed inside the frame. The window answers it with its own Escape order, which
-    // closes the uppermost of the dialogs that are up, so Escape means the same wherever the
-    // keyboard is.
-    signal escapePressed()
 
     // The next focus position for a step of one forward or backward, a floored remainder: it lies
     // in 0 … count − 1 whatever the position held before, negative and too large values included.
@@ -44,7 +42,7 @@ Rectangle {
     function handleKey(key: int, modifiers: int) {
         if (key === Qt.Key_Escape) {
             if (root.closable)
-                root.escapePressed();
+                root.closeRequested();
         } else if (key === Qt.Key_Tab || key === Qt.Key_Backtab) {
             if (root.focusCount > 0)
                 root.focusIndex = root.steppedIndex(root.focusIndex, root.focusCount,

@@ -183,12 +183,12 @@ namespace {
 QString nameOf(QQuickItem *at)
 {
     if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(at)) {
-        const QString text = face->text(QAccessible::Name);
+        QString text = face->text(QAccessible::Name);
         if (!text.isEmpty())
             return text;
     }
     for (QQuickItem *child : at->childItems()) {
-        const QString text = nameOf(child);
+        QString text = nameOf(child);
         if (!text.isEmpty())
             return text;
     }
@@ -215,22 +215,21 @@ bool Harness::addPlaying(const fakeplayer::FakePlayer &fake)
         && waitUntil([&] { return chosenRow().playing; });
 }
 
-PlayingRun startPlaying(const QString &name, const QString &storeFolder, QString *errorText)
+bool PlayingRun::start(const QString &storeFolder, const QString &playerName, QString *errorText)
 {
-    PlayingRun run;
-    run.fake = startFake(name);
-    if (!run.fake) {
+    fake = startFake(playerName);
+    if (!fake) {
         *errorText = QStringLiteral("the fake player did not start");
-        return {};
+        return false;
     }
-    run.harness = std::make_unique<Harness>(storeFolder);
-    if (!run.harness->start(errorText))
-        return {};
-    if (!run.harness->addPlaying(*run.fake)) {
-        *errorText = QStringLiteral("the window does not show the fake playing");
-        return {};
+    harness = std::make_unique<Harness>(storeFolder);
+    if (!harness->start(errorText))
+        return false;
+    if (!harness->addPlaying(*fake)) {
+        *errorText = QStringLiteral("the player was not shown playing");
+        return false;
     }
-    return run;
+    return true;
 }
 
 QImage Harness::shoot(bool dark, const QString &path)
@@ -246,7 +245,7 @@ QImage Harness::shoot(bool dark, const QString &path)
     }
     pinner->setProperty("dark", dark);
     QTest::qWait(900); // every fade has settled
-    const QImage image = window()->grabWindow();
+    QImage image = window()->grabWindow();
     if (image.isNull() || !image.save(path))
         return {};
     qInfo("wrote %s", qPrintable(path));

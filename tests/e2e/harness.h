@@ -102,13 +102,20 @@ private:
     corvale::ui::AppRun m_run;
 };
 
-// A fake player and a run of the program that plays it, the fake added as a user types it.
+// One fake player, started, and one run of the program over `storeFolder` that has added it and
+// shows it playing: the set-up of the tests that share one player across their functions.
 struct PlayingRun {
     std::unique_ptr<fakeplayer::FakePlayer> fake;
     std::unique_ptr<Harness> harness;
+
+    // False with the reason in errorText.
+    bool start(const QString &storeFolder, const QString &playerName, QString *errorText);
+    // The program first, then the player it talks to.
+    void stop()
+    {
+        harness.reset();
+        fake.reset();
+    }
 };
-// Starts the fake `name` and the program over the stored files in `storeFolder`, and waits until
-// the window shows the fake playing; an empty run, with the reason in errorText, when it fails.
-PlayingRun startPlaying(const QString &name, const QString &storeFolder, QString *errorText);
 
 } // namespace e2e

@@ -57,16 +57,11 @@ private Q_SLOTS:
     {
         QVERIFY(m_store.isValid());
         QString error;
-        m_run = e2e::startPlaying(QStringLiteral("Living Room"), m_store.path(), &error);
-        QVERIFY2(m_run.harness, qPrintable(error));
+        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Living Room"), &error), qPrintable(error));
         m_run.harness->window()->requestActivate();
     }
 
-    void cleanupTestCase()
-    {
-        m_run.harness.reset();
-        m_run.fake.reset();
-    }
+    void cleanupTestCase() { m_run.stop(); }
 
     void saveReachesThePlayer()
     {

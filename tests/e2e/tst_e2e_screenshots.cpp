@@ -22,15 +22,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_store.isValid());
         QString error;
-        m_run = e2e::startPlaying(QStringLiteral("Living Room"), m_store.path(), &error);
-        QVERIFY2(m_run.harness, qPrintable(error));
+        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Living Room"), &error), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        m_run.harness.reset();
-        m_run.fake.reset();
-    }
+    void cleanupTestCase() { m_run.stop(); }
 
     void scheme_data()
     {

@@ -387,7 +387,7 @@ private Q_SLOTS:
         showDialog(dialog, true);
         QTest::qWait(200);
         // Just inside the card's top left corner: the card's own colour.
-        const char *cards[] = {"card", "asked", "offer", "firmware", "inputAsked"};
+        const char *cards[] = {"card", "asked", "notice", "firmware", "ask"};
         const QStringList dialogs{"menu", "asking", "offer", "update", "input"};
         QQuickItem *card = item(cards[dialogs.indexOf(dialog)]);
         QVERIFY(card);

@@ -225,6 +225,9 @@ WindowTestCase {
     // Each Escape closes the uppermost layer; the next one reaches the layer below.
     function test_escapeCascade() {
         arrange({ set: { askingOpen: true, menuOpen: true, offerPlayerName: "Den" } });
+        // The window's own order, with the keyboard on its key scope (as when one of several
+        // dialogs went); Escape inside a dialog closes that dialog (tst_window_dialogs).
+        item("keys").forceActiveFocus(Qt.OtherFocusReason);
         Recorder.clearCalls();
         keyClick(Qt.Key_Escape);
         compare(App.menuOpen, false);

@@ -3,9 +3,12 @@ import QtTest
 import Corvale
 import CorvaleTest
 
-// The window's menu and dialogs against the real window: the key trap's stepping, keys held back
-// from the window, how each confirmation answers (once, with what shows it already cleared), the
-// question dialog, the track menu's place and rows, and the stream details chip.
+// The window's menu and dialogs against the real window: the key trap's stepping, keys and wheel
+// turns held back from the window (with the keyboard in the dialog or on the window's key scope),
+// Escape closing the dialog it is pressed in, how each confirmation answers (once, with what
+// shows it already cleared) and looks in both schemes, the question dialog's card and focus, the
+// track menu's place, header and rows (one choice however fast the presses), and the stream
+// details chip.
 WindowTestCase {
     id: test
     name: "WindowDialogs"
@@ -15,6 +18,7 @@ WindowTestCase {
     // What the shown-state property held when each callback arrived, in arrival order.
     property var seenAtCall: []
     property string watched: ""
+    property bool startDark: false
 
     Component {
         id: windowComponent
@@ -37,6 +41,7 @@ WindowTestCase {
     }
 
     function initTestCase() {
+        startDark = Theme.dark;
         win = windowComponent.createObject(null, { toastInterval: 60000 });
         win.requestActivate();
         tryVerify(() => win.active, 5000);
@@ -58,6 +63,7 @@ WindowTestCase {
     }
 
     function cleanup() {
+        Theme.dark = startDark;
         compare(Recorder.takeWarnings(), []);
     }
 
@@ -147,10 +153,18 @@ WindowTestCase {
             { name: "ctrl+right", key: Qt.Key_Right, mods: Qt.ControlModifier, reaches: true },
             { name: "end", key: Qt.Key_End },
         ];
-        for (const kind of ["none", "menu", "asking", "offer", "update", "input"])
-            // Space on a focused answer is that answer's own key; it reaches the trap in the menu.
-            for (const k of keys.filter(k => (kind !== "none" || k.reaches) && (!k.trapOnly || kind === "none" || kind === "menu")))
-                rows.push({ tag: kind + ": " + k.name, kind: kind, key: k.key, mods: k.mods || Qt.NoModifier });
+        // "behind": the window's own key scope holds the keyboard while the dialog is up, as it
+        // does once another dialog above it went; its key handling must hold the keys back too.
+        for (const kind of ["none", "menu", "asking", "offer", "update", "input"]) {
+            for (const behind of kind === "none" ? [false] : [false, true]) {
+                // Space on a focused answer is that answer's own key; it reaches the trap in the menu.
+                const fits = k => (kind !== "none" || k.reaches)
+                    && (!k.trapOnly || behind || kind === "none" || kind === "menu");
+                for (const k of keys.filter(fits))
+                    rows.push({ tag: kind + (behind ? ", keys behind" : "") + ": " + k.name, kind: kind,
+                                behind: behind, key: k.key, mods: k.mods || Qt.NoModifier });
+            }
+        }
         return rows;
     }
 
@@ -166,6 +180,10 @@ WindowTestCase {
         if (data.kind !== "none") {
             dialog = openDialog(data.kind);
             verify(win.activeFocusItem !== item("keys"), "the dialog holds the focus");
+            if (data.behind) {
+                item("keys").forceActiveFocus(Qt.OtherFocusReason);
+                compare(win.activeFocusItem, item("keys"));
+            }
         }
         Recorder.clearCalls();
         const before = serials();
@@ -180,25 +198,105 @@ WindowTestCase {
         verify(dialog.visible);
     }
 
+    // A wheel turn over the backdrop ends there: the list behind the dialog stays where it was.
+    function test_wheelStaysInTheDialog_data() {
+        return ["none", "menu", "asking", "offer", "update", "input"].map(kind => ({ tag: kind, kind: kind }));
+    }
+
+    function test_wheelStaysInTheDialog(data) {
+        const rows = [];
+        for (let i = 0; i < 60; ++i)
+            rows.push({ kind: 0, title: "Row " + i, number: i, activatable: true });
+        Recorder.setPlayers(1, true, false);
+        Recorder.fill("browseRows", rows);
+        tryVerify(() => item("browse-list") !== null && item("browse-list").contentHeight > item("browse-list").height);
+        const list = item("browse-list");
+        waitForItemPolished(list);
+        list.contentY = list.originY;
+        if (data.kind !== "none")
+            openDialog(data.kind);
+        // Left of every card, over the backdrop.
+        const middle = list.mapToItem(win.contentItem, 40, list.height / 2);
+        mouseWheel(win.contentItem, middle.x, middle.y, 0, -360);
+        wait(100);
+        if (data.kind === "none")
+            verify(list.contentY > list.originY, "without a dialog the wheel scrolls the list");
+        else
+            compare(list.contentY, list.originY);
+    }
+
+    // Escape inside a dialog closes that dialog, the one the user is looking at, and leaves what
+    // is up beneath it; the window's own order (the menu first) is for Escape that reaches it.
+    function test_escapeClosesTheDialogItIsIn_data() {
+        return [
+            { tag: "question over a menu", under: ["menu"], top: "asking", expect: ["chooseMenuItem(-1)"],
+              stays: "menuOpen", then: ["chooseMenuItem(-1)"] },
+            { tag: "offer over a question", under: ["asking"], top: "offer", expect: ["answerOffer(false)"],
+              stays: "askingOpen", then: ["answerOffer(false)", "chooseMenuItem(-1)"] },
+            { tag: "input switch over an offer and a menu", under: ["menu", "offer"], top: "input",
+              expect: ["answerQuestion(false)"], stays: "offerPlayerName", then: ["answerQuestion(false)"] },
+            { tag: "firmware update over a menu", under: ["menu"], top: "update", expect: [], stays: "menuOpen" },
+        ];
+    }
+
+    function test_escapeClosesTheDialogItIsIn(data) {
+        for (const kind of data.under)
+            openDialog(kind);
+        const dialog = openDialog(data.top);
+        verify(dialog.trap.activeFocus, "the dialog on top holds the keyboard");
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Escape);
+        compare(calls(), data.expect);
+        verify(App[data.stays] === true || App[data.stays] === "Den", "what lies beneath stays up");
+        if (!data.then) {
+            verify(dialog.trap.activeFocus, "the update stays, keyboard and all");
+            return;
+        }
+        // The application takes the question away once it is answered.
+        if (data.top === "asking")
+            App.askingOpen = false;
+        // The window's key scope takes the next Escape, in its own order: the menu first.
+        tryCompare(win, "activeFocusItem", item("keys"));
+        keyClick(Qt.Key_Escape);
+        compare(calls(), data.then);
+        compare(App.menuOpen, false);
+    }
+
     // ---- Two-button confirmations ----
 
     function test_confirmations_data() {
         const dialogs = [
-            { kind: "offer", prop: "offerPlayerName", name: "FirmwareOfferTree", card: "offer", call: "answerOffer", closes: true },
+            { kind: "offer", prop: "offerPlayerName", name: "FirmwareOfferTree", card: "notice", call: "answerOffer", closes: true },
             { kind: "update", prop: "firmwarePlayerName", name: "FirmwareUpdateTree", card: "firmware", call: "answerUpdate", closes: false },
-            { kind: "input", prop: "switchInputName", name: "InputSwitchTree", card: "inputAsked", call: "answerQuestion", closes: true },
+            { kind: "input", prop: "switchInputName", name: "InputSwitchTree", card: "ask", call: "answerQuestion", closes: true },
+        ];
+        // answer: what the callback receives; null for nothing, with the dialog staying unless
+        // `gone` (the application took it away).
+        const acts = [
+            { act: "return", what: "return at open declines", answer: false },
+            { act: "space", what: "space at open declines", answer: false },
+            { act: "tabReturn", what: "tab then return accepts", answer: true },
+            { act: "backReturn", what: "shift+tab then return accepts", answer: true },
+            { act: "backtabReturn", what: "backtab then return accepts", answer: true },
+            { act: "tabTwiceReturn", what: "tab twice comes back and declines", answer: false },
+            { act: "escape", what: "escape", closing: true },
+            { act: "outside", what: "outside click", closing: true },
+            { act: "wheel", what: "wheel turn outside", answer: null },
+            { act: "card", what: "card click", answer: null },
+            { act: "accept", what: "accept click", answer: true },
+            { act: "a11yAccept", what: "accessible press on accept", answer: true },
+            { act: "a11yDecline", what: "accessible press on decline", answer: false },
+            { act: "declineTwice", what: "double click on decline", answer: false },
+            { act: "acceptThenReturn", what: "click on accept, then return", answer: true },
+            { act: "rename", what: "a new name keeps the dialog and its focus", answer: null },
+            { act: "appClears", what: "cleared by the application", answer: null, gone: true },
         ];
         const rows = [];
         for (const d of dialogs) {
-            rows.push(Object.assign({ tag: d.kind + ": return at open declines", act: "return", answer: false }, d));
-            rows.push(Object.assign({ tag: d.kind + ": space at open declines", act: "space", answer: false }, d));
-            rows.push(Object.assign({ tag: d.kind + ": tab then return accepts", act: "tabReturn", answer: true }, d));
-            rows.push(Object.assign({ tag: d.kind + ": shift+tab then return accepts", act: "backReturn", answer: true }, d));
-            rows.push(Object.assign({ tag: d.kind + ": escape", act: "escape", answer: d.closes ? false : null }, d));
-            rows.push(Object.assign({ tag: d.kind + ": outside click", act: "outside", answer: d.closes ? false : null }, d));
-            rows.push(Object.assign({ tag: d.kind + ": card click", act: "card", answer: null }, d));
-            rows.push(Object.assign({ tag: d.kind + ": accept click", act: "accept", answer: true }, d));
-            rows.push(Object.assign({ tag: d.kind + ": double click on decline", act: "declineTwice", answer: false }, d));
+            for (const a of acts) {
+                const answer = a.closing ? (d.closes ? false : null) : a.answer;
+                rows.push(Object.assign({ tag: d.kind + ": " + a.what, act: a.act, answer: answer, gone: !!a.gone }, d));
+            }
         }
         return rows;
     }
@@ -209,39 +307,66 @@ WindowTestCase {
         const accept = within(dialog, "accept");
         const decline = within(dialog, "decline");
         verify(decline.focused, "the plain answer holds the focus at open");
+        compare(dialog.focusIndex, 1);
         const card = within(dialog, data.card);
+        verify(card !== null, "the card is named " + data.card);
+        let focusedAfter = decline;
         switch (data.act) {
         case "return": keyClick(Qt.Key_Return); break;
         case "space": keyClick(Qt.Key_Space); break;
         case "tabReturn": keyClick(Qt.Key_Tab); verify(accept.focused); keyClick(Qt.Key_Return); break;
         case "backReturn": keyClick(Qt.Key_Tab, Qt.ShiftModifier); verify(accept.focused); keyClick(Qt.Key_Return); break;
+        case "backtabReturn": keyClick(Qt.Key_Backtab); verify(accept.focused); keyClick(Qt.Key_Return); break;
+        case "tabTwiceReturn": keyClick(Qt.Key_Tab); keyClick(Qt.Key_Tab); verify(decline.focused); keyClick(Qt.Key_Return); break;
         case "escape": keyClick(Qt.Key_Escape); break;
         case "outside": mouseClick(win.contentItem, 6, win.height / 2); break;
+        case "wheel": mouseWheel(win.contentItem, 6, win.height / 2, 0, -120); break;
         case "card": mouseClick(card, 6, 6); break;
         case "accept": mouseClick(accept); break;
+        case "a11yAccept": verify(Recorder.accessiblePress(accept)); break;
+        case "a11yDecline": verify(Recorder.accessiblePress(decline)); break;
         case "declineTwice": mouseDoubleClickSequence(decline); break;
+        case "acceptThenReturn": mouseClick(accept); keyClick(Qt.Key_Return); break;
+        case "rename":
+            keyClick(Qt.Key_Tab);
+            App[data.prop] = "Kitchen";
+            verify(within(dialog, "title").text.indexOf("Kitchen") >= 0, within(dialog, "title").text);
+            focusedAfter = accept;
+            break;
+        case "appClears": App[data.prop] = ""; break;
         }
         wait(30);
         if (data.answer === null) {
             compare(calls(), []);
-            verify(item(data.name) !== null, "the dialog stays");
-            verify(decline.focused, "the focus stays");
+            if (data.gone) {
+                tryVerify(() => item(data.name) === null, 3000, "the application took the dialog away");
+                tryCompare(win, "activeFocusItem", item("keys"));
+                return;
+            }
+            verify(item(data.name) === dialog, "the same dialog stays");
+            verify(focusedAfter.focused, "the focus stays");
             return;
         }
         compare(calls(), [data.call + "(" + data.answer + ")"]);
         compare(seenAtCall, [""], "the dialog was cleared before it answered");
         tryVerify(() => item(data.name) === null);
         tryCompare(win, "activeFocusItem", item("keys"));
+
+        // The next question is a new dialog that starts on the plain answer again.
+        const again = openDialog(data.kind);
+        verify(again !== dialog);
+        compare(again.focusIndex, 1);
+        verify(within(again, "decline").focused);
     }
 
     function test_confirmationTexts_data() {
         return [
-            { tag: "offer", kind: "offer", card: "offer", title: "Update available for Den", body: "The player has newer firmware waiting.",
+            { tag: "offer", kind: "offer", card: "notice", title: "Update available for Den", body: "The player has newer firmware waiting.",
               labels: ["Show me", "Not now"], width: 400, closeArea: "FirmwareOfferCloseTree", closeLabel: "Not now" },
             { tag: "update", kind: "update", card: "firmware", title: "Update Den?",
               body: "This installs new firmware and restarts the player. It takes a few minutes and cannot be stopped once it starts. Do not power the player off while it runs.",
               labels: ["Update", "Not now"], width: 420, closeArea: "FirmwareUpdateCloseTree", closeLabel: "" },
-            { tag: "input", kind: "input", card: "inputAsked", title: "Switch to Optical?", body: "This stops what is playing now.",
+            { tag: "input", kind: "input", card: "ask", title: "Switch to Optical?", body: "This stops what is playing now.",
               labels: ["Switch", "Cancel"], width: 380, closeArea: "InputSwitchCloseTree", closeLabel: "Cancel" },
         ];
     }
@@ -261,6 +386,49 @@ WindowTestCase {
         compare(seen.role === Accessible.Button, data.closeLabel !== "");
         Recorder.accessiblePress(item(data.closeArea));
         compare(calls().length, data.closeLabel === "" ? 0 : 1);
+    }
+
+    // Any name but "" shows its dialog, a single space too.
+    function test_anyNameShowsTheDialog_data() {
+        const rows = [];
+        for (const d of [["offerPlayerName", "FirmwareOfferTree"], ["firmwarePlayerName", "FirmwareUpdateTree"],
+                         ["switchInputName", "InputSwitchTree"]])
+            for (const name of ["", " ", "x"])
+                rows.push({ tag: d[0] + " \"" + name + "\"", prop: d[0], tree: d[1], name: name });
+        return rows;
+    }
+
+    function test_anyNameShowsTheDialog(data) {
+        App[data.prop] = data.name;
+        wait(0);
+        compare(item(data.tree) !== null, data.name !== "");
+        compare(win.modalOpen, data.name !== "");
+    }
+
+    // The answers' colours in both schemes: the accented one on the accent, the plain one in ink
+    // on the card.
+    function test_confirmationColours_data() {
+        const rows = [];
+        for (const kind of ["offer", "update", "input"]) {
+            rows.push({ tag: kind + ", dark", kind: kind, dark: true, accent: "#38bdf8", onAccent: "#04212e",
+                        ink: "#eef1f5", card: "#14171c" });
+            rows.push({ tag: kind + ", light", kind: kind, dark: false, accent: "#0673ad", onAccent: "#ffffff",
+                        ink: "#12161c", card: "#ffffff" });
+        }
+        return rows;
+    }
+
+    function test_confirmationColours(data) {
+        Theme.dark = data.dark;
+        const dialog = openDialog(data.kind);
+        const accept = within(dialog, "accept");
+        const decline = within(dialog, "decline");
+        tryCompare(accept, "color", Qt.color(data.accent), 1000);
+        compare(String(within(accept, "caption").color), data.onAccent);
+        compare(String(within(decline, "caption").color), data.ink);
+        compare(String(within(dialog, data.kind === "offer" ? "notice" : data.kind === "update" ? "firmware" : "ask").color),
+                data.card);
+        compare(decline.color, Qt.rgba(0, 0, 0, 0));
     }
 
     // A name is plain text, and a long one wraps and keeps the card centred.
@@ -285,7 +453,14 @@ WindowTestCase {
             { tag: "outside click", choice: 0, act: "outside", expect: ["chooseMenuItem(-1)"] },
             { tag: "card click", choice: 0, act: "card", expect: [] },
             { tag: "click an answer", choice: 0, act: "click2", expect: ["chooseMenuItem(2)"] },
+            { tag: "space on the initial answer", choice: 2, act: "space", expect: ["chooseMenuItem(2)"] },
+            { tag: "accessible press on an answer", choice: 0, act: "a11y1", expect: ["chooseMenuItem(1)"] },
+            { tag: "a double click answers twice", choice: 0, act: "double1", expect: ["chooseMenuItem(1)", "chooseMenuItem(1)"] },
+            { tag: "accessible dismiss", choice: 0, act: "a11yDismiss", expect: ["chooseMenuItem(-1)"] },
+            { tag: "choice naming no answer: escape", choice: 5, act: "escape", expect: ["chooseMenuItem(-1)"] },
+            { tag: "choice naming no answer: return", choice: 5, act: "return", expect: [] },
             { tag: "no answers: escape", choice: 0, act: "escape", none: true, expect: ["chooseMenuItem(-1)"] },
+            { tag: "no answers: tab", choice: 0, act: "tab", none: true, expect: [] },
             { tag: "no answers: outside click", choice: 0, act: "outside", none: true, expect: ["chooseMenuItem(-1)"] },
         ];
     }
@@ -301,22 +476,111 @@ WindowTestCase {
         const dialog = item("AskingTree");
         if (data.none)
             compare(win.activeFocusItem, within(dialog, "trap"));
-        else
+        else if (data.choice < 3)
             verify(within(dialog, "answer" + data.choice).focused);
+        else
+            compare(win.activeFocusItem, item("keys"), "no answer took the focus: it stays where it was");
         switch (data.act) {
         case "return": keyClick(Qt.Key_Return); break;
+        case "space": keyClick(Qt.Key_Space); break;
+        case "tab": keyClick(Qt.Key_Tab); compare(win.activeFocusItem, within(dialog, "trap")); break;
+        case "a11y1": verify(Recorder.accessiblePress(within(dialog, "answer1"))); break;
+        case "double1": mouseDoubleClickSequence(within(dialog, "answer1")); break;
+        case "a11yDismiss":
+            compare(Recorder.accessible(item("AskingDismissTree")).name, "Dismiss");
+            verify(Recorder.accessiblePress(item("AskingDismissTree")));
+            break;
         case "tabReturn": keyClick(Qt.Key_Tab); keyClick(Qt.Key_Return); break;
         case "backReturn": keyClick(Qt.Key_Tab, Qt.ShiftModifier); keyClick(Qt.Key_Return); break;
         case "escape": keyClick(Qt.Key_Escape); break;
         case "outside": mouseClick(win.contentItem, 6, 6); break;
         case "card": mouseClick(within(dialog, "asked"), 6, 6); break;
-        case "click2": mouseClick(within(dialog, "answer2")); break;
+        case "click2":
+            mouseClick(within(dialog, "answer2"));
+            verify(within(dialog, "answer0").focused, "a click leaves the keyboard where it was");
+            break;
         }
         compare(calls(), data.expect);
         verify(item("AskingTree") !== null, "the dialog stays until the application takes the question away");
         App.askingOpen = false;
         tryVerify(() => item("AskingTree") === null);
         tryCompare(win, "activeFocusItem", item("keys"));
+    }
+
+    // The card is as tall as its content: padding, title, the explanation only when there is
+    // one, and a button row of 34 px (4 px without answers); the answers stand from the left in
+    // model order, 8 px apart, and run past the card rather than wrap.
+    function test_askingCard_data() {
+        const wide = "An answer with a label long enough to be wide";
+        return [
+            { tag: "title, text, answers", title: "Replace the queue?", text: "It holds 12 tracks.", answers: ["Keep", "Replace"] },
+            { tag: "no text", title: "Replace the queue?", text: "", answers: ["Keep", "Replace"] },
+            { tag: "text of spaces still shows", title: "Replace the queue?", text: "   ", answers: ["Keep"] },
+            { tag: "no answers", title: "Nothing to choose", text: "Really nothing.", answers: [] },
+            { tag: "empty title keeps its line", title: "", text: "", answers: [] },
+            { tag: "markup stays text", title: "<b>Bold</b> & <i>more</i>", text: "<img src=x>", answers: ["<u>Yes</u>"] },
+            { tag: "answers wider than the card", title: "Which?", text: "", answers: [wide, wide, wide] },
+        ];
+    }
+
+    function test_askingCard(data) {
+        Recorder.fill("askingChoices", data.answers.map((label, i) => ({ label: label, itemIndex: i, hasAction: i === 0 })));
+        App.askingTitle = data.title;
+        App.askingText = data.text;
+        App.askingOpen = true;
+        tryVerify(() => item("AskingTree") !== null);
+        const dialog = item("AskingTree");
+        const card = within(dialog, "asked");
+        const title = within(card, "title");
+        const explanation = within(card, "explanation");
+        const answers = within(card, "answers");
+        compare(card.width, 400);
+        compare(card.x, (win.width - 400) / 2);
+        compare(card.y, (win.height - card.height) / 2);
+        compare(title.text, data.title);
+        compare(title.textFormat, Text.PlainText);
+        compare(title.width, 364);
+        verify(title.visible && title.height > 0, "the title keeps its line");
+        compare(explanation.visible, data.text !== "");
+        compare(answers.height, data.answers.length > 0 ? 34 : 4);
+        const textPart = data.text !== "" ? explanation.height + 8 : 0;
+        compare(card.height, 18 + title.height + 8 + textPart + answers.height + 18);
+        let right = 0;
+        for (let i = 0; i < data.answers.length; ++i) {
+            const answer = within(card, "answer" + i);
+            compare(answer.text, data.answers[i]);
+            compare(within(answer, "caption").textFormat, Text.PlainText);
+            compare(answer.primary, i === 0);
+            compare(answer.mapToItem(card, 0, 0).x, 18 + (i === 0 ? 0 : right + 8));
+            compare(answer.y, 4);
+            compare(answer.height, 30);
+            right = answer.mapToItem(card, 0, 0).x - 18 + answer.width;
+        }
+        if (data.answers.length === 3)
+            verify(18 + right > 400, "the answers run past the card: " + right);
+        compare(card.width, 400, "the card keeps its width");
+    }
+
+    // A new question posted while the dialog is up shows in the same dialog.
+    function test_askingFollowsANewQuestion() {
+        threeAnswers();
+        App.askingTitle = "Replace the queue?";
+        App.askingOpen = true;
+        tryVerify(() => item("AskingTree") !== null);
+        const dialog = item("AskingTree");
+        App.askingTitle = "Remove the playlist?";
+        App.askingText = "It goes for good.";
+        Recorder.fill("askingChoices", [{ label: "Keep it", itemIndex: 0, hasAction: false },
+                                        { label: "Remove", itemIndex: 1, hasAction: true }]);
+        App.askingChoice = 1;
+        compare(item("AskingTree"), dialog);
+        compare(within(dialog, "title").text, "Remove the playlist?");
+        compare(within(dialog, "explanation").text, "It goes for good.");
+        compare(dialog.focusCount, 2);
+        tryVerify(() => within(dialog, "answer1") !== null && within(dialog, "answer1").text === "Remove");
+        verify(within(dialog, "answer1").focused, "a rebuilt answer takes the focus by the choice");
+        keyClick(Qt.Key_Return);
+        compare(calls(), ["chooseMenuItem(1)"]);
     }
 
     // The focus follows the application's choice until the first Tab, then keeps its own.
@@ -334,15 +598,23 @@ WindowTestCase {
         verify(within(dialog, "answer0").focused, "a Tab made the position the dialog's own");
         compare(within(dialog, "answer1").primary, true);
         compare(within(dialog, "answer0").primary, false);
+        // The next question starts from the application's choice again.
+        App.askingOpen = false;
+        tryVerify(() => item("AskingTree") === null);
+        App.askingOpen = true;
+        tryVerify(() => item("AskingTree") !== null);
+        verify(within(item("AskingTree"), "answer1").focused);
+        App.askingChoice = 2;
+        verify(within(item("AskingTree"), "answer2").focused);
     }
 
     // ---- The track menu ----
 
-    function openMenu(rows, x, y) {
+    function openMenu(rows, x, y, subtitle) {
         win.menuX = x;
         win.menuY = y;
         Recorder.fill("menuRows", rows);
-        App.menuSubtitle = "Song";
+        App.menuSubtitle = subtitle || "Song";
         App.menuOpen = true;
         tryVerify(() => item("TrackMenuTree") !== null);
         tryCompare(item("menu-fade"), "opacity", 1, 1000);
@@ -404,17 +676,60 @@ WindowTestCase {
         tryCompare(win, "activeFocusItem", item("keys"));
     }
 
-    // Two clicks during the fade-out send one choice.
-    function test_menuDoubleClickChoosesOnce() {
+    // However the second press comes while the menu fades out, one choice is sent.
+    function test_menuChoosesOnce_data() {
+        return [
+            { tag: "double click", act: "double" },
+            { tag: "a second click during the fade", act: "clickLater" },
+            { tag: "the accessible press during the fade", act: "a11yLater" },
+        ];
+    }
+
+    function test_menuChoosesOnce(data) {
         openMenu([{ label: "Play next", itemIndex: 3 }], 700, 200);
         const row = menuRow(0);
-        mouseClick(row);
-        wait(40);
-        verify(item("TrackMenuTree") !== null, "still fading out");
-        mouseClick(row);
-        mouseClick(win.contentItem, 6, 800);
+        if (data.act === "double") {
+            mouseDoubleClickSequence(row);
+        } else {
+            mouseClick(row);
+            wait(40);
+            verify(item("TrackMenuTree") !== null, "still fading out");
+            if (data.act === "clickLater")
+                mouseClick(row);
+            else
+                Recorder.accessiblePress(row);
+        }
         compare(calls(), ["chooseQueueMenuItem(3)"]);
         compare(App.menuOpen, false);
+    }
+
+    // While the menu fades out its close area and its trap do nothing: an Escape or a click then
+    // must not reach the dialog beneath it.
+    function test_menuCloseAreaIdleWhileClosing() {
+        openMenu([{ label: "Play next", itemIndex: 3 }], 700, 200);
+        const menu = item("TrackMenuTree");
+        dismissals.target = menu;
+        dismissals.clear();
+        mouseClick(win.contentItem, 6, 800);
+        compare(dismissals.count, 1, "an open menu closes on a click outside");
+        App.menuOpen = true;
+        tryCompare(item("menu-fade"), "opacity", 1, 1000);
+        App.menuOpen = false;
+        wait(30);
+        verify(item("TrackMenuTree") === menu, "still fading out");
+        mouseClick(win.contentItem, 6, 800);
+        Recorder.accessiblePress(item("TrackMenuCloseTree"));
+        menu.trap.forceActiveFocus(Qt.OtherFocusReason);
+        keyClick(Qt.Key_Escape);
+        compare(dismissals.count, 1);
+        compare(calls(), []);
+        compare(Recorder.accessible(item("TrackMenuCloseTree")).role === Accessible.Button, false,
+                "a closing menu offers no close button");
+    }
+
+    SignalSpy {
+        id: dismissals
+        signalName: "dismissed"
     }
 
     function test_menuClosesWithoutChoice_data() {
@@ -461,18 +776,42 @@ WindowTestCase {
         return [
             { tag: "one line", title: "", lines: 1 },
             { tag: "two lines", title: "Album", lines: 2 },
+            { tag: "artwork and two lines", title: "Album", lines: 2, art: true },
+            { tag: "lines too long for the header", title: "A second line ".repeat(8), lines: 2,
+              subtitle: "A first line ".repeat(8) },
+            { tag: "no rows", title: "", lines: 1, rows: [] },
         ];
     }
 
     function test_menuHeader(data) {
         App.menuTitle = data.title;
-        const card = openMenu([{ label: "Play next", itemIndex: 3 }], 700, 200);
-        compare(within(card, "TrackMenuTextTree").visible, data.lines === 2);
-        compare(within(card, "TrackMenuArtworkTree").visible, false);
+        App.menuImage = data.art ? Glyphs.music : "";
+        const rows = data.rows || [{ label: "Play next", itemIndex: 3 }];
+        const card = openMenu(rows, 700, 200, data.subtitle);
+        const second = within(card, "TrackMenuTextTree");
         const subtitle = within(card, "subtitle");
+        const artwork = within(card, "TrackMenuArtworkTree");
+        compare(second.visible, data.lines === 2);
+        if (data.art)
+            tryCompare(artwork, "visible", true);
+        compare(artwork.visible, !!data.art);
         compare(subtitle.textFormat, Text.PlainText);
         const header = within(card, "header");
-        compare(card.height, header.height + 44 + 16);
+        const lines = subtitle.height + (data.lines === 2 ? second.height : 0);
+        compare(header.height, Math.max(data.art ? 44 : 0, lines) + 4);
+        compare(card.height, header.height + 44 * rows.length + 16);
+        compare(Recorder.accessible(within(card, "rows")).role, Accessible.List);
+        compare(within(card, "rows").Accessible.description, String(rows.length));
+        // The lines start 4 px in, or 8 px after the 44 px artwork, and stay one elided line each.
+        compare(subtitle.mapToItem(header, 0, 0).x, data.art ? 4 + 44 + 8 : 4);
+        compare(subtitle.mapToItem(header, 0, 0).x + subtitle.width, 304);
+        compare(subtitle.lineCount, 1);
+        compare(subtitle.truncated, !!data.subtitle);
+        compare(second.truncated, data.title.length > 40);
+        if (data.art) {
+            compare([artwork.width, artwork.height, artwork.radius], [44, 44, 8]);
+            compare(artwork.mapToItem(header, 0, 0).x, 4);
+        }
     }
 
     // A long label ends in an ellipsis inside the 266 px text cell; only the row under the pointer
@@ -499,7 +838,7 @@ WindowTestCase {
     function test_resizeKeepsTheCardCentred() {
         App.switchInputName = "Optical";
         tryVerify(() => item("InputSwitchTree") !== null);
-        const card = within(item("InputSwitchTree"), "inputAsked");
+        const card = within(item("InputSwitchTree"), "ask");
         const width = win.width;
         win.width = width + 200;
         tryCompare(item("InputSwitchTree"), "width", width + 200, 2000, "the backdrop follows");
@@ -516,8 +855,13 @@ WindowTestCase {
         const chip = item("StreamDetailsTree");
         const text = within(chip, "format");
         compare(chip.width, text.implicitWidth + 11);
-        compare(within(chip, "chip").height, 16);
+        const body = within(chip, "chip");
+        compare(body.height, 16);
+        compare(body.y, Math.max(chip.height - 16, 0) / 2, "centred in its row");
+        compare(text.x, 5.5);
         compare(text.textFormat, Text.PlainText);
+        const face = Recorder.accessible(within(chip, "touch"));
+        compare([face.role, face.name], [Accessible.Button, "Technical details for this stream"]);
         mouseClick(within(chip, "touch"));
         mouseClick(within(chip, "touch"));
         verify(Recorder.accessiblePress(within(chip, "touch")));
