@@ -356,13 +356,32 @@ Window {
                         Layout.fillHeight: active
                         active: App.playerRows.count > 0 && root.browsing && App.emptyTitle !== ""
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "MainEmptyStateTree"; label: App.emptyTitle; border.width: 0 }
+                        sourceComponent: EmptyState {
+                            objectName: "MainEmptyStateTree"
+                            icon: App.emptyIcon
+                            title: App.emptyTitle
+                            body: App.emptyText
+                        }
                     }
                     Loader {
                         Layout.fillWidth: true
                         active: App.alarmEditorOpen
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "AlarmEditorTree"; implicitHeight: 160 }
+                        sourceComponent: AlarmEditor {
+                            objectName: "AlarmEditorTree"
+                            hour: App.alarmHour
+                            minute: App.alarmMinute
+                            hasStop: App.alarmExists
+                            endHour: App.alarmEndHour
+                            endMinute: App.alarmEndMinute
+                            days: App.alarmDays
+                            initials: App.dayInitials
+                            names: App.dayNames
+                            daysText: App.alarmDaysText
+                            onStartEdited: (hour, minute) => App.setAlarmStart(hour, minute)
+                            onStopEdited: (hour, minute) => App.setAlarmStop(hour, minute)
+                            onDayToggled: day => App.toggleAlarmDay(day)
+                        }
                     }
                     Loader {
                         id: stationsPage
@@ -370,7 +389,19 @@ Window {
                         Layout.fillHeight: active
                         active: App.stationsOpen
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "StationsPageTree" }
+                        sourceComponent: StationsPage {
+                            objectName: "StationsPageTree"
+                            rows: App.stationRows
+                            editing: App.stationsEditing
+                            onAddStation: (name, address) => App.addStation(name, address)
+                            onTypingMarked: typing => App.stationsTyping = typing
+                            onEditStations: App.editStations()
+                            onPlayStation: row => App.playStation(row)
+                            onRenameStation: (row, name) => App.renameStation(row, name)
+                            onSaveStations: App.saveStations()
+                            onRemoveStation: row => App.removeStation(row)
+                            onMoveStation: (from, to) => App.moveStation(from, to)
+                        }
                     }
                     Loader {
                         id: settingsList
@@ -440,7 +471,14 @@ Window {
                     objectName: "customise-fade"
                     anchors.fill: parent
                     open: App.customiseOpen
-                    content: SlotPlaceholder { objectName: "CustomisePanelTree"; color: Theme.canvas }
+                    content: CustomisePanel {
+                        objectName: "CustomisePanelTree"
+                        title: App.customiseTitle
+                        rows: App.customiseRows
+                        onCloseRequested: App.goBack()
+                        onSaveRequested: App.saveOrder()
+                        onMoveSection: (from, to) => App.moveSection(from, to)
+                    }
                 }
             }
 
