@@ -13,6 +13,8 @@ ColumnLayout {
 
     signal edited(int hour, int minute)
 
+    // As wide as its field: the heading above it must not make it stretch across the row.
+    Layout.fillWidth: false
     Layout.alignment: Qt.AlignTop
     spacing: Theme.gapSmall
 

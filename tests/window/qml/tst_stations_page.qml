@@ -57,7 +57,8 @@ WindowTestCase {
         Recorder.fill("stationRows", stations(count));
         App.stationsEditing = editing;
         tryVerify(() => list() !== null && spots().length === count, 3000, "the cards are made");
-        waitForRendering(list());
+        waitForItemPolished(item("addForm"));
+        waitForItemPolished(list());
     }
 
     function initTestCase() {
