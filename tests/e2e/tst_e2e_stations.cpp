@@ -37,7 +37,9 @@ QString urlQueryOf(const fakeplayer::Request &request)
 {
     const QByteArray target = request.target;
     const qsizetype mark = target.indexOf('?');
-    return mark < 0 ? QString() : QUrlQuery(QString::fromUtf8(target.mid(mark + 1))).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+    return mark < 0
+        ? QString()
+        : QUrlQuery(QString::fromUtf8(target.mid(mark + 1))).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
 }
 
 // The children of a list view's content named `name`, top to bottom.
@@ -53,6 +55,28 @@ QList<QQuickItem *> rowsOf(QQuickItem *view, const QString &name)
     }
     std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
     return out;
+}
+
+// Waits until the player has been asked for no screen for a while: the program reads the
+// configuration, the sources and the first screen in more than one round after a player is chosen,
+// and a later round republishes the page it lands on.
+bool screensSettled(const fakeplayer::FakePlayer &fake)
+{
+    const auto screenCount = [&] {
+        qsizetype count = 0;
+        for (const fakeplayer::Request &request : fake.requests()) {
+            if (request.target.startsWith("/ui/"))
+                ++count;
+        }
+        return count;
+    };
+    for (int round = 0; round < 20; ++round) {
+        const qsizetype before = screenCount();
+        QTest::qWait(700);
+        if (before > 0 && screenCount() == before)
+            return true;
+    }
+    return false;
 }
 
 void clickAt(QQuickWindow *window, QQuickItem *item, QPointF point)
@@ -93,6 +117,7 @@ private Q_SLOTS:
             e2e::Harness h(folder);
             QVERIFY2(h.start(&error), qPrintable(error));
             QVERIFY(h.addPlaying(*fake));
+            QVERIFY(screensSettled(*fake));
             h.window()->requestActivate();
             QVERIFY(h.click(QStringLiteral("navStations")));
             QVERIFY(e2e::waitUntil([&] { return h.item(QStringLiteral("StationsPageTree")) != nullptr; }));
@@ -109,7 +134,8 @@ private Q_SLOTS:
             QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }), "the station was not added");
             QCOMPARE(h.app().stationRows().rows().value(0).name, QStringLiteral("Late Jazz"));
             QCOMPARE(h.app().stationRows().rows().value(0).url, stream);
-            QVERIFY(e2e::waitUntil([&] { return rowsOf(h.item(QStringLiteral("station-list")), QStringLiteral("spot")).size() == 1; }));
+            QVERIFY(e2e::waitUntil(
+                [&] { return rowsOf(h.item(QStringLiteral("station-list")), QStringLiteral("spot")).size() == 1; }));
             QVERIFY(h.shoot(false, shotPath(QStringLiteral("e2e-stations.png"))).width() > 0);
             h.finish();
         }
@@ -117,8 +143,10 @@ private Q_SLOTS:
             e2e::Harness h(folder);
             QVERIFY2(h.start(&error), qPrintable(error));
             QVERIFY(h.addPlaying(*fake));
+            QVERIFY(screensSettled(*fake));
             h.app().openStations();
-            QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }), "the station is gone after a restart");
+            QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }),
+                     "the station is gone after a restart");
             QCOMPARE(h.app().stationRows().rows().value(0).url, stream);
             QList<QQuickItem *> spots;
             QVERIFY(e2e::waitUntil([&] {
@@ -147,15 +175,17 @@ private Q_SLOTS:
         QVERIFY(fake);
         fake->route("GET", "/ui/Home", fakeplayer::Reply::xml(homeScreen));
         const QString folder = m_store.filePath(QStringLiteral("customise"));
-        const QStringList before{QStringLiteral("Recently played"), QStringLiteral("Your mixes"), QStringLiteral("Tools")};
-        const QStringList after{QStringLiteral("Your mixes"), QStringLiteral("Tools"), QStringLiteral("Recently played")};
+        const QStringList before{QStringLiteral("Recently played"), QStringLiteral("Your mixes"),
+                                 QStringLiteral("Tools")};
+        const QStringList after{QStringLiteral("Your mixes"), QStringLiteral("Tools"),
+                                QStringLiteral("Recently played")};
         QString error;
         {
             e2e::Harness h(folder);
             QVERIFY2(h.start(&error), qPrintable(error));
             QVERIFY(h.addPlaying(*fake));
             h.window()->requestActivate();
-            QVERIFY(openCustomise(h));
+            QVERIFY(openCustomise(h, *fake));
             QCOMPARE(customiseRows(h), before);
             QTest::qWait(300); // the panel has faded in
 
@@ -184,7 +214,7 @@ private Q_SLOTS:
             QVERIFY2(h.start(&error), qPrintable(error));
             QVERIFY(h.addPlaying(*fake));
             h.window()->requestActivate();
-            QVERIFY(openCustomise(h));
+            QVERIFY(openCustomise(h, *fake));
             QCOMPARE(customiseRows(h), after);
             h.finish();
         }
@@ -200,7 +230,7 @@ private:
     }
 
     // Opens the fake's home screen from the navigation column, then its customise section.
-    static bool openCustomise(e2e::Harness &h)
+    static bool openCustomise(e2e::Harness &h, const fakeplayer::FakePlayer &fake)
     {
         QQuickItem *home = nullptr;
         const bool listed = e2e::waitUntil([&] {
@@ -224,11 +254,16 @@ private:
             }
             return entry >= 0;
         });
+        if (shown && !screensSettled(fake)) {
+            qWarning("the player is asked for screens without end");
+            return false;
+        }
         if (!shown) {
             QStringList titles;
             for (const corvale::BrowseItem &row : h.app().browseRows().rows())
                 titles.append(QString::number(row.kind) + u'/' + row.title + u'/' + row.sectionTitle);
-            qWarning("the home screen is not shown: %s (%s)", qPrintable(titles.join(u", ")), qPrintable(h.app().pageTitle()));
+            qWarning("the home screen is not shown: %s (%s)", qPrintable(titles.join(u", ")),
+                     qPrintable(h.app().pageTitle()));
             return false;
         }
         // The screen may still be settling in as its player's; a press before that is dropped.
@@ -238,8 +273,8 @@ private:
             opened = e2e::waitUntil([&] { return h.app().customiseOpen(); }, std::chrono::seconds(1));
         }
         opened = opened && e2e::waitUntil([&] {
-            return rowsOf(h.item(QStringLiteral("order-list")), QStringLiteral("place")).size() >= 2;
-        });
+                     return rowsOf(h.item(QStringLiteral("order-list")), QStringLiteral("place")).size() >= 2;
+                 });
         if (!opened)
             qWarning("the customise page did not open: page %s, toast %s", qPrintable(h.app().pageTitle()),
                      qPrintable(h.app().toastText()));
