@@ -28,6 +28,9 @@ Window {
     // ---- State the window keeps for itself -------------------------------------------------
 
     readonly property bool browsing: !App.settingsOpen && !App.stationsOpen
+    // The same, riding out the blink of a republished page (its flag cleared and set again): the
+    // focus rule must not take the keyboard from a field of a page that stays.
+    readonly property bool browsingSteadily: !settingsFlag.held && !stationsFlag.held
     readonly property bool modalOpen: App.menuOpen || App.askingOpen || App.switchInputName !== ""
                                       || App.firmwarePlayerName !== "" || App.offerPlayerName !== ""
     // How many of the menu, the question and the three confirmations are up at once.
@@ -46,10 +49,13 @@ Window {
     readonly property bool searchKeepsFocus: searchShown && !modalOpen
     // Changes whenever the main area's arrangement changes; the focus rule watches it.
     readonly property string layoutState: App.pageTitle + "/" + String(App.jumpLetters.count)
-                                          + "/" + (browsing ? "browse" : "aside")
+                                          + "/" + (browsingSteadily ? "browse" : "aside")
                                           + "/" + (App.nowPlayingOpen || App.customiseOpen ? "under" : "open")
                                           + "/" + (modalOpen ? "asked" : "free")
     readonly property int pageWatch: App.pageSerial
+    // The pages with fields of their own outlast a republish of themselves.
+    readonly property bool alarmEditorShown: alarmEditorFlag.held
+    readonly property bool stationsShown: stationsFlag.held
     readonly property bool toastShowing: App.toastText !== ""
     readonly property string upgradeLine: App.upgradeStage === "" ? "" : App.upgradeStage + " — " + App.upgradeDetail
 
@@ -133,6 +139,19 @@ Window {
 
     function openPlayers() {
         playersPopup.reopen();
+    }
+
+    SteadyFlag {
+        id: alarmEditorFlag
+        value: App.alarmEditorOpen
+    }
+    SteadyFlag {
+        id: stationsFlag
+        value: App.stationsOpen
+    }
+    SteadyFlag {
+        id: settingsFlag
+        value: App.settingsOpen
     }
 
     Timer {
@@ -365,7 +384,7 @@ Window {
                     }
                     Loader {
                         Layout.fillWidth: true
-                        active: App.alarmEditorOpen
+                        active: root.alarmEditorShown
                         visible: active
                         sourceComponent: AlarmEditor {
                             objectName: "AlarmEditorTree"
@@ -387,9 +406,10 @@ Window {
                         id: stationsPage
                         Layout.fillWidth: true
                         Layout.fillHeight: active
-                        active: App.stationsOpen
+                        active: root.stationsShown
                         visible: active
                         sourceComponent: StationsPage {
+                            id: stationsView
                             objectName: "StationsPageTree"
                             rows: App.stationRows
                             editing: App.stationsEditing
@@ -401,6 +421,16 @@ Window {
                             onSaveStations: App.saveStations()
                             onRemoveStation: row => App.removeStation(row)
                             onMoveStation: (from, to) => App.moveStation(from, to)
+
+                            // A republished page clears the typing flag while a field here still
+                            // has the keyboard: the flag is the page's to tell, so it is told again.
+                            Connections {
+                                target: App
+                                function onStationsTypingChanged() {
+                                    if (!App.stationsTyping && stationsView.typing)
+                                        App.stationsTyping = true;
+                                }
+                            }
                         }
                     }
                     Loader {

@@ -35,6 +35,8 @@ ColumnLayout {
     }
 
     onTypingChanged: root.typingMarked(root.typing)
+    // A page that goes holds no field any more, whatever it told last.
+    Component.onDestruction: root.typingMarked(false)
 
     spacing: Theme.gap
 

@@ -22,6 +22,7 @@ list(APPEND corvale_qml_files
     widgets/SearchField.qml
     widgets/Scrubber.qml
     widgets/SectionLabel.qml
+    widgets/SteadyFlag.qml
     widgets/TimeField.qml
     widgets/WideButton.qml
     widgets/drag.js

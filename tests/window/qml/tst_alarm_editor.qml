@@ -128,6 +128,27 @@ WindowTestCase {
         verify(keys.activeFocus);
     }
 
+    // Each edit republishes the alarms page: every page flag is cleared and set again. The card,
+    // the field's selection and the keyboard come through that.
+    function test_republishKeepsTheEditor() {
+        const editor = item("AlarmEditorTree");
+        const keys = findChild(fieldOf("starts"), "keys");
+        keys.forceActiveFocus();
+        keyClick(Qt.Key_Right);
+        keyClick(Qt.Key_Up);
+        App.alarmEditorOpen = false;
+        App.settingsOpen = false;
+        App.settingsOpen = true;
+        App.alarmMinute = 46;
+        App.alarmEditorOpen = true;
+        wait(50);
+        compare(item("AlarmEditorTree"), editor, "the same card");
+        verify(keys.activeFocus, "the field keeps the keyboard");
+        compare(fieldOf("starts").part, 1, "and its selection");
+        compare(shownTime(fieldOf("starts")), "06:46");
+        compare(calls(), ["setAlarmStart(6,46)"]);
+    }
+
     function test_closedEditorLeavesTheRows() {
         App.alarmEditorOpen = false;
         tryVerify(() => item("AlarmEditorTree") === null, 3000);

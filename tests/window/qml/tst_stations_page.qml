@@ -148,6 +148,30 @@ WindowTestCase {
         compare(item("new-name").width, 200);
     }
 
+    // The program republishes the page by clearing every page flag (the typing flag too) and then
+    // setting the page's own again: the page, its typed text and its keyboard come through that.
+    function test_republishKeepsThePage() {
+        showStations(2, false);
+        const shown = page();
+        mouseClick(item("new-url"));
+        type("http://");
+        App.stationsTyping = false;
+        App.stationsOpen = false;
+        Recorder.fill("stationRows", stations(3));
+        App.pageSerial += 1;
+        App.stationsOpen = true;
+        wait(50);
+        compare(page(), shown, "the same page");
+        compare(item("new-url").text, "http://");
+        verify(item("new-url").activeFocus, "the field keeps the keyboard");
+        compare(App.stationsTyping, true);
+        compare(spots().length, 3);
+
+        // Leaving for good takes the page away.
+        App.stationsOpen = false;
+        tryVerify(() => page() === null, 3000);
+    }
+
     // ---- Notice, hint, list and toggle ----
 
     function test_noticeOrList() {
