@@ -46,7 +46,9 @@ WindowTestCase {
     }
     function open(count) {
         Recorder.fill("customiseRows", sections(count));
-        tryVerify(() => list() !== null && cards().length === count, 3000, "the cards are made");
+        // A long list makes cards only for the rows in view.
+        tryVerify(() => list() !== null && list().count === count && cards().length === Math.min(count, 5)
+                  || count > 5 && cards().length > 5, 3000, "the cards are made");
     }
 
     // Presses the card at `row` in the list's coordinates and moves the pointer in small steps
@@ -162,6 +164,19 @@ WindowTestCase {
         Recorder.fill("customiseRows", sections(5).reverse());
         compare([panel().dragFrom, panel().dragTo], [-1, -1]);
         compare(cards().map(card => card.y), [0, 0, 0, 0, 0]);
+        release(at);
+        compare(calls(), []);
+    }
+
+    // The dragged card scrolled far out of the list's view is destroyed, and its drag with it.
+    function test_destroyedCardEndsTheDrag() {
+        open(80);
+        // Not the first: a list view keeps its current row's card whatever it shows.
+        const at = drag(1, [70]);
+        compare(panel().dragFrom, 1);
+        list().contentY = 58 * 60;
+        tryVerify(() => !cards().some(card => card.rowIndex === 1), 3000, "the dragged card is gone");
+        compare([panel().dragFrom, panel().dragTo], [-1, -1]);
         release(at);
         compare(calls(), []);
     }
