@@ -215,6 +215,24 @@ bool Harness::addPlaying(const fakeplayer::FakePlayer &fake)
         && waitUntil([&] { return chosenRow().playing; });
 }
 
+PlayingRun startPlaying(const QString &name, const QString &storeFolder, QString *errorText)
+{
+    PlayingRun run;
+    run.fake = startFake(name);
+    if (!run.fake) {
+        *errorText = QStringLiteral("the fake player did not start");
+        return {};
+    }
+    run.harness = std::make_unique<Harness>(storeFolder);
+    if (!run.harness->start(errorText))
+        return {};
+    if (!run.harness->addPlaying(*run.fake)) {
+        *errorText = QStringLiteral("the window does not show the fake playing");
+        return {};
+    }
+    return run;
+}
+
 QImage Harness::shoot(bool dark, const QString &path)
 {
     // The palette is a QML singleton; a small component of the same engine reaches it.

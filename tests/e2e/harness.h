@@ -102,4 +102,13 @@ private:
     corvale::ui::AppRun m_run;
 };
 
+// A fake player and a run of the program that plays it, the fake added as a user types it.
+struct PlayingRun {
+    std::unique_ptr<fakeplayer::FakePlayer> fake;
+    std::unique_ptr<Harness> harness;
+};
+// Starts the fake `name` and the program over the stored files in `storeFolder`, and waits until
+// the window shows the fake playing; an empty run, with the reason in errorText, when it fails.
+PlayingRun startPlaying(const QString &name, const QString &storeFolder, QString *errorText);
+
 } // namespace e2e

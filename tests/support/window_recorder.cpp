@@ -123,6 +123,14 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->menuRows().replace(rowsFromList<ActionItem>(rows));
     else if (model == QLatin1String("askingChoices"))
         m_window->askingChoices().replace(rowsFromList<AskChoice>(rows));
+    else if (model == QLatin1String("queueRows"))
+        m_window->queueRows().replace(rowsFromList<QueueItem>(rows));
+    else if (model == QLatin1String("queueActions"))
+        m_window->queueActions().replace(rowsFromList<QueueAction>(rows));
+    else if (model == QLatin1String("queueMoreActions"))
+        m_window->queueMoreActions().replace(rowsFromList<QueueAction>(rows));
+    else if (model == QLatin1String("settingRows"))
+        m_window->settingRows().replace(rowsFromList<SettingItem>(rows));
     else if (model == QLatin1String("stationRows"))
         m_window->stationRows().replace(rowsFromList<StationItem>(rows));
     else if (model == QLatin1String("customiseRows"))
