@@ -28,6 +28,9 @@ Window {
     // ---- State the window keeps for itself -------------------------------------------------
 
     readonly property bool browsing: !App.settingsOpen && !App.stationsOpen
+    // The same, riding out the blink of a republished page (its flag cleared and set again): the
+    // focus rule must not take the keyboard from a field of a page that stays.
+    readonly property bool browsingSteadily: !settingsFlag.held && !stationsFlag.held
     readonly property bool modalOpen: App.menuOpen || App.askingOpen || App.switchInputName !== ""
                                       || App.firmwarePlayerName !== "" || App.offerPlayerName !== ""
     // How many of the menu, the question and the three confirmations are up at once.
@@ -46,10 +49,13 @@ Window {
     readonly property bool searchKeepsFocus: searchShown && !modalOpen
     // Changes whenever the main area's arrangement changes; the focus rule watches it.
     readonly property string layoutState: App.pageTitle + "/" + String(App.jumpLetters.count)
-                                          + "/" + (browsing ? "browse" : "aside")
+                                          + "/" + (browsingSteadily ? "browse" : "aside")
                                           + "/" + (App.nowPlayingOpen || App.customiseOpen ? "under" : "open")
                                           + "/" + (modalOpen ? "asked" : "free")
     readonly property int pageWatch: App.pageSerial
+    // The pages with fields of their own outlast a republish of themselves.
+    readonly property bool alarmEditorShown: alarmEditorFlag.held
+    readonly property bool stationsShown: stationsFlag.held
     readonly property bool toastShowing: App.toastText !== ""
     readonly property string upgradeLine: App.upgradeStage === "" ? "" : App.upgradeStage + " — " + App.upgradeDetail
 
@@ -133,6 +139,19 @@ Window {
 
     function openPlayers() {
         playersPopup.reopen();
+    }
+
+    SteadyFlag {
+        id: alarmEditorFlag
+        value: App.alarmEditorOpen
+    }
+    SteadyFlag {
+        id: stationsFlag
+        value: App.stationsOpen
+    }
+    SteadyFlag {
+        id: settingsFlag
+        value: App.settingsOpen
     }
 
     Timer {
@@ -356,21 +375,63 @@ Window {
                         Layout.fillHeight: active
                         active: App.playerRows.count > 0 && root.browsing && App.emptyTitle !== ""
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "MainEmptyStateTree"; label: App.emptyTitle; border.width: 0 }
+                        sourceComponent: EmptyState {
+                            objectName: "MainEmptyStateTree"
+                            icon: App.emptyIcon
+                            title: App.emptyTitle
+                            body: App.emptyText
+                        }
                     }
                     Loader {
                         Layout.fillWidth: true
-                        active: App.alarmEditorOpen
+                        active: root.alarmEditorShown
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "AlarmEditorTree"; implicitHeight: 160 }
+                        sourceComponent: AlarmEditor {
+                            objectName: "AlarmEditorTree"
+                            hour: App.alarmHour
+                            minute: App.alarmMinute
+                            hasStop: App.alarmExists
+                            endHour: App.alarmEndHour
+                            endMinute: App.alarmEndMinute
+                            days: App.alarmDays
+                            initials: App.dayInitials
+                            names: App.dayNames
+                            daysText: App.alarmDaysText
+                            onStartEdited: (hour, minute) => App.setAlarmStart(hour, minute)
+                            onStopEdited: (hour, minute) => App.setAlarmStop(hour, minute)
+                            onDayToggled: day => App.toggleAlarmDay(day)
+                        }
                     }
                     Loader {
                         id: stationsPage
                         Layout.fillWidth: true
                         Layout.fillHeight: active
-                        active: App.stationsOpen
+                        active: root.stationsShown
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "StationsPageTree" }
+                        sourceComponent: StationsPage {
+                            id: stationsView
+                            objectName: "StationsPageTree"
+                            rows: App.stationRows
+                            editing: App.stationsEditing
+                            onAddStation: (name, address) => App.addStation(name, address)
+                            onTypingMarked: typing => App.stationsTyping = typing
+                            onEditStations: App.editStations()
+                            onPlayStation: row => App.playStation(row)
+                            onRenameStation: (row, name) => App.renameStation(row, name)
+                            onSaveStations: App.saveStations()
+                            onRemoveStation: row => App.removeStation(row)
+                            onMoveStation: (from, to) => App.moveStation(from, to)
+
+                            // A republished page clears the typing flag while a field here still
+                            // has the keyboard: the flag is the page's to tell, so it is told again.
+                            Connections {
+                                target: App
+                                function onStationsTypingChanged() {
+                                    if (!App.stationsTyping && stationsView.typing)
+                                        App.stationsTyping = true;
+                                }
+                            }
+                        }
                     }
                     Loader {
                         id: settingsList
@@ -455,7 +516,14 @@ Window {
                     objectName: "customise-fade"
                     anchors.fill: parent
                     open: App.customiseOpen
-                    content: SlotPlaceholder { objectName: "CustomisePanelTree"; color: Theme.canvas }
+                    content: CustomisePanel {
+                        objectName: "CustomisePanelTree"
+                        title: App.customiseTitle
+                        rows: App.customiseRows
+                        onCloseRequested: App.goBack()
+                        onSaveRequested: App.saveOrder()
+                        onMoveSection: (from, to) => App.moveSection(from, to)
+                    }
                 }
             }
 

@@ -8,16 +8,22 @@ list(APPEND corvale_qml_files
     widgets/CardShadow.qml
     widgets/ClockRoom.qml
     widgets/DayPicker.qml
+    widgets/DragOrder.qml
+    widgets/DragTouch.qml
     widgets/EmptyState.qml
     widgets/Icon.qml
     widgets/IconButton.qml
     widgets/Indeterminate.qml
     widgets/Level.qml
     widgets/Modal.qml
+    widgets/Panel.qml
     widgets/PillButton.qml
     widgets/QueueBand.qml
     widgets/SearchField.qml
     widgets/Scrubber.qml
     widgets/SectionLabel.qml
+    widgets/SteadyFlag.qml
+    widgets/TimeField.qml
     widgets/WideButton.qml
+    widgets/drag.js
 )

@@ -25,6 +25,15 @@ QList<TextRow> textRowsFrom(const QVariantList &rows)
     return texts;
 }
 
+// A list of flags from booleans, or from objects with an `on` role.
+QList<FlagRow> flagRowsFrom(const QVariantList &rows)
+{
+    QList<FlagRow> flags;
+    for (const QVariant &row : rows)
+        flags.append(row.metaType().id() == QMetaType::Bool ? FlagRow{row.toBool()} : rowFromMap<FlagRow>(row.toMap()));
+    return flags;
+}
+
 } // namespace
 
 WindowRecorder::WindowRecorder(AppWindow *window, QString grabDir, QObject *parent)
@@ -122,6 +131,16 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->queueMoreActions().replace(rowsFromList<QueueAction>(rows));
     else if (model == QLatin1String("settingRows"))
         m_window->settingRows().replace(rowsFromList<SettingItem>(rows));
+    else if (model == QLatin1String("stationRows"))
+        m_window->stationRows().replace(rowsFromList<StationItem>(rows));
+    else if (model == QLatin1String("customiseRows"))
+        m_window->customiseRows().replace(textRowsFrom(rows));
+    else if (model == QLatin1String("alarmDays"))
+        m_window->alarmDays().replace(flagRowsFrom(rows));
+    else if (model == QLatin1String("dayInitials"))
+        m_window->dayInitials().replace(textRowsFrom(rows));
+    else if (model == QLatin1String("dayNames"))
+        m_window->dayNames().replace(textRowsFrom(rows));
     else
         qWarning("no model %s to fill", qPrintable(model));
 }

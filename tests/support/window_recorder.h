@@ -37,8 +37,10 @@ public:
     // Fills one of the models `fill` knows with `count` rows titled "Row 1", "Row 2" ...
     Q_INVOKABLE void setRows(const QString &model, int count);
     // Republishes a model from a list of objects of its role names (roles left out keep their
-    // defaults), or of strings for the text lists: browseRows, serviceRows, navRows, infoButtons,
-    // menuRows, askingChoices, queueRows, queueActions, queueMoreActions, jumpLetters, recentSearches.
+    // defaults), of strings for the text lists (jumpLetters, recentSearches, customiseRows,
+    // dayInitials, dayNames) or of booleans for alarmDays. It knows browseRows, serviceRows,
+    // navRows, infoButtons, menuRows, askingChoices, queueRows, queueActions, queueMoreActions,
+    // settingRows, stationRows and those.
     Q_INVOKABLE void fill(const QString &model, const QVariantList &rows);
 
     Q_INVOKABLE void toast(const QString &text) { m_window->showToast(text); }

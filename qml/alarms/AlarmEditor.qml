@@ -1,0 +1,113 @@
+// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
+// Loaders' components read `root` unchecked by the lint (marked so); the window tests cover them.
+import QtQuick
+import QtQuick.Layouts
+import Corvale
+
+// The card above the alarm rows that edits the opened alarm's start time, its stop time (when it
+// has one) and its repeat days. It holds no copy of the alarm: it shows what it is given and
+// reports every change at once, and shows the change only when it comes back.
+Panel {
+    id: root
+
+    property int hour: 0
+    property int minute: 0
+    property bool hasStop: false
+    property int endHour: 0
+    property int endMinute: 0
+    // The seven days, Sunday first: which are on, their letters and their full names.
+    property RowModel days
+    property RowModel initials
+    property RowModel names
+    property string daysText
+
+    signal startEdited(int hour, int minute)
+    signal stopEdited(int hour, int minute)
+    signal dayToggled(int day)
+
+    // One role of every row of a model, as the plain array the day picker takes.
+    function column(model: RowModel, role: string): var {
+        if (!model)
+            return [];
+        model.revision; // read again whenever the model changes
+        const values = [];
+        for (let i = 0; i < model.count; ++i)
+            values.push(model.get(i)[role]);
+        return values;
+    }
+
+    implicitHeight: content.implicitHeight + 2 * Theme.insetLarge
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: Theme.insetLarge
+        spacing: Theme.inset
+
+        RowLayout {
+            objectName: "timeRow"
+            Layout.fillWidth: true
+            spacing: Theme.insetLarge
+
+            TimeColumn {
+                objectName: "starts"
+                heading: "STARTS"
+                hour: root.hour
+                minute: root.minute
+                onEdited: (hour, minute) => root.startEdited(hour, minute)
+            }
+            Loader {
+                objectName: "stopsSlot"
+                Layout.alignment: Qt.AlignTop
+                active: root.hasStop
+                visible: active
+                sourceComponent: TimeColumn {
+                    objectName: "stops"
+                    heading: "STOPS"
+                    hour: root.endHour // qmllint disable unqualified
+                    minute: root.endMinute // qmllint disable unqualified
+                    onEdited: (hour, minute) => root.stopEdited(hour, minute)
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+
+        ColumnLayout {
+            objectName: "repeat"
+            Layout.fillWidth: true
+            spacing: Theme.gap
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.gap
+
+                SectionLabel {
+                    text: "REPEAT"
+                }
+                Text {
+                    objectName: "daysText"
+                    Layout.alignment: Qt.AlignVCenter
+                    text: root.daysText
+                    textFormat: Text.PlainText
+                    font.pointSize: Theme.tinyPoints
+                    color: Theme.inkMuted
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.daysText
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+            }
+            DayPicker {
+                objectName: "dayPicker"
+                Layout.fillWidth: true
+                selected: root.column(root.days, "on")
+                letters: root.column(root.initials, "text")
+                names: root.column(root.names, "text")
+                onToggled: index => root.dayToggled(index)
+            }
+        }
+    }
+}

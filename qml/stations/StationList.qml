@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Corvale
+
+// The saved stations as cards, 62 px apart. Outside edit mode a press plays a card's station; in
+// edit mode a card is renamed, removed or dragged to another place. A drag only shows where the
+// card would land; its release asks for the move, and the new order shows once it is published.
+ListView {
+    id: list
+
+    property RowModel rows
+    property bool editing: false
+
+    readonly property alias dragFrom: order.from
+    readonly property alias dragTo: order.to
+    readonly property int pitch: 62
+
+    signal playStation(int row)
+    signal renameStation(int row, string name)
+    signal saveStations()
+    signal removeStation(int row)
+    signal moveStation(int from, int to)
+
+    objectName: "station-list"
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    model: list.rows
+
+    // A drag under way belongs to the rows and the mode it started in.
+    onEditingChanged: order.cancel()
+
+    DragOrder {
+        id: order
+        pitch: list.pitch
+        count: list.count
+        revision: list.rows ? list.rows.revision : 0
+        onMoved: (from, to) => list.moveStation(from, to)
+    }
+
+    ScrollBar.vertical: ScrollBar {
+        objectName: "verticalBar"
+        policy: ScrollBar.AsNeeded
+    }
+
+    delegate: Item {
+        id: slot
+
+        required property int index
+        required property string name
+        required property string url
+
+        readonly property real shift: order.offsetOf(slot.index)
+
+        objectName: "spot"
+        width: Math.max(list.width, 50)
+        height: list.pitch
+
+        CardShadow {
+            objectName: "shadow"
+            y: slot.shift
+            width: slot.width
+            height: 56
+            visible: card.lifted
+            blur: 16
+            alpha: 0.4
+            radius: Theme.rowRadius
+        }
+
+        StationRow {
+            id: card
+            y: slot.shift
+            width: slot.width
+            rowIndex: slot.index
+            name: slot.name
+            url: slot.url
+            editing: list.editing
+            lifted: order.from === slot.index
+            epoch: order.epoch
+            onPlay: list.playStation(slot.index)
+            onRemove: list.removeStation(slot.index)
+            onRename: text => list.renameStation(slot.index, text)
+            onSave: list.saveStations()
+            onDragMoved: dy => order.step(slot.index, dy)
+            onDragEnded: order.commit()
+            onDragCancelled: order.cancel()
+        }
+    }
+}

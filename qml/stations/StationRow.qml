@@ -1,0 +1,150 @@
+// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
+// Loaders' components read `root` unchecked by the lint (marked so); the window tests cover them.
+import QtQuick
+import QtQuick.Layouts
+import Corvale
+
+// One saved station as a card. Outside edit mode the whole card plays it. In edit mode its name
+// becomes a field that renames it with every change, a bin button removes it, and the rest of the
+// card is the handle that drags it.
+RowFrame {
+    id: root
+
+    property int rowIndex: 0
+    property string name
+    property string url
+    property bool editing: false
+    // This card is the one being dragged.
+    property bool lifted: false
+    // The list's drag epoch: a press from before it moved on is ignored.
+    property int epoch: 0
+
+    // What the card shows and is called by: its name, or its address while it has none.
+    readonly property string title: root.name !== "" ? root.name : root.url
+    readonly property bool hovered: playTouch.containsMouse || dragTouch.containsMouse
+
+    signal play()
+    signal remove()
+    signal rename(string text)
+    signal save()
+    signal dragMoved(real dy)
+    signal dragEnded()
+    signal dragCancelled()
+
+    objectName: "StationRow"
+    height: 56
+    pressable: !root.editing
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: root.title
+    Accessible.description: root.url
+    Accessible.onPressAction: {
+        if (!root.editing)
+            root.play();
+    }
+
+    Rectangle {
+        objectName: "root"
+        anchors.fill: parent
+        radius: Theme.rowRadius
+        border.width: 1
+        border.color: root.lifted ? Theme.accent : Theme.hoverFill
+        color: root.lifted ? Theme.field : root.hovered ? Theme.wash : Theme.glass
+        Behavior on color {
+            ColorAnimation { duration: Theme.fast; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
+    }
+
+    MouseArea {
+        id: playTouch
+        objectName: "play-touch"
+        anchors.fill: parent
+        enabled: !root.editing
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.play()
+    }
+
+    DragTouch {
+        id: dragTouch
+        objectName: "touch"
+        anchors.fill: parent
+        enabled: root.editing
+        hoverEnabled: true
+        cursorShape: Qt.OpenHandCursor
+        offset: root.y
+        epoch: root.epoch
+        onDragMoved: dy => root.dragMoved(dy)
+        onDragEnded: root.dragEnded()
+        onDragCancelled: root.dragCancelled()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: Theme.gap
+        anchors.rightMargin: Theme.gap
+        spacing: Theme.gap
+
+        Icon {
+            objectName: "icon"
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
+            Layout.alignment: Qt.AlignVCenter
+            source: root.editing ? Glyphs.grip : Glyphs.antenna
+            tint: Theme.inkFaint
+        }
+
+        Loader {
+            objectName: "titleSlot"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            sourceComponent: root.editing ? renameComponent : titleComponent
+        }
+
+        IconButton {
+            objectName: "removeButton"
+            Layout.alignment: Qt.AlignVCenter
+            visible: root.editing
+            size: 30
+            iconSize: 15
+            icon: Glyphs.trash
+            label: "Remove this station"
+            onClicked: root.remove()
+        }
+    }
+
+    Component {
+        id: titleComponent
+        Text {
+            objectName: "title"
+            text: root.title // qmllint disable unqualified
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: Theme.ink
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.title // qmllint disable unqualified
+        }
+    }
+
+    Component {
+        id: renameComponent
+        StationField {
+            id: renameField
+            objectName: "rename"
+            text: root.name // qmllint disable unqualified
+            placeholderText: root.url // qmllint disable unqualified
+            font.pixelSize: 13
+            onTextEdited: root.rename(renameField.text) // qmllint disable unqualified
+            onAccepted: {
+                root.rename(renameField.text); // qmllint disable unqualified
+                root.save();
+            }
+            onActiveFocusChanged: {
+                if (!renameField.activeFocus)
+                    root.save(); // qmllint disable unqualified
+            }
+        }
+    }
+}

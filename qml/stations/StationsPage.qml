@@ -1,0 +1,147 @@
+// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
+// Loaders' components read `root` unchecked by the lint (marked so); the window tests cover them.
+import QtQuick
+import QtQuick.Layouts
+import Corvale
+
+// The page of the user's own stream stations: the add form on top, then either the notice that
+// there are none yet, or a hint and the list. It keeps only what is being typed; the list shows
+// whatever is published in `rows`.
+ColumnLayout {
+    id: root
+
+    property RowModel rows
+    property bool editing: false
+
+    readonly property bool hasStations: root.rows !== null && root.rows.count > 0
+    // The add button works once an address is typed; spaces count, the receiver judges them.
+    readonly property bool canAdd: urlField.text !== ""
+    readonly property bool typing: nameField.activeFocus || urlField.activeFocus
+
+    signal addStation(string name, string address)
+    // Whether one of the page's fields holds the keyboard, each time that changes.
+    signal typingMarked(bool typing)
+    signal editStations()
+    signal playStation(int row)
+    signal renameStation(int row, string name)
+    signal saveStations()
+    signal removeStation(int row)
+    signal moveStation(int from, int to)
+
+    function add(address: string) {
+        root.addStation(nameField.text, address);
+        nameField.text = "";
+        urlField.text = "";
+    }
+
+    onTypingChanged: root.typingMarked(root.typing)
+    // A page that goes holds no field any more, whatever it told last.
+    Component.onDestruction: root.typingMarked(false)
+
+    spacing: Theme.gap
+
+    RowLayout {
+        objectName: "addForm"
+        Layout.fillWidth: true
+        Layout.topMargin: Theme.inset
+        Layout.leftMargin: Theme.inset
+        Layout.rightMargin: Theme.inset
+        Layout.minimumHeight: 34
+        spacing: Theme.gap
+
+        StationField {
+            id: nameField
+            objectName: "new-name"
+            Layout.preferredWidth: 200
+            Layout.minimumWidth: 200
+            Layout.maximumWidth: 200
+            placeholderText: "Name (optional)"
+            font.pointSize: Theme.smallPoints
+            onAccepted: urlField.forceActiveFocus(Qt.TabFocusReason)
+        }
+        StationField {
+            id: urlField
+            objectName: "new-url"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            placeholderText: "Enter a http or https address."
+            font.pointSize: Theme.smallPoints
+            onAccepted: root.add(urlField.text)
+        }
+        IconButton {
+            objectName: "addButton"
+            Layout.alignment: Qt.AlignVCenter
+            size: 34
+            iconSize: 17
+            icon: Glyphs.plus
+            label: "Add this station"
+            enabled: root.canAdd
+            onClicked: root.add(urlField.text)
+        }
+        Loader {
+            objectName: "editSlot"
+            Layout.alignment: Qt.AlignVCenter
+            active: root.hasStations
+            sourceComponent: PillButton {
+                objectName: "editToggle"
+                text: root.editing ? "Done" : "Edit" // qmllint disable unqualified
+                onClicked: root.editStations() // qmllint disable unqualified
+            }
+        }
+    }
+
+    Loader {
+        objectName: "noStationsSlot"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.leftMargin: Theme.inset
+        Layout.rightMargin: Theme.inset
+        Layout.bottomMargin: Theme.inset
+        active: !root.hasStations
+        visible: active
+        sourceComponent: EmptyState {
+            objectName: "noStations"
+            title: "No stations yet"
+            body: "Paste a stream address above. It plays on whichever player is selected, and is kept on this computer — the player has nowhere to put it."
+            icon: Glyphs.antenna
+        }
+    }
+
+    Text {
+        objectName: "hint"
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.inset
+        Layout.rightMargin: Theme.inset
+        visible: root.hasStations
+        text: root.editing ? "Drag to reorder, retype a name to rename, or press the bin to remove."
+                           : "Press a station to play it on the selected player."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pointSize: Theme.smallPoints
+        color: Theme.inkMuted
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Loader {
+        objectName: "listSlot"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 50
+        Layout.minimumWidth: 50
+        Layout.leftMargin: Theme.inset
+        Layout.rightMargin: Theme.inset
+        Layout.bottomMargin: Theme.inset
+        active: root.hasStations
+        visible: active
+        sourceComponent: StationList {
+            rows: root.rows // qmllint disable unqualified
+            editing: root.editing // qmllint disable unqualified
+            onPlayStation: row => root.playStation(row)
+            onRenameStation: (row, name) => root.renameStation(row, name)
+            onSaveStations: root.saveStations() // qmllint disable unqualified
+            onRemoveStation: row => root.removeStation(row)
+            onMoveStation: (from, to) => root.moveStation(from, to)
+        }
+    }
+}

@@ -1,0 +1,284 @@
+// My Stations and the customise page through the whole program: a station typed into the page is
+// kept in the stations file and is there again after a restart, and a press on its card has the
+// chosen player play its address; a fake home screen's sections dragged into a new order and
+// saved keep that order after a restart. Pictures of both pages go to the build folder.
+#include "e2e/harness.h"
+
+#include <QDir>
+#include <QQmlExtensionPlugin>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+namespace {
+
+// A home screen of three sections the user may reorder; the empty one opens the customise page.
+const QByteArray homeScreen = R"(<?xml version="1.0" encoding="UTF-8"?>
+<screen id="screen-home" screenTitle="Home" navigationTitle="Home" service="Tidal">
+  <row id="recent" title="Recently played" scrollable="true">
+    <largeThumbnail title="Kind of Blue" subTitle="Miles Davis">
+      <action type="browse" URI="/ui/Albums?service=Tidal&amp;artist=Miles%20Davis"/>
+    </largeThumbnail>
+  </row>
+  <row id="mixes" title="Your mixes" scrollable="true">
+    <largeThumbnail title="Late Night" subTitle="Mix">
+      <action type="browse" URI="/ui/Albums?service=Tidal"/>
+    </largeThumbnail>
+  </row>
+  <row id="tools" title="Tools">
+    <action type="deep-link" URI="/customise-screen" title="Customise Home"/>
+  </row>
+</screen>
+)";
+
+QString urlQueryOf(const fakeplayer::Request &request)
+{
+    const QByteArray target = request.target;
+    const qsizetype mark = target.indexOf('?');
+    return mark < 0
+        ? QString()
+        : QUrlQuery(QString::fromUtf8(target.mid(mark + 1))).queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+}
+
+// The children of a list view's content named `name`, top to bottom.
+QList<QQuickItem *> rowsOf(QQuickItem *view, const QString &name)
+{
+    QList<QQuickItem *> out;
+    if (!view)
+        return out;
+    auto *content = view->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *child : content->childItems()) {
+        if (child->objectName() == name)
+            out.append(child);
+    }
+    std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    return out;
+}
+
+// Waits until the player has been asked for no screen for a while: the program reads the
+// configuration, the sources and the first screen in more than one round after a player is chosen,
+// and a later round republishes the page it lands on.
+bool screensSettled(const fakeplayer::FakePlayer &fake)
+{
+    const auto screenCount = [&] {
+        qsizetype count = 0;
+        for (const fakeplayer::Request &request : fake.requests()) {
+            if (request.target.startsWith("/ui/"))
+                ++count;
+        }
+        return count;
+    };
+    for (int round = 0; round < 20; ++round) {
+        const qsizetype before = screenCount();
+        QTest::qWait(700);
+        if (before > 0 && screenCount() == before)
+            return true;
+    }
+    return false;
+}
+
+void clickAt(QQuickWindow *window, QQuickItem *item, QPointF point)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(point).toPoint());
+}
+
+void type(QQuickWindow *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+}
+
+QString shotPath(const QString &name)
+{
+    return QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(name);
+}
+
+} // namespace
+
+class TestEndToEndStations : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_store;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_store.isValid()); }
+
+    void stationKeptAndPlayed()
+    {
+        auto fake = e2e::startFake(QStringLiteral("Kitchen"));
+        QVERIFY(fake);
+        const QString folder = m_store.filePath(QStringLiteral("stations"));
+        const QString stream = QStringLiteral("http://127.0.0.1:9/jazz?format=mp3&bitrate=128");
+        QString error;
+        {
+            e2e::Harness h(folder);
+            QVERIFY2(h.start(&error), qPrintable(error));
+            QVERIFY(h.addPlaying(*fake));
+            QVERIFY(screensSettled(*fake));
+            h.window()->requestActivate();
+            QVERIFY(h.click(QStringLiteral("navStations")));
+            QVERIFY(e2e::waitUntil([&] { return h.item(QStringLiteral("StationsPageTree")) != nullptr; }));
+            QCOMPARE(h.app().pageTitle(), QStringLiteral("My Stations"));
+            QVERIFY(h.item(QStringLiteral("noStations")) != nullptr);
+
+            // Typed as a user does: a name, Return, the address, Return.
+            QVERIFY(h.click(QStringLiteral("new-name")));
+            QVERIFY(e2e::waitUntil([&] { return h.app().stationsTyping(); }));
+            type(h.window(), QStringLiteral("Late Jazz"));
+            h.key(Qt::Key_Return);
+            type(h.window(), stream);
+            h.key(Qt::Key_Return);
+            QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }), "the station was not added");
+            QCOMPARE(h.app().stationRows().rows().value(0).name, QStringLiteral("Late Jazz"));
+            QCOMPARE(h.app().stationRows().rows().value(0).url, stream);
+            QVERIFY(e2e::waitUntil(
+                [&] { return rowsOf(h.item(QStringLiteral("station-list")), QStringLiteral("spot")).size() == 1; }));
+            QVERIFY(h.shoot(false, shotPath(QStringLiteral("e2e-stations.png"))).width() > 0);
+            h.finish();
+        }
+        {
+            e2e::Harness h(folder);
+            QVERIFY2(h.start(&error), qPrintable(error));
+            QVERIFY(h.addPlaying(*fake));
+            QVERIFY(screensSettled(*fake));
+            h.app().openStations();
+            QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }),
+                     "the station is gone after a restart");
+            QCOMPARE(h.app().stationRows().rows().value(0).url, stream);
+            QList<QQuickItem *> spots;
+            QVERIFY(e2e::waitUntil([&] {
+                spots = rowsOf(h.item(QStringLiteral("station-list")), QStringLiteral("spot"));
+                return spots.size() == 1 && spots.first()->isVisible();
+            }));
+            QTest::qWait(100); // the page's layout settles
+            fake->clearRequests();
+            QQuickItem *card = e2e::Harness::find(spots.first(), QStringLiteral("StationRow"));
+            QVERIFY(card);
+            QCOMPARE(card->property("title").toString(), QStringLiteral("Late Jazz"));
+            clickAt(h.window(), card, QPointF(card->width() / 2, card->height() / 2));
+            QVERIFY2(e2e::waitUntil([&] { return !fake->requests("/Play").isEmpty(); }, std::chrono::seconds(2)),
+                     "nothing was played");
+            QCOMPARE(urlQueryOf(fake->requests("/Play").first()), stream);
+            QVERIFY(e2e::waitUntil([&] { return h.app().toastText() == QLatin1String("Playing Late Jazz"); }));
+            h.finish();
+        }
+    }
+
+    void sectionOrderKept()
+    {
+        auto fake = e2e::startFake(QStringLiteral("Den"));
+        QVERIFY(fake);
+        fake->route("GET", "/ui/Home", fakeplayer::Reply::xml(homeScreen));
+        const QString folder = m_store.filePath(QStringLiteral("customise"));
+        const QStringList before{QStringLiteral("Recently played"), QStringLiteral("Your mixes"),
+                                 QStringLiteral("Tools")};
+        const QStringList after{QStringLiteral("Your mixes"), QStringLiteral("Tools"),
+                                QStringLiteral("Recently played")};
+        QString error;
+        {
+            e2e::Harness h(folder);
+            QVERIFY2(h.start(&error), qPrintable(error));
+            QVERIFY(h.addPlaying(*fake));
+            h.window()->requestActivate();
+            QVERIFY(openCustomise(h, *fake));
+            QCOMPARE(customiseRows(h), before);
+            QTest::qWait(300); // the panel has faded in
+
+            // The first card dragged two places down, in small steps as a hand moves.
+            QQuickItem *list = h.item(QStringLiteral("order-list"));
+            QVERIFY(list);
+            const QList<QQuickItem *> places = rowsOf(list, QStringLiteral("place"));
+            QCOMPARE(places.size(), 3);
+            const QPoint start = places.first()->mapToScene(QPointF(100, 26)).toPoint();
+            QTest::mousePress(h.window(), Qt::LeftButton, Qt::NoModifier, start);
+            for (int dy = 3; dy <= 120; dy += 3)
+                QTest::mouseMove(h.window(), start + QPoint(0, dy));
+            QCOMPARE(h.item(QStringLiteral("CustomisePanelTree"))->property("dragTo").toInt(), 2);
+            QTest::mouseRelease(h.window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 120));
+            QVERIFY2(e2e::waitUntil([&] { return customiseRows(h) == after; }),
+                     qPrintable(customiseRows(h).join(u", ")));
+            QVERIFY(h.shoot(true, shotPath(QStringLiteral("e2e-customise.png"))).width() > 0);
+
+            QVERIFY(h.click(QStringLiteral("save")));
+            QVERIFY(e2e::waitUntil([&] { return !h.app().customiseOpen(); }));
+            QVERIFY(e2e::waitUntil([&] { return h.app().toastText() == QLatin1String("Home rearranged"); }));
+            h.finish();
+        }
+        {
+            e2e::Harness h(folder);
+            QVERIFY2(h.start(&error), qPrintable(error));
+            QVERIFY(h.addPlaying(*fake));
+            h.window()->requestActivate();
+            QVERIFY(openCustomise(h, *fake));
+            QCOMPARE(customiseRows(h), after);
+            h.finish();
+        }
+    }
+
+private:
+    static QStringList customiseRows(e2e::Harness &h)
+    {
+        QStringList names;
+        for (const corvale::TextRow &row : h.app().customiseRows().rows())
+            names.append(row.text);
+        return names;
+    }
+
+    // Opens the fake's home screen from the navigation column, then its customise section.
+    static bool openCustomise(e2e::Harness &h, const fakeplayer::FakePlayer &fake)
+    {
+        QQuickItem *home = nullptr;
+        const bool listed = e2e::waitUntil([&] {
+            for (QQuickItem *row : rowsOf(h.item(QStringLiteral("navList")), QStringLiteral("navRow"))) {
+                if (row->property("title").toString() == QLatin1String("Home"))
+                    home = row;
+            }
+            return home != nullptr;
+        });
+        if (!listed) {
+            qWarning("no Home entry in the navigation column");
+            return false;
+        }
+        clickAt(h.window(), home, QPointF(home->width() / 2, home->height() / 2));
+        int entry = -1;
+        const bool shown = e2e::waitUntil([&] {
+            const auto &rows = h.app().browseRows().rows();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (rows.at(i).sectionTitle == QLatin1String("Tools"))
+                    entry = rows.at(i).sectionNumber;
+            }
+            return entry >= 0;
+        });
+        if (shown && !screensSettled(fake)) {
+            qWarning("the player is asked for screens without end");
+            return false;
+        }
+        if (!shown) {
+            QStringList titles;
+            for (const corvale::BrowseItem &row : h.app().browseRows().rows())
+                titles.append(QString::number(row.kind) + u'/' + row.title + u'/' + row.sectionTitle);
+            qWarning("the home screen is not shown: %s (%s)", qPrintable(titles.join(u", ")),
+                     qPrintable(h.app().pageTitle()));
+            return false;
+        }
+        // The screen may still be settling in as its player's; a press before that is dropped.
+        bool opened = false;
+        for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+            h.app().pressBrowseRow(entry);
+            opened = e2e::waitUntil([&] { return h.app().customiseOpen(); }, std::chrono::seconds(1));
+        }
+        opened = opened && e2e::waitUntil([&] {
+                     return rowsOf(h.item(QStringLiteral("order-list")), QStringLiteral("place")).size() >= 2;
+                 });
+        if (!opened)
+            qWarning("the customise page did not open: page %s, toast %s", qPrintable(h.app().pageTitle()),
+                     qPrintable(h.app().toastText()));
+        return opened;
+    }
+};
+
+QTEST_MAIN(TestEndToEndStations)
+#include "tst_e2e_stations.moc"
