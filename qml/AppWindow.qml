@@ -458,7 +458,16 @@ Window {
                     width: 330
                     height: parent.height
                     active: root.queueOpen
-                    sourceComponent: QueuePane {}
+                    sourceComponent: QueuePane {
+                        playerAddress: root.currentPlayer.address // qmllint disable unqualified
+                        playerChosen: root.hasSelectedPlayer // qmllint disable unqualified
+                        playerResponding: root.currentPlayer.freshStatus // qmllint disable unqualified
+                        onRowMenu: (itemId, top, right) => {
+                            root.menuY = top; // qmllint disable unqualified
+                            root.menuX = right; // qmllint disable unqualified
+                            App.queueRowMenu(itemId);
+                        }
+                    }
                 }
             }
         }

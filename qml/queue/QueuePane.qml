@@ -16,11 +16,23 @@ Item {
     // Row of the action whose save-as-playlist form is open, -1 for none.
     property int saveIndex: -1
 
+    // The chosen player, from the window: its address, whether one is chosen, whether it answers.
+    property string playerAddress
+    property bool playerChosen: false
+    property bool playerResponding: false
+
+    // A song's menu is asked for, with the window point (right, top) where it should open.
+    signal rowMenu(int itemId, real top, real right)
+
     QueueList {
         objectName: "queueList"
         anchors.fill: parent
         editing: pane.editing
         confirmIndex: pane.confirmIndex
         saveIndex: pane.saveIndex
+        playerAddress: pane.playerAddress
+        playerChosen: pane.playerChosen
+        playerResponding: pane.playerResponding
+        onRowMenu: (itemId, top, right) => pane.rowMenu(itemId, top, right)
     }
 }

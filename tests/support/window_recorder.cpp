@@ -114,6 +114,8 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->menuRows().replace(rowsFromList<ActionItem>(rows));
     else if (model == QLatin1String("askingChoices"))
         m_window->askingChoices().replace(rowsFromList<AskChoice>(rows));
+    else if (model == QLatin1String("queueRows"))
+        m_window->queueRows().replace(rowsFromList<QueueItem>(rows));
     else
         qWarning("no model %s to fill", qPrintable(model));
 }
