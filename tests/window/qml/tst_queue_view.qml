@@ -502,6 +502,8 @@ WindowTestCase {
             { tag: "1:02:05", time: "1:02:05", room: "0:00:00" },
             { tag: "12:00:00", time: "12:00:00", room: "00:00:00" },
             { tag: "longer", time: "123:00:00", room: "00:00:00" },
+            { tag: "combining marks", time: "3\u0301:0\u03017", room: "0:00" },
+            { tag: "combining marks, five", time: "1\u03012:3\u03014", room: "00:00" },
         ];
     }
 
