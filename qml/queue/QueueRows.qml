@@ -17,6 +17,7 @@ ListView {
     property string playerAddress
     property int dragFrom: -1
     property int dragTo: -1
+    readonly property int rowCount: App.queueRows.count
 
     // A row's menu is asked for, with the window point (right, top) where it should open.
     signal rowMenu(int itemId, real top, real right)
@@ -28,7 +29,7 @@ ListView {
     function dragRow(index: int, travel: real) {
         if (list.dragFrom < 0)
             list.dragFrom = index;
-        list.dragTo = Drag.target(list.dragFrom, travel, list.count);
+        list.dragTo = Drag.target(list.dragFrom, travel, list.rowCount);
     }
     function dropRow() {
         if (list.dragTo !== list.dragFrom)
@@ -58,8 +59,9 @@ ListView {
     onContentHeightChanged: list.checkForMore()
 
     // A queue that shrinks under the drag leaves its indices pointing past the end: it ends.
-    onCountChanged: {
-        if (list.dragFrom >= 0 && Math.max(list.dragFrom, list.dragTo) >= list.count)
+    // (The model's count, not the view's: the view catches up only when it next lays out.)
+    onRowCountChanged: {
+        if (list.dragFrom >= 0 && Math.max(list.dragFrom, list.dragTo) >= list.rowCount)
             list.clearDrag();
     }
 

@@ -250,4 +250,34 @@ void Harness::key(Qt::Key key)
     QTest::keyClick(window(), key);
 }
 
+bool PlayingRun::start(const QString &name, const std::function<void(fakeplayer::FakePlayer &)> &routes,
+                       QString *errorText)
+{
+    if (!store.isValid()) {
+        *errorText = QStringLiteral("no folder for the stored files");
+        return false;
+    }
+    fake = startFake(name);
+    if (!fake) {
+        *errorText = QStringLiteral("the fake player did not start");
+        return false;
+    }
+    if (routes)
+        routes(*fake);
+    harness = std::make_unique<Harness>(store.path());
+    if (!harness->start(errorText))
+        return false;
+    if (!harness->addPlaying(*fake)) {
+        *errorText = QStringLiteral("the window does not show the fake playing");
+        return false;
+    }
+    return true;
+}
+
+void PlayingRun::stop()
+{
+    harness.reset();
+    fake.reset();
+}
+
 } // namespace e2e

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
@@ -100,6 +101,20 @@ public:
 private:
     corvale::StoredFiles m_files;
     corvale::ui::AppRun m_run;
+};
+
+// The set-up most whole-program tests share: a fake player named `name` on loopback with the
+// routes a test adds to it, the program started over a stored-files folder of its own, and the
+// fake added by its address and playing.
+struct PlayingRun {
+    QTemporaryDir store;
+    std::unique_ptr<fakeplayer::FakePlayer> fake;
+    std::unique_ptr<Harness> harness;
+
+    // `routes` runs before the program starts; false with the reason in errorText when a step fails.
+    bool start(const QString &name, const std::function<void(fakeplayer::FakePlayer &)> &routes, QString *errorText);
+    // The program first, then the fake it talks to.
+    void stop();
 };
 
 } // namespace e2e

@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QDir>
 #include <QQmlExtensionPlugin>
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -50,11 +49,9 @@ class TestEndToEndNavigation : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_store;
-    std::unique_ptr<fakeplayer::FakePlayer> m_fake;
-    std::unique_ptr<e2e::Harness> m_harness;
+    e2e::PlayingRun m_run;
 
-    QQuickItem *list() const { return m_harness->item(QStringLiteral("navList")); }
+    QQuickItem *list() const { return m_run.harness->item(QStringLiteral("navList")); }
 
     // The rows the list has made, top to bottom.
     QList<QQuickItem *> rows() const
@@ -94,29 +91,25 @@ private:
         QQuickItem *target = row(title);
         QVERIFY2(target, qPrintable(title));
         const QPointF at = target->mapToScene(QPointF(x, target->height() / 2));
-        QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseClick(m_run.harness->window(), Qt::LeftButton, {}, at.toPoint());
     }
 
-    int homeRequests() const { return int(m_fake->requests("/ui/Home").size()); }
+    int homeRequests() const { return int(m_run.fake->requests("/ui/Home").size()); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_store.isValid());
-        m_fake = e2e::startFake(QStringLiteral("Living Room"));
-        QVERIFY(m_fake);
-        m_fake->route("GET", "/ui/Sources", fakeplayer::Reply::xml(sourcesScreen));
-        m_harness = std::make_unique<e2e::Harness>(m_store.path());
         QString error;
-        QVERIFY2(m_harness->start(&error), qPrintable(error));
-        QVERIFY(m_harness->addPlaying(*m_fake));
+        QVERIFY2(m_run.start(
+                     QStringLiteral("Living Room"),
+                     [](fakeplayer::FakePlayer &fake) {
+                         fake.route("GET", "/ui/Sources", fakeplayer::Reply::xml(sourcesScreen));
+                     },
+                     &error),
+                 qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        m_harness.reset();
-        m_fake.reset();
-    }
+    void cleanupTestCase() { m_run.stop(); }
 
     // The player's own entries, then each titled section under its heading, then the entries of
     // the untitled section with no heading of their own.
@@ -172,7 +165,7 @@ private Q_SLOTS:
 
         clickRow(QStringLiteral("TIDAL"), 60);
         QVERIFY(e2e::waitUntil([&] {
-            const auto asked = m_fake->requests("/ui/Home");
+            const auto asked = m_run.fake->requests("/ui/Home");
             return asked.size() > before && asked.last().query(QStringLiteral("service")) == QStringLiteral("Tidal");
         }));
         QVERIFY(e2e::waitUntil([&] { return row(QStringLiteral("TIDAL"))->property("current").toBool(); }));
@@ -202,8 +195,8 @@ private Q_SLOTS:
             return r && r->property("current").toBool();
         }));
         // Away from the rows, so no row is washed by the pointer.
-        QTest::mouseMove(m_harness->window(), QPoint(700, 400));
-        const QImage image = m_harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
+        QTest::mouseMove(m_run.harness->window(), QPoint(700, 400));
+        const QImage image = m_run.harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
         QVERIFY(!image.isNull());
         const qreal ratio = image.devicePixelRatio();
         const auto pixelIn = [&](const QString &title) {

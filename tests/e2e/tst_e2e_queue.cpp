@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -44,16 +43,14 @@ class TestEndToEndQueue : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_store;
-    std::unique_ptr<fakeplayer::FakePlayer> m_fake;
-    std::unique_ptr<e2e::Harness> m_harness;
+    e2e::PlayingRun m_run;
 
     // Where the pages after the first began, in the order asked for. (The first page is read
     // again whenever the player is taken up; that is the core's business, not the list's.)
     QStringList laterPageStarts() const
     {
         QStringList starts;
-        for (const fakeplayer::Request &request : m_fake->requests("/Playlist")) {
+        for (const fakeplayer::Request &request : m_run.fake->requests("/Playlist")) {
             const QString start = request.query(QStringLiteral("start")).value_or(QStringLiteral("-"));
             if (start != QLatin1String("0"))
                 starts.append(start);
@@ -64,30 +61,28 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_store.isValid());
-        m_fake = e2e::startFake(QStringLiteral("Living Room"));
-        QVERIFY(m_fake);
-        m_fake->route("GET", "/Playlist", [](const fakeplayer::Request &request) {
-            const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
-            const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
-            return fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(queueLength, queueId, start, end));
-        });
-        m_harness = std::make_unique<e2e::Harness>(m_store.path());
         QString error;
-        QVERIFY2(m_harness->start(&error), qPrintable(error));
-        QVERIFY(m_harness->addPlaying(*m_fake));
+        QVERIFY2(
+            m_run.start(
+                QStringLiteral("Living Room"),
+                [](fakeplayer::FakePlayer &fake) {
+                    fake.route("GET", "/Playlist", [](const fakeplayer::Request &request) {
+                        const quint32 start =
+                            request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
+                        const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
+                        return fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(queueLength, queueId, start, end));
+                    });
+                },
+                &error),
+            qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        m_harness.reset();
-        m_fake.reset();
-    }
+    void cleanupTestCase() { m_run.stop(); }
 
     void scrollsToItsEndInPages()
     {
-        QVERIFY(e2e::waitUntil([this] { return rowCount(m_harness->item(QStringLiteral("queue-list"))) > 0; }));
-        QQuickItem *list = m_harness->item(QStringLiteral("queue-list"));
+        QVERIFY(e2e::waitUntil([this] { return rowCount(m_run.harness->item(QStringLiteral("queue-list"))) > 0; }));
+        QQuickItem *list = m_run.harness->item(QStringLiteral("queue-list"));
         const int firstPage = rowCount(list);
         QVERIFY2(firstPage < int(queueLength), "the queue comes in pages");
         QCOMPARE(laterPageStarts(), QStringList{});
@@ -132,7 +127,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(QString, file);
-        QQuickItem *list = m_harness->item(QStringLiteral("queue-list"));
+        QQuickItem *list = m_run.harness->item(QStringLiteral("queue-list"));
         QVERIFY(list);
         QMetaObject::invokeMethod(list, "positionViewAtBeginning");
         QQuickItem *fifth = nullptr; // the fifth row, once it is in view
@@ -140,9 +135,9 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, fifth), Q_ARG(int, 4));
             return fifth && list->mapFromItem(fifth, QPointF(0, 0)).y() >= 0;
         }));
-        const QImage image = m_harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
+        const QImage image = m_run.harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
         QVERIFY(!image.isNull());
-        const QQuickItem *column = m_harness->item(QStringLiteral("queue-col"));
+        const QQuickItem *column = m_run.harness->item(QStringLiteral("queue-col"));
         QVERIFY(column);
         const QPointF corner = column->mapToScene(QPointF(column->width() - 4, column->height() / 2));
         QCOMPARE(image.pixelColor(corner.toPoint()).lightness() < 128, dark);
@@ -150,7 +145,8 @@ private Q_SLOTS:
         const QQuickItem *title = e2e::Harness::find(fifth, QStringLiteral("title"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("Song 4"));
-        const QRectF box = title->mapRectToScene(QRectF(0, 0, title->property("contentWidth").toReal(), title->height()));
+        const QRectF box =
+            title->mapRectToScene(QRectF(0, 0, title->property("contentWidth").toReal(), title->height()));
         QVERIFY(column->mapRectToScene(QRectF(0, 0, column->width(), column->height())).contains(box));
         int inked = 0;
         for (int x = int(box.left()); x < int(box.right()); ++x) {

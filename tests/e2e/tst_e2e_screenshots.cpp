@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -14,27 +13,16 @@ class TestEndToEndScreenshots : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_store;
-    std::unique_ptr<fakeplayer::FakePlayer> m_fake;
-    std::unique_ptr<e2e::Harness> m_harness;
+    e2e::PlayingRun m_run;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_store.isValid());
-        m_fake = e2e::startFake(QStringLiteral("Living Room"));
-        QVERIFY(m_fake);
-        m_harness = std::make_unique<e2e::Harness>(m_store.path());
         QString error;
-        QVERIFY2(m_harness->start(&error), qPrintable(error));
-        QVERIFY(m_harness->addPlaying(*m_fake));
+        QVERIFY2(m_run.start(QStringLiteral("Living Room"), {}, &error), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        m_harness.reset();
-        m_fake.reset();
-    }
+    void cleanupTestCase() { m_run.stop(); }
 
     void scheme_data()
     {
@@ -53,15 +41,15 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(bool, nowPlaying);
         // The page's own flag: the core does not open it on its command yet.
-        m_harness->app().setNowPlayingOpen(nowPlaying);
-        const QImage image = m_harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
+        m_run.harness->app().setNowPlayingOpen(nowPlaying);
+        const QImage image = m_run.harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
         QVERIFY(!image.isNull());
         const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
         QCOMPARE(middle.lightness() < 128, dark);
-        QCOMPARE(m_harness->accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"));
+        QCOMPARE(m_run.harness->accessibleName(QStringLiteral("playPause")), QStringLiteral("Pause"));
         if (nowPlaying) {
             QQuickItem *title =
-                e2e::Harness::find(m_harness->item(QStringLiteral("NowPlayingTree")), QStringLiteral("title"));
+                e2e::Harness::find(m_run.harness->item(QStringLiteral("NowPlayingTree")), QStringLiteral("title"));
             QVERIFY(title && title->isVisible());
             QCOMPARE(title->property("text").toString(), QStringLiteral("So What"));
         }

@@ -213,11 +213,12 @@ WindowTestCase {
     // the rest of the press does not play the song.
     function test_dragUndone_data() {
         return [
-            { tag: "a right release", how: "right" },
-            { tag: "the pointer taken away", how: "cancel" },
-            { tag: "the rows replaced", how: "replace" },
-            { tag: "a row moved by the player", how: "move" },
-            { tag: "a song inserted above", how: "insert" },
+            { tag: "a right release", how: "right", expect: ["queueRowMenu(102)"] },
+            { tag: "the pointer taken away", how: "cancel", expect: [] },
+            { tag: "the rows replaced", how: "replace", expect: [] },
+            { tag: "a row moved by the player", how: "move", expect: [] },
+            { tag: "a song inserted above", how: "insert", expect: [] },
+            { tag: "the queue shortened below the target", how: "shorten", expect: [] },
         ];
     }
 
@@ -239,21 +240,24 @@ WindowTestCase {
             const moved = songs(8);
             moved.splice(6, 0, moved.splice(0, 1)[0]);
             Recorder.fill("queueRows", moved);
-        } else {
+        } else if (data.how === "insert") {
             const more = songs(8);
             more.unshift({ title: "New", itemId: 99 });
             Recorder.fill("queueRows", more);
+        } else {
+            Recorder.fill("queueRows", songs(4));
         }
         compare(view.dragFrom, -1);
         compare(view.dragTo, -1);
-        compare(shifts(5), [0, 0, 0, 0, 0]);
+        const still = [0, 0, 0, 0];
+        compare(shifts(4), still);
         mouseMove(view, 120, y + 200, -1, Qt.LeftButton);
-        compare(shifts(5), [0, 0, 0, 0, 0], "the undone press does not start again");
+        compare(shifts(4), still, "the undone press does not start again");
         mouseRelease(view, 120, y + 200, Qt.LeftButton);
-        compare(callNames().filter(c => !c.startsWith("queueRowMenu")), []);
-        compare(shifts(5), [0, 0, 0, 0, 0]);
+        compare(callNames(), data.expect, "no move and no play; a right release still asks for the menu");
+        compare(shifts(4), still);
         // The next press is a click again.
-        mouseClick(row(4), 120, 26);
+        mouseClick(row(3), 120, 26);
         compare(callNames().filter(c => c.startsWith("playQueueRow")).length, 1);
     }
 
@@ -347,6 +351,9 @@ WindowTestCase {
         compare(Recorder.accessible(part(0, "actions")).name, "Actions for ");
         mouseMove(row(0), 100, 26);
         tryCompare(part(0, "actions"), "opacity", 1);
+        mouseMove(part(0, "actions"), 15, 15);
+        wait(200);
+        compare(part(0, "actions").opacity, 1, "the row stays hovered over its own button");
         mouseMove(win.contentItem, 10, 10);
         tryCompare(part(0, "actions"), "opacity", 0.45);
         mouseClick(part(0, "actions"));
@@ -687,7 +694,7 @@ WindowTestCase {
     function test_screenshots(data) {
         Theme.dark = data.dark;
         setQueue(songs(12, i => ({ badge: i % 3 === 0 ? "HR" : i % 3 === 1 ? "MQA" : "",
-                                  timeText: i === 4 ? "1:02:05" : i === 5 ? "12:34" : "3:0" + i,
+                                  timeText: i === 4 ? "1:02:05" : i === 5 ? "12:34" : "3:" + (10 + 4 * i),
                                   current: i === 2, playing: i === 2 })), 2);
         mouseMove(row(6), 200, 26);
         wait(200);
