@@ -77,6 +77,8 @@ Column {
 
     objectName: "TrackRow"
     width: root.listWidth
+    // The dragged row passes over its neighbours, its shadow with it.
+    z: root.dragged ? 1 : 0
 
     Repeater {
         model: root.queueCurrent >= 0 && root.index === root.queueCurrent ? 1 : 0

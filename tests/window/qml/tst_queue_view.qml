@@ -13,6 +13,14 @@ WindowTestCase {
     when: windowShown
 
     property var win: null
+    property int frames: 0
+
+    Connections {
+        target: test.win
+        function onFrameSwapped() {
+            test.frames += 1;
+        }
+    }
 
     Component {
         id: windowComponent
@@ -307,6 +315,7 @@ WindowTestCase {
         compare(background.border.width, 1);
         verify(Qt.colorEqual(background.border.color, Theme.accent));
         verify(findChild(dragged, "shadow") !== null);
+        verify(dragged.z > row(2).z, "the dragged row is drawn over the rows it passes");
         compare(findChild(dragged, "actions"), null, "the grip takes the actions button's place");
         compare(findChild(dragged, "grip").width, 30);
         verify(findChild(dragged, "quality") !== null, "the chip stays");
@@ -644,6 +653,21 @@ WindowTestCase {
         verify(view.itemAtIndex(0) === null);
     }
 
+    // Nothing in the queue moves at rest, so the window draws nothing: no row animates, ticks or
+    // waits for a frame once its fades have settled, also with a long queue scrolled half way.
+    function test_noFramesAtRest() {
+        setQueue(songs(300, i => ({ badge: i % 2 ? "HR" : "", current: i === 40, playing: i === 40 })), 40);
+        list().contentY = list().originY + 1500;
+        mouseMove(row(35), 200, 26);
+        mouseMove(win.contentItem, 10, 10);
+        wait(600);
+        frames = 0;
+        wait(600);
+        compare(frames, 0);
+        mouseMove(row(36), 200, 26);
+        tryVerify(() => frames > 0, 1000, "a hover does draw");
+    }
+
     // ---- The empty queue ---------------------------------------------------------------------
 
     function test_emptyHint_data() {
@@ -688,7 +712,12 @@ WindowTestCase {
     // ---- Pictures ------------------------------------------------------------------------------
 
     function test_screenshots_data() {
-        return [{ tag: "dark", dark: true }, { tag: "light", dark: false }];
+        return [
+            { tag: "dark", dark: true, editing: false, drag: false },
+            { tag: "light", dark: false, editing: false, drag: false },
+            { tag: "editing-dark", dark: true, editing: true, drag: false },
+            { tag: "dragging-light", dark: false, editing: false, drag: true },
+        ];
     }
 
     function test_screenshots(data) {
@@ -696,9 +725,13 @@ WindowTestCase {
         setQueue(songs(12, i => ({ badge: i % 3 === 0 ? "HR" : i % 3 === 1 ? "MQA" : "",
                                   timeText: i === 4 ? "1:02:05" : i === 5 ? "12:34" : "3:" + (10 + 4 * i),
                                   current: i === 2, playing: i === 2 })), 2);
+        pane().editing = data.editing;
         mouseMove(row(6), 200, 26);
+        const y = data.drag ? pressAndTravel(6, [10, 60, 110]) : 0;
         wait(200);
         const size = Recorder.grabItem(item("queue-col"), "queue-view-" + data.tag + ".png");
-        verify(size.width > 0);
+        compare(size, Qt.size(item("queue-col").width, item("queue-col").height));
+        if (data.drag)
+            mouseRelease(list(), 120, y + 110, Qt.LeftButton);
     }
 }
