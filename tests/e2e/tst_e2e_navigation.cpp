@@ -157,6 +157,16 @@ private Q_SLOTS:
     void pressOpensAnEntryAndMarksIt()
     {
         QVERIFY(e2e::waitUntil([&] { return row(QStringLiteral("TIDAL")) != nullptr; }));
+        // The pages the start opened on its own are asked for first; on a busy machine they can
+        // still be on their way when the rows show.
+        int settled = -1;
+        QVERIFY(e2e::waitUntil([&] {
+            const int now = homeRequests();
+            const bool still = now > 0 && now == settled;
+            settled = now;
+            QTest::qWait(300);
+            return still;
+        }));
         const int before = homeRequests();
         clickRow(QStringLiteral("Streaming Services"), 60);
         QTest::qWait(300);
