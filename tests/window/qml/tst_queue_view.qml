@@ -227,11 +227,12 @@ WindowTestCase {
             { tag: "a row moved by the player", how: "move", expect: [] },
             { tag: "a song inserted above", how: "insert", expect: [] },
             { tag: "the queue shortened below the target", how: "shorten", expect: [] },
+            { tag: "the row scrolled out of the list", how: "scroll", expect: [] },
         ];
     }
 
     function test_dragUndone(data) {
-        setQueue(songs(8));
+        setQueue(songs(60));
         const view = list();
         const y = pressAndTravel(2, [15, 110]);
         compare(shifts(5), [0, 0, 104, -52, -52]);
@@ -243,17 +244,23 @@ WindowTestCase {
             touch.visible = false;
             touch.visible = true;
         } else if (data.how === "replace") {
-            Recorder.fill("queueRows", songs(8, i => ({ title: "Other " + i, itemId: 500 + i })));
+            Recorder.fill("queueRows", songs(60, i => ({ title: "Other " + i, itemId: 500 + i })));
         } else if (data.how === "move") {
-            const moved = songs(8);
+            const moved = songs(60);
             moved.splice(6, 0, moved.splice(0, 1)[0]);
             Recorder.fill("queueRows", moved);
         } else if (data.how === "insert") {
-            const more = songs(8);
+            const more = songs(60);
             more.unshift({ title: "New", itemId: 99 });
             Recorder.fill("queueRows", more);
-        } else {
+        } else if (data.how === "shorten") {
             Recorder.fill("queueRows", songs(4));
+        } else {
+            const dragged = row(2);
+            let gone = false;
+            dragged.Component.destruction.connect(() => { gone = true; });
+            view.contentY = view.originY + 52 * 40;
+            tryVerify(() => gone, 3000, "the dragged row's delegate goes");
         }
         compare(view.dragFrom, -1);
         compare(view.dragTo, -1);
@@ -542,7 +549,8 @@ WindowTestCase {
                   { title: "c", timeText: "1:02:05" }, { title: "d", timeText: "12:34" }]);
         compare(part(0, "time").width, part(1, "time").width);
         verify(part(2, "time").width > part(0, "time").width);
-        verify(part(3, "time").width >= part(0, "time").width);
+        compare(findChild(part(3, "time"), "room").text, "00:00");
+        compare(findChild(part(1, "time"), "room").text, "0:00");
         pane().editing = true;
         compare(part(0, "time"), null, "no time column while editing");
     }
