@@ -455,10 +455,15 @@ Window {
                 clip: true
 
                 Loader {
-                    width: 330
+                    width: root.queueWidth
                     height: parent.height
                     active: root.queueOpen
                     sourceComponent: QueuePane {
+                        modalOpen: root.modalOpen // qmllint disable unqualified
+                        focusHeld: root.queueFocusHeld // qmllint disable unqualified
+                        onFocusMarked: held => root.queueFocusHeld = held // qmllint disable unqualified
+                        onLeaveRequested: keys.forceActiveFocus(Qt.OtherFocusReason) // qmllint disable unqualified
+                        onRefocusRequested: root.refocusMainScope() // qmllint disable unqualified
                         playerAddress: root.currentPlayer.address // qmllint disable unqualified
                         playerChosen: root.hasSelectedPlayer // qmllint disable unqualified
                         playerResponding: root.currentPlayer.freshStatus // qmllint disable unqualified

@@ -215,6 +215,27 @@ bool Harness::addPlaying(const fakeplayer::FakePlayer &fake)
         && waitUntil([&] { return chosenRow().playing; });
 }
 
+PlayingRun startPlaying(const QString &name, const QString &storeFolder, QString *errorText,
+                        const std::function<void(fakeplayer::FakePlayer &)> &routes)
+{
+    PlayingRun run;
+    run.fake = startFake(name);
+    if (!run.fake) {
+        *errorText = QStringLiteral("the fake player did not start");
+        return {};
+    }
+    if (routes)
+        routes(*run.fake);
+    run.harness = std::make_unique<Harness>(storeFolder);
+    if (!run.harness->start(errorText))
+        return {};
+    if (!run.harness->addPlaying(*run.fake)) {
+        *errorText = QStringLiteral("the window does not show the fake playing");
+        return {};
+    }
+    return run;
+}
+
 QImage Harness::shoot(bool dark, const QString &path)
 {
     // The palette is a QML singleton; a small component of the same engine reaches it.
@@ -248,36 +269,6 @@ bool Harness::click(const QString &objectName)
 void Harness::key(Qt::Key key)
 {
     QTest::keyClick(window(), key);
-}
-
-bool PlayingRun::start(const QString &name, const std::function<void(fakeplayer::FakePlayer &)> &routes,
-                       QString *errorText)
-{
-    if (!store.isValid()) {
-        *errorText = QStringLiteral("no folder for the stored files");
-        return false;
-    }
-    fake = startFake(name);
-    if (!fake) {
-        *errorText = QStringLiteral("the fake player did not start");
-        return false;
-    }
-    if (routes)
-        routes(*fake);
-    harness = std::make_unique<Harness>(store.path());
-    if (!harness->start(errorText))
-        return false;
-    if (!harness->addPlaying(*fake)) {
-        *errorText = QStringLiteral("the window does not show the fake playing");
-        return false;
-    }
-    return true;
-}
-
-void PlayingRun::stop()
-{
-    harness.reset();
-    fake.reset();
 }
 
 } // namespace e2e

@@ -14,7 +14,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
@@ -103,18 +102,15 @@ private:
     corvale::ui::AppRun m_run;
 };
 
-// The set-up most whole-program tests share: a fake player named `name` on loopback with the
-// routes a test adds to it, the program started over a stored-files folder of its own, and the
-// fake added by its address and playing.
+// A fake player and a run of the program that plays it, the fake added as a user types it.
 struct PlayingRun {
-    QTemporaryDir store;
     std::unique_ptr<fakeplayer::FakePlayer> fake;
     std::unique_ptr<Harness> harness;
-
-    // `routes` runs before the program starts; false with the reason in errorText when a step fails.
-    bool start(const QString &name, const std::function<void(fakeplayer::FakePlayer &)> &routes, QString *errorText);
-    // The program first, then the fake it talks to.
-    void stop();
 };
+// Starts the fake `name`, gives it the test's own `routes` (when set), starts the program over the
+// stored files in `storeFolder`, and waits until the window shows the fake playing; an empty run,
+// with the reason in errorText, when it fails.
+PlayingRun startPlaying(const QString &name, const QString &storeFolder, QString *errorText,
+                        const std::function<void(fakeplayer::FakePlayer &)> &routes = {});
 
 } // namespace e2e

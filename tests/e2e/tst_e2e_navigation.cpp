@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QQmlExtensionPlugin>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -49,6 +50,7 @@ class TestEndToEndNavigation : public QObject {
     Q_OBJECT
 
 private:
+    QTemporaryDir m_store;
     e2e::PlayingRun m_run;
 
     QQuickItem *list() const { return m_run.harness->item(QStringLiteral("navList")); }
@@ -99,17 +101,20 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(m_store.isValid());
         QString error;
-        QVERIFY2(m_run.start(
-                     QStringLiteral("Living Room"),
-                     [](fakeplayer::FakePlayer &fake) {
-                         fake.route("GET", "/ui/Sources", fakeplayer::Reply::xml(sourcesScreen));
-                     },
-                     &error),
-                 qPrintable(error));
+        m_run =
+            e2e::startPlaying(QStringLiteral("Living Room"), m_store.path(), &error, [](fakeplayer::FakePlayer &fake) {
+                fake.route("GET", "/ui/Sources", fakeplayer::Reply::xml(sourcesScreen));
+            });
+        QVERIFY2(m_run.harness, qPrintable(error));
     }
 
-    void cleanupTestCase() { m_run.stop(); }
+    void cleanupTestCase()
+    {
+        m_run.harness.reset();
+        m_run.fake.reset();
+    }
 
     // The player's own entries, then each titled section under its heading, then the entries of
     // the untitled section with no heading of their own.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -43,6 +44,7 @@ class TestEndToEndQueue : public QObject {
     Q_OBJECT
 
 private:
+    QTemporaryDir m_store;
     e2e::PlayingRun m_run;
 
     // Where the pages after the first began, in the order asked for. (The first page is read
@@ -61,23 +63,24 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(m_store.isValid());
         QString error;
-        QVERIFY2(
-            m_run.start(
-                QStringLiteral("Living Room"),
-                [](fakeplayer::FakePlayer &fake) {
-                    fake.route("GET", "/Playlist", [](const fakeplayer::Request &request) {
-                        const quint32 start =
-                            request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
-                        const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
-                        return fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(queueLength, queueId, start, end));
-                    });
-                },
-                &error),
-            qPrintable(error));
+        m_run =
+            e2e::startPlaying(QStringLiteral("Living Room"), m_store.path(), &error, [](fakeplayer::FakePlayer &fake) {
+                fake.route("GET", "/Playlist", [](const fakeplayer::Request &request) {
+                    const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
+                    const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
+                    return fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(queueLength, queueId, start, end));
+                });
+            });
+        QVERIFY2(m_run.harness, qPrintable(error));
     }
 
-    void cleanupTestCase() { m_run.stop(); }
+    void cleanupTestCase()
+    {
+        m_run.harness.reset();
+        m_run.fake.reset();
+    }
 
     void scrollsToItsEndInPages()
     {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -13,16 +14,23 @@ class TestEndToEndScreenshots : public QObject {
     Q_OBJECT
 
 private:
+    QTemporaryDir m_store;
     e2e::PlayingRun m_run;
 
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY(m_store.isValid());
         QString error;
-        QVERIFY2(m_run.start(QStringLiteral("Living Room"), {}, &error), qPrintable(error));
+        m_run = e2e::startPlaying(QStringLiteral("Living Room"), m_store.path(), &error);
+        QVERIFY2(m_run.harness, qPrintable(error));
     }
 
-    void cleanupTestCase() { m_run.stop(); }
+    void cleanupTestCase()
+    {
+        m_run.harness.reset();
+        m_run.fake.reset();
+    }
 
     void scheme_data()
     {

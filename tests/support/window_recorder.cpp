@@ -116,6 +116,10 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->askingChoices().replace(rowsFromList<AskChoice>(rows));
     else if (model == QLatin1String("queueRows"))
         m_window->queueRows().replace(rowsFromList<QueueItem>(rows));
+    else if (model == QLatin1String("queueActions"))
+        m_window->queueActions().replace(rowsFromList<QueueAction>(rows));
+    else if (model == QLatin1String("queueMoreActions"))
+        m_window->queueMoreActions().replace(rowsFromList<QueueAction>(rows));
     else
         qWarning("no model %s to fill", qPrintable(model));
 }

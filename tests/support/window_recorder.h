@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE void setRows(const QString &model, int count);
     // Republishes a model from a list of objects of its role names (roles left out keep their
     // defaults), or of strings for the text lists: browseRows, serviceRows, navRows, infoButtons,
-    // menuRows, askingChoices, queueRows, jumpLetters, recentSearches.
+    // menuRows, askingChoices, queueRows, queueActions, queueMoreActions, jumpLetters, recentSearches.
     Q_INVOKABLE void fill(const QString &model, const QVariantList &rows);
 
     Q_INVOKABLE void toast(const QString &text) { m_window->showToast(text); }

@@ -281,7 +281,7 @@ struct QueueAction {
     QString question; // the confirmation asked before a kind-2 action
     int itemId = 0; // sent back by queueRowAction
     int kind = 0; // what a press does (above)
-    bool enabled = true; // the button can be pressed
+    bool enabled = true; // lit: the player marks the action, or its mode is on; never stops a press
 
     static constexpr auto fields()
     {

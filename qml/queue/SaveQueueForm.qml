@@ -1,0 +1,77 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Corvale
+
+// The form that names a playlist made of the queue: the name field over "Cancel" and "Save". It
+// takes the keyboard when it is made; while it exists the window's mark `focusHeld` follows the
+// field's focus, except while a menu or dialog is up, and a dialog that closes hands the keyboard
+// back to the field. It sends nothing itself: the pane saves and closes it.
+Column {
+    id: form
+
+    // A menu or modal dialog is open: the mark keeps its value meanwhile.
+    property bool modalOpen: false
+    // The window's mark that the name field holds the keyboard.
+    property bool focusHeld: false
+
+    readonly property alias field: field
+
+    // The mark's new value.
+    signal focusMarked(bool held)
+    // Save (Return, or the button) with the text exactly as typed; Cancel (Escape, or the button).
+    signal saved(string name)
+    signal cancelled()
+
+    objectName: "saveForm"
+    spacing: Theme.gap
+
+    Component.onCompleted: {
+        field.grab();
+        form.focusMarked(true);
+    }
+
+    onModalOpenChanged: {
+        if (!form.modalOpen && form.focusHeld)
+            field.input.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
+    // Read a turn after the focus moved: a dialog that takes the keyboard as it opens may do so
+    // before the window reports it open, and the mark must survive that.
+    Timer {
+        id: focusSettle
+        interval: 0
+        onTriggered: {
+            if (!form.modalOpen && form.focusHeld !== field.focused)
+                form.focusMarked(field.focused);
+        }
+    }
+
+    SearchField {
+        id: field
+        objectName: "name-field"
+        width: form.width
+        height: 38
+        prompt: "Name for this playlist"
+
+        onFocusedChanged: focusSettle.restart()
+        onAccepted: name => form.saved(name)
+        onEscaped: form.cancelled()
+    }
+
+    Row {
+        height: 30
+        spacing: Theme.gap
+
+        PillButton {
+            objectName: "saveCancel"
+            text: "Cancel"
+            onClicked: form.cancelled()
+        }
+        PillButton {
+            objectName: "saveButton"
+            text: "Save"
+            primary: true
+            onClicked: form.saved(field.text)
+        }
+    }
+}
