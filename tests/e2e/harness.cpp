@@ -215,6 +215,14 @@ bool Harness::addPlaying(const fakeplayer::FakePlayer &fake)
         && waitUntil([&] { return chosenRow().playing; });
 }
 
+void schemeRows(const QString &stem)
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("dark") << true << stem + QStringLiteral("-dark.png");
+    QTest::newRow("light") << false << stem + QStringLiteral("-light.png");
+}
+
 PlayingRun startPlaying(const QString &name, const QString &storeFolder, QString *errorText,
                         const std::function<void(fakeplayer::FakePlayer &)> &routes)
 {

@@ -102,6 +102,10 @@ private:
     corvale::ui::AppRun m_run;
 };
 
+// The rows of a test's `_data` for pictures in both schemes: columns "dark" (bool) and "file"
+// ("<stem>-dark.png", "<stem>-light.png").
+void schemeRows(const QString &stem);
+
 // A fake player and a run of the program that plays it, the fake added as a user types it.
 struct PlayingRun {
     std::unique_ptr<fakeplayer::FakePlayer> fake;

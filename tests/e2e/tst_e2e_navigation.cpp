@@ -192,13 +192,7 @@ private Q_SLOTS:
         QVERIFY(entry && entry->state().selected);
     }
 
-    void scheme_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("dark") << true << QStringLiteral("e2e-navigation-dark.png");
-        QTest::newRow("light") << false << QStringLiteral("e2e-navigation-light.png");
-    }
+    void scheme_data() { e2e::schemeRows(QStringLiteral("e2e-navigation")); }
 
     // The window as it stands; the current row's background stands out from its neighbours'.
     void scheme()
