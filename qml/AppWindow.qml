@@ -377,9 +377,24 @@ Window {
                         Layout.fillWidth: true
                         Layout.fillHeight: active
                         Layout.minimumHeight: active ? 50 : 0
+                        Layout.minimumWidth: active ? 50 : 0
                         active: App.settingsOpen
                         visible: active
-                        sourceComponent: SlotPlaceholder { objectName: "SettingsListTree" }
+                        sourceComponent: SettingsList {
+                            rows: App.settingRows
+                            onPressSetting: rowId => App.pressSetting(rowId)
+                            onToggleSetting: rowId => App.toggleSetting(rowId)
+                            onSlideSetting: (rowId, value) => App.slideSetting(rowId, value)
+                            onChooseSettingOption: (rowId, option) => App.chooseSettingOption(rowId, option)
+                            onEditSettingText: (rowId, text) => App.editSettingText(rowId, text)
+                            onEnterSettingText: (rowId, text) => App.enterSettingText(rowId, text)
+                            // The field lets the keyboard go before the program hears of it.
+                            onCancelRowEdit: rowId => {
+                                keys.forceActiveFocus(Qt.OtherFocusReason); // qmllint disable unqualified
+                                App.cancelRowEdit(rowId);
+                            }
+                            onTypingStarted: App.settingsTyping = true
+                        }
                     }
                     Item {
                         objectName: "pageFiller"

@@ -8,8 +8,10 @@
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/publisher.h"
+#include "corvale/firmware/firmware_wiring.h"
 #include "corvale/players/discovery_driver.h"
 #include "corvale/publish/core_publisher.h"
+#include "corvale/settings/settings_wiring.h"
 #include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
 #include "ui/artwork_provider.h"
@@ -68,6 +70,8 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     options.publisher = publisher;
     options.files = setup.files;
     browse::installBrowseTasks(options.hooks, {setup.browser ? setup.browser : browse::noBrowser(), nullptr});
+    settings::installSettingsTasks(options.hooks);
+    firmware::installFirmwareTasks(options.hooks);
     if (setup.adjust)
         setup.adjust(options);
     // After the publisher: a socket that cannot be bound is told in a toast.

@@ -624,6 +624,13 @@ private slots:
         QCOMPARE(stations->value().stations.size(), 5);
         auto check = testing::awaitTask(player.upgradeRequest(std::nullopt));
         QVERIFY(check && check->ok());
+        // The sample player is up to date until it is given firmware to offer.
+        QVERIFY(!check->value().available);
+        QCOMPARE(check->value().version, std::nullopt);
+        fake.offerFirmware(QStringLiteral("4.4.2"));
+        check = testing::awaitTask(player.upgradeRequest(std::nullopt));
+        QVERIFY(check && check->ok());
+        QVERIFY(check->value().available && !check->value().inProgress);
         QCOMPARE(check->value().version, QStringLiteral("4.4.2"));
         auto settingsTree = testing::awaitTask(player.getSettings(std::nullopt));
         QVERIFY(settingsTree && settingsTree->ok());

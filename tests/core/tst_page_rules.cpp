@@ -368,6 +368,20 @@ void TestPageRules::settingsRows_data()
                                    << "write 1";
     QTest::newRow("condition not met") << mixed << quint64(4) << "mode"
                                        << "none";
+
+    // A group's url is where its settings are written; only a web view is a page to open.
+    const QString written =
+        QStringLiteral("<settings><menuGroup id=\"player\" url=\"/Settings/player\">"
+                       "<setting id=\"reboot\" name=\"reboot\" class=\"button\" value=\"1\" url=\"/reboot\"/>"
+                       "<setting id=\"fade\" name=\"fade\" class=\"boolean\" value=\"0\"/>"
+                       "<setting id=\"shares\" class=\"other\"><webview url=\"/sharecfg?noheader=1\"/></setting>"
+                       "</menuGroup></settings>");
+    QTest::newRow("a button with its own url writes") << written << quint64(0) << "reboot"
+                                                      << "write 1";
+    QTest::newRow("a switch in a group with a url writes") << written << quint64(1) << "fade"
+                                                           << "write 1";
+    QTest::newRow("a web view opens its page") << written << quint64(2) << "shares"
+                                               << "link /sharecfg?noheader=1";
 }
 
 void TestPageRules::settingsRows()

@@ -41,6 +41,9 @@ public:
     QStringList offerNames;
     QStringList firmwareNames;
     QList<bool> looking;
+    // The upgrade stages shown, and the players whose progress was taken away.
+    QList<std::pair<corvale::PlayerAddress, bluos::UpgradeStage::Stage>> upgradeStages;
+    QList<corvale::PlayerAddress> upgradeEnds;
 
     void publishPlayers(corvale::AppContext &) override { ++players; }
     void publishSelection(corvale::AppContext &, const corvale::PlayerAddress &player, bool changed) override
@@ -56,6 +59,15 @@ public:
     void publishNav(corvale::AppContext &) override { ++nav; }
     void publishQuestion(corvale::AppContext &) override { ++questions; }
     void publishMenu(corvale::AppContext &) override { ++menus; }
+    void recordUpgradeProgress(corvale::AppContext &, const corvale::PlayerAddress &player,
+                               const bluos::UpgradeStage::Stage &stage) override
+    {
+        upgradeStages.append({player, stage});
+    }
+    void endUpgradeProgress(corvale::AppContext &, const corvale::PlayerAddress &player) override
+    {
+        upgradeEnds.append(player);
+    }
     void askSwitchInput(const QString &name) override { switchInputs.append(name); }
     void scrollBrowse(int row) override { scrolls.append(row); }
     void bumpJumpSerial() override { ++jumpSerials; }

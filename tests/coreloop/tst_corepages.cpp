@@ -786,7 +786,8 @@ void TestCorePages::settingsLinks()
     Fake fake;
     choose(core, fake);
     const bluos::Settings document =
-        settingsDocument(QStringLiteral("<settings><setting id=\"more\" class=\"button\" url=\"%1\"/></settings>")
+        settingsDocument(QStringLiteral("<settings><setting id=\"more\" class=\"button\"><webview url=\"%1\"/>"
+                                        "</setting></settings>")
                              .arg(link.toHtmlEscaped()));
     core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
 
@@ -806,7 +807,8 @@ void TestCorePages::browserLaunchWaitIsBounded()
     Fake fake;
     choose(core, fake);
     const bluos::Settings document = settingsDocument(QStringLiteral(
-        "<settings><setting id=\"help\" class=\"button\" url=\"https://example.com/help\"/></settings>"));
+        "<settings><setting id=\"help\" class=\"button\"><webview url=\"https://example.com/help\"/></setting>"
+        "</settings>"));
     const PageKind::Settings settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
     core.state().page = settings;
 

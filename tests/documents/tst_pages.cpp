@@ -146,7 +146,8 @@ private slots:
                            "<input name=\"old &amp; files\" type=\"checkbox\">"
                            "<input name=\"remove\" type=\"submit\" value=\"Remove\">"
                            "<input name=\"\" type=\"checkbox\"></form>");
-        QCOMPARE(form.action, QStringLiteral("/sharecfg?x=1&amp;y"));
+        // The action is an attribute like any other: its references are decoded.
+        QCOMPARE(form.action, QStringLiteral("/sharecfg?x=1&y"));
         // A checkbox without a label is listed under its name; a submit input or an empty name is not listed.
         QCOMPARE(form.checkboxes, (QList<ShareCheckbox>{{"music", "Music NAS"}, {"old & files", "old & files"}}));
         QCOMPARE(readSharesForm(u"<form><input name=\"a\" type=\"checkbox\"></form>"),

@@ -355,6 +355,10 @@ void FakePlayer::dispatch(Connection *connection, const Request &request)
     auto found = routes.find({request.method, request.path});
     if (found == routes.end())
         found = routes.find({QByteArray("*"), request.path});
+    if (!web && !m_upgradeStages.isEmpty() && request.method == "GET" && request.path == "/SyncStatus") {
+        connection->send(Reply::xml(m_upgradeStages.takeFirst()));
+        return;
+    }
     if (found == routes.end() && !web && m_statusOn && request.method == "GET" && request.path == "/Status") {
         answerStatus(connection, request);
         return;
@@ -570,16 +574,45 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
     route("GET", "/Alarms", Reply::xml(docs[QStringLiteral("Alarms.xml")]));
     route("GET", "/Settings", Reply::xml(docs[QStringLiteral("Settings.xml")]));
     route("GET", "/ui/Configuration", Reply::xml(docs[QStringLiteral("Configuration.xml")]));
-    route("GET", "/upgrade", Reply::xml(docs[QStringLiteral("upgrade.xml")]));
     route("GET", "/RadioBrowse", Reply::xml(docs[QStringLiteral("RadioBrowse.xml")]));
     for (const char *command : {"/Play", "/Pause", "/Stop", "/Skip", "/Back", "/Volume", "/Repeat", "/Shuffle",
                                 "/Sleep", "/Move", "/Delete", "/Save", "/SetPreset", "/AddSlave", "/RemoveSlave"})
         route("GET", command, Reply::xml("<state>ok</state>\n"));
     route("POST", "/Presets/edit", Reply::xml("<presets/>\n"));
     serveScreenSamples(docs);
+    // /upgrade answers the check, shows the firmware page, and starts the stages of an update.
+    route("GET", "/upgrade", [this, check = docs[QStringLiteral("upgrade.xml")]](const Request &request) {
+        if (request.query(QStringLiteral("noheader")))
+            return Reply::html(200,
+                               "<html><body><div data-role=\"page\"><div data-role=\"content\">"
+                               "<p>Version 4.4.2 is ready to install.</p></div></div></body></html>");
+        if (request.query(QStringLiteral("upgrade")) == QStringLiteral("this")) {
+            // Once it has installed the offered version, nothing more waits.
+            m_firmwareOffer.reset();
+            beginUpgrade(upgradeStages());
+            return Reply::xml("<upgrade started=\"true\"/>\n");
+        }
+        if (m_firmwareOffer)
+            return Reply::xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?><upgrade available=\"true\" "
+                              "inProgress=\"false\" version=\""
+                              + xmlEscaped(*m_firmwareOffer) + "\" current=\"4.2.10\"/>\n");
+        return Reply::xml(check);
+    });
     webRoute("GET", "/sharecfg", Reply::html(200, docs[QStringLiteral("sharecfg.html")]));
     webRoute("GET", "/services", Reply::html(200, docs[QStringLiteral("services.html")]));
     return true;
+}
+
+QList<QByteArray> FakePlayer::upgradeStages()
+{
+    QList<QByteArray> stages;
+    for (int percent : {0, 50, 100})
+        stages.append(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpgradeStatusStage1 "
+                                        "name=\"Downloading\" model=\"P230\" step=\"1\" total=\"2\" percent=\"")
+                      + QByteArray::number(percent) + "\"/>");
+    stages.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpgradeStatusStage2 name=\"Installing\" "
+                  "model=\"P230\" step=\"2\" total=\"2\" percent=\"40\"/>");
+    return stages;
 }
 
 BlackholePort::BlackholePort()

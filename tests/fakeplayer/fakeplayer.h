@@ -129,6 +129,18 @@ public:
     void setLongPollUnit(std::chrono::milliseconds unit) { m_longPollUnit = unit; }
     int heldStatusCount() const;
 
+    // The samples' /upgrade check says this version waits to be installed (the sample itself
+    // says the player is up to date).
+    void offerFirmware(const QString &version) { m_firmwareOffer = version; }
+
+    // A firmware update as a player runs it: the next GETs of /SyncStatus, whatever their route,
+    // are answered with these documents one by one (UpgradeStatusStage1 and 2 roots), and then
+    // the route answers again. The samples' /upgrade?upgrade=this starts upgradeStages().
+    void beginUpgrade(QList<QByteArray> stages) { m_upgradeStages = std::move(stages); }
+    int upgradeStagesLeft() const { return int(m_upgradeStages.size()); }
+    // A download stage at 0, 50 and 100 percent, then the install stage.
+    static QList<QByteArray> upgradeStages();
+
     // Sends every reply that was held.
     void release();
     int heldCount() const;
@@ -170,6 +182,8 @@ private:
     QByteArray m_statusEtag;
     std::chrono::milliseconds m_longPollUnit{1000};
     int m_connectionSerial = 0;
+    QList<QByteArray> m_upgradeStages;
+    std::optional<QString> m_firmwareOffer;
 };
 
 // A loopback port whose connection attempts never complete (its accept queue is kept full), for

@@ -190,9 +190,15 @@ private Q_SLOTS:
                                             << "None set"
                                             << "" << false << true << 0;
 
-        QTest::newRow("url makes a link")
-            << QStringLiteral(R"(<setting id="b" class="boolean" value="on" url="/w"/>)") << 0 << "-"
+        QTest::newRow("a web view makes a link")
+            << QStringLiteral(R"(<setting id="b" class="boolean" value="on"><webview url="/w"/></setting>)") << 0 << "-"
             << "link"
+            << ""
+            << "on" << true << true << 0;
+        // The url is where the value is written: the switch stays a switch.
+        QTest::newRow("url alone keeps the kind")
+            << QStringLiteral(R"(<setting id="b" class="boolean" value="on" url="/w"/>)") << 0 << "-"
+            << "boolean"
             << ""
             << "on" << true << true << 0;
         QTest::newRow("two options, second on") << QStringLiteral(

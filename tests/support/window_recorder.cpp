@@ -120,6 +120,8 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->queueActions().replace(rowsFromList<QueueAction>(rows));
     else if (model == QLatin1String("queueMoreActions"))
         m_window->queueMoreActions().replace(rowsFromList<QueueAction>(rows));
+    else if (model == QLatin1String("settingRows"))
+        m_window->settingRows().replace(rowsFromList<SettingItem>(rows));
     else
         qWarning("no model %s to fill", qPrintable(model));
 }

@@ -342,8 +342,9 @@ ShareForm readSharesForm(QStringView html)
 {
     ShareForm form;
     if (auto tag = textBetween(html, u"<form id=\"configshareform\"", u">")) {
+        // Written like any attribute: "&amp;" in the page stands for "&" in the link.
         if (auto action = textBetween(*tag, u"action=\"", u"\""))
-            form.action = action->toString();
+            form.action = markup::decodeEntities(*action);
     }
     for (QStringView piece : piecesAfter(html, u"<input name=\"")) {
         const qsizetype quote = piece.indexOf(u'"');

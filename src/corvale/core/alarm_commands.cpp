@@ -25,12 +25,6 @@ AlarmsPage *alarmsPage(AppState &state)
     return page ? &page->alarms : nullptr;
 }
 
-// The serial a list for the picker must carry to land: the top level's, else the draft's.
-quint64 pickerSerial(const AlarmsPage &page)
-{
-    return page.sourceLevels.isEmpty() ? page.editSerial : page.sourceLevels.constLast().serial;
-}
-
 QString fourDigits(int hour, int minute)
 {
     return QStringLiteral("%1%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
@@ -126,6 +120,11 @@ QString folderQuery(const bluos::RadioStation &station)
 }
 
 } // namespace
+
+quint64 pickerSerial(const AlarmsPage &page)
+{
+    return page.sourceLevels.isEmpty() ? page.editSerial : page.sourceLevels.constLast().serial;
+}
 
 std::optional<Command> alarmRowCommand(const AppState &state, quint64 row, const std::optional<SettingInput> &input)
 {

@@ -32,6 +32,18 @@ struct CoreTimings {
     ms searchQuiet{280};
     // The first pause before a queue read is tried again; each later pause doubles it.
     ms queueRetryStart{1000};
+
+    // Following a firmware update: the pause after each round; ordinary status later than
+    // neverStarted after the start ends it; silence longer than restartSign after a confirmed
+    // start counts as the update under way; silence longer than upgradeSilence (or
+    // upgradeSilenceUnsure when the start got no answer) ends it, and upgradeLimit ends it
+    // whatever the player says. Every "longer than" is strict.
+    ms upgradePause{5000};
+    ms upgradeNeverStarted{20000};
+    ms upgradeRestartSign{15000};
+    ms upgradeSilence{90000};
+    ms upgradeSilenceUnsure{300000};
+    ms upgradeLimit{1200000};
 };
 
 } // namespace corvale

@@ -3,6 +3,7 @@
 // when. Every call is made on the core thread, with no lock held.
 #pragma once
 
+#include "bluos/documents/replies.h"
 #include "corvale/core/player_address.h"
 
 #include <QString>
@@ -30,6 +31,11 @@ public:
     virtual void publishQuestion(AppContext &context) = 0;
     // Opens the context menu last kept, with its image when the artwork cache already has it.
     virtual void publishMenu(AppContext &context) = 0;
+    // A stage the upgrade monitor read marks the player as upgrading and is shown; the end of
+    // the monitor takes it all away again.
+    virtual void recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
+                                       const bluos::UpgradeStage::Stage &stage) = 0;
+    virtual void endUpgradeProgress(AppContext &context, const PlayerAddress &player) = 0;
     // switch-input-name: asks the user to confirm switching to that input.
     virtual void askSwitchInput(const QString &name) = 0;
     // Scrolls the browse list to a row, even to the row it was last sent to.
@@ -61,6 +67,8 @@ public:
     void publishNav(AppContext &) override {}
     void publishQuestion(AppContext &) override {}
     void publishMenu(AppContext &) override {}
+    void recordUpgradeProgress(AppContext &, const PlayerAddress &, const bluos::UpgradeStage::Stage &) override {}
+    void endUpgradeProgress(AppContext &, const PlayerAddress &) override {}
     void askSwitchInput(const QString &) override {}
     void scrollBrowse(int) override {}
     void bumpJumpSerial() override {}

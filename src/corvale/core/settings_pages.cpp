@@ -78,8 +78,10 @@ QMap<QString, QString> startingValues(const bluos::WebForm &form)
     for (const bluos::FormField &field : form.fields) {
         switch (field.kind) {
         case bluos::FormField::Kind::Text:
-        case bluos::FormField::Kind::Password:
             values.insert(field.name, field.value);
+            break;
+        case bluos::FormField::Kind::Password:
+            // A password the page filled in is not sent back unless the user typed one.
             break;
         case bluos::FormField::Kind::Checkbox:
             if (field.checked)
@@ -211,8 +213,9 @@ std::optional<SettingTarget> pressTargetAtRow(const bluos::Settings &level, quin
     const bluos::Setting &setting = *node->setting();
     if (!bluos::dependencyMet(level.nodes, setting))
         return std::nullopt;
-    if (setting.url)
-        return SettingTarget{SettingTarget::OpenLink{*setting.url}};
+    // The page a setting links to is its web view; its url is where its value is written.
+    if (setting.webviewUrl)
+        return SettingTarget{SettingTarget::OpenLink{*setting.webviewUrl}};
     switch (setting.settingClass) {
     case bluos::SettingClass::Boolean:
         if (const auto value = bluos::toggledSettingValue(setting))

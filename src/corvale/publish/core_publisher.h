@@ -81,8 +81,8 @@ public:
     // For the upgrade monitor: each stage it reads marks the player as upgrading (its record's
     // running upgrade, its card's line) and shows it; the end takes it all away again.
     void recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
-                               const bluos::UpgradeStage::Stage &stage);
-    void endUpgradeProgress(AppContext &context, const PlayerAddress &player);
+                               const bluos::UpgradeStage::Stage &stage) override;
+    void endUpgradeProgress(AppContext &context, const PlayerAddress &player) override;
 
     ViewPoster &poster() { return m_poster; }
 

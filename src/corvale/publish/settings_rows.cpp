@@ -96,7 +96,8 @@ PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNod
 
 QString settingRowKind(const bluos::Setting &setting)
 {
-    if (setting.url)
+    // A web view is a page to open; url only says where a value is written.
+    if (setting.webviewUrl)
         return QStringLiteral("link");
     switch (setting.settingClass) {
     case bluos::SettingClass::Boolean:

@@ -1,0 +1,30 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+
+// The on/off switch of a "boolean" row. It shows `published`, the row's state. A flip by the user
+// is reported and the switch is tied to `published` again at once, and again on every `revision`:
+// the player's answer decides the position, so a refused change never leaves the switch where the
+// user put it.
+Switch {
+    id: root
+
+    property bool published: false
+    property int revision: 0
+
+    signal userToggled()
+
+    function follow() {
+        root.checked = Qt.binding(() => root.published);
+    }
+
+    checked: root.published
+    text: ""
+    onRevisionChanged: root.follow()
+    onToggled: {
+        // An accessible action may arrive while the switch is disabled.
+        if (root.enabled)
+            root.userToggled();
+        root.follow();
+    }
+}

@@ -1,0 +1,18 @@
+// The link rows of the help page: the program's web page, the chosen player's upgrade check
+// and its diagnostics, the last two shown as a page of detail lines.
+#pragma once
+
+#include "bluos/client/player_client.h"
+#include "corvale/core/app_context.h"
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace corvale::firmware {
+
+// `entry`: 0 the web page, 1 the upgrade check, 2 diagnostics. `chosen` and `client`: the
+// chosen player at the command (none: no player chosen), with the selection epoch then.
+QCoro::Task<void> runHelpItem(AppContextPtr context, std::optional<bluos::PlayerClient> client, quint64 entry,
+                              std::optional<PlayerAddress> chosen, quint64 epoch);
+
+} // namespace corvale::firmware

@@ -1,0 +1,105 @@
+#include "corvale/firmware/upgrade_monitor.h"
+
+#include "corvale/core/player_table.h"
+
+#include <optional>
+
+namespace corvale::firmware {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+class SteadyClock final : public UpgradeClock {
+public:
+    TimePoint now() const override { return std::chrono::steady_clock::now(); }
+    QCoro::Task<bool> pause(std::shared_ptr<Signal> shutdown, milliseconds duration) override
+    {
+        co_return co_await waitFor(std::move(shutdown), duration) == waitTimedOut;
+    }
+};
+
+struct Watch {
+    PlayerAddress player;
+    bool unsureStart = false;
+    UpgradeClock::TimePoint started;
+    std::optional<UpgradeClock::TimePoint> silentSince;
+    bool seenUpgrading = false;
+};
+
+std::optional<QString> afterStage(AppContext &context, Watch &watch, const bluos::UpgradeStage::Stage &stage)
+{
+    watch.silentSince.reset();
+    watch.seenUpgrading = true;
+    context.publisher->recordUpgradeProgress(context, watch.player, stage);
+    if (stage.error)
+        return QStringLiteral("The update failed — the player will say more");
+    return std::nullopt;
+}
+
+std::optional<QString> afterStatus(const CoreTimings &timings, Watch &watch, UpgradeClock::TimePoint now)
+{
+    watch.silentSince.reset();
+    if (watch.seenUpgrading)
+        return QStringLiteral("Update finished");
+    if (now - watch.started > timings.upgradeNeverStarted)
+        return QStringLiteral("The player never started an update — check it for one");
+    return std::nullopt;
+}
+
+std::optional<QString> afterSilence(const CoreTimings &timings, Watch &watch, UpgradeClock::TimePoint now)
+{
+    if (!watch.silentSince)
+        watch.silentSince = now;
+    const auto silence = now - *watch.silentSince;
+    // After a start the player confirmed, a long silence is the player restarting into the update.
+    if (silence > timings.upgradeRestartSign && !watch.unsureStart)
+        watch.seenUpgrading = true;
+    if (silence <= (watch.unsureStart ? timings.upgradeSilenceUnsure : timings.upgradeSilence))
+        return std::nullopt;
+    if (watch.seenUpgrading)
+        return QStringLiteral("Lost the player while it was updating — it may still be working");
+    return QStringLiteral("The player is still not answering — check it for an update in progress");
+}
+
+} // namespace
+
+std::shared_ptr<UpgradeClock> steadyUpgradeClock()
+{
+    return std::make_shared<SteadyClock>();
+}
+
+QCoro::Task<void> watchUpgrade(AppContextPtr context, PlayerAddress player, bool unsureStart,
+                               std::shared_ptr<UpgradeClock> clock)
+{
+    const auto client = playerClient(*context, player);
+    if (!client)
+        co_return;
+    const CoreTimings timings = context->timings;
+    Watch watch{player, unsureStart, clock->now(), std::nullopt, false};
+    std::optional<QString> ending;
+    while (!ending) {
+        if (clock->now() - watch.started > timings.upgradeLimit) {
+            ending = QStringLiteral("Still updating after twenty minutes — check the player itself");
+            break;
+        }
+        const auto read = co_await client->getUpgradeStatus();
+        if (context->shutdown->raised())
+            co_return;
+        AppContext &ctx = *context;
+        const auto now = clock->now();
+        // Every failure (no answer, a failure status, a body that reads as neither) is silence.
+        if (!read)
+            ending = afterSilence(timings, watch, now);
+        else if (const auto *stage = std::get_if<bluos::UpgradeStage::Stage>(&read.value()))
+            ending = afterStage(ctx, watch, *stage);
+        else
+            ending = afterStatus(timings, watch, now);
+        if (!ending && !co_await clock->pause(context->shutdown, timings.upgradePause))
+            co_return;
+    }
+    context->publisher->endUpgradeProgress(*context, player);
+    context->toast(*ending);
+}
+
+} // namespace corvale::firmware

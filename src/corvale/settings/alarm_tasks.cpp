@@ -1,0 +1,151 @@
+#include "corvale/settings/alarm_tasks.h"
+
+#include "corvale/core/alarm_commands.h"
+#include "corvale/settings/page_rules.h"
+#include "log/log.h"
+
+namespace corvale::settings {
+
+namespace {
+
+constexpr const char *logTarget = "corvale_gui";
+
+// The alarms page of `player`, when that is the page shown.
+PageKind::Alarms *shownAlarms(AppContext &context, const PlayerAddress &player)
+{
+    auto *page = context.state.page.as<PageKind::Alarms>();
+    return page && page->player == player ? page : nullptr;
+}
+
+// After a save or a delete: the editor closes when it still shows the alarm acted on, then
+// the player's list lands. False when the alarms page is no longer shown.
+bool landAfterEdit(AppContext &context, const PlayerAddress &player, quint64 editSerial, bluos::AlarmList fresh,
+                   const QString &notice)
+{
+    PageKind::Alarms *page = shownAlarms(context, player);
+    if (page && page->alarms.editSerial == editSerial) {
+        page->alarms.editor.reset();
+        page->alarms.sourceLevels.clear();
+    }
+    context.toast(notice);
+    if (!page)
+        return false;
+    applyFreshAlarms(context, player, std::move(fresh));
+    context.publisher->publishPage(context);
+    return true;
+}
+
+} // namespace
+
+QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chosenEpoch, bluos::PlayerClient client,
+                             PlayerAddress player)
+{
+    // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
+    bluos::QueryPairs query{{QStringLiteral("tz"), bluos::localTimeZone()}};
+    auto read = co_await client.getAlarms(std::move(query));
+    AppContext &ctx = *context;
+    if (!read) {
+        if (read.error().interrupted())
+            co_return;
+        const QString text = QStringLiteral("could not read the alarms: %1").arg(read.error().text());
+        CLOG_WARN(logTarget, text, {"id", player.toString()});
+        ctx.toast(text);
+        co_return;
+    }
+    if (!mayOpenFor(ctx, player, chosenEpoch))
+        co_return;
+    bluos::AlarmList list = std::move(read).value();
+    ctx.state.setPage(PageKind::Alarms{player, AlarmsPage{std::move(list.alarms), list.supportsEndTime}});
+    ctx.state.navChoice.clear();
+    ctx.publisher->publishNav(ctx);
+    ctx.publisher->publishPage(ctx);
+}
+
+QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
+                                  PlayerAddress player, quint32 alarmId, bool on)
+{
+    co_await waitForTurn(turn);
+    auto changed = co_await client.setAlarmEnabled(alarmId, on);
+    AppContext &ctx = *context;
+    if (!changed) {
+        if (changed.error().interrupted())
+            co_return;
+        ctx.toast(QStringLiteral("could not change the alarm: %1").arg(changed.error().text()));
+        // The switch goes back to what the player last said.
+        ++ctx.settingsEditSerial;
+        ctx.publisher->publishPage(ctx);
+        co_return;
+    }
+    if (applyFreshAlarms(ctx, player, std::move(changed).value())) {
+        ++ctx.settingsEditSerial;
+        ctx.publisher->publishPage(ctx);
+    }
+}
+
+QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, bluos::Alarm alarm,
+                            PlayerAddress player, quint64 editSerial)
+{
+    co_await waitForTurn(turn);
+    // The form always switches the alarm on; one saved as off is switched off after it.
+    auto saved = co_await client.getAlarms(bluos::alarmQuery(alarm));
+    if (!saved) {
+        if (!saved.error().interrupted())
+            context->toast(QStringLiteral("could not save the alarm: %1").arg(saved.error().text()));
+        co_return;
+    }
+    bluos::AlarmList list = std::move(saved).value();
+    QString notice = QStringLiteral("Alarm saved");
+    if (!alarm.enable && alarm.id != 0) {
+        auto off = co_await client.setAlarmEnabled(alarm.id, false);
+        if (off)
+            list = std::move(off).value();
+        else if (off.error().interrupted())
+            co_return;
+        else
+            notice = QStringLiteral("Alarm saved, but it is still switched on — could not switch it off: %1")
+                         .arg(off.error().text());
+    }
+    landAfterEdit(*context, player, editSerial, std::move(list), notice);
+}
+
+QCoro::Task<void> deleteAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, PlayerAddress player,
+                              quint32 alarmId, quint64 editSerial)
+{
+    co_await waitForTurn(turn);
+    auto deleted = co_await client.removeAlarm(alarmId);
+    if (!deleted) {
+        if (!deleted.error().interrupted())
+            context->toast(QStringLiteral("could not delete the alarm: %1").arg(deleted.error().text()));
+        co_return;
+    }
+    landAfterEdit(*context, player, editSerial, std::move(deleted).value(), QStringLiteral("Alarm deleted"));
+}
+
+QCoro::Task<void> readAlarmSourceLevel(AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,
+                                       quint64 serial, QString title, QString path)
+{
+    auto read = co_await client.getRadioStations(path);
+    AppContext &ctx = *context;
+    if (!read && read.error().interrupted())
+        co_return;
+    const quint64 levelSerial = ++ctx.alarmEditSerial;
+    PageKind::Alarms *page = shownAlarms(ctx, player);
+    if (!page)
+        co_return;
+    AlarmsPage &alarms = page->alarms;
+    // The user went back, closed the editor or opened another list meanwhile.
+    if (!alarms.editor || pickerSerial(alarms) != serial)
+        co_return;
+    if (!read) {
+        ctx.toast(QStringLiteral("could not read that list: %1").arg(read.error().text()));
+        co_return;
+    }
+    AlarmSourceLevel level{std::move(title), {}, levelSerial};
+    for (const bluos::RadioStation &station : read.value().stations)
+        level.entries.append(alarmSourceEntry(station));
+    alarms.sourceLevels.append(std::move(level));
+    ++ctx.state.pageSerial;
+    ctx.publisher->publishPage(ctx);
+}
+
+} // namespace corvale::settings
