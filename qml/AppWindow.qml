@@ -547,6 +547,14 @@ Window {
                         onFocusMarked: held => root.queueFocusHeld = held // qmllint disable unqualified
                         onLeaveRequested: keys.forceActiveFocus(Qt.OtherFocusReason) // qmllint disable unqualified
                         onRefocusRequested: root.refocusMainScope() // qmllint disable unqualified
+                        playerAddress: root.currentPlayer.address // qmllint disable unqualified
+                        playerChosen: root.hasSelectedPlayer // qmllint disable unqualified
+                        playerResponding: root.currentPlayer.freshStatus // qmllint disable unqualified
+                        onRowMenu: (itemId, top, right) => {
+                            root.menuY = top; // qmllint disable unqualified
+                            root.menuX = right; // qmllint disable unqualified
+                            App.queueRowMenu(itemId);
+                        }
                     }
                 }
             }

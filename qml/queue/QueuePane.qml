@@ -28,12 +28,19 @@ Item {
     property bool modalOpen: false
     property bool focusHeld: false
 
+    // The chosen player, from the window: its address, whether one is chosen, whether it answers.
+    property string playerAddress
+    property bool playerChosen: false
+    property bool playerResponding: false
+
     // The window's mark for the name field, to be set to `held`.
     signal focusMarked(bool held)
     // The keyboard goes to the window's key scope, whatever holds it.
     signal leaveRequested()
     // The window's focus rule runs: a closing line took the focused button with it.
     signal refocusRequested()
+    // A song's menu is asked for, with the window point (right, top) where it should open.
+    signal rowMenu(int itemId, real top, real right)
 
     readonly property bool footFree: !editing && confirmIndex < 0 && saveIndex < 0
 
@@ -159,6 +166,10 @@ Item {
             editing: pane.editing
             confirmIndex: pane.confirmIndex
             saveIndex: pane.saveIndex
+            playerAddress: pane.playerAddress
+            playerChosen: pane.playerChosen
+            playerResponding: pane.playerResponding
+            onRowMenu: (itemId, top, right) => pane.rowMenu(itemId, top, right)
         }
 
         Loader {

@@ -3,8 +3,14 @@
 list(APPEND corvale_qml_files
     queue/QueueActionLine.qml
     queue/QueueConfirmLine.qml
+    queue/QueueEmptyState.qml
     queue/QueueHeader.qml
     queue/QueueList.qml
     queue/QueuePane.qml
+    queue/QueueRows.qml
     queue/SaveQueueForm.qml
+    queue/TrackQuality.qml
+    queue/TrackRow.qml
+    queue/TrackTime.qml
+    queue/drag.js
 )

@@ -11,9 +11,9 @@ Text {
     property string time
     property string fallbackTime
 
-    // Characters as the user sees them; time texts are digits and colons.
+    // Characters as the user sees them: a digit with a combining mark counts once.
     function pattern(shape: string): string {
-        const count = [...shape].length;
+        const count = Graphemes.count(shape);
         if (count <= 4)
             return "0:00";
         if (count === 5)

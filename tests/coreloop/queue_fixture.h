@@ -6,21 +6,6 @@
 
 namespace coretest {
 
-inline QByteArray queuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end)
-{
-    QString xml =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><playlist name=\"Listening\" modified=\"0\" "
-                       "length=\"%1\"%2>")
-            .arg(length)
-            .arg(id ? QStringLiteral(" id=\"%1\"").arg(*id) : QString());
-    for (quint32 row = start; row <= end && row < length; ++row)
-        xml += QStringLiteral("<song id=\"%1\" service=\"LocalMusic\"><title>Song %1</title><art>Band</art>"
-                              "<alb>Album</alb></song>")
-                   .arg(row);
-    xml += QStringLiteral("</playlist>");
-    return xml.toUtf8();
-}
-
 struct QueueFake : Fake {
     quint32 length = 1200;
     std::optional<quint32> id = 42;
@@ -36,7 +21,7 @@ struct QueueFake : Fake {
                 return fakeplayer::Reply::text(playlistStatus, "no");
             const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
             const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
-            fakeplayer::Reply reply = fakeplayer::Reply::xml(queuePage(length, id, start, end));
+            fakeplayer::Reply reply = fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(length, id, start, end));
             if (start > 0)
                 reply.delay = laterPageDelay;
             return reply;

@@ -215,13 +215,24 @@ bool Harness::addPlaying(const fakeplayer::FakePlayer &fake)
         && waitUntil([&] { return chosenRow().playing; });
 }
 
-bool PlayingRun::start(const QString &storeFolder, const QString &playerName, QString *errorText)
+void schemeRows(const QString &stem)
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("dark") << true << stem + QStringLiteral("-dark.png");
+    QTest::newRow("light") << false << stem + QStringLiteral("-light.png");
+}
+
+bool PlayingRun::start(const QString &storeFolder, const QString &playerName, QString *errorText,
+                       const std::function<void(fakeplayer::FakePlayer &)> &routes)
 {
     fake = startFake(playerName);
     if (!fake) {
         *errorText = QStringLiteral("the fake player did not start");
         return false;
     }
+    if (routes)
+        routes(*fake);
     harness = std::make_unique<Harness>(storeFolder);
     if (!harness->start(errorText))
         return false;

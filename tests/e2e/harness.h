@@ -102,14 +102,20 @@ private:
     corvale::ui::AppRun m_run;
 };
 
+// The rows of a test's `_data` for pictures in both schemes: columns "dark" (bool) and "file"
+// ("<stem>-dark.png", "<stem>-light.png").
+void schemeRows(const QString &stem);
+
 // One fake player, started, and one run of the program over `storeFolder` that has added it and
 // shows it playing: the set-up of the tests that share one player across their functions.
 struct PlayingRun {
     std::unique_ptr<fakeplayer::FakePlayer> fake;
     std::unique_ptr<Harness> harness;
 
-    // False with the reason in errorText.
-    bool start(const QString &storeFolder, const QString &playerName, QString *errorText);
+    // Starts the fake, gives it the test's own `routes` (when set), starts the program and waits
+    // until the window shows the fake playing. False with the reason in errorText.
+    bool start(const QString &storeFolder, const QString &playerName, QString *errorText,
+               const std::function<void(fakeplayer::FakePlayer &)> &routes = {});
     // The program first, then the player it talks to.
     void stop()
     {

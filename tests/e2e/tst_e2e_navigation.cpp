@@ -53,10 +53,9 @@ class TestEndToEndNavigation : public QObject {
 
 private:
     QTemporaryDir m_store;
-    std::unique_ptr<fakeplayer::FakePlayer> m_fake;
-    std::unique_ptr<e2e::Harness> m_harness;
+    e2e::PlayingRun m_run;
 
-    QQuickItem *list() const { return m_harness->item(QStringLiteral("navList")); }
+    QQuickItem *list() const { return m_run.harness->item(QStringLiteral("navList")); }
 
     // The rows the list has made, top to bottom.
     QList<QQuickItem *> rows() const
@@ -96,14 +95,14 @@ private:
         QQuickItem *target = row(title);
         QVERIFY2(target, qPrintable(title));
         const QPointF at = target->mapToScene(QPointF(x, target->height() / 2));
-        QTest::mouseClick(m_harness->window(), Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseClick(m_run.harness->window(), Qt::LeftButton, {}, at.toPoint());
     }
 
     // Home screens asked for a service: what pressing a source entry reads. The program's own
     // first home read (no service) may land at any time under load, so it is not counted.
     int serviceHomeRequests(const QString &service = {}) const
     {
-        const auto asked = m_fake->requests("/ui/Home");
+        const auto asked = m_run.fake->requests("/ui/Home");
         return int(std::count_if(asked.begin(), asked.end(), [&](const auto &r) {
             const auto asks = r.query(QStringLiteral("service"));
             return asks && (service.isEmpty() || *asks == service);
@@ -114,20 +113,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_store.isValid());
-        m_fake = e2e::startFake(QStringLiteral("Living Room"));
-        QVERIFY(m_fake);
-        m_fake->route("GET", "/ui/Sources", fakeplayer::Reply::xml(sourcesScreen));
-        m_harness = std::make_unique<e2e::Harness>(m_store.path());
         QString error;
-        QVERIFY2(m_harness->start(&error), qPrintable(error));
-        QVERIFY(m_harness->addPlaying(*m_fake));
+        const auto routes = [](fakeplayer::FakePlayer &fake) {
+            fake.route("GET", "/ui/Sources", fakeplayer::Reply::xml(sourcesScreen));
+        };
+        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Living Room"), &error, routes), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        m_harness.reset();
-        m_fake.reset();
-    }
+    void cleanupTestCase() { m_run.stop(); }
 
     // The player's own entries, then each titled section under its heading, then the entries of
     // the untitled section with no heading of their own.
@@ -194,13 +187,7 @@ private Q_SLOTS:
         QVERIFY(entry && entry->state().selected);
     }
 
-    void scheme_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("dark") << true << QStringLiteral("e2e-navigation-dark.png");
-        QTest::newRow("light") << false << QStringLiteral("e2e-navigation-light.png");
-    }
+    void scheme_data() { e2e::schemeRows(QStringLiteral("e2e-navigation")); }
 
     // The window as it stands; the current row's background stands out from its neighbours'.
     void scheme()
@@ -212,8 +199,8 @@ private Q_SLOTS:
             return r && r->property("current").toBool();
         }));
         // Away from the rows, so no row is washed by the pointer.
-        QTest::mouseMove(m_harness->window(), QPoint(700, 400));
-        const QImage image = m_harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
+        QTest::mouseMove(m_run.harness->window(), QPoint(700, 400));
+        const QImage image = m_run.harness->shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file));
         QVERIFY(!image.isNull());
         const qreal ratio = image.devicePixelRatio();
         const auto pixelIn = [&](const QString &title) {

@@ -669,4 +669,19 @@ quint16 closedPort()
     return port;
 }
 
+QByteArray numberedQueuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end)
+{
+    QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><playlist name=\"Listening\" modified=\"0\" "
+                       "length=\"%1\"%2>")
+            .arg(length)
+            .arg(id ? QStringLiteral(" id=\"%1\"").arg(*id) : QString());
+    for (quint32 row = start; row <= end && row < length; ++row)
+        xml += QStringLiteral("<song id=\"%1\" service=\"LocalMusic\"><title>Song %1</title><art>Band</art>"
+                              "<alb>Album</alb></song>")
+                   .arg(row);
+    xml += QStringLiteral("</playlist>");
+    return xml.toUtf8();
+}
+
 } // namespace fakeplayer

@@ -207,4 +207,8 @@ private:
 // A loopback port on which nothing listens (connections are refused).
 quint16 closedPort();
 
+// One /Playlist page of a queue of `length` numbered songs ("Song 0" by "Band" ...): the songs
+// from `start` to `end`, both included, that the queue holds; `id` is the queue's id attribute.
+QByteArray numberedQueuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end);
+
 } // namespace fakeplayer

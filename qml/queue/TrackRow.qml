@@ -1,0 +1,347 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Corvale
+import "drag.js" as Drag
+
+// One song of the play queue: the caption band that marks the current song or the next one, then
+// the song's 52 px track part with its cover, title over artist, and, by the pane's state, the
+// quality chip, actions button and time, or the remove button and the grip. The track part turns
+// the pointer into a play, a menu, or a drag that the list follows; it stands `shift` off its
+// place while a drag passes it.
+Column {
+    id: root
+
+    // The row's record, a QueueItem's roles, and its place in the queue.
+    required property int index
+    required property string title
+    required property string artist
+    required property string timeText
+    required property string badge
+    required property url thumbnail
+    required property int itemId
+    required property bool current
+    required property bool playing
+
+    // The list's width, the current song's place (-1 for none), the pane's edit mode and the
+    // drag under way (-1 for none).
+    property real listWidth: 0
+    property int queueCurrent: -1
+    property bool editing: false
+    property int dragFrom: -1
+    property int dragTo: -1
+
+    readonly property bool dragged: root.dragFrom === root.index
+    // The song lies before the current one.
+    readonly property bool played: root.queueCurrent >= 0 && root.queueCurrent > root.index
+    readonly property real shift: Drag.shift(root.index, root.dragFrom, root.dragTo)
+    readonly property bool hovered: touch.containsMouse
+    // The press on this row has become a drag.
+    property bool moving: false
+    // The press lost its meaning (the drag was undone, the menu was asked for): its release does
+    // nothing.
+    property bool voided: false
+    property real pressY: 0
+
+    signal play()
+    // `top` and `right`: the window y of the track part's top edge and the window x of its right edge.
+    signal openMenu(real top, real right)
+    signal remove()
+    // `travel`: the pointer's vertical way since the press, in the list's coordinates.
+    signal drag(real travel)
+    signal drop()
+    signal cancelDrag()
+
+    function askMenu() {
+        const corner = track.mapToItem(null, 0, 0);
+        root.openMenu(corner.y, corner.x + root.listWidth);
+    }
+
+    // The drag was ended from outside (the rows changed under it, another row's cancel): the rest
+    // of this press must neither drop nor play.
+    onDraggedChanged: {
+        if (!root.dragged && root.moving) {
+            root.moving = false;
+            root.voided = true;
+        }
+    }
+    // A row that goes, moves or holds another song mid-drag takes its drag with it, so no row
+    // stays shifted and no move is sent for a place that meant something else.
+    function dropOut() {
+        if (root.moving)
+            root.cancelDrag();
+    }
+    onIndexChanged: root.dropOut()
+    onItemIdChanged: root.dropOut()
+    Component.onDestruction: root.dropOut()
+
+    objectName: "TrackRow"
+    width: root.listWidth
+    // The dragged row passes over its neighbours, its shadow with it.
+    z: root.dragged ? 1 : 0
+
+    Repeater {
+        model: root.queueCurrent >= 0 && root.index === root.queueCurrent ? 1 : 0
+        delegate: QueueBand {
+            objectName: "currentBand"
+            width: root.listWidth
+            text: "CURRENTLY PLAYING"
+            visible: root.dragFrom < 0 && !root.editing
+        }
+    }
+    Repeater {
+        model: root.queueCurrent >= 0 && root.index === root.queueCurrent + 1 ? 1 : 0
+        delegate: QueueBand {
+            objectName: "nextBand"
+            width: root.listWidth
+            text: "UP NEXT"
+            visible: root.dragFrom < 0 && !root.editing
+        }
+    }
+
+    Item {
+        objectName: "slot"
+        width: root.listWidth
+        height: 52
+
+        Item {
+            objectName: "layer"
+            y: root.shift
+            width: root.listWidth
+            height: 52
+            opacity: root.played && !root.editing ? 0.5 : 1
+            Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+
+            Repeater {
+                model: root.dragged ? 1 : 0
+                delegate: CardShadow {
+                    objectName: "shadow"
+                    width: root.listWidth
+                    height: 52
+                    blur: 16
+                    alpha: 0x66 / 0xFF
+                    radius: Theme.rowRadius
+                }
+            }
+
+            RowFrame {
+                id: track
+                objectName: "track"
+                width: root.listWidth
+                height: 52
+                pressable: !root.editing
+
+                Accessible.role: Accessible.ListItem
+                Accessible.name: root.title
+                Accessible.description: root.artist + ", " + root.timeText + (root.current ? ", playing" : "")
+                Accessible.onPressAction: {
+                    if (!root.editing)
+                        root.play();
+                }
+
+                Rectangle {
+                    objectName: "trackBackground"
+                    anchors.fill: parent
+                    radius: Theme.rowRadius
+                    color: root.dragged ? Theme.field
+                         : root.playing ? Theme.accentWashSoft
+                         : root.hovered ? Theme.wash
+                         : "transparent"
+                    Behavior on color { QuickFade {} }
+                    border.width: root.dragged ? 1 : 0
+                    border.color: Theme.accent
+                }
+
+                MouseArea {
+                    id: touch
+                    objectName: "touch"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    // The row's own vertical drag, not the list's scrolling.
+                    preventStealing: true
+
+                    onPressed: mouse => {
+                        if (mouse.button !== Qt.LeftButton)
+                            return;
+                        root.voided = false;
+                        root.pressY = mouse.y;
+                    }
+                    onPositionChanged: mouse => {
+                        if (!(touch.pressedButtons & Qt.LeftButton) || root.voided)
+                            return;
+                        const dy = mouse.y - root.pressY;
+                        if (!root.moving) {
+                            if (!Drag.startsDrag(dy))
+                                return;
+                            root.moving = true;
+                        }
+                        root.drag(root.shift + dy);
+                    }
+                    onReleased: mouse => {
+                        if (mouse.button === Qt.RightButton) {
+                            if (root.moving)
+                                root.cancelDrag();
+                            root.voided = true;
+                            root.askMenu();
+                        } else if (root.voided) {
+                            // Nothing: this press was undone.
+                        } else if (root.moving) {
+                            root.drop();
+                        } else if (!root.editing) {
+                            root.play();
+                        }
+                        root.moving = false;
+                    }
+                    onCanceled: {
+                        root.cancelDrag();
+                        root.moving = false;
+                    }
+
+                    RowLayout {
+                        objectName: "cells"
+                        anchors.fill: parent
+                        anchors.leftMargin: Theme.gap
+                        anchors.rightMargin: Theme.gap
+                        spacing: Theme.gap
+
+                        Item {
+                            objectName: "cover"
+                            Layout.preferredWidth: 36
+                            Layout.minimumWidth: 36
+                            Layout.maximumWidth: 36
+                            Layout.fillHeight: true
+
+                            Artwork {
+                                objectName: "artwork"
+                                y: 8
+                                width: 36
+                                height: 36
+                                radius: 6
+                                source: root.thumbnail
+                            }
+                        }
+
+                        Item {
+                            objectName: "texts"
+                            Layout.fillWidth: true
+                            Layout.minimumWidth: 0
+                            Layout.fillHeight: true
+
+                            Column {
+                                width: parent.width
+                                y: (parent.height - height) / 2
+                                spacing: 1
+
+                                Text {
+                                    objectName: "title"
+                                    width: parent.width
+                                    text: root.title
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 13
+                                    font.weight: root.current ? Font.DemiBold : Font.Normal
+                                    color: root.current ? Theme.accent : Theme.ink
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    wrapMode: Text.NoWrap
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: root.title
+                                }
+                                Text {
+                                    objectName: "artist"
+                                    width: parent.width
+                                    text: root.artist
+                                    textFormat: Text.PlainText
+                                    font.pointSize: Theme.smallPoints
+                                    color: Theme.inkMuted
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    wrapMode: Text.NoWrap
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: root.artist
+                                }
+                            }
+                        }
+
+                        Repeater {
+                            model: root.badge !== "" && !root.editing ? 1 : 0
+                            delegate: TrackQuality {
+                                objectName: "quality"
+                                Layout.preferredWidth: implicitWidth
+                                Layout.minimumWidth: implicitWidth
+                                Layout.maximumWidth: implicitWidth
+                                Layout.fillHeight: true
+                                text: root.badge
+                            }
+                        }
+
+                        Repeater {
+                            model: !root.editing && !root.dragged ? 1 : 0
+                            delegate: IconButton {
+                                objectName: "actions"
+                                Layout.preferredWidth: 30
+                                Layout.minimumWidth: 30
+                                Layout.maximumWidth: 30
+                                Layout.alignment: Qt.AlignVCenter
+                                size: 30
+                                iconSize: 15
+                                icon: Glyphs.more
+                                label: "Actions for " + root.title
+                                opacity: root.hovered ? 1 : 0.45
+                                onClicked: root.askMenu()
+                            }
+                        }
+
+                        Repeater {
+                            model: !root.editing ? 1 : 0
+                            delegate: TrackTime {
+                                objectName: "time"
+                                Layout.preferredWidth: implicitWidth
+                                Layout.minimumWidth: implicitWidth
+                                Layout.maximumWidth: implicitWidth
+                                Layout.alignment: Qt.AlignVCenter
+                                time: root.timeText
+                            }
+                        }
+
+                        Repeater {
+                            model: root.editing ? 1 : 0
+                            delegate: IconButton {
+                                objectName: "remove"
+                                Layout.preferredWidth: 26
+                                Layout.minimumWidth: 26
+                                Layout.maximumWidth: 26
+                                Layout.alignment: Qt.AlignVCenter
+                                size: 26
+                                iconSize: 15
+                                icon: Glyphs.trash
+                                label: "Remove from the queue"
+                                onClicked: root.remove()
+                            }
+                        }
+
+                        Repeater {
+                            model: root.editing || root.dragged ? 1 : 0
+                            delegate: Item {
+                                objectName: "grip"
+                                readonly property real cell: root.editing ? 15 : 30
+                                Layout.preferredWidth: cell
+                                Layout.minimumWidth: cell
+                                Layout.maximumWidth: cell
+                                Layout.fillHeight: true
+
+                                Icon {
+                                    y: 18.5
+                                    width: 15
+                                    height: 15
+                                    source: Glyphs.grip
+                                    tint: Theme.inkFaint
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
