@@ -175,9 +175,8 @@ private Q_SLOTS:
         QVERIFY(!row(QStringLiteral("TIDAL"))->property("current").toBool());
 
         clickRow(QStringLiteral("TIDAL"), 60);
-        QVERIFY(e2e::waitUntil([&] {
-            return serviceHomeRequests() > before && serviceHomeRequests(QStringLiteral("Tidal")) == 1;
-        }));
+        QVERIFY(e2e::waitUntil(
+            [&] { return serviceHomeRequests() > before && serviceHomeRequests(QStringLiteral("Tidal")) == 1; }));
         QVERIFY(e2e::waitUntil([&] { return row(QStringLiteral("TIDAL"))->property("current").toBool(); }));
         QQuickItem *marker = e2e::Harness::find(row(QStringLiteral("TIDAL")), QStringLiteral("marker"));
         QVERIFY(marker);

@@ -224,8 +224,14 @@ private Q_SLOTS:
         f.context->state.setPage(
             PageKind::Stations{true, {{QStringLiteral("Jazz"), QStringLiteral("http://jazz.example/s")}}});
         f.publisher->publishPage(*f.context);
+        settle();
+        // Published again, the page stays open all along: the view the user types in is kept.
+        QSignalSpy stationsFlips(&f.window, &AppWindow::stationsOpenChanged);
+        f.window.setStationsTyping(true);
         f.publisher->publishPage(*f.context);
         settle();
+        QCOMPARE(stationsFlips.count(), 0);
+        QVERIFY(f.window.stationsTyping());
         QCOMPARE(f.window.stationRows().count(), 1);
         QCOMPARE(f.window.pageSerial(), 2);
         QVERIFY(f.window.stationsOpen() && f.window.stationsEditing());
@@ -250,6 +256,10 @@ private Q_SLOTS:
         f.publisher->publishPage(*f.context);
         settle();
         QVERIFY(f.window.settingsOpen());
+        QSignalSpy settingsFlips(&f.window, &AppWindow::settingsOpenChanged);
+        f.publisher->publishPage(*f.context);
+        settle();
+        QCOMPARE(settingsFlips.count(), 0);
         QCOMPARE(f.window.pageTitle(), QStringLiteral("Help"));
         QCOMPARE(f.window.settingRows().count(), 5);
         QCOMPARE(f.window.settingRows().at(3).detail, QStringLiteral("Corvale 0.3.0")); // no sync status yet

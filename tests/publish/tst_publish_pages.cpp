@@ -246,10 +246,23 @@ private Q_SLOTS:
         ViewPoster poster(&window);
         window.setStationsOpen(true);
         window.setSettingsOpen(true);
+        window.setAlarmEditorOpen(true);
+        window.setSettingsTyping(true);
         poster.postPaneFlags(false, false);
         settle();
-        QVERIFY(!window.stationsOpen() && !window.settingsOpen() && !window.canGoBack());
+        // The panes a publish leaves out close at its end, not at its start.
+        QVERIFY(window.stationsOpen() && window.settingsOpen() && window.alarmEditorOpen());
+        poster.postRowsPage(QStringLiteral("Audio"), {}, 0);
+        poster.postPaneFlagsEnd();
+        settle();
+        QVERIFY(window.settingsOpen() && window.settingsTyping());
+        QVERIFY(!window.stationsOpen() && !window.alarmEditorOpen());
+        poster.postPaneFlags(false, false);
+        poster.postPaneFlagsEnd();
+        settle();
+        QVERIFY(!window.settingsOpen() && !window.settingsTyping());
         poster.postPaneFlags(true, false);
+        poster.postPaneFlagsEnd();
         settle();
         QVERIFY(window.nowPlayingOpen() && window.canGoBack());
 

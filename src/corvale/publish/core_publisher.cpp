@@ -275,6 +275,7 @@ void CorePublisher::publishPage(AppContext &context)
         publishAlarms(context);
         break;
     }
+    m_poster.postPaneFlagsEnd();
 }
 
 void CorePublisher::publishPlaylistPicker(AppContext &context)

@@ -199,7 +199,8 @@ void ViewPoster::postSwitchInputName(const QString &name)
 
 void ViewPoster::postStations(const QList<StationItem> &rows, bool editing)
 {
-    post([rows = rows, editing](AppWindow &w) mutable {
+    post([rows = rows, editing, closing = m_closing](AppWindow &w) mutable {
+        closing->stations = false;
         w.stationRows().replace(std::move(rows));
         w.setPageSerial(w.pageSerial() + 1);
         w.setStationsEditing(editing);
@@ -291,8 +292,9 @@ void ViewPoster::postRowsPage(const QString &title, const QList<PageRow> &rows, 
         for (const PageRow &r : rows)
             items.append(settingItem(r, m_iconUrl));
     }
-    post([title, items = std::move(items), unchanged, force, editSerial,
-          openSerial = m_settingsOpenSerial](AppWindow &w) mutable {
+    post([title, items = std::move(items), unchanged, force, editSerial, openSerial = m_settingsOpenSerial,
+          closing = m_closing](AppWindow &w) mutable {
+        closing->rowsPage = false;
         if (!unchanged && setSettingRows(w, std::move(items), force))
             openSerial->store(editSerial);
         w.setSettingsOpen(true);
@@ -308,16 +310,29 @@ void ViewPoster::postCloseRowsPage()
 
 void ViewPoster::postPaneFlags(bool nowPlaying, bool customise)
 {
-    post([nowPlaying, customise](AppWindow &w) {
+    post([nowPlaying, customise, closing = m_closing](AppWindow &w) {
         w.setNowPlayingOpen(nowPlaying);
         w.setCustomiseOpen(customise);
-        w.setAlarmEditorOpen(false);
-        w.setStationsOpen(false);
-        w.setStationsTyping(false);
-        w.setSettingsTyping(false);
-        w.setSettingsOpen(false);
+        *closing = ClosingPanes{true, true, true};
         if (nowPlaying || customise)
             w.setCanGoBack(true);
+    });
+}
+
+void ViewPoster::postPaneFlagsEnd()
+{
+    post([closing = m_closing](AppWindow &w) {
+        if (closing->alarmEditor)
+            w.setAlarmEditorOpen(false);
+        if (closing->stations) {
+            w.setStationsOpen(false);
+            w.setStationsTyping(false);
+        }
+        if (closing->rowsPage) {
+            w.setSettingsTyping(false);
+            w.setSettingsOpen(false);
+        }
+        *closing = ClosingPanes{};
     });
 }
 
@@ -332,7 +347,8 @@ void ViewPoster::postAlarmEditor(const std::optional<bluos::Alarm> &alarm)
     const std::pair<int, int> stop = alarmStopTime(*alarm);
     const QList<bool> days(alarm->days.begin(), alarm->days.end());
     post([hour = int(alarm->hour), minute = int(alarm->minute), hasStop = alarm->end.has_value(), stop, days,
-          daysText = alarmDaysText(alarm->days)](AppWindow &w) {
+          daysText = alarmDaysText(alarm->days), closing = m_closing](AppWindow &w) {
+        closing->alarmEditor = false;
         w.setAlarmEditorOpen(true);
         w.setAlarmExists(hasStop);
         w.setAlarmHour(hour);

@@ -79,8 +79,12 @@ public:
     // built after an edit elsewhere (edit serial moved past the one shown) is always replaced.
     void postRowsPage(const QString &title, const QList<PageRow> &rows, quint64 editSerial);
     void postCloseRowsPage();
-    // Which panes of the main area are open; the others close.
+    // Which panes of the main area are open. The alarm editor, My Stations and the rows page stay
+    // as they are until `postPaneFlagsEnd`, and close then unless a post in between opened them
+    // again: a page published anew keeps its view (and the field the user types in) instead of
+    // being torn down and made again.
     void postPaneFlags(bool nowPlaying, bool customise);
+    void postPaneFlagsEnd();
     // The alarm editor panel: shows this alarm's start, stop and days, or closes without one.
     // Posted on every call.
     void postAlarmEditor(const std::optional<bluos::Alarm> &alarm);
@@ -143,6 +147,14 @@ private:
     QMutex m_playersLock;
     FingerprintCell m_players;
     QMutex m_rowsPageLock;
+    // The panes the publish under way has not opened again; read and written on the window's
+    // thread only, by the posted closures.
+    struct ClosingPanes {
+        bool alarmEditor = false;
+        bool stations = false;
+        bool rowsPage = false;
+    };
+    std::shared_ptr<ClosingPanes> m_closing = std::make_shared<ClosingPanes>();
     FingerprintCell m_rowsPage;
     FingerprintCell m_jumpLetters;
     std::shared_ptr<BrowsePostState> m_browse = std::make_shared<BrowsePostState>();
