@@ -130,10 +130,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("weekdays");
         QTest::addColumn<QString>("days");
         QTest::addColumn<QString>("stopPair"); // "end=…" or "duration=…"
-        QTest::newRow("plays for a while, off in the editor") << false << QStringLiteral("0000000")
-                                                              << QStringLiteral("duration=15");
-        QTest::newRow("Monday to Friday until 07:30") << true << QStringLiteral("0111110")
-                                                      << QStringLiteral("end=0730");
+        QTest::newRow("plays for a while, off in the editor")
+            << false << QStringLiteral("0000000") << QStringLiteral("duration=15");
+        QTest::newRow("Monday to Friday until 07:30")
+            << true << QStringLiteral("0111110") << QStringLiteral("end=0730");
     }
     void saveNew()
     {
@@ -225,8 +225,9 @@ private Q_SLOTS:
         core.forget();
         core.send(Command::ChooseAlarmSource{2});
         QVERIFY(core.until([&] { return core.fake.player.heldCount() == 1; }));
-        QCOMPARE(core.requests("/RadioBrowse").first().queryPairs(),
-                 (Pairs{{"service", "TuneIn"}, {"key", "music"}, {"url", "http://opml.radiotime.com/Browse.ashx?c=music"}}));
+        QCOMPARE(
+            core.requests("/RadioBrowse").first().queryPairs(),
+            (Pairs{{"service", "TuneIn"}, {"key", "music"}, {"url", "http://opml.radiotime.com/Browse.ashx?c=music"}}));
         for (int i = 0; i < backs; ++i)
             core.send(Command::GoBack{});
         QVERIFY(core.until([&] {

@@ -11,9 +11,9 @@
 using namespace settingstest;
 using corvale::Command;
 using corvale::PageKind;
+using corvale::PlayerAddress;
 using corvale::SettingInput;
 using corvale::SettingsOpen;
-using corvale::PlayerAddress;
 
 namespace {
 

@@ -10,8 +10,8 @@ namespace {
 constexpr const char *logTarget = "corvale_gui";
 } // namespace
 
-QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient client, QString path,
-                                 PlayerAddress player, quint64 identity, QString title)
+QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player,
+                                 quint64 identity, QString title)
 {
     auto read = co_await client.getPageForms(path);
     if (!read && read.error().interrupted())
@@ -50,8 +50,7 @@ QCoro::Task<void> submitForm(AppContextPtr context, LaneTurn turn, bluos::Player
     const QList<bluos::WebForm> forms = bluos::pages::readForms(page);
     if (!forms.isEmpty()) {
         // The player answered with a form again (a next step, or the same page with a message).
-        showPlayerForm(ctx, submission.player, true, submission.identity, submission.title, forms.constFirst(),
-                       header);
+        showPlayerForm(ctx, submission.player, true, submission.identity, submission.title, forms.constFirst(), header);
         co_return;
     }
     ctx.toast(header.isEmpty() ? QStringLiteral("%1 done").arg(submission.buttonValue) : header);

@@ -14,8 +14,8 @@ namespace corvale::settings {
 
 // Fills the form page `identity` (put up by the command loop) with the page's first form; a
 // page without one, or one that cannot be read, opens in the browser instead.
-QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient client, QString path,
-                                 PlayerAddress player, quint64 identity, QString title);
+QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player,
+                                 quint64 identity, QString title);
 // Sends the form with the pressed button; the reply's own form, if any, takes its place.
 QCoro::Task<void> submitForm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
                              FormSubmission submission);

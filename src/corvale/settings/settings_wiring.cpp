@@ -41,16 +41,15 @@ void installSettingsTasks(CoreHooks &hooks)
                               quint64 identity, QString title) {
         openPlayerPage(std::move(context), std::move(client), std::move(path), player, identity, std::move(title));
     };
-    tasks.submitForm = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
-                          FormSubmission submission) {
+    tasks.submitForm = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, FormSubmission submission) {
         submitForm(std::move(context), std::move(turn), std::move(client), std::move(submission));
     };
     tasks.openAlarmsPage = [](AppContextPtr context, std::optional<quint64> chosenEpoch, bluos::PlayerClient client,
                               PlayerAddress player) {
         openAlarms(std::move(context), chosenEpoch, std::move(client), player);
     };
-    tasks.changeAlarmInLane = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
-                                 PlayerAddress player, quint32 alarmId, bool enable) {
+    tasks.changeAlarmInLane = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, PlayerAddress player,
+                                 quint32 alarmId, bool enable) {
         setAlarmEnabled(std::move(context), std::move(turn), std::move(client), player, alarmId, enable);
     };
     tasks.loadAlarmSources = [](AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,
@@ -60,8 +59,7 @@ void installSettingsTasks(CoreHooks &hooks)
     };
     tasks.openAlarmSourceFolder = [](AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,
                                      quint64 serial, QString title, QString path) {
-        readAlarmSourceLevel(std::move(context), std::move(client), player, serial, std::move(title),
-                             std::move(path));
+        readAlarmSourceLevel(std::move(context), std::move(client), player, serial, std::move(title), std::move(path));
     };
     tasks.saveAlarm = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, bluos::Alarm alarm,
                          PlayerAddress player, quint64 editSerial) {
