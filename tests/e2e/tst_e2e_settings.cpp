@@ -56,10 +56,10 @@ private Q_SLOTS:
         QVERIFY(fake);
         // The player keeps what is written to it and shows it in its next /Settings.
         auto document = std::make_shared<QByteArray>(sampleSettings());
-        QVERIFY(document->contains("id=\"crossfade\" name=\"crossfade\" class=\"boolean\" displayName=\"Crossfade\" value=\"0\""));
-        fake->route("GET", "/Settings", [document](const fakeplayer::Request &) {
-            return fakeplayer::Reply::xml(*document);
-        });
+        QVERIFY(document->contains(
+            "id=\"crossfade\" name=\"crossfade\" class=\"boolean\" displayName=\"Crossfade\" value=\"0\""));
+        fake->route("GET", "/Settings",
+                    [document](const fakeplayer::Request &) { return fakeplayer::Reply::xml(*document); });
         fake->route("POST", "/Settings/audio", [document, status](const fakeplayer::Request &request) {
             if (status != 200)
                 return fakeplayer::Reply::text(status, "busy");
