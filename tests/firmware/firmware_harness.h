@@ -35,6 +35,7 @@ struct FirmwareCore : BrowseCore {
 
     FirmwareCore() { corvale::firmware::installFirmwareTasks(context->hooks, {clock}); }
 
+    static bool until(const std::function<bool()> &done, int limit = 5000) { return QTest::qWaitFor(done, limit); }
     // The /SyncStatus reads of the upgrade monitor (no query), not those of the sync poll.
     QList<fakeplayer::Request> monitorReads(const fakeplayer::FakePlayer &player) const
     {

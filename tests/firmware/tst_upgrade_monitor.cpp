@@ -58,8 +58,8 @@ private Q_SLOTS:
         const QString limit = QStringLiteral("Still updating after twenty minutes — check the player itself");
         // Rounds at 0, 5 … 25: the status at exactly 20 s does not end it yet.
         QTest::newRow("ordinary status for 25 s") << false << 5 << "status" << never << 6 << 0;
-        QTest::newRow("status through 20 s, then a failed stage") << false << 5 << "status<21;stage-error" << failed
-                                                                  << 6 << 1;
+        QTest::newRow("status through 20 s, then a failed stage")
+            << false << 5 << "status<21;stage-error" << failed << 6 << 1;
         // Silent at 0, 4 … 16: more than 15 s after a start the player confirmed.
         QTest::newRow("16 s of silence, then status") << false << 4 << "fail<17;status" << finished << 6 << 0;
         QTest::newRow("15 s of silence is no sign") << false << 5 << "fail<16;status" << never << 6 << 0;
@@ -70,8 +70,8 @@ private Q_SLOTS:
         QTest::newRow("a stage with its error") << false << 5 << "stage-error" << failed << 1 << 1;
         // A stage at 0, then silent from 7 to 98: 91 s.
         QTest::newRow("a stage, then 91 s of silence") << false << 7 << "stage<1;fail" << lost << 15 << 1;
-        QTest::newRow("stages, a restart, then status") << false << 5 << "stage<11;fail<31;status" << finished << 8
-                                                        << 3;
+        QTest::newRow("stages, a restart, then status")
+            << false << 5 << "stage<11;fail<31;status" << finished << 8 << 3;
         // Rounds at 0 … 1200; the round at 1205 is not asked.
         QTest::newRow("stages for twenty minutes") << false << 5 << "stage" << limit << 241 << 241;
     }
