@@ -524,7 +524,8 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
         QStringLiteral("Configuration.xml"), QStringLiteral("upgrade.xml"),     QStringLiteral("RadioBrowse.xml"),
         QStringLiteral("sharecfg.html"),     QStringLiteral("services.html"),   QStringLiteral("Home.xml"),
         QStringLiteral("Sources.xml"),       QStringLiteral("Albums.xml"),      QStringLiteral("Search.xml"),
-        QStringLiteral("SearchResults.xml"), QStringLiteral("ContextMenu.xml"), QStringLiteral("DeletePlaylist.xml")};
+        QStringLiteral("SearchResults.xml"), QStringLiteral("ContextMenu.xml"), QStringLiteral("DeletePlaylist.xml"),
+        QStringLiteral("wificfg.html")};
     std::map<QString, QByteArray> docs;
     for (const QString &file : names) {
         docs[file] = readSample(folder, file);
@@ -600,6 +601,13 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
     });
     webRoute("GET", "/sharecfg", Reply::html(200, docs[QStringLiteral("sharecfg.html")]));
     webRoute("GET", "/services", Reply::html(200, docs[QStringLiteral("services.html")]));
+    // The Wi-Fi page, and what the player answers when it is sent: a page with a header and no form.
+    webRoute("GET", "/wificfg", Reply::html(200, docs[QStringLiteral("wificfg.html")]));
+    webRoute("POST", "/wificfg",
+             Reply::html(200,
+                         "<html><body><div data-role=\"header\"><div class=\"bs-header-text\">Joining the "
+                         "network &amp; restarting</div></div><p>The player is away for a minute.</p></body></html>"));
+    webRoute("POST", "/sharecfg", Reply::html(200, "<html><body><p>Done.</p></body></html>"));
     return true;
 }
 

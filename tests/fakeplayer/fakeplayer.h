@@ -111,7 +111,8 @@ public:
     // /RadioBrowse, the screens /ui/Home (rows, a tile strip, service chips and a search item),
     // /ui/Sources, /ui/Albums (120 rows, albumPart at a time), /ui/Search (results once "expr"
     // is sent), /ui/ContextMenu, the action /ui/DeletePlaylist (whose reply asks first) and
-    // /Add, and /sharecfg and /services on the web listener. `name` replaces the player
+    // /Add; on the web listener /sharecfg (and its removal), /services and the Wi-Fi page
+    // /wificfg (and what posting it answers). `name` replaces the player
     // name in /SyncStatus and /Status when not empty.
     bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString(),
                       const QString &mac = QString());

@@ -74,8 +74,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("stages");
 
         QTest::newRow("started, stages, then status")
-            << offered << "stages"
-            << QStringList{"Update started — leave the player powered on", "Update finished"} << 4;
+            << offered << "stages" << QStringList{"Update started — leave the player powered on", "Update finished"}
+            << 4;
         QTest::newRow("start request dropped")
             << offered << "reset"
             << QStringList{"The player stopped answering — checking whether it started",
@@ -149,10 +149,9 @@ private Q_SLOTS:
         core.fake.player.route("GET", "/upgrade", fakeplayer::Reply::text(500, "ask my leader"));
         core.fake.player.route(
             "GET", "/SyncStatus",
-            fakeplayer::Reply::xml(syncStatusXml(QStringLiteral("1"), QStringLiteral("Kitchen"),
-                                                 QStringLiteral("90:56:82:4B:11:07"),
-                                                 QStringLiteral("<master port=\"%1\">127.0.0.1</master>")
-                                                     .arg(leader.player.port()))));
+            fakeplayer::Reply::xml(
+                syncStatusXml(QStringLiteral("1"), QStringLiteral("Kitchen"), QStringLiteral("90:56:82:4B:11:07"),
+                              QStringLiteral("<master port=\"%1\">127.0.0.1</master>").arg(leader.player.port()))));
         QVERIFY(core.adopt());
         corvale::adoptPlayer(core.context, leader.address());
         QVERIFY(core.until([&] { return core.answering(leader.address()); }));
@@ -205,8 +204,9 @@ private Q_SLOTS:
         fakeplayer::FakePlayer &fake = core.fake.player;
         fake.route("GET", "/upgrade", [check](const fakeplayer::Request &request) {
             if (request.query(QStringLiteral("noheader")))
-                return fakeplayer::Reply::html(200, "<div data-role=\"content\"><p>Version 4.4.2 is ready to "
-                                                    "install.</p></div>");
+                return fakeplayer::Reply::html(200,
+                                               "<div data-role=\"content\"><p>Version 4.4.2 is ready to "
+                                               "install.</p></div>");
             return check.isEmpty() ? fakeplayer::Reply::text(500, "no") : fakeplayer::Reply::xml(check);
         });
         core.send(Command::OpenHelp{});
@@ -247,9 +247,10 @@ private Q_SLOTS:
         core.send(Command::CheckForUpgrade{2});
         if (lines.isEmpty()) {
             QVERIFY(core.until([&] { return !core.launches->taken().isEmpty(); }));
-            QCOMPARE(core.launches->taken(),
-                     QStringList{QStringLiteral("http://127.0.0.1:%1/redirectToCp?href=/diagnostics")
-                                     .arg(core.fake.player.port())});
+            QCOMPARE(
+                core.launches->taken(),
+                QStringList{
+                    QStringLiteral("http://127.0.0.1:%1/redirectToCp?href=/diagnostics").arg(core.fake.player.port())});
             QVERIFY(core.state().page.is<PageKind::Help>());
             return;
         }
