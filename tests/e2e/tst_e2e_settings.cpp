@@ -1,9 +1,12 @@
-// The whole program on a player's settings page: the window's openSettings callback reads the
-// player's /Settings into the window's settingRows; a switch is written as JSON to its group's
-// url and the page read again shows what the player now says; a refused write is told and the
-// switch goes back to the value last read.
+// The whole program on a player's settings page, in a network namespace of the test's own (the
+// player's web pages are on port 80): the window's openSettings callback reads the player's
+// /Settings into the window's settingRows; a switch is written as JSON to its group's url and
+// the page read again shows what the player now says; a refused write is told and the switch
+// goes back to the value last read; the alarms, the Wi-Fi form and the shares fill the rows too.
 #include "e2e/harness.h"
+#include "support/test_network.h"
 
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
@@ -24,6 +27,14 @@ int rowOf(corvale::AppWindow &app, const QString &label)
         if (rows.at(i).label == label)
             return i;
     return -1;
+}
+
+QStringList kinds(corvale::AppWindow &app)
+{
+    QStringList found;
+    for (int i = 0; i < app.settingRows().count(); ++i)
+        found.append(app.settingRows().at(i).kind);
+    return found;
 }
 
 QByteArray sampleSettings()
@@ -118,7 +129,59 @@ private Q_SLOTS:
             QCOMPARE(fake->requests("/Settings").size(), reads);
         }
     }
+
+    // The other pages reached from the settings put their rows up in the same list.
+    void playerPagesFillTheRows()
+    {
+        const auto fake = e2e::startFake(QStringLiteral("Living Room"));
+        QVERIFY(fake);
+        QVERIFY(fake->listen(QHostAddress::LocalHost, 0, 80));
+        e2e::Harness h(m_store.filePath(QStringLiteral("pages")));
+        QString error;
+        QVERIFY2(h.start(&error), qPrintable(error));
+        const QString address = e2e::addressOf(*fake);
+        h.app().addPlayer(address);
+        QVERIFY(e2e::waitUntil([&] { return h.chosen() == address; }));
+        QVERIFY(e2e::waitUntil([&] {
+            return h.onCore([](corvale::AppContext &c) { return c.state.topScreen() && c.state.configPlayer; });
+        }));
+        QTest::qWait(200);
+        corvale::AppWindow &app = h.app();
+        const auto openFromSettings = [&](const QString &label) {
+            app.openSettings();
+            if (!e2e::waitUntil([&] { return app.settingsOpen() && rowOf(app, label) >= 0; }))
+                return false;
+            const int serial = app.pageSerial();
+            app.pressSetting(app.settingRows().at(rowOf(app, label)).rowId);
+            return e2e::waitUntil([&] { return app.pageSerial() > serial && rowOf(app, label) < 0; });
+        };
+
+        QVERIFY(openFromSettings(QStringLiteral("Alarms")));
+        QVERIFY(e2e::waitUntil([&] { return rowOf(app, QStringLiteral("New alarm…")) >= 0; }));
+        QCOMPARE(app.pageTitle(), QStringLiteral("Alarms"));
+        QCOMPARE(kinds(app), (QStringList{"none", "boolean", "boolean", "link", "link"}));
+        QVERIFY(app.settingRows().at(1).on && !app.settingRows().at(2).on);
+
+        QVERIFY(openFromSettings(QStringLiteral("Wi-Fi")));
+        QVERIFY(e2e::waitUntil([&] { return rowOf(app, QStringLiteral("Fixed address")) >= 0; }));
+        QCOMPARE(app.pageTitle(), QStringLiteral("WiFi"));
+        QCOMPARE(kinds(app), (QStringList{"list", "list", "password", "boolean", "text", "button", "button"}));
+        QCOMPARE(app.settingRows().at(0).valueText, QStringLiteral("Home Net"));
+
+        app.goBack();
+        QVERIFY(openFromSettings(QStringLiteral("Network shares")));
+        QVERIFY(e2e::waitUntil([&] { return rowOf(app, QStringLiteral("Add a share")) >= 0; }));
+        QCOMPARE(kinds(app), (QStringList{"button", "button", "button", "link"}));
+        QCOMPARE(app.settingRows().at(1).label, QStringLiteral("Old & Rare"));
+    }
 };
 
-QTEST_MAIN(TestEndToEndSettings)
+int main(int argc, char **argv)
+{
+    if (const auto failed = corvale::test::runInOwnNamespace(argc, argv))
+        return *failed;
+    QGuiApplication app(argc, argv);
+    TestEndToEndSettings test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_e2e_settings.moc"

@@ -61,11 +61,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password"); // typed into the password row; empty: left alone
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("password left alone")
-            << QString() << QByteArray("mode=client&token=a%26b&ip=192.168.1.50&security=wpa2&ssid=Caf%C3%A9%20%26%20Bar"
-                                       "&join=Join");
-        QTest::newRow("password typed")
-            << QStringLiteral("hunter2 &") << QByteArray("mode=client&token=a%26b&ip=192.168.1.50&psk=hunter2%20%26"
-                                                         "&security=wpa2&ssid=Caf%C3%A9%20%26%20Bar&join=Join");
+            << QString()
+            << QByteArray("mode=client&token=a%26b&ip=192.168.1.50&security=wpa2&ssid=Caf%C3%A9%20%26%20Bar"
+                          "&join=Join");
+        QTest::newRow("password typed") << QStringLiteral("hunter2 &")
+                                        << QByteArray("mode=client&token=a%26b&ip=192.168.1.50&psk=hunter2%20%26"
+                                                      "&security=wpa2&ssid=Caf%C3%A9%20%26%20Bar&join=Join");
     }
     void wifiPage()
     {
@@ -113,14 +114,16 @@ private Q_SLOTS:
         PagesCore core;
         core.fake.player.webRoute(
             "GET", "/pingtool",
-            fakeplayer::Reply::html(200, "<form method=\"get\" action=\"/ping?noheader=1\"><label for=h>Host</label>"
-                                         "<input id=h name=\"host\" value=\"router.local\">"
-                                         "<input type=\"submit\" name=\"go\" value=\"Ping\"></form>"));
+            fakeplayer::Reply::html(200,
+                                    "<form method=\"get\" action=\"/ping?noheader=1\"><label for=h>Host</label>"
+                                    "<input id=h name=\"host\" value=\"router.local\">"
+                                    "<input type=\"submit\" name=\"go\" value=\"Ping\"></form>"));
         core.fake.player.webRoute(
             "GET", "/ping",
-            fakeplayer::Reply::html(200, "<div class=\"bs-header-text\">3 of 3 answered</div>"
-                                         "<form method=\"get\" action=\"/ping?noheader=1\"><input name=\"host\" "
-                                         "value=\"router.local\"><input type=\"submit\" value=\"Again\"></form>"));
+            fakeplayer::Reply::html(200,
+                                    "<div class=\"bs-header-text\">3 of 3 answered</div>"
+                                    "<form method=\"get\" action=\"/ping?noheader=1\"><input name=\"host\" "
+                                    "value=\"router.local\"><input type=\"submit\" value=\"Again\"></form>"));
         QVERIFY(core.openSettings());
         core.send(Command::OpenPlayerPage{QStringLiteral("Ping"), QStringLiteral("/pingtool"), core.player()});
         QVERIFY(core.until([&] { return core.form() && !core.form()->form.fields.isEmpty(); }));
@@ -142,10 +145,12 @@ private Q_SLOTS:
         QVERIFY(core.openSettings());
         core.send(Command::PressSettingRow{sharesRow});
         QVERIFY(core.until([&] { return core.state().page.is<PageKind::Report>(); }));
-        const auto &shares = std::get<PageKind::Report::NetworkShares>(core.state().page.as<PageKind::Report>()->report);
-        QCOMPARE(shares.shares, (QList<bluos::ShareCheckbox>{{"//nas/music", "//nas/music"},
-                                                             {"//nas/Old & Rare", "Old & Rare"},
-                                                             {"//backup/spare", "//backup/spare"}}));
+        const auto &shares =
+            std::get<PageKind::Report::NetworkShares>(core.state().page.as<PageKind::Report>()->report);
+        QCOMPARE(shares.shares,
+                 (QList<bluos::ShareCheckbox>{{"//nas/music", "//nas/music"},
+                                              {"//nas/Old & Rare", "Old & Rare"},
+                                              {"//backup/spare", "//backup/spare"}}));
         QCOMPARE(shares.removalAction, QStringLiteral("/sharecfg?noheader=1&step=remove"));
         core.forget();
         core.send(Command::PressSettingRow{1});
@@ -176,8 +181,8 @@ private Q_SLOTS:
         if (which == 0)
             core.send(Command::OpenServicesPage{core.player(), false});
         else
-            core.send(Command::OpenPlayerPage{QStringLiteral("About"), QStringLiteral("/about?noheader=1"),
-                                              core.player()});
+            core.send(
+                Command::OpenPlayerPage{QStringLiteral("About"), QStringLiteral("/about?noheader=1"), core.player()});
         QVERIFY(core.until([&] { return !core.launches->taken().isEmpty(); }));
         QCOMPARE(core.launches->taken(), QStringList{link});
         // The page the form was opened over is back.
