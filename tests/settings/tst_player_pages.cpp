@@ -163,12 +163,40 @@ private Q_SLOTS:
         QCOMPARE(core.publisher->toasts, QStringList{QStringLiteral("Share removed")});
     }
 
+    // The services list is read through the API port's redirect; a refresh only ever replaces
+    // a services list of the same player that is still shown.
+    void servicesPage()
+    {
+        PagesCore core;
+        QVERIFY(core.openSettings());
+        core.send(Command::OpenServicesPage{core.player(), false});
+        QVERIFY(core.until([&] { return core.state().page.is<PageKind::Report>(); }));
+        QCOMPARE(core.requests("/redirectToCp").first().target,
+                 QByteArray("/redirectToCp?href=%2Fservices%3Fnoheader%3D1"));
+        const auto &services =
+            std::get<PageKind::Report::MusicServices>(core.state().page.as<PageKind::Report>()->report).services;
+        QCOMPARE(services,
+                 (QList<bluos::ServiceEntry>{{"Deezer", "/services/deezer?noheader=1"},
+                                             {"TIDAL & Friends", "/services/tidal?noheader=1"}}));
+        core.send(Command::OpenHelp{});
+        QVERIFY(core.until([&] { return core.state().page.is<PageKind::Help>(); }));
+        const quint64 serial = core.state().pageSerial;
+        core.send(Command::OpenServicesPage{core.player(), true});
+        QVERIFY(core.until([&] { return core.requests("/redirectToCp").size() == 2; }));
+        QTest::qWait(100);
+        QVERIFY(core.state().page.is<PageKind::Help>());
+        QCOMPARE(core.state().pageSerial, serial);
+        QVERIFY(core.launches->taken().isEmpty());
+    }
+
     // Pages that cannot be shown as rows open in the browser, on the player's web server.
     void toTheBrowser_data()
     {
-        QTest::addColumn<int>("which"); // 0 services that cannot be read, 1 a page without a form
+        // 0 services that cannot be read, 1 a page without a form, 2 services that list none
+        QTest::addColumn<int>("which");
         QTest::addColumn<QString>("link");
         QTest::newRow("services not readable") << 0 << QStringLiteral("http://127.0.0.1/services?noheader=1");
+        QTest::newRow("services listing none") << 2 << QStringLiteral("http://127.0.0.1/services?noheader=1");
         QTest::newRow("a page without a form") << 1 << QStringLiteral("http://127.0.0.1/about?noheader=1");
     }
     void toTheBrowser()
@@ -177,8 +205,12 @@ private Q_SLOTS:
         QFETCH(QString, link);
         PagesCore core;
         core.fake.player.webRoute("GET", "/about", fakeplayer::Reply::html(200, "<p>Made by people.</p>"));
-        QVERIFY(core.openSettings());
         if (which == 0)
+            core.fake.player.route("GET", "/redirectToCp", fakeplayer::Reply::text(503, "busy"));
+        else if (which == 2)
+            core.fake.player.route("GET", "/redirectToCp", fakeplayer::Reply::html(200, "<ul></ul>"));
+        QVERIFY(core.openSettings());
+        if (which != 1)
             core.send(Command::OpenServicesPage{core.player(), false});
         else
             core.send(
