@@ -128,6 +128,13 @@ private Q_SLOTS:
             QTest::qWait(200);
             QCOMPARE(fake->requests("/Settings").size(), reads);
         }
+        // Either way the page goes on following the player: its status moves the sleep row.
+        fake->setStatus(e2e::statusWith("after-write", {{"sleep", "15"}}), "after-write");
+        QVERIFY2(e2e::waitUntil([&] {
+                     const int sleepRow = rowOf(app, QStringLiteral("Sleep timer"));
+                     return sleepRow >= 0 && app.settingRows().at(sleepRow).valueText == u"15 min";
+                 }),
+                 "the sleep row stopped following the player");
     }
 
     // The other pages reached from the settings put their rows up in the same list.
