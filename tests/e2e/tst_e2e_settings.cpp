@@ -37,6 +37,25 @@ QStringList kinds(corvale::AppWindow &app)
     return found;
 }
 
+// Starts the program, adds the fake by its address and waits until it is chosen and its screens
+// are up: the user opens the settings then, not while the first screens are still read.
+bool startChosen(e2e::Harness &h, const fakeplayer::FakePlayer &fake)
+{
+    QString error;
+    if (!h.start(&error)) {
+        qWarning() << error;
+        return false;
+    }
+    const QString address = e2e::addressOf(fake);
+    h.app().addPlayer(address);
+    if (!e2e::waitUntil([&] { return h.chosen() == address; }))
+        return false;
+    const bool shown = e2e::waitUntil(
+        [&] { return h.onCore([](corvale::AppContext &c) { return c.state.topScreen() && c.state.configPlayer; }); });
+    QTest::qWait(200);
+    return shown;
+}
+
 QByteArray sampleSettings()
 {
     QFile file(fakeplayer::FakePlayer::sampleFolder() + QStringLiteral("/Settings.xml"));
@@ -81,16 +100,7 @@ private Q_SLOTS:
             return fakeplayer::Reply::text(200, "");
         });
         e2e::Harness h(m_store.filePath(QStringLiteral("settings-%1").arg(status)));
-        QString error;
-        QVERIFY2(h.start(&error), qPrintable(error));
-        const QString address = e2e::addressOf(*fake);
-        h.app().addPlayer(address);
-        QVERIFY(e2e::waitUntil([&] { return h.chosen() == address; }));
-        // The user opens the settings once the player's screens are up.
-        QVERIFY(e2e::waitUntil([&] {
-            return h.onCore([](corvale::AppContext &c) { return c.state.topScreen() && c.state.configPlayer; });
-        }));
-        QTest::qWait(200);
+        QVERIFY(startChosen(h, *fake));
 
         corvale::AppWindow &app = h.app();
         app.openSettings();
@@ -144,15 +154,7 @@ private Q_SLOTS:
         QVERIFY(fake);
         QVERIFY(fake->listen(QHostAddress::LocalHost, 0, 80));
         e2e::Harness h(m_store.filePath(QStringLiteral("pages")));
-        QString error;
-        QVERIFY2(h.start(&error), qPrintable(error));
-        const QString address = e2e::addressOf(*fake);
-        h.app().addPlayer(address);
-        QVERIFY(e2e::waitUntil([&] { return h.chosen() == address; }));
-        QVERIFY(e2e::waitUntil([&] {
-            return h.onCore([](corvale::AppContext &c) { return c.state.topScreen() && c.state.configPlayer; });
-        }));
-        QTest::qWait(200);
+        QVERIFY(startChosen(h, *fake));
         corvale::AppWindow &app = h.app();
         const auto openFromSettings = [&](const QString &label) {
             app.openSettings();
