@@ -75,20 +75,8 @@ int main(int argc, char **argv)
 {
     // Start again inside a network namespace of our own, with only its loopback up: the port-9
     // listener then belongs to this run alone, and nothing a view might fetch can leave.
-    if (!corvale::test::insideTestNamespace()) {
-        setenv(corvale::test::inNamespaceMark, "1", 1);
-        std::vector<char *> arguments;
-        const QByteArray unshare = corvale::test::unshareArguments().constFirst().toLocal8Bit();
-        arguments.push_back(const_cast<char *>("unshare"));
-        arguments.push_back(const_cast<char *>(unshare.constData()));
-        for (int i = 0; i < argc; ++i)
-            arguments.push_back(argv[i]);
-        arguments.push_back(nullptr);
-        execvp("unshare", arguments.data());
-        return 1; // unshare could not be started
-    }
-    if (std::system("ip link set lo up") != 0)
-        return 1;
+    if (const auto failed = corvale::test::runInOwnNamespace(argc, argv))
+        return *failed;
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "browse_views", QUICK_TEST_SOURCE_DIR, &setup);
 }

@@ -1016,10 +1016,10 @@ void TestCorePages::settingsReloadWithoutAPlayer()
     const PlayerAddress gone(QHostAddress(QStringLiteral("127.0.0.9")), 11000);
     // Nothing is chosen: the reload cannot run, and the page shown counts as reloaded.
     core.serve(Command::OpenSettings{QStringLiteral("audio"), corvale::SettingsOpen::Reload{gone}});
-    QCOMPARE(core.context->settingsOpenSerial, quint64(4));
+    QCOMPARE(core.context->settingsOpenSerial->load(), quint64(4));
     core.context->settingsEditSerial = 5;
     core.serve(Command::OpenSettings{std::nullopt, corvale::SettingsOpen::Root{}});
-    QCOMPARE(core.context->settingsOpenSerial, quint64(4));
+    QCOMPARE(core.context->settingsOpenSerial->load(), quint64(4));
     QVERIFY(core.started.isEmpty());
 }
 

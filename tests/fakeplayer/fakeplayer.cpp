@@ -538,7 +538,7 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
         QStringLiteral("sharecfg.html"),     QStringLiteral("services.html"),   QStringLiteral("Home.xml"),
         QStringLiteral("Sources.xml"),       QStringLiteral("Albums.xml"),      QStringLiteral("Search.xml"),
         QStringLiteral("SearchResults.xml"), QStringLiteral("ContextMenu.xml"), QStringLiteral("DeletePlaylist.xml"),
-        QStringLiteral("Queue.xml")};
+        QStringLiteral("Queue.xml"),         QStringLiteral("wificfg.html")};
     std::map<QString, QByteArray> docs;
     for (const QString &file : names) {
         docs[file] = readSample(folder, file);
@@ -614,6 +614,19 @@ bool FakePlayer::serveSamples(const QString &folder, const QString &name, const 
     });
     webRoute("GET", "/sharecfg", Reply::html(200, docs[QStringLiteral("sharecfg.html")]));
     webRoute("GET", "/services", Reply::html(200, docs[QStringLiteral("services.html")]));
+    // The API port hands the services list through its redirect, as a player does.
+    route("GET", "/redirectToCp", [services = docs[QStringLiteral("services.html")]](const Request &request) {
+        if (request.query(QStringLiteral("href")) == QStringLiteral("/services?noheader=1"))
+            return Reply::html(200, services);
+        return Reply::html(404, "<html><body><h1>404 Not Found</h1></body></html>");
+    });
+    // The Wi-Fi page, and what the player answers when it is sent: a page with a header and no form.
+    webRoute("GET", "/wificfg", Reply::html(200, docs[QStringLiteral("wificfg.html")]));
+    webRoute("POST", "/wificfg",
+             Reply::html(200,
+                         "<html><body><div data-role=\"header\"><div class=\"bs-header-text\">Joining the "
+                         "network &amp; restarting</div></div><p>The player is away for a minute.</p></body></html>"));
+    webRoute("POST", "/sharecfg", Reply::html(200, "<html><body><p>Done.</p></body></html>"));
     return true;
 }
 

@@ -112,7 +112,8 @@ public:
     // /ui/Sources, /ui/Albums (120 rows, albumPart at a time), /ui/Search (results once "expr"
     // is sent), /ui/ContextMenu, the queue screen /ui/Queue (the pane's buttons; its queue
     // builder link turns the mode over), the actions /ui/DeletePlaylist (whose reply asks
-    // first), /Clear and /Add, and /sharecfg and /services on the web listener. `name` replaces the player
+    // first), /Clear and /Add; on the web listener /sharecfg (and its removal), /services and the
+    // Wi-Fi page /wificfg (and what posting it answers). `name` replaces the player
     // name in /SyncStatus and /Status when not empty.
     bool serveSamples(const QString &folder = sampleFolder(), const QString &name = QString(),
                       const QString &mac = QString());

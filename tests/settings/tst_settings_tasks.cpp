@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(core.state().pageSerial, serial);
         QVERIFY(!settingsPage(core.state()));
         if (mode == 2)
-            QCOMPARE(core.context->settingsOpenSerial, core.context->settingsEditSerial);
+            QCOMPARE(core.context->settingsOpenSerial->load(), core.context->settingsEditSerial);
     }
 
     // A level that cannot be read is told in the log and a notice; the page stays.

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
 #include <unistd.h>
 
 namespace corvale::test {
@@ -61,6 +65,30 @@ inline void runInTestNamespace(const QString &slot, const QString &passLine)
     QVERIFY2(finished, qPrintable(output));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
     QVERIFY2(output.contains(passLine), qPrintable(output));
+}
+
+// Starts this whole test program again inside a network namespace of its own, with only its
+// loopback up: its listeners belong to this run alone (port 80 among them) and nothing can
+// leave. Outside, it gives the code to exit with when the program could not be started again
+// (on success it does not return); inside, it brings loopback up and gives none, and the caller
+// goes on to run its tests.
+inline std::optional<int> runInOwnNamespace(int argc, char **argv)
+{
+    if (!insideTestNamespace()) {
+        setenv(inNamespaceMark, "1", 1);
+        std::vector<char *> arguments;
+        const QByteArray unshare = unshareArguments().constFirst().toLocal8Bit();
+        arguments.push_back(const_cast<char *>("unshare"));
+        arguments.push_back(const_cast<char *>(unshare.constData()));
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(argv[i]);
+        arguments.push_back(nullptr);
+        execvp("unshare", arguments.data());
+        return 1; // unshare could not be started
+    }
+    if (std::system("ip link set lo up") != 0)
+        return 1;
+    return std::nullopt;
 }
 
 // Inside the namespace: checks that it is a fresh one (only lo), then brings lo up and makes

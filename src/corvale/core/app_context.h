@@ -18,6 +18,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -115,7 +116,10 @@ public:
     quint64 playerFormSerial = 0;
     quint64 alarmEditSerial = 0;
     quint64 settingsEditSerial = 0;
-    quint64 settingsOpenSerial = 0;
+    // The edit serial of the rows the window shows; while it differs from settingsEditSerial the
+    // next rows replace the shown ones outright. Shared with the publisher's poster, which moves
+    // it on when the window took such rows; the core withdraws a request by storing the edit serial.
+    std::shared_ptr<std::atomic<quint64>> settingsOpenSerial = std::make_shared<std::atomic<quint64>>(0);
     quint64 queueSerial = 0;
     quint64 queueRereadSerial = 0;
     bool pageRefreshRunning = false;

@@ -345,7 +345,7 @@ void openSettings(const AppContextPtr &context, const std::optional<QString> &ke
     }
     // Nothing will be reloaded: the page shown stays what the window may edit.
     if (open.as<SettingsOpen::Reload>())
-        context->settingsOpenSerial = context->settingsEditSerial;
+        context->settingsOpenSerial->store(context->settingsEditSerial);
 }
 
 void openHelp(const AppContextPtr &context)

@@ -136,7 +136,7 @@ bool handleAnswer(const AppContextPtr &context, const PlayerAddress &address, co
         }
     }
     if (const auto *settings = ctx.state.page.as<PageKind::Settings>();
-        settings && settings->player == address && ctx.settingsEditSerial == ctx.settingsOpenSerial)
+        settings && settings->player == address && ctx.settingsEditSerial == ctx.settingsOpenSerial->load())
         ctx.publisher->publishSettings(ctx);
     if (chosen)
         ctx.publisher->publishNowPlaying(ctx);

@@ -39,24 +39,10 @@ QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std:
         context->toast(couldNotStart(answer.error()));
         co_return;
     }
-    // Asked again right before the start, through whoever answered, for the player's own sake.
+    // Asked again right before the start, through whoever answered; the client refuses an
+    // update that runs already or that the player does not offer.
     const bluos::PlayerClient client = answer.value().client;
-    const std::optional<PlayerAddress> follower = answer.value().follower;
-    const auto check = co_await client.upgradeRequest(follower);
-    if (!check) {
-        context->toast(couldNotStart(check.error()));
-        co_return;
-    }
-    if (check.value().inProgress) {
-        context->toast(QStringLiteral("could not start the update: an upgrade is already running on this player"));
-        co_return;
-    }
-    if (!check.value().available) {
-        context->toast(QStringLiteral("could not start the update: the player says it has no upgrade to install"));
-        co_return;
-    }
-    bluos::QueryPairs start = bluos::upgradeQuery(QStringLiteral("this"), follower);
-    const auto started = co_await client.getText(QStringLiteral("/upgrade"), std::move(start), client.limits().upgrade);
+    const auto started = co_await client.startFirmwareUpdate(answer.value().follower);
     bool unsure = false;
     if (!started && started.error().interrupted())
         co_return;

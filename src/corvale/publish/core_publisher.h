@@ -88,7 +88,11 @@ public:
 
     // The context's handle, for the core's tasks that a selection starts (the now-playing
     // artwork refresh and the queue re-read take it). Without it those tasks are not started.
-    void attach(const AppContextPtr &context) { m_context = context; }
+    void attach(const AppContextPtr &context)
+    {
+        m_context = context;
+        m_poster.shareSettingsOpenSerial(context->settingsOpenSerial);
+    }
 
 private:
     ViewPoster m_poster;

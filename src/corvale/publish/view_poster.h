@@ -99,6 +99,12 @@ public:
     void bumpJumpSerial();
     // The edit serial of the rows page the window shows (stored when it replaces the rows).
     quint64 settingsOpenSerial() const { return m_settingsOpenSerial->load(); }
+    // Keeps that serial in the core's own cell from now on, so that both sides see one value.
+    void shareSettingsOpenSerial(std::shared_ptr<std::atomic<quint64>> serial)
+    {
+        QMutexLocker lock(&m_rowsPageLock);
+        m_settingsOpenSerial = std::move(serial);
+    }
 
     // --- Browse page ---
     enum class BrowsePost {

@@ -21,7 +21,7 @@ PageKind::Settings *shownSettings(AppState &state, const PlayerAddress &player, 
 // shown is again what the window may edit.
 void withdrawReplacement(AppContext &context)
 {
-    context.settingsOpenSerial = context.settingsEditSerial;
+    context.settingsOpenSerial->store(context.settingsEditSerial);
 }
 
 // Puts a settings level on the page as `open` says; false when the page has moved on.

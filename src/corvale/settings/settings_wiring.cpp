@@ -13,7 +13,7 @@ void installSettingsTasks(CoreHooks &hooks)
     PageTasks &tasks = hooks.tasks;
     tasks.readSettings = [](AppContextPtr context, bluos::PlayerClient client, std::optional<QString> key,
                             SettingsOpen open, quint64 epoch, PlayerAddress target) {
-        readSettings(std::move(context), std::move(client), std::move(key), std::move(open), epoch, target);
+        readSettings(std::move(context), std::move(client), std::move(key), open, epoch, target);
     };
     tasks.writeSettingJson = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, QString value,
                                 bluos::Setting setting, std::optional<QString> levelKey, PlayerAddress player) {
