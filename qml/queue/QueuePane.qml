@@ -109,6 +109,15 @@ Item {
         pane.keepKeyboard();
     }
 
+    // A question asked about one player's queue is not answered for another's: the core checks the
+    // player too, but the new player's screen may offer the same number under the same caption.
+    onPlayerAddressChanged: {
+        if (pane.confirmIndex < 0)
+            return;
+        pane.confirmIndex = -1;
+        pane.keepKeyboard();
+    }
+
     // Moves on every change of either action model.
     readonly property string actionsRevision: App.queueActions.revision + "/" + App.queueMoreActions.revision
     onActionsRevisionChanged: keepConfirmation()

@@ -364,7 +364,7 @@ private Q_SLOTS:
             status.pid = quint32(pid);
         status.song = 2;
         status.state = state;
-        status.quality = QStringLiteral("HR");
+        status.quality = QStringLiteral(" hd "); // as the player names it
         if (!stream.isEmpty())
             status.streamUrl = stream;
         QueueInput input{player, &list, 5u, 4, &status, {}, false};

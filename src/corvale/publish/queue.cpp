@@ -181,7 +181,9 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
         refresh = true;
     }
 
-    const QString playingGrade = reportedGrade && input.status->quality ? input.status->quality->trimmed() : QString();
+    // The player's own name for what it decodes ("hd", "cd", "320000") gets the same short mark as
+    // every other row, or the current row alone would read "cd" among rows reading "CD".
+    const QString playingGrade = reportedGrade && input.status->quality ? qualityBadge(*input.status->quality) : QString();
     const RowWindow window = thumbnailWindow(int(songs.size()), current);
     QStringList wanted;
     QStringList fetch;

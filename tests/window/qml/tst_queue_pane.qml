@@ -284,6 +284,20 @@ WindowTestCase {
         compare(calls(), ["queueRowAction(3)"]);
     }
 
+    // Another player chosen while the question is open: the question goes, though the new player
+    // offers the same action under the same number.
+    function test_anotherPlayerDropsTheQuestion() {
+        Recorder.setPlayers(2, true, false);
+        App.selectedPlayer = 0;
+        fillActions();
+        press(button(1), "click");
+        verify(item("confirmLine") !== null);
+        App.selectedPlayer = 1;
+        tryCompare(pane(), "confirmIndex", -1);
+        compare(item("confirmLine"), null);
+        compare(calls(), []);
+    }
+
     // The question dropped while its button had the keyboard: the keyboard goes home.
     function test_droppedQuestionGivesTheKeyboardBack() {
         fillActions();
