@@ -1,8 +1,8 @@
 .pragma library
+.import "../widgets/drag.js" as Cards
 
-// The arithmetic of moving a queue row by dragging it, apart from the view so every edge can be
-// checked with plain numbers. Indices are positions in the queue's rows; lengths are logical
-// pixels, travel downward positive.
+// Moving a queue row by dragging it: the card arithmetic every reorderable list shares, with the
+// queue's own lengths. Indices are positions in the queue's rows; travel downward is positive.
 
 // One place in the queue: the height of a row's track part, whatever band sits above it.
 const step = 52;
@@ -11,30 +11,16 @@ const threshold = 6;
 
 // Whether a press that has travelled `dy` has become a drag.
 function startsDrag(dy) {
-    return Math.abs(dy) > threshold;
-}
-
-// `value` rounded to a whole number, halves away from zero (JavaScript rounds -0.5 up).
-function roundAway(value) {
-    return value < 0 ? -Math.round(-value) : Math.round(value);
+    return Cards.passesThreshold(dy, threshold);
 }
 
 // Where the row taken from `from` lands after `travel`, kept inside a queue of `count` rows.
 function target(from, travel, count) {
-    const place = from + roundAway(travel / step);
-    return Math.max(0, Math.min(place, count - 1));
+    return Cards.target(from, travel, step, count);
 }
 
 // How far the track part of the row at `index` stands off its place while the row at `from`
 // would land at `to`: the dragged row follows the pointer, the rows it passed step aside.
 function shift(index, from, to) {
-    if (from < 0)
-        return 0;
-    if (index === from)
-        return (to - from) * step;
-    if (from < index && index <= to)
-        return -step;
-    if (to <= index && index < from)
-        return step;
-    return 0;
+    return Cards.offset(index, from, to, step);
 }

@@ -5,11 +5,11 @@
 // `pitch` is the distance from one card's top to the next one's.
 
 // A press turns into a drag only once the pointer has travelled more than this far vertically,
-// so a shaky click is still a click.
+// so a shaky click is still a click. A list may ask for its own distance (`limit`).
 const threshold = 4;
 
-function passesThreshold(dy) {
-    return Math.abs(dy) > threshold;
+function passesThreshold(dy, limit = threshold) {
+    return Math.abs(dy) > limit;
 }
 
 // Nearest whole number, halves away from zero (Math.round takes -2.5 to -2).
