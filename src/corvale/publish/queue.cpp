@@ -183,7 +183,8 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
 
     // The player's own name for what it decodes ("hd", "cd", "320000") gets the same short mark as
     // every other row, or the current row alone would read "cd" among rows reading "CD".
-    const QString playingGrade = reportedGrade && input.status->quality ? qualityBadge(*input.status->quality) : QString();
+    const QString playingGrade =
+        reportedGrade && input.status->quality ? qualityBadge(*input.status->quality) : QString();
     const RowWindow window = thumbnailWindow(int(songs.size()), current);
     QStringList wanted;
     QStringList fetch;
