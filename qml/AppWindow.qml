@@ -130,11 +130,21 @@ Window {
     }
 
     function toggleQueue() {
-        if (queueFocusHeld) {
+        // The pane goes with whatever of it holds the keyboard (its name field or a button); the
+        // window's key scope takes it first, or it would be left nowhere.
+        if (queueFocusHeld || (queueOpen && holdsKeyboard(queuePane.item))) {
             keys.forceActiveFocus(Qt.OtherFocusReason);
             queueFocusHeld = false;
         }
         queueOpen = !queueOpen;
+    }
+
+    function holdsKeyboard(item) {
+        for (let at = root.activeFocusItem; at !== null; at = at.parent) {
+            if (at === item)
+                return true;
+        }
+        return false;
     }
 
     function openPlayers() {
@@ -538,6 +548,7 @@ Window {
                 clip: true
 
                 Loader {
+                    id: queuePane
                     width: root.queueWidth
                     height: parent.height
                     active: root.queueOpen

@@ -547,6 +547,17 @@ WindowTestCase {
         compare(calls(), [], "nothing was sent");
     }
 
+    // A button of the pane holds the keyboard when the pane goes: the window's key scope takes it.
+    function test_hidingThePaneWithAButtonFocused() {
+        fillActions();
+        button(2).takeFocus();
+        verify(win.holdsKeyboard(button(2)), "the button holds the keyboard");
+        win.toggleQueue();
+        compare(pane(), null);
+        compare(win.activeFocusItem, keysItem());
+        compare(calls(), []);
+    }
+
     // ---- Frame ----
 
     function test_frame() {
