@@ -45,6 +45,8 @@ std::optional<bluos::ScreenAction> briefInfoAction(const bluos::Screen &menu)
 QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client, PlayerAddress player, quint64 epoch,
                               quint64 sourcesGeneration, bool changed)
 {
+    // The page shown as the reads begin: a page opened while they run stays when they land.
+    const quint64 pageSerial = context->state.pageSerial;
     auto read = co_await client.getConfiguration();
     if (!read) {
         if (read.error().interrupted())
@@ -102,9 +104,9 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         ctx.hooks.queueReread(context, player);
     if (!shown) {
         // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
-        OpenMode home = OpenMode::Home{};
+        OpenMode home = OpenMode::Home{pageSerial};
         if (changed)
-            home = OpenMode::HomeQuiet{};
+            home = OpenMode::HomeQuiet{pageSerial};
         co_await openPage(context, player, homePath, std::move(home));
     }
 }
