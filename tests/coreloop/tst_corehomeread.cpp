@@ -4,6 +4,7 @@
 // meanwhile the home screen is shown as soon as it is read.
 #include "browse/browse_harness.h"
 
+#include "corvale/browse/menu_tasks.h"
 #include "corvale/settings/settings_wiring.h"
 
 #include <QFile>
@@ -52,6 +53,7 @@ private slots:
     void pageOpenedMeanwhileStays();
     void chosenPlayersHomeShows_data();
     void chosenPlayersHomeShows();
+    void wayBackNotTakenFromAPageOpenedDuringTheRead();
 };
 
 void TestCoreHomeRead::pageOpenedMeanwhileStays_data()
@@ -173,6 +175,27 @@ void TestCoreHomeRead::chosenPlayersHomeShows()
     QTRY_COMPARE(core.state().screensPlayer, std::optional<PlayerAddress>(other.address()));
     QTRY_COMPARE(core.topPath(), QStringLiteral("/ui/Home"));
     QCOMPARE(core.state().screenStack.size(), qsizetype(1));
+}
+
+void TestCoreHomeRead::wayBackNotTakenFromAPageOpenedDuringTheRead()
+{
+    BrowseCore core;
+    QVERIFY(core.adopt());
+    holdSample(core.fake.player, "/ui/Configuration", QStringLiteral("Configuration.xml"));
+    const bluos::PlayerClient client = *corvale::playerClient(*core.context, core.player());
+    auto read = corvale::browse::readSources(core.context, client, core.player(), core.context->selectionEpoch,
+                                             ++core.state().sourcesGeneration, false);
+    QTRY_COMPARE(core.fake.player.heldCount(), 1);
+    // The user opens a page while the configuration is read, and a quiet home screen lands under
+    // it, arming the way back for that page.
+    core.state().setPage(PageKind::Help{});
+    core.state().browseReturn = {true, core.state().listSerial, core.context->selectionEpoch, core.state().pageSerial};
+    const quint64 serial = core.state().pageSerial;
+    core.fake.player.release();
+    QVERIFY(core.run(std::move(read)));
+    QCOMPARE(core.asked(), (QList<QByteArray>{"/ui/Configuration", "/ui/Sources"}));
+    QVERIFY(core.state().page.is<PageKind::Help>());
+    QCOMPARE(core.state().pageSerial, serial);
 }
 
 QTEST_GUILESS_MAIN(TestCoreHomeRead)

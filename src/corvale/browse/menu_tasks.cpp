@@ -89,7 +89,9 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
     const bool waitRecorded = state.screensStatus != screensNoAnswer || state.navSourcesGeneration.has_value();
     state.screensStatus = screensNoAnswer;
     state.navSourcesGeneration.reset();
-    if (shown && !changed && browseReturnHolds(state, epoch) && !state.page.is<PageKind::Browse>()) {
+    // The way back leads only from the page these reads began under, not from one opened since.
+    if (shown && !changed && state.pageSerial == pageSerial && browseReturnHolds(state, epoch)
+        && !state.page.is<PageKind::Browse>()) {
         state.setPage(PageKind::Browse{});
         state.browseReturn.armed = false;
         ctx.publisher->publishNav(ctx);
