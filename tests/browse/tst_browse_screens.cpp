@@ -99,45 +99,61 @@ void TestBrowseScreens::openModes_data()
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<int>("pageAfter");
     QTest::addColumn<bool>("armedAfter");
+    // For the home modes: the read began under an earlier page, so the user opened this one since.
+    QTest::addColumn<bool>("openedSince");
 
     const QString home = QStringLiteral("/ui/Home");
     const QStringList ab{QStringLiteral("/a"), QStringLiteral("/b")};
     QTest::newRow("root clears") << ab << false << 1 << false << OpenMode(OpenMode::Root{}) << QStringList{home} << 0
-                                 << false;
+                                 << false << false;
     QTest::newRow("push") << ab << false << 0 << false << OpenMode(OpenMode::Push{}) << QStringList{"/a", "/b", home}
-                          << 0 << false;
+                          << 0 << false << false;
     QTest::newRow("search result on plain top goes on top")
         << ab << false << 0 << false << OpenMode(OpenMode::SearchResult{QStringLiteral("x")})
-        << QStringList{"/a", "/b", home + "|x"} << 0 << false;
+        << QStringList{"/a", "/b", home + "|x"} << 0 << false << false;
     QTest::newRow("search result replaces results")
         << QStringList{"/a", "/r|old"} << false << 0 << false << OpenMode(OpenMode::SearchResult{QStringLiteral("new")})
-        << QStringList{"/a", home + "|new"} << 0 << false;
+        << QStringList{"/a", home + "|new"} << 0 << false << false;
     QTest::newRow("replace top carries its text")
         << ab << false << 0 << false << OpenMode(OpenMode::ReplaceTop{QStringLiteral("kept")})
-        << QStringList{"/a", home + "|kept"} << 0 << false;
+        << QStringList{"/a", home + "|kept"} << 0 << false << false;
     QTest::newRow("refresh of the top") << QStringList{"/a", home + "|t"} << false << 1 << false
                                         << OpenMode(OpenMode::Refresh{home, QStringLiteral("t")})
-                                        << QStringList{"/a", home + "|t"} << 1 << false;
+                                        << QStringList{"/a", home + "|t"} << 1 << false << false;
     QTest::newRow("refresh after moving on is dropped")
-        << ab << false << 0 << false << OpenMode(OpenMode::Refresh{home, std::nullopt}) << ab << 0 << false;
+        << ab << false << 0 << false << OpenMode(OpenMode::Refresh{home, std::nullopt}) << ab << 0 << false << false;
     QTest::newRow("refresh keeps an armed way back")
         << QStringList{home} << false << 1 << true << OpenMode(OpenMode::Refresh{home, std::nullopt})
-        << QStringList{home} << 1 << true;
+        << QStringList{home} << 1 << true << false;
     QTest::newRow("refresh on another player's matching top takes the stack")
         << QStringList{"/x", home} << true << 0 << false << OpenMode(OpenMode::Refresh{home, std::nullopt})
-        << QStringList{home} << 0 << false;
+        << QStringList{home} << 0 << false << false;
     QTest::newRow("home kept when shown")
-        << ab << false << 0 << false << OpenMode(OpenMode::Home{}) << ab << 0 << false;
+        << ab << false << 0 << false << OpenMode(OpenMode::Home{}) << ab << 0 << false << false;
     QTest::newRow("home brings back browsing through an armed way back")
-        << ab << false << 1 << true << OpenMode(OpenMode::Home{}) << ab << 0 << false;
+        << ab << false << 1 << true << OpenMode(OpenMode::Home{}) << ab << 0 << false << false;
     QTest::newRow("quiet home kept when shown, page left")
-        << ab << false << 1 << true << OpenMode(OpenMode::HomeQuiet{}) << ab << 1 << true;
+        << ab << false << 1 << true << OpenMode(OpenMode::HomeQuiet{}) << ab << 1 << true << false;
     QTest::newRow("home over another player's screens")
-        << ab << true << 1 << false << OpenMode(OpenMode::Home{}) << QStringList{home} << 0 << false;
+        << ab << true << 1 << false << OpenMode(OpenMode::Home{}) << QStringList{home} << 0 << false << false;
     QTest::newRow("quiet home while elsewhere arms the way back")
-        << QStringList{} << false << 1 << false << OpenMode(OpenMode::HomeQuiet{}) << QStringList{home} << 1 << true;
+        << QStringList{} << false << 1 << false << OpenMode(OpenMode::HomeQuiet{}) << QStringList{home} << 1 << true
+        << false;
     QTest::newRow("quiet home while browsing arms nothing")
-        << QStringList{} << false << 0 << false << OpenMode(OpenMode::HomeQuiet{}) << QStringList{home} << 0 << false;
+        << QStringList{} << false << 0 << false << OpenMode(OpenMode::HomeQuiet{}) << QStringList{home} << 0 << false
+        << false;
+    QTest::newRow("home keeps a page opened since the read began")
+        << QStringList{} << false << 1 << false << OpenMode(OpenMode::Home{}) << QStringList{home} << 1 << false
+        << true;
+    QTest::newRow("home over another player's screens keeps a page opened since")
+        << ab << true << 1 << false << OpenMode(OpenMode::Home{}) << QStringList{home} << 1 << false << true;
+    QTest::newRow("home while browsing again after a page opened since")
+        << ab << true << 0 << false << OpenMode(OpenMode::Home{}) << QStringList{home} << 0 << false << true;
+    QTest::newRow("home kept when shown: an armed way back leads nowhere from a page opened since")
+        << ab << false << 1 << true << OpenMode(OpenMode::Home{}) << ab << 1 << true << true;
+    QTest::newRow("quiet home arms nothing from a page opened since")
+        << QStringList{} << false << 1 << false << OpenMode(OpenMode::HomeQuiet{}) << QStringList{home} << 1 << false
+        << true;
 }
 
 void TestBrowseScreens::openModes()
@@ -150,6 +166,7 @@ void TestBrowseScreens::openModes()
     QFETCH(QStringList, after);
     QFETCH(int, pageAfter);
     QFETCH(bool, armedAfter);
+    QFETCH(bool, openedSince);
 
     BrowseCore core;
     QVERIFY(core.adopt());
@@ -160,6 +177,12 @@ void TestBrowseScreens::openModes()
         state.setPage(PageKind::Settings{core.player()});
     state.browseReturn = {returnArmed, state.listSerial, core.context->selectionEpoch, state.pageSerial};
     const int published = core.publisher->page;
+    // The page serial the home read began under: the one now, or the one before the page shown.
+    const quint64 begun = state.pageSerial - (openedSince ? 1 : 0);
+    if (auto *home = std::get_if<OpenMode::Home>(&mode.value))
+        home->pageSerial = begun;
+    if (auto *quiet = std::get_if<OpenMode::HomeQuiet>(&mode.value))
+        quiet->pageSerial = begun;
 
     QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Home"), mode)));
     QCOMPARE(stackOf(state), after);

@@ -37,8 +37,8 @@ QStringList kinds(corvale::AppWindow &app)
     return found;
 }
 
-// Starts the program, adds the fake by its address and waits until it is chosen and its screens
-// are up: the user opens the settings then, not while the first screens are still read.
+// Starts the program, adds the fake by its address and waits until it is chosen; its first
+// screens may still be on their way when the test opens a page.
 bool startChosen(e2e::Harness &h, const fakeplayer::FakePlayer &fake)
 {
     QString error;
@@ -48,12 +48,7 @@ bool startChosen(e2e::Harness &h, const fakeplayer::FakePlayer &fake)
     }
     const QString address = e2e::addressOf(fake);
     h.app().addPlayer(address);
-    if (!e2e::waitUntil([&] { return h.chosen() == address; }))
-        return false;
-    const bool shown = e2e::waitUntil(
-        [&] { return h.onCore([](corvale::AppContext &c) { return c.state.topScreen() && c.state.configPlayer; }); });
-    QTest::qWait(200);
-    return shown;
+    return e2e::waitUntil([&] { return h.chosen() == address; });
 }
 
 QByteArray sampleSettings()

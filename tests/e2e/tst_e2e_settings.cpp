@@ -87,7 +87,6 @@ private Q_SLOTS:
         h.app().addPlayer(address);
         QVERIFY2(e2e::waitUntil([&] { return h.chosen() == address; }), "the player was not chosen");
         QVERIFY2(h.windowFollowsCore(), "the program runs with the silent publisher");
-        QVERIFY(e2e::waitUntil([&] { return h.chosenRow().freshStatus; }));
 
         h.app().openSettings();
         // Looked up afresh each time: the page may come back in a new list.

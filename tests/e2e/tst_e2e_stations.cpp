@@ -58,8 +58,7 @@ QList<QQuickItem *> rowsOf(QQuickItem *view, const QString &name)
 }
 
 // Waits until the player has been asked for no screen for a while: the program reads the
-// configuration, the sources and the first screen in more than one round after a player is chosen,
-// and a later round republishes the page it lands on.
+// configuration, the sources and the first screen in more than one round after a player is chosen.
 bool screensSettled(const fakeplayer::FakePlayer &fake)
 {
     const auto screenCount = [&] {
@@ -117,7 +116,6 @@ private Q_SLOTS:
             e2e::Harness h(folder);
             QVERIFY2(h.start(&error), qPrintable(error));
             QVERIFY(h.addPlaying(*fake));
-            QVERIFY(screensSettled(*fake));
             h.window()->requestActivate();
             QVERIFY(h.click(QStringLiteral("navStations")));
             QVERIFY(e2e::waitUntil([&] { return h.item(QStringLiteral("StationsPageTree")) != nullptr; }));
@@ -143,7 +141,6 @@ private Q_SLOTS:
             e2e::Harness h(folder);
             QVERIFY2(h.start(&error), qPrintable(error));
             QVERIFY(h.addPlaying(*fake));
-            QVERIFY(screensSettled(*fake));
             h.app().openStations();
             QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }),
                      "the station is gone after a restart");

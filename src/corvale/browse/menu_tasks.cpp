@@ -45,6 +45,8 @@ std::optional<bluos::ScreenAction> briefInfoAction(const bluos::Screen &menu)
 QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client, PlayerAddress player, quint64 epoch,
                               quint64 sourcesGeneration, bool changed)
 {
+    // The page shown as the reads begin: a page opened while they run stays when they land.
+    const quint64 pageSerial = context->state.pageSerial;
     auto read = co_await client.getConfiguration();
     if (!read) {
         if (read.error().interrupted())
@@ -87,7 +89,9 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
     const bool waitRecorded = state.screensStatus != screensNoAnswer || state.navSourcesGeneration.has_value();
     state.screensStatus = screensNoAnswer;
     state.navSourcesGeneration.reset();
-    if (shown && !changed && browseReturnHolds(state, epoch) && !state.page.is<PageKind::Browse>()) {
+    // The way back leads only from the page these reads began under, not from one opened since.
+    if (shown && !changed && state.pageSerial == pageSerial && browseReturnHolds(state, epoch)
+        && !state.page.is<PageKind::Browse>()) {
         state.setPage(PageKind::Browse{});
         state.browseReturn.armed = false;
         ctx.publisher->publishNav(ctx);
@@ -102,9 +106,9 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         ctx.hooks.queueReread(context, player);
     if (!shown) {
         // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
-        OpenMode home = OpenMode::Home{};
+        OpenMode home = OpenMode::Home{pageSerial};
         if (changed)
-            home = OpenMode::HomeQuiet{};
+            home = OpenMode::HomeQuiet{pageSerial};
         co_await openPage(context, player, homePath, std::move(home));
     }
 }

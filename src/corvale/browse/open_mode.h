@@ -14,10 +14,16 @@ struct OpenMode {
     // Clears the stack, then pushes.
     struct Root {};
     // The home screen after the sources were read: kept as it is when this player's screens are
-    // already shown; otherwise clears and pushes. Brings back the Browse page.
-    struct Home {};
-    // As Home, but leaves the page as it is and arms the way back to browsing.
-    struct HomeQuiet {};
+    // already shown; otherwise clears and pushes. Brings back the Browse page, unless the user
+    // has opened a page since the read began (`pageSerial` has moved on): that page stays.
+    struct Home {
+        quint64 pageSerial = 0; // AppState::pageSerial when the read for it began
+    };
+    // As Home, but leaves the page as it is and arms the way back to browsing, unless the user
+    // has opened that page since the read began.
+    struct HomeQuiet {
+        quint64 pageSerial = 0;
+    };
     struct Push {};
     // A search's results: they replace results on top (a top carrying a text), else go on top.
     struct SearchResult {
@@ -49,6 +55,9 @@ struct OpenMode {
         return std::get_if<T>(&value);
     }
     bool home() const { return is<Home>() || is<HomeQuiet>(); }
+    // For the home modes: the page shown now is not the one the read began under, so it is a
+    // page the user opened meanwhile, which the home screen must not replace.
+    bool pageOpenedSince(quint64 pageSerial) const;
     // The text the pushed entry carries.
     std::optional<QString> carriedText() const;
 

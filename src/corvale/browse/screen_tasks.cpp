@@ -50,6 +50,15 @@ std::optional<QString> OpenMode::carriedText() const
     return std::nullopt;
 }
 
+bool OpenMode::pageOpenedSince(quint64 pageSerial) const
+{
+    if (const auto *home = as<Home>())
+        return home->pageSerial != pageSerial;
+    if (const auto *quiet = as<HomeQuiet>())
+        return quiet->pageSerial != pageSerial;
+    return false;
+}
+
 OpenMode openModeOf(Placement placement)
 {
     switch (placement) {
@@ -130,9 +139,11 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
         co_return;
 
     AppState &state = ctx.state;
+    const bool pageKept = mode.pageOpenedSince(state.pageSerial);
     if (mode.home() && state.screensPlayer == player && !state.screenStack.isEmpty()) {
         // The player's screens are shown already: the user may be deep in them.
-        if (mode.is<OpenMode::Home>() && browseReturnHolds(state, epoch) && !state.page.is<PageKind::Browse>()) {
+        if (mode.is<OpenMode::Home>() && !pageKept && browseReturnHolds(state, epoch)
+            && !state.page.is<PageKind::Browse>()) {
             state.setPage(PageKind::Browse{});
             state.browseReturn.armed = false;
             ctx.publisher->publishPage(ctx);
@@ -143,7 +154,7 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
         // The user has moved on from the screen that was read again.
         if (state.screenStack.isEmpty() || state.screenStack.constLast().path != refresh->path)
             co_return;
-    } else if (!mode.is<OpenMode::HomeQuiet>()) {
+    } else if (!mode.is<OpenMode::HomeQuiet>() && !pageKept) {
         state.setPage(PageKind::Browse{});
     }
     const bool browsing = state.page.is<PageKind::Browse>();
@@ -172,8 +183,9 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
     entry.carriedText = mode.carriedText();
     state.pushScreen(std::move(entry));
     state.listSerial = opened + 1;
+    // A page the user opened while the home screen was read is theirs: nothing returns from it.
     state.browseReturn.armed =
-        (mode.is<OpenMode::HomeQuiet>() && !browsing) || (mode.is<OpenMode::Refresh>() && returnHeld);
+        (mode.is<OpenMode::HomeQuiet>() && !browsing && !pageKept) || (mode.is<OpenMode::Refresh>() && returnHeld);
     state.browseReturn.listSerial = state.listSerial;
     state.browseReturn.selectionEpoch = epoch;
     state.browseReturn.pageSerial = state.pageSerial;
