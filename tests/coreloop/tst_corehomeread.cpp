@@ -7,7 +7,6 @@
 #include "corvale/browse/menu_tasks.h"
 #include "corvale/settings/settings_wiring.h"
 
-#include <QFile>
 
 using namespace browsetest;
 using corvale::Command;
@@ -17,10 +16,10 @@ using corvale::PlayerAddress;
 namespace {
 QByteArray sample(const QString &name)
 {
-    QFile file(fakeplayer::FakePlayer::sampleFolder() + u'/' + name);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray document = fakeplayer::FakePlayer::sample(name);
+    if (document.isEmpty())
         qFatal("no sample %s", qPrintable(name));
-    return file.readAll();
+    return document;
 }
 
 // The route of a sample screen or document, answered only at FakePlayer::release().

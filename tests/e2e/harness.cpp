@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QRegularExpression>
@@ -48,10 +47,10 @@ QString addressOf(const fakeplayer::FakePlayer &fake)
 
 QByteArray statusWith(const QByteArray &etag, const QList<std::pair<QByteArray, QByteArray>> &fields)
 {
-    QFile file(QDir(fakeplayer::FakePlayer::sampleFolder()).filePath(QStringLiteral("Status.xml")));
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray sample = fakeplayer::FakePlayer::sample(QStringLiteral("Status.xml"));
+    if (sample.isEmpty())
         return {};
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(sample);
     text.replace(QRegularExpression(QStringLiteral("etag=\"[^\"]*\"")),
                  QStringLiteral("etag=\"%1\"").arg(QString::fromLatin1(etag)));
     for (const auto &[name, value] : fields) {

@@ -53,8 +53,7 @@ bool startChosen(e2e::Harness &h, const fakeplayer::FakePlayer &fake)
 
 QByteArray sampleSettings()
 {
-    QFile file(fakeplayer::FakePlayer::sampleFolder() + QStringLiteral("/Settings.xml"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return fakeplayer::FakePlayer::sample(QStringLiteral("Settings.xml"));
 }
 
 } // namespace

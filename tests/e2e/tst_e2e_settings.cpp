@@ -6,7 +6,6 @@
 #include "e2e/harness.h"
 
 #include <QDir>
-#include <QFile>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,9 +61,8 @@ private Q_SLOTS:
     {
         const auto fake = e2e::startFake(QStringLiteral("Living Room"));
         QVERIFY(fake);
-        QFile sampleFile(QDir(fakeplayer::FakePlayer::sampleFolder()).filePath(QStringLiteral("Settings.xml")));
-        QVERIFY(sampleFile.open(QIODevice::ReadOnly));
-        const QByteArray sample = sampleFile.readAll();
+        const QByteArray sample = fakeplayer::FakePlayer::sample(QStringLiteral("Settings.xml"));
+        QVERIFY(!sample.isEmpty());
         QVERIFY2(sample.contains("displayName=\"Crossfade\" value=\"0\""), "the sample's crossfade switch moved");
         // What the player holds; the fake answers on this thread, so the routes share it plainly.
         auto crossfade = std::make_shared<QByteArray>("0");

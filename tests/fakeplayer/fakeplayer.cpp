@@ -474,6 +474,11 @@ QByteArray xmlEscaped(const QString &text)
 
 } // namespace
 
+QByteArray FakePlayer::sample(const QString &name)
+{
+    return readSample(sampleFolder(), name);
+}
+
 void FakePlayer::serveScreenSamples(const std::map<QString, QByteArray> &docs)
 {
     route("GET", "/ui/Home", Reply::xml(docs.at(QStringLiteral("Home.xml"))));

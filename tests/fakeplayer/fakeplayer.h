@@ -119,6 +119,8 @@ public:
                       const QString &mac = QString());
     // $TESTDATA/fakeplayer, else the folder compiled in.
     static QString sampleFolder();
+    // The sample document `name` of that folder, empty when there is none.
+    static QByteArray sample(const QString &name);
     // The rows of one part of /ui/Albums.
     static constexpr qsizetype albumPart = 50;
 

@@ -38,8 +38,7 @@ QString value(const Pairs &pairs, const QString &name)
 // The fake's alarm list, except that a switch-off (id and enable only) gets `offStatus`.
 void routeAlarms(fakeplayer::FakePlayer &fake, int offStatus)
 {
-    QFile file(fakeplayer::FakePlayer::sampleFolder() + QStringLiteral("/Alarms.xml"));
-    const QByteArray list = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray list = fakeplayer::FakePlayer::sample(QStringLiteral("Alarms.xml"));
     fake.route("GET", "/Alarms", [list, offStatus](const fakeplayer::Request &request) {
         const bool switchOff = request.queryPairs().size() == 2 && request.query(QStringLiteral("enable"));
         if (switchOff && offStatus != 200)

@@ -175,9 +175,7 @@ private Q_SLOTS:
         held.hold = true;
         core.fake.player.route("GET", "/Settings", [held](const fakeplayer::Request &) {
             fakeplayer::Reply reply = held;
-            QFile file(fakeplayer::FakePlayer::sampleFolder() + QStringLiteral("/Settings.xml"));
-            if (file.open(QIODevice::ReadOnly))
-                reply.body = file.readAll();
+            reply.body = fakeplayer::FakePlayer::sample(QStringLiteral("Settings.xml"));
             return reply;
         });
         core.forget();
