@@ -7,7 +7,6 @@
 #include "corvale/browse/menu_tasks.h"
 #include "corvale/settings/settings_wiring.h"
 
-
 using namespace browsetest;
 using corvale::Command;
 using corvale::PageKind;
