@@ -231,6 +231,15 @@ private Q_SLOTS:
             QStringList({QStringLiteral("Play now"), QStringLiteral("Add to the queue"),
                          QStringLiteral("Technical information"), QStringLiteral("Go to the artist")}),
             5000);
+        // Every entry has its icon: the one its words name, else the generic one.
+        for (QQuickItem *entry : e2e::Harness::find(menu, QStringLiteral("rows"))->childItems()) {
+            if (entry->objectName() != QLatin1String("TrackMenuRowTree"))
+                continue;
+            const QString label = entry->property("label").toString();
+            QVERIFY2(!entry->property("icon").toUrl().isEmpty(), qPrintable(label));
+            QQuickItem *icon = e2e::Harness::find(entry, QStringLiteral("icon"));
+            QVERIFY2(icon && e2e::waitUntil([&] { return icon->property("drawn").toBool(); }, 3s), qPrintable(label));
+        }
         const QString header = e2e::Harness::find(menu, QStringLiteral("subtitle"))->property("text").toString() + u'|'
             + e2e::Harness::find(menu, QStringLiteral("TrackMenuTextTree"))->property("text").toString();
         QVERIFY2(header.contains(QStringLiteral("Kind of Blue")) && header.contains(QStringLiteral("Miles Davis")),
