@@ -13,6 +13,7 @@
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <functional>
 #include <memory>
@@ -84,24 +85,32 @@ void clickAt(QWindow *window, QPointF at, int stamp)
     qt_handleMouseEvent(window, at, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp + 30);
 }
 
-// A double click as a hand makes it: a click, the window left to show what it did (until
-// `shown` holds, when given), and a second click at the same place, stamped with the time that
-// really passed in between (which is what the desktop tells a double click by). The first click
-// pairs with no earlier one, and QTest's next click pairs with neither.
-void doubleClick(QWindow *window, QPointF at, const std::function<bool()> &shown = {})
+// Quick clicks as a hand makes them: a click, the window left to show what it did (until `shown`
+// holds, when given), and the next click at the same place, stamped with the time that really
+// passed in between (which is what the desktop tells a double click by). The first click pairs
+// with no earlier one, and QTest's next click pairs with none of them.
+void quickClicks(QWindow *window, QPointF at, int count, const std::function<bool()> &shown = {})
 {
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     const int start = QTest::lastMouseTimestamp + interval + 1;
     QElapsedTimer clock;
     clock.start();
     clickAt(window, at, start);
-    if (shown)
-        QVERIFY2(e2e::waitUntil(shown, std::chrono::milliseconds(interval / 2)), "the first click showed nothing");
-    QTest::qWait(100);
-    const int second = start + int(clock.elapsed());
-    QVERIFY2(second - start < interval, "the machine took longer than a double click between the two clicks");
-    clickAt(window, at, second);
-    QTest::lastMouseTimestamp = second + 30 + interval + 1;
+    int last = start;
+    for (int click = 1; click < count; ++click) {
+        if (shown && click == 1)
+            QVERIFY2(e2e::waitUntil(shown, std::chrono::milliseconds(interval / 2)), "the first click showed nothing");
+        QTest::qWait(100);
+        last = start + int(clock.elapsed());
+        QVERIFY2(last - start < interval, "the machine took longer than a double click between the clicks");
+        clickAt(window, at, last);
+    }
+    QTest::lastMouseTimestamp = last + 30 + interval + 1;
+}
+
+void doubleClick(QWindow *window, QPointF at, const std::function<bool()> &shown = {})
+{
+    quickClicks(window, at, 2, shown);
 }
 
 QRectF boxOf(const QQuickItem *item)
@@ -142,6 +151,9 @@ private:
 
     e2e::Harness &h() const { return *m_run.harness; }
     QQuickWindow *window() const { return h().window(); }
+
+    // Waits until the window's layouts have placed what changed.
+    void settle() const { QVERIFY(QQuickTest::qWaitForPolish(window())); }
 
     int asked(const char *path, const QByteArray &part = {}) const
     {
@@ -205,11 +217,12 @@ private Q_SLOTS:
         // single click, read, and cancelled.
         QVERIFY(h().click(QStringLiteral("action0")));
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("confirmButton")) != nullptr; }));
-        QTest::qWait(100); // placed by the pane's layout
+        settle();
         const QRectF answerBox = boxOf(h().item(QStringLiteral("confirmButton")));
         e2e::readQuestion();
         QVERIFY(h().click(QStringLiteral("confirmCancel")));
         QVERIFY(e2e::waitUntil([&] { return (clear = actionButton(QStringLiteral("Clear"))) != nullptr; }));
+        settle();
         const QRectF under = boxOf(clear).intersected(answerBox);
         QVERIFY2(!under.isEmpty(), "the question's Clear does not come up under the action's");
 
@@ -221,6 +234,9 @@ private Q_SLOTS:
         QQuickItem *line = h().item(QStringLiteral("confirmLine"));
         QVERIFY2(line, "the question is no longer asked");
         QVERIFY(boxOf(e2e::Harness::find(line, QStringLiteral("confirmButton"))).contains(at));
+        QVERIFY(
+            !h().shoot(true, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("e2e-presses-question.png")))
+                 .isNull());
 
         // Read, then answered: the player clears once.
         e2e::readQuestion();
@@ -246,7 +262,7 @@ private Q_SLOTS:
                      return remove && remove->isVisible();
                  }),
                  "the queue did not go into edit mode");
-        QTest::qWait(100); // placed by the row's layout
+        settle();
         const QPointF at = middleOf(remove);
         m_run.fake->clearRequests();
         doubleClick(window(), at);
@@ -269,9 +285,18 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("doneButton")) == nullptr; }));
     }
 
-    // A single click on a track plays it; a double click plays it once.
+    // A single click on a track plays it; a double click plays it once, and so does a triple
+    // click (whose third click the desktop pairs with nothing).
+    void doubleClickOnATrackPlaysItOnce_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("double click") << 2;
+        QTest::newRow("triple click") << 3;
+    }
+
     void doubleClickOnATrackPlaysItOnce()
     {
+        QFETCH(int, clicks);
         QQuickItem *row = nullptr;
         QVERIFY2(e2e::waitUntil([&] {
                      row = findWith(window()->contentItem(), QStringLiteral("BrowseRowView"), "title",
@@ -280,7 +305,7 @@ private Q_SLOTS:
                  }),
                  "the home screen's rows did not show");
         m_run.fake->clearRequests();
-        doubleClick(window(), row->mapToScene(QPointF(60, row->height() / 2)));
+        quickClicks(window(), row->mapToScene(QPointF(60, row->height() / 2)), clicks);
         QVERIFY2(e2e::waitUntil([&] { return asked("/Add", "playnow=1") > 0; }), "the track was not played");
         QTest::qWait(300);
         QCOMPARE(asked("/Add", "playnow=1&service=Tidal&songid=5001"), 1);
@@ -316,7 +341,7 @@ private Q_SLOTS:
                      return card != nullptr;
                  }),
                  "the players popup did not show the player");
-        QTest::qWait(100); // placed by the popup's layout
+        settle();
         if (name == QLatin1String("Kitchen")) {
             const QImage open =
                 h().shoot(true, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("e2e-presses-popup.png")));
