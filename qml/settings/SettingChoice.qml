@@ -14,6 +14,8 @@ ComboBox {
     property var choices: []
     property int published: -1
     property int revision: 0
+    // When the list last opened: a choice in it is an answer (see PressGate).
+    property real openedAt: -1
 
     signal chosen(int option)
 
@@ -29,8 +31,6 @@ ComboBox {
     currentIndex: root.published
     wheelEnabled: true
     onRevisionChanged: root.follow()
-    // When the list last opened: a choice in it is an answer (see PressGate).
-    property real openedAt: -1
     popup.onOpened: root.openedAt = PressGate.now()
     onActivated: {
         if (root.enabled && PressGate.allows(root.openedAt))
