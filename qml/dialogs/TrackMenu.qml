@@ -31,7 +31,13 @@ Modal {
     closeAreaName: "TrackMenuCloseTree"
     closable: root.open
     onCloseRequested: root.dismissed()
-    onOpenChanged: if (root.open) root.trap.forceActiveFocus(Qt.OtherFocusReason)
+    onOpenChanged: {
+        if (!root.open)
+            return;
+        // Caught again while fading out: the rows are a question put anew.
+        root.markShown();
+        root.trap.forceActiveFocus(Qt.OtherFocusReason);
+    }
     Component.onCompleted: {
         root.trap.forceActiveFocus(Qt.OtherFocusReason);
         slide.enabled = true;
@@ -140,6 +146,7 @@ Modal {
                         TrackMenuRow {
                             objectName: "TrackMenuRowTree"
                             accepting: root.open
+                            askedAt: root.shownAt
                             onChosen: itemIndex => root.chosen(itemIndex)
                         }
                     }

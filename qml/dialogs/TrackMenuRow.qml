@@ -4,7 +4,9 @@ import Corvale
 
 // One entry of the track menu: icon and text, highlighted under the pointer. A press reports the
 // entry's number, not its position; it is ignored while `accepting` is false (the menu is closing),
-// so a second click during the fade cannot run an action twice.
+// so a second click during the fade cannot run an action twice. A click made too soon after the
+// menu came (`askedAt`, see PressGate) is ignored too: a double click that opened the menu must
+// not choose from it.
 Rectangle {
     id: row
 
@@ -13,6 +15,7 @@ Rectangle {
     required property string label
     required property int itemIndex
     property bool accepting: true
+    property real askedAt: -1
 
     signal chosen(int itemIndex)
 
@@ -36,7 +39,10 @@ Rectangle {
         objectName: "choose"
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: row.press()
+        onClicked: {
+            if (PressGate.allows(row.askedAt))
+                row.press();
+        }
     }
 
     Icon {

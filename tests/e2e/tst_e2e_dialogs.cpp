@@ -275,6 +275,7 @@ private Q_SLOTS:
         const int number = playNow->property("itemIndex").toInt();
         m_passing->clear();
         const QPoint at = playNow->mapToScene(QPointF(100, 22)).toPoint();
+        e2e::readQuestion();
         QTest::mouseDClick(h().window(), Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY(!h().app().menuOpen());
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("TrackMenuTree")) == nullptr; }, 3s));
@@ -464,6 +465,7 @@ private Q_SLOTS:
         QCOMPARE(m_passing->calls, QStringList{QStringLiteral("answerOffer(false)")});
         QCOMPARE(m_passing->shownAtCall, QStringList{QStringLiteral("false|||")});
         QVERIFY(inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("decline"))->property("focused").toBool());
+        e2e::readQuestion();
         clickItem(inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("decline")));
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("FirmwareOfferTree")) == nullptr; }, 3s));
         QVERIFY(e2e::waitUntil(
