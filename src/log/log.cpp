@@ -1,5 +1,6 @@
 #include "log/log.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QtGlobal>
 
@@ -154,7 +155,10 @@ void appendRedactedParameters(QString &out, QStringView parameters)
         else if (equals + 1 == piece.size())
             out += piece;
         else
-            out += piece.first(equals + 1) + QStringLiteral("***");
+        {
+            out += piece.first(equals + 1);
+            out += QStringLiteral("***");
+        }
     }
 }
 
@@ -278,7 +282,8 @@ QString redactLink(QStringView link)
     if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
         authority = authority.sliced(at + 1);
 
-    QString out = link.first(authorityStart).toString() + authority;
+    QString out = link.first(authorityStart).toString();
+    out += authority;
     const QStringView rest = link.sliced(authorityEnd);
     const qsizetype hash = rest.indexOf(u'#');
     const QStringView beforeFragment = hash < 0 ? rest : rest.first(hash);
