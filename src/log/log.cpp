@@ -154,8 +154,7 @@ void appendRedactedParameters(QString &out, QStringView parameters)
             out += piece.isEmpty() ? QString() : QStringLiteral("***");
         else if (equals + 1 == piece.size())
             out += piece;
-        else
-        {
+        else {
             out += piece.first(equals + 1);
             out += QStringLiteral("***");
         }

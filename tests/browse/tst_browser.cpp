@@ -226,8 +226,8 @@ void TestBrowser::desktopBrowserKeepsSecretsOut()
     {
         const Environment environment(bin.path());
         const ProgramOutput output;
-        QVERIFY(core.run(corvale::browse::openInBrowser(core.context, link, corvale::browse::desktopBrowser(),
-                                                        &core.pool)));
+        QVERIFY(core.run(
+            corvale::browse::openInBrowser(core.context, link, corvale::browse::desktopBrowser(), &core.pool)));
         written = output.text();
     }
     QVERIFY2(written->contains(QStringLiteral("opening http://host/?token=*** in a browser")), qPrintable(*written));

@@ -158,8 +158,10 @@ void TestCorePolls::readoptingASilentPlayerRestartsTheBackoff()
     const auto times = fake.times("/Status");
     if (!updating) {
         // The whole 400 ms wait, then on at the ceiling.
-        QVERIFY2(times[before] - times[before - 1] >= 380, qPrintable(QString::number(times[before] - times[before - 1])));
-        QVERIFY2(times[before + 1] - times[before] >= 380, qPrintable(QString::number(times[before + 1] - times[before])));
+        QVERIFY2(times[before] - times[before - 1] >= 380,
+                 qPrintable(QString::number(times[before] - times[before - 1])));
+        QVERIFY2(times[before + 1] - times[before] >= 380,
+                 qPrintable(QString::number(times[before + 1] - times[before])));
         return;
     }
     QVERIFY2(times[before] - woken < 300, qPrintable(QString::number(times[before] - woken)));

@@ -300,14 +300,15 @@ void TestStoredFiles::playersBadLinesAreSaidOnce()
     const KnownPlayers parsed = parseKnownPlayers(text);
     const QStringList logged = log.finish().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(parsed.size(), 256);
-    QCOMPARE(logged,
-             (QStringList{" WARN corvale_gui::known: ignoring player-0.local:11000 in the players file: not an address "
-                          "(and 59999 more like it)",
-                          " WARN corvale_gui::known: ignoring the MAC on 10.1.0.0:11000 zz in the players file (and "
-                          "59999 more like it)",
-                          " WARN corvale_gui::known: ignoring all but the address on 10.2.0.0:11000 00:11:22:aa:bb:cc "
-                          "extra in the players file (and 1 more like it)",
-                          " WARN corvale_gui::known: the players file lists 60002 players; trying the 256 most recent"}));
+    QCOMPARE(
+        logged,
+        (QStringList{" WARN corvale_gui::known: ignoring player-0.local:11000 in the players file: not an address "
+                     "(and 59999 more like it)",
+                     " WARN corvale_gui::known: ignoring the MAC on 10.1.0.0:11000 zz in the players file (and "
+                     "59999 more like it)",
+                     " WARN corvale_gui::known: ignoring all but the address on 10.2.0.0:11000 00:11:22:aa:bb:cc "
+                     "extra in the players file (and 1 more like it)",
+                     " WARN corvale_gui::known: the players file lists 60002 players; trying the 256 most recent"}));
 }
 
 void TestStoredFiles::playersFormat()

@@ -76,8 +76,9 @@ BrowserLauncher desktopBrowser()
 
 BrowserLauncher noBrowser()
 {
-    return
-        [](const QString &) -> std::optional<QString> { return QStringLiteral("there is no browser to open links in"); };
+    return [](const QString &) -> std::optional<QString> {
+        return QStringLiteral("there is no browser to open links in");
+    };
 }
 
 QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLauncher launcher, QThreadPool *pool)

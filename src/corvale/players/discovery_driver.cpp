@@ -162,7 +162,8 @@ private:
         const std::optional<PlayerAddress> silent = silentRememberedPlayer(*context);
         if (!silent)
             return std::nullopt;
-        CLOG_INFO(logTarget, QStringLiteral("a remembered player that never answered gives its place to an announced one"),
+        CLOG_INFO(logTarget,
+                  QStringLiteral("a remembered player that never answered gives its place to an announced one"),
                   {"id", silent->toString()}, {"to", key.toString()});
         retirePlayer(*context, *silent);
         return silent;

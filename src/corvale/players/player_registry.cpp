@@ -238,8 +238,9 @@ void PlayerRegistry::finishAnnouncement(const bluos::Announcement &announcement,
     if (m_players.size() >= m_options.playerLimit && !find(key)) {
         const std::optional<PlayerAddress> freed = m_options.makeRoom ? m_options.makeRoom(key) : std::nullopt;
         if (!freed || !find(*freed)) {
-            CLOG_WARN(target,
-                      QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit));
+            CLOG_WARN(
+                target,
+                QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit));
             emit announcementHandled(key);
             return;
         }
