@@ -3,6 +3,7 @@
 // text that is not a whole address is no player, on the card the window shows.
 #include "e2e/harness.h"
 
+#include <QDir>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,13 +88,19 @@ private Q_SLOTS:
         const auto fake = e2e::startFake(QStringLiteral("Den"));
         QVERIFY(fake);
         fake->route("GET", "/SyncStatus", fakeplayer::Reply::xml(syncStatus(master)));
-        e2e::Harness h(m_store.filePath(QStringLiteral("leaders")));
+        e2e::Harness h(m_store.filePath(QStringLiteral("leaders-") + QString::fromLatin1(QTest::currentDataTag())));
         QString error;
         QVERIFY2(h.start(&error), qPrintable(error));
         h.app().addPlayer(e2e::addressOf(*fake));
         QVERIFY(e2e::waitUntil([&] { return h.chosenRow().name == u"Den"; }));
         QVERIFY2(e2e::waitUntil([&] { return h.chosenRow().groupingLine == line; }),
                  qPrintable(h.chosenRow().groupingLine));
+        // The card as the players popup shows it, for looking at.
+        QVERIFY(QMetaObject::invokeMethod(h.window(), "openPlayers"));
+        QVERIFY(e2e::waitUntil([&] { return h.item(QStringLiteral("playersPanel")) != nullptr; }));
+        const QString file =
+            QStringLiteral("players-following-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-');
+        QVERIFY(!h.shoot(true, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file)).isNull());
     }
 };
 
