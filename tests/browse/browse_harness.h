@@ -46,9 +46,9 @@ struct BrowseCore : Core {
         fake.player.setStatus(statusXml(QStringLiteral("a"), QStringLiteral("pause")), "a");
         corvale::browse::BrowseSetup setup;
         setup.pool = &pool;
-        setup.browser = [log = launches](const QUrl &link) -> std::optional<QString> {
+        setup.browser = [log = launches](const QString &link) -> std::optional<QString> {
             QMutexLocker lock(&log->mutex);
-            log->links.append(link.toString());
+            log->links.append(link);
             if (log->throws)
                 throw std::runtime_error("the launcher fell over");
             return log->answer;

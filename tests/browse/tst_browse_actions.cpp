@@ -128,6 +128,12 @@ void TestBrowseActions::dispatch_data()
         {"GET /ui/Missing", "toast Nowhere to put this track", "page 0", "top /ui/Home"}, "AddToPlaylistOptions");
     row("an information page goes to the browser", ActionKind::Browse, "/help/about.html",
         {"toast Opened 127.0.0.1 in your browser", "browser {base}/help/about.html", "page 0", "top /ui/Home"}, "Info");
+    // Not glued to the player's address, where it would pass for a web page on the player.
+    row("an information link of another scheme is refused", ActionKind::Browse,
+        "ftp://user:hunter2@files.example/x?token=T0KEN",
+        {"toast That link is not a web page", "page 0", "top /ui/Home"}, "Info");
+    row("a script link is refused", ActionKind::Browse, "javascript:alert(1)",
+        {"toast That link is not a web page", "page 0", "top /ui/Home"}, "Info");
 
     // Deep links.
     row("a music service", ActionKind::DeepLink, "/music-service/Tidal",

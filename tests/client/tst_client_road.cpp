@@ -356,7 +356,8 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::newRow("accepted but silent") << 0 << QStringLiteral("timed out waiting for a reply");
         QTest::newRow("stalled inside the body") << 1 << QStringLiteral("timed out waiting for a reply");
-        QTest::newRow("closed port") << 2 << QStringLiteral("could not connect: connection refused");
+        // The operating system's own text for the refusal.
+        QTest::newRow("closed port") << 2 << QStringLiteral("could not connect: Connection refused");
         QTest::newRow("no answer to connecting") << 3 << QStringLiteral("could not connect: timed out");
     }
 
@@ -557,38 +558,35 @@ private slots:
         QCOMPARE(requests[1].body, QByteArray("{\"replay\\\"Gain\":\"a\\tb\\u0001\"}"));
     }
 
-    void firmwareStartChecksFirst_data()
+    // The start is the start alone: whether the player offers an update is the caller's
+    // question, asked before, so that a failure here is always the start's own.
+    void firmwareStartSendsOnlyTheStart_data()
     {
-        QTest::addColumn<QByteArray>("check");
-        QTest::addColumn<QString>("errorText");
-        QTest::addColumn<int>("upgradeRequests");
-        QTest::newRow("running already") << QByteArray("<upgrade inProgress=\"true\" available=\"true\"/>")
-                                         << QStringLiteral("an upgrade is already running on this player") << 1;
-        QTest::newRow("nothing offered") << QByteArray("<upgrade available=\"0\"/>")
-                                         << QStringLiteral("the player says it has no upgrade to install") << 1;
-        QTest::newRow("unreadable check")
-            << QByteArray("<status/>")
-            << QStringLiteral("could not read a screen document: upgrade: no <upgrade> element") << 1;
-        QTest::newRow("offered") << QByteArray("<wrap><upgrade available=\"1\" version=\"4.4.2\"/></wrap>") << QString()
-                                 << 2;
+        QTest::addColumn<bool>("follower");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("the player itself") << false << 200 << QByteArray("/upgrade?upgrade=this");
+        QTest::newRow("a follower through its leader")
+            << true << 200 << QByteArray("/upgrade?upgrade=this&slave=192.0.2.9&port=11001");
+        QTest::newRow("refused") << false << 500 << QByteArray("/upgrade?upgrade=this");
     }
 
-    void firmwareStartChecksFirst()
+    void firmwareStartSendsOnlyTheStart()
     {
-        QFETCH(QByteArray, check);
-        QFETCH(QString, errorText);
-        QFETCH(int, upgradeRequests);
-        fake.route("GET", "/upgrade", Reply::xml(check));
-        auto result = testing::awaitTask(client().startFirmwareUpdate(std::nullopt));
+        QFETCH(bool, follower);
+        QFETCH(int, status);
+        QFETCH(QByteArray, target);
+        fake.route("GET", "/upgrade", Reply::text(status, "<upgrade/>"));
+        const std::optional<PlayerAddress> on =
+            follower ? std::optional(PlayerAddress(QHostAddress(QStringLiteral("192.0.2.9")), 11001)) : std::nullopt;
+        auto result = testing::awaitTask(client().startFirmwareUpdate(on));
         QVERIFY(result);
-        QCOMPARE(result->ok(), errorText.isEmpty());
-        if (!errorText.isEmpty())
-            QCOMPARE(result->error().text(), errorText);
+        QCOMPARE(result->ok(), status == 200);
+        if (status != 200)
+            QCOMPARE(result->error().failure().cause, RequestFailure::Cause::Status);
         const auto requests = fake.requests("/upgrade");
-        QCOMPARE(requests.size(), upgradeRequests);
-        QCOMPARE(requests[0].target, QByteArray("/upgrade?upgrade=check"));
-        if (upgradeRequests == 2)
-            QCOMPARE(requests[1].target, QByteArray("/upgrade?upgrade=this"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].target, target);
     }
 
     void sampleDocumentsReadIntoRecords()

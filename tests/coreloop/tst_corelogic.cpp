@@ -173,6 +173,8 @@ void TestCoreLogic::leaderAddressReadsTheTrimmedMaster_data()
                                << std::optional<PlayerAddress>();
     QTest::newRow("with port") << QStringLiteral("192.168.1.20:11000") << std::optional<quint16>()
                                << std::optional<PlayerAddress>();
+    QTest::newRow("shorthand") << QStringLiteral("10.1") << std::optional<quint16>() << std::optional<PlayerAddress>();
+    QTest::newRow("one number") << QStringLiteral("1") << std::optional<quint16>() << std::optional<PlayerAddress>();
 }
 
 void TestCoreLogic::leaderAddressReadsTheTrimmedMaster()

@@ -131,8 +131,8 @@ struct PagesCore : Core {
         };
         t.loadMoreScreen = [this](corvale::AppContextPtr, bluos::PlayerClient, QString link, quint64, quint64,
                                   PlayerAddress, quint64) { started.append(QStringLiteral("loadMoreScreen ") + link); };
-        t.openInBrowser = [this](corvale::AppContextPtr, QUrl url) -> QCoro::Task<void> {
-            started.append(QStringLiteral("openInBrowser ") + url.toString());
+        t.openInBrowser = [this](corvale::AppContextPtr, QString link) -> QCoro::Task<void> {
+            started.append(QStringLiteral("openInBrowser ") + link);
             return launchTime ? launchThatTakes(*launchTime) : launchThatHangs(hang);
         };
         t.checkUpgrade = [this](corvale::AppContextPtr, std::optional<bluos::PlayerClient>, quint64 entry,

@@ -103,6 +103,7 @@ private slots:
     void playersParse();
     void playersLimit();
     void playersLimitCountsEachAddressOnce();
+    void playersBadLinesAreSaidOnce();
     void playersFormat();
     void rememberAddressLimits();
     void updateKnownMacChanges();
@@ -283,6 +284,31 @@ void TestStoredFiles::playersLimitCountsEachAddressOnce()
     QCOMPARE(describe(parsed).back(), QStringLiteral("10.0.1.99:11000"));
     QVERIFY2(logged.contains(QStringLiteral("the players file lists 300 players; trying the 256 most recent")),
              qPrintable(logged));
+}
+
+// A long file of bad lines says each kind of fault once, with the first such line and a count.
+void TestStoredFiles::playersBadLinesAreSaidOnce()
+{
+    QString text = playersHeader;
+    for (int i = 0; i < 60000; ++i) {
+        text += QStringLiteral("player-%1.local:11000\n").arg(i);
+        text += QStringLiteral("10.1.%1.%2:11000 zz\n").arg(i / 250).arg(i % 250);
+        if (i < 2)
+            text += QStringLiteral("10.2.0.%1:11000 00:11:22:aa:bb:cc extra\n").arg(i);
+    }
+    LogCapture log;
+    const KnownPlayers parsed = parseKnownPlayers(text);
+    const QStringList logged = log.finish().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(parsed.size(), 256);
+    QCOMPARE(
+        logged,
+        (QStringList{" WARN corvale_gui::known: ignoring player-0.local:11000 in the players file: not an address "
+                     "(and 59999 more like it)",
+                     " WARN corvale_gui::known: ignoring the MAC on 10.1.0.0:11000 zz in the players file (and "
+                     "59999 more like it)",
+                     " WARN corvale_gui::known: ignoring all but the address on 10.2.0.0:11000 00:11:22:aa:bb:cc "
+                     "extra in the players file (and 1 more like it)",
+                     " WARN corvale_gui::known: the players file lists 60002 players; trying the 256 most recent"}));
 }
 
 void TestStoredFiles::playersFormat()

@@ -87,6 +87,10 @@ private:
 // "host:port/path" of a URL, as failed requests name their place; the query never shows.
 QString requestPlace(const QUrl &url, const PlayerAddress &player);
 
+// The operating system's own words for a refused connection ("Connection refused"): Qt's
+// reply has them only inside a text that also carries the request's whole URL.
+QString connectionRefusedText();
+
 // The standard reason phrase of a status code, empty when it has none.
 QString statusReason(int status);
 // "404 Not Found", or "599 <unknown status code>".

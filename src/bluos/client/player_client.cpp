@@ -164,13 +164,6 @@ QCoro::Task<ClientResult<Settings>> settingsDocumentTask(PlayerClient self, std:
 
 QCoro::Task<ClientResult<void>> firmwareTask(PlayerClient self, std::optional<PlayerAddress> follower)
 {
-    auto offer = co_await self.upgradeRequest(follower);
-    if (!offer)
-        co_return offer.error();
-    if (offer.value().inProgress)
-        co_return ClientError::message(QStringLiteral("an upgrade is already running on this player"));
-    if (!offer.value().available)
-        co_return ClientError::message(QStringLiteral("the player says it has no upgrade to install"));
     auto started = co_await textTask(self, QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("this"), follower),
                                      self.limits().upgrade);
     if (!started)

@@ -141,7 +141,8 @@ public:
     QCoro::Task<ClientResult<QByteArray>> removeAlarmText(quint32 id) const;
     QCoro::Task<ClientResult<QByteArray>> radioStationsText(QString path) const;
     QCoro::Task<ClientResult<QByteArray>> upgradeCheckText(std::optional<PlayerAddress> follower) const;
-    // Checks first; refuses while an update runs or when none is offered.
+    // Tells the player (or the follower's leader) to install what it offers; nothing is
+    // checked here, so a failure is always the start's own.
     QCoro::Task<ClientResult<void>> startFirmwareUpdate(std::optional<PlayerAddress> follower) const;
     // /SyncStatus without query: for the sync-status poll and the upgrade progress.
     QCoro::Task<ClientResult<QByteArray>> syncStatusText() const;

@@ -4,6 +4,7 @@
 #include "bluos/documents/playlists.h"
 #include "bluos/documents/screen_links.h"
 #include "corvale/browse/add_preset.h"
+#include "corvale/browse/browser.h"
 #include "corvale/browse/screen_tasks.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/menus.h"
@@ -42,7 +43,7 @@ struct ActionRun {
 QCoro::Task<void> openWebLink(AppContextPtr context, QString link)
 {
     if (context->hooks.tasks.openInBrowser)
-        co_await context->hooks.tasks.openInBrowser(context, QUrl(link));
+        co_await context->hooks.tasks.openInBrowser(context, std::move(link));
 }
 
 QCoro::Task<void> offerPlaylists(ActionRun run)
@@ -122,7 +123,7 @@ QCoro::Task<void> screensAndResults(ActionRun run)
     else if (resultType == u"BriefInfo")
         co_await showTechnicalInfo(std::move(run));
     else if (resultType == u"Info")
-        co_await openWebLink(run.context, run.client.absoluteLink(run.link));
+        co_await openWebLink(run.context, browserLink(run.client, run.link));
     else
         co_await openPage(run.context, run.player, run.link, run.mode);
 }
@@ -212,7 +213,7 @@ QCoro::Task<void> settingsOrWebPage(ActionRun run)
         ctx.send(Command::OpenServicesPage{run.player, false});
         co_return;
     }
-    co_await openWebLink(run.context, run.client.absoluteLink(run.link));
+    co_await openWebLink(run.context, browserLink(run.client, run.link));
 }
 
 // PlayerLink, Add and Confirmation: a request to the player, whose reply may ask a question.

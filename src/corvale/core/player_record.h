@@ -45,7 +45,8 @@ struct PlayerCard {
 struct PollControl {
     bluos::StopSource stop;
     std::shared_ptr<Signal> retireSignal = std::make_shared<Signal>(Signal::Kind::Sticky);
-    // Raised when a known player that is not answering is adopted again; ends a back-off wait.
+    // Raised when a known player is adopted again while an update of it is followed; ends a
+    // back-off wait.
     std::shared_ptr<Signal> wakeSignal = std::make_shared<Signal>(Signal::Kind::Latched);
     bool retired = false;
 
@@ -73,8 +74,14 @@ struct PlayerRecord {
     // 12 lower-case hex digits; macFromAnnouncement marks one that only an announcement said.
     std::optional<QString> mac;
     bool macFromAnnouncement = false;
+    // Adopted because the players file remembered it, not because it announced itself or was
+    // typed in.
+    bool fromPlayersFile = false;
     std::optional<bluos::Queue> cachedQueue;
     std::optional<RunningUpgrade> runningUpgrade;
+    // Upgrade monitors following a firmware update of the player now; while one does, an
+    // announcement or a typed address wakes the status poll of the restarting player.
+    int upgradeWatches = 0;
     PlayerCard card;
 
     // The etag of the sync status applied last.

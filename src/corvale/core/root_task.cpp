@@ -1,5 +1,6 @@
 #include "corvale/core/root_task.h"
 
+#include "bluos/lsdp/interfaces.h"
 #include "corvale/core/command_loop.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/polls.h"
@@ -8,7 +9,6 @@
 #include "corvale/core/stored_files.h"
 #include "log/log.h"
 
-#include <QNetworkInterface>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -75,19 +75,9 @@ void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
 
 bool onLocalNetwork(const PlayerAddress &address)
 {
-    if (address.isIpv6())
-        return false;
-    const QHostAddress host = address.host();
-    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        const auto flags = interface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry &entry : interface.addressEntries())
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol
-                && host.isInSubnet(entry.ip(), entry.prefixLength()))
-                return true;
-    }
-    return false;
+    // Discovery's own rule, so that a remembered player is adopted exactly when its
+    // announcement would be.
+    return bluos::onLocalNetwork(address.host(), bluos::systemInterfaceAddresses());
 }
 
 QCoro::Task<void> nowPlayingTicker(AppContextPtr context)

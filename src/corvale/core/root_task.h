@@ -63,7 +63,8 @@ QCoro::Task<void> nowPlayingTicker(AppContextPtr context);
 // when the merge changed it. From then on every change is saved.
 void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile);
 
-// True when an IPv4 address lies in the subnet of a local, non-loopback interface that is up.
+// Discovery's local-network rule on the machine's interfaces: an ordinary IPv4 unicast address
+// in the subnet of a non-loopback interface that is up (no multicast, broadcast or 0.0.0.0).
 bool onLocalNetwork(const PlayerAddress &address);
 
 // Ends the core's tasks: closes the command channel, retires every player's poll and stops

@@ -117,6 +117,7 @@ std::optional<QCoro::Task<void>> openSettingsLink(const AppContextPtr &context, 
                                                   const QString &link)
 {
     std::optional<QUrl> url = parseWebLink(link);
+    const bool webLink = url.has_value();
     if (!url) {
         const auto onPlayer = bluos::pageUrl(player, link);
         if (!onPlayer) {
@@ -142,7 +143,8 @@ std::optional<QCoro::Task<void>> openSettingsLink(const AppContextPtr &context, 
     }
     if (!context->hooks.tasks.openInBrowser)
         return std::nullopt;
-    return context->hooks.tasks.openInBrowser(context, *url);
+    // A web link goes to the browser as written; a page on the player as the link made for it.
+    return context->hooks.tasks.openInBrowser(context, webLink ? link : url->toString(QUrl::FullyEncoded));
 }
 
 // Changing a row of the settings page: the value to write, by the kind of input.

@@ -52,7 +52,7 @@ QCoro::Task<void> openPlayerLinkInBrowser(AppContextPtr context, PlayerAddress p
         co_return;
     }
     if (context->hooks.tasks.openInBrowser)
-        co_await context->hooks.tasks.openInBrowser(context, url.value());
+        co_await context->hooks.tasks.openInBrowser(context, url.value().toString(QUrl::FullyEncoded));
 }
 
 QCoro::Task<void> openServicesPage(AppContextPtr context, std::optional<quint64> chosenEpoch,
