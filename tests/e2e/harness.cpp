@@ -179,6 +179,21 @@ QQuickItem *Harness::find(QQuickItem *from, const QString &name)
 
 namespace {
 
+QQuickItem *rowLabelled(QQuickItem *from, const QString &label)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == QLatin1String("SettingRow")) {
+        QQuickItem *caption = Harness::find(from, QStringLiteral("caption"));
+        return caption && caption->property("text").toString() == label ? from : nullptr;
+    }
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *row = rowLabelled(child, label))
+            return row;
+    }
+    return nullptr;
+}
+
 QString nameOf(QQuickItem *at)
 {
     if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(at)) {
@@ -262,9 +277,18 @@ QImage Harness::shoot(bool dark, const QString &path)
     return image;
 }
 
+QQuickItem *Harness::settingRow(const QString &label) const
+{
+    return rowLabelled(item(QStringLiteral("SettingsListTree")), label);
+}
+
 bool Harness::click(const QString &objectName)
 {
-    QQuickItem *target = item(objectName);
+    return click(item(objectName));
+}
+
+bool Harness::click(QQuickItem *target)
+{
     if (!target || !target->isVisible() || !target->isEnabled())
         return false;
     const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));

@@ -82,6 +82,9 @@ public:
     QQuickItem *item(const QString &objectName) const;
     // The same below `from`.
     static QQuickItem *find(QQuickItem *from, const QString &objectName);
+    // The settings list's row whose caption reads `label`, among the rows the list has made; null
+    // while there is none. Look it up afresh after a change: new rows are new items.
+    QQuickItem *settingRow(const QString &label) const;
     // The accessible name of the item (or of the first inner item that has one).
     QString accessibleName(const QString &objectName) const;
 
@@ -94,6 +97,7 @@ public:
 
     // Clicks the middle of a visible item; false when it is missing or hidden.
     bool click(const QString &objectName);
+    bool click(QQuickItem *target);
     // Presses and releases a key in the window.
     void key(Qt::Key key);
 
