@@ -99,11 +99,12 @@ ComboBox {
         implicitHeight: Math.min(contentItem.implicitHeight + 8, 300)
         padding: 4
 
-        // The entries exist only while the list is open.
+        // The entries exist only while the list is open. (Qt 6.4's lint does not know the type of
+        // delegateModel.)
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight
-            model: root.popup.visible ? root.delegateModel : null
+            model: root.popup.visible ? root.delegateModel : null // qmllint disable type
             currentIndex: root.highlightedIndex
             boundsBehavior: Flickable.StopAtBounds
             ScrollIndicator.vertical: ScrollIndicator {}

@@ -767,7 +767,7 @@ void TestCorePages::settingsLinks_data()
     QTest::addColumn<QString>("toast");
 
     QTest::newRow("the shares page") << "/sharecfg?x=1" << QStringList{"openSharesPage 0"} << "";
-    QTest::newRow("the WiFi form") << "wificfg?noheader=1" << QStringList{"openPlayerPage WiFi /wificfg?noheader=1 1"}
+    QTest::newRow("the Wi-Fi form") << "wificfg?noheader=1" << QStringList{"openPlayerPage Wi-Fi /wificfg?noheader=1 1"}
                                    << "";
     QTest::newRow("another web host") << "https://example.com/help"
                                       << QStringList{"openInBrowser https://example.com/help"} << "";
@@ -796,7 +796,7 @@ void TestCorePages::settingsLinks()
     QCOMPARE(core.started, started);
     QCOMPARE(core.publisher->toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
     if (link.startsWith(u"wificfg"))
-        QCOMPARE(core.state().page.as<PageKind::PlayerForm>()->title, QStringLiteral("WiFi"));
+        QCOMPARE(core.state().page.as<PageKind::PlayerForm>()->title, QStringLiteral("Wi-Fi"));
 }
 
 void TestCorePages::browserLaunchWaitIsBounded()

@@ -301,4 +301,10 @@ void Harness::key(Qt::Key key)
     QTest::keyClick(window(), key);
 }
 
+void Harness::type(const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window(), character.toLatin1());
+}
+
 } // namespace e2e

@@ -100,6 +100,8 @@ public:
     bool click(QQuickItem *target);
     // Presses and releases a key in the window.
     void key(Qt::Key key);
+    // Types the text key by key, as a user does (Latin-1 characters).
+    void type(const QString &text);
 
 private:
     corvale::StoredFiles m_files;

@@ -226,7 +226,7 @@ private Q_SLOTS:
             QQuickItem *input = field(h, label, kind);
             QVERIFY(input);
             QVERIFY(h.click(input));
-            QTest::keyClicks(h.window(), text);
+            h.type(text);
             h.key(Qt::Key_Tab);
         };
         typeInto(QStringLiteral("Fixed address"), "field", QStringLiteral("192.0.2.50"));

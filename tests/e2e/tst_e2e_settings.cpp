@@ -221,7 +221,7 @@ private Q_SLOTS:
                 QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
                 h.key(Qt::Key_Backspace);
             }
-            QTest::keyClicks(h.window(), c.typed);
+            h.type(c.typed);
             QTest::qWait(300);
             QVERIFY2(fake.requests("/Settings/player").isEmpty(), c.tag); // nothing per keystroke
             h.key(c.finish);

@@ -84,12 +84,6 @@ void clickAt(QQuickWindow *window, QQuickItem *item, QPointF point)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(point).toPoint());
 }
 
-void type(QQuickWindow *window, const QString &text)
-{
-    for (const QChar character : text)
-        QTest::keyClick(window, character.toLatin1());
-}
-
 QString shotPath(const QString &name)
 {
     return QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(name);
@@ -126,11 +120,11 @@ private Q_SLOTS:
             // Typed as a user does: a name, Return, the address, Return.
             QVERIFY(h.click(QStringLiteral("new-name")));
             QVERIFY(e2e::waitUntil([&] { return h.app().stationsTyping(); }));
-            type(h.window(), QStringLiteral("Late Jazz"));
+            h.type(QStringLiteral("Late Jazz"));
             h.key(Qt::Key_Return);
             // An address the program refuses stays in the form, marked, for the user to mend.
             const int toasts = h.app().toastSerial();
-            type(h.window(), QStringLiteral("ftp://127.0.0.1:9/jazz"));
+            h.type(QStringLiteral("ftp://127.0.0.1:9/jazz"));
             h.key(Qt::Key_Return);
             QVERIFY(e2e::waitUntil([&] { return h.app().toastSerial() > toasts; }));
             QCOMPARE(h.app().toastText(), QStringLiteral("A station needs an http or https address"));
@@ -140,7 +134,7 @@ private Q_SLOTS:
             QCOMPARE(h.item(QStringLiteral("new-name"))->property("text").toString(), QStringLiteral("Late Jazz"));
             QCOMPARE(h.app().stationRows().count(), 0);
             QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
-            type(h.window(), stream);
+            h.type(stream);
             QVERIFY(!address->property("marked").toBool());
             h.key(Qt::Key_Return);
             QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }), "the station was not added");

@@ -645,7 +645,7 @@ private Q_SLOTS:
         QCOMPARE(f.window.settingRows().at(3).valueText, QStringLiteral("15 min")); // from the player's status
         QVERIFY(f.window.settingRows().at(3).on);
         QCOMPARE(f.window.settingRows().at(4).valueText, QStringLiteral("Den"));
-        QCOMPARE(f.window.settingRows().at(2).detail, QStringLiteral("Needs mode set to manual"));
+        QCOMPARE(f.window.settingRows().at(2).detail, QStringLiteral("Needs Mode set to manual"));
         QVERIFY(!f.window.settingRows().at(2).enabled);
 
         // The sleep timer ends on the player; texts typed on another sub-page do not show.
