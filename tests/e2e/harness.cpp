@@ -277,9 +277,21 @@ QImage Harness::shoot(bool dark, const QString &path)
     return image;
 }
 
-QQuickItem *Harness::settingRow(const QString &label) const
+QQuickItem *Harness::settingRow(const QString &label)
 {
-    return rowLabelled(item(QStringLiteral("SettingsListTree")), label);
+    QQuickItem *list = item(QStringLiteral("SettingsListTree"));
+    if (QQuickItem *row = rowLabelled(list, label))
+        return row;
+    // The list makes rows only for its view: scroll the row's place into it, as a user would.
+    const auto &rows = app().settingRows();
+    for (int i = 0; list && i < rows.count(); ++i) {
+        if (rows.at(i).label == label) {
+            constexpr int contain = 4; // ListView.Contain
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, contain));
+            return rowLabelled(list, label);
+        }
+    }
+    return nullptr;
 }
 
 bool Harness::click(const QString &objectName)

@@ -82,9 +82,10 @@ public:
     QQuickItem *item(const QString &objectName) const;
     // The same below `from`.
     static QQuickItem *find(QQuickItem *from, const QString &objectName);
-    // The settings list's row whose caption reads `label`, among the rows the list has made; null
-    // while there is none. Look it up afresh after a change: new rows are new items.
-    QQuickItem *settingRow(const QString &label) const;
+    // The settings list's row whose caption reads `label`, scrolled into view when the list has
+    // not made it yet; null while there is none. Look it up afresh after a change: new rows are
+    // new items.
+    QQuickItem *settingRow(const QString &label);
     // The accessible name of the item (or of the first inner item that has one).
     QString accessibleName(const QString &objectName) const;
 

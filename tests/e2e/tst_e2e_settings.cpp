@@ -229,6 +229,9 @@ private Q_SLOTS:
             if (!c.written.isEmpty()) {
                 QVERIFY2(e2e::waitUntil([&] { return !fake.requests("/Settings/player").isEmpty(); }), c.tag);
                 QCOMPARE(fake.requests("/Settings/player").constFirst().body, c.written);
+                // Moving on from the field after Return writes nothing more.
+                if (c.finish == Qt::Key_Return)
+                    h.key(Qt::Key_Tab);
             } else if (c.eraseFirst) {
                 // The player's rule for names, told before anything is sent.
                 QVERIFY2(e2e::waitUntil([&] { return h.app().toastSerial() > toasts; }), c.tag);
@@ -290,11 +293,21 @@ private Q_SLOTS:
         QCOMPARE(fake.requests("/Settings/audio").at(1).body, QByteArray(R"({"replayGain":"album"})"));
         player->hold = false;
         fake.release();
-        QVERIFY(e2e::waitUntil([&] {
-            return textOf(control(h, QStringLiteral("Replay Gain"), QStringLiteral("choice")), "currentText")
-                == u"Album"
-                && fake.heldCount() == 0;
-        }));
+        // The page read again after the last write shows the player's value.
+        const auto readAfterLastWrite = [&] {
+            const QList<fakeplayer::Request> seen = fake.requests();
+            bool read = false;
+            for (qsizetype i = seen.size() - 1; i >= 0; --i) {
+                if (seen.at(i).path == "/Settings/audio")
+                    return read;
+                read = read || seen.at(i).path == "/Settings";
+            }
+            return false;
+        };
+        QVERIFY(e2e::waitUntil(readAfterLastWrite));
+        QTest::qWait(300);
+        QCOMPARE(textOf(control(h, QStringLiteral("Replay Gain"), QStringLiteral("choice")), "currentText"),
+                 QStringLiteral("Album"));
 
         // A flip the player refuses: the switch shows it until the answer, then the player's value.
         player->hold = true;

@@ -150,11 +150,11 @@ WindowTestCase {
         const url = item("new-url");
         mouseClick(url);
         verify(url.activeFocus);
-        verify(findChild(url, "caret").visible);
         wait(400); // the fades of the click are over
         frames.clear();
         wait(1300);
         compare(frames.count, 0, "frames while nothing changed");
+        verify(findChild(url, "caret").visible, "the caret shows, steady");
     }
 
     function test_enterInNameMovesOn() {
