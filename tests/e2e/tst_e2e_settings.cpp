@@ -82,6 +82,17 @@ struct SettingsPlayer {
     }
 };
 
+// One run of the program with `player` as its only player, shown playing, the window active.
+bool startWith(e2e::PlayingRun &run, const std::shared_ptr<SettingsPlayer> &player, const QString &folder,
+               QString *error)
+{
+    if (!run.start(folder, QStringLiteral("Living Room"), error,
+                   [player](fakeplayer::FakePlayer &fake) { player->serve(fake, player); }))
+        return false;
+    run.harness->window()->requestActivate();
+    return true;
+}
+
 } // namespace
 
 class TestEndToEndSettings : public QObject {
@@ -179,12 +190,9 @@ private Q_SLOTS:
         auto player = std::make_shared<SettingsPlayer>();
         e2e::PlayingRun run;
         QString error;
-        QVERIFY2(run.start(m_store.filePath(QStringLiteral("rename")), QStringLiteral("Living Room"), &error,
-                           [player](fakeplayer::FakePlayer &fake) { player->serve(fake, player); }),
-                 qPrintable(error));
+        QVERIFY2(startWith(run, player, m_store.filePath(QStringLiteral("rename")), &error), qPrintable(error));
         e2e::Harness &h = *run.harness;
         fakeplayer::FakePlayer &fake = *run.fake;
-        h.window()->requestActivate();
 
         struct Case {
             const char *tag;
@@ -263,12 +271,9 @@ private Q_SLOTS:
         auto player = std::make_shared<SettingsPlayer>();
         e2e::PlayingRun run;
         QString error;
-        QVERIFY2(run.start(m_store.filePath(QStringLiteral("controls")), QStringLiteral("Living Room"), &error,
-                           [player](fakeplayer::FakePlayer &fake) { player->serve(fake, player); }),
-                 qPrintable(error));
+        QVERIFY2(startWith(run, player, m_store.filePath(QStringLiteral("controls")), &error), qPrintable(error));
         e2e::Harness &h = *run.harness;
         fakeplayer::FakePlayer &fake = *run.fake;
-        h.window()->requestActivate();
         h.app().openSettings();
         QVERIFY(e2e::waitUntil([&] { return control(h, QStringLiteral("Replay Gain"), QStringLiteral("choice")); }));
         QTest::qWait(300);

@@ -246,6 +246,13 @@ private Q_SLOTS:
                                     << "dual-range"
                                     << ""
                                     << "20,80" << false << true << 0;
+        // A button's value is what a press writes: the button says what it does.
+        QTest::newRow("button") << QStringLiteral(
+            R"(<setting id="reboot" class="button" displayName="Reboot" value="1"/>)")
+                                << 0 << "-"
+                                << "button"
+                                << ""
+                                << "Reboot" << true << true << 0;
         QTest::newRow("unknown class") << QStringLiteral(R"(<setting id="d" class="fancy"/>)") << 0 << "-"
                                        << "none"
                                        << ""

@@ -95,6 +95,8 @@ PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNod
         const auto typedText = typed.constFind(s.id);
         if (s.settingClass == bluos::SettingClass::Text && typedText != typed.cend())
             row.value = *typedText;
+        else if (s.settingClass == bluos::SettingClass::Button)
+            row.value = row.label; // its value is what a press writes ("1"), no caption
         else if (const auto shown = settingValueText(s))
             row.value = shown->second;
     }
