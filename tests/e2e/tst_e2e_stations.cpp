@@ -133,6 +133,7 @@ private Q_SLOTS:
             QVERIFY(address->property("marked").toBool());
             QCOMPARE(h.item(QStringLiteral("new-name"))->property("text").toString(), QStringLiteral("Late Jazz"));
             QCOMPARE(h.app().stationRows().count(), 0);
+            QVERIFY(h.shoot(true, shotPath(QStringLiteral("e2e-stations-refused.png"))).width() > 0);
             QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
             h.type(stream);
             QVERIFY(!address->property("marked").toBool());
