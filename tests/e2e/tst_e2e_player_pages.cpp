@@ -6,6 +6,7 @@
 #include "e2e/harness.h"
 #include "support/test_network.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -250,6 +251,8 @@ private Q_SLOTS:
         QCOMPARE(field(h, QStringLiteral("Fixed address"), "field")->property("text").toString(),
                  QStringLiteral("192.0.2.50"));
         QTest::qWait(300);
+        QVERIFY(!h.shoot(true, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("e2e-wifi-form.png")))
+                     .isNull());
 
         fake->clearRequests();
         QQuickItem *join = buttonCaptioned(h, QStringLiteral("Join"));
