@@ -424,6 +424,7 @@ Window {
                             rows: App.stationRows
                             editing: App.stationsEditing
                             onAddStation: (name, address) => App.addStation(name, address)
+                            onLeaveRequested: keys.forceActiveFocus(Qt.OtherFocusReason) // qmllint disable unqualified
                             onTypingMarked: typing => App.stationsTyping = typing
                             onEditStations: App.editStations()
                             onPlayStation: row => App.playStation(row)
@@ -456,6 +457,7 @@ Window {
                             onPressSetting: rowId => App.pressSetting(rowId)
                             onToggleSetting: rowId => App.toggleSetting(rowId)
                             onSlideSetting: (rowId, value) => App.slideSetting(rowId, value)
+                            onSlideSettingRange: (rowId, low, high) => App.slideSettingRange(rowId, low, high)
                             onChooseSettingOption: (rowId, option) => App.chooseSettingOption(rowId, option)
                             onEditSettingText: (rowId, text) => App.editSettingText(rowId, text)
                             onEnterSettingText: (rowId, text) => App.enterSettingText(rowId, text)

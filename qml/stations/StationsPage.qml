@@ -19,6 +19,8 @@ ColumnLayout {
     readonly property bool typing: nameField.activeFocus || urlField.activeFocus
 
     signal addStation(string name, string address)
+    // The form is done with the keyboard (a station was added): whoever handles this takes it.
+    signal leaveRequested()
     // Whether one of the page's fields holds the keyboard, each time that changes.
     signal typingMarked(bool typing)
     signal editStations()
@@ -28,10 +30,21 @@ ColumnLayout {
     signal removeStation(int row)
     signal moveStation(int from, int to)
 
+    // The program judges the address and says what it makes of it. An address it refuses stays,
+    // marked, with the keyboard, for the user to mend; any other empties the form and lets the
+    // keyboard go.
     function add(address: string) {
         root.addStation(nameField.text, address);
+        if (StationAddress.refused(address)) {
+            urlField.marked = true;
+            urlField.forceActiveFocus(Qt.OtherFocusReason);
+            return;
+        }
         nameField.text = "";
         urlField.text = "";
+        urlField.marked = false;
+        if (root.typing)
+            root.leaveRequested();
     }
 
     onTypingChanged: root.typingMarked(root.typing)
@@ -66,7 +79,9 @@ ColumnLayout {
             Layout.minimumWidth: 0
             placeholderText: "Enter a http or https address."
             font.pointSize: Theme.smallPoints
+            Accessible.description: urlField.marked ? "Not an http or https address" : ""
             onAccepted: root.add(urlField.text)
+            onTextEdited: urlField.marked = false
         }
         IconButton {
             objectName: "addButton"

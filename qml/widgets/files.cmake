@@ -15,6 +15,7 @@ list(APPEND corvale_qml_files
     widgets/IconButton.qml
     widgets/Indeterminate.qml
     widgets/Level.qml
+    widgets/LineField.qml
     widgets/Modal.qml
     widgets/Panel.qml
     widgets/PillButton.qml

@@ -27,6 +27,9 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/graphemes.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/press_gate.h
     ${PROJECT_SOURCE_DIR}/src/ui/press_gate.cpp
+
+    ${PROJECT_SOURCE_DIR}/src/ui/station_address.h
+    ${PROJECT_SOURCE_DIR}/src/ui/station_address.cpp
 )
 
 # The Geist faces, embedded from the npm package under qrc:/Corvale/fonts/. A missing file is

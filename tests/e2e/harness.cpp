@@ -186,6 +186,21 @@ QQuickItem *Harness::find(QQuickItem *from, const QString &name)
 
 namespace {
 
+QQuickItem *rowLabelled(QQuickItem *from, const QString &label)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == QLatin1String("SettingRow")) {
+        QQuickItem *caption = Harness::find(from, QStringLiteral("caption"));
+        return caption && caption->property("text").toString() == label ? from : nullptr;
+    }
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *row = rowLabelled(child, label))
+            return row;
+    }
+    return nullptr;
+}
+
 QString nameOf(QQuickItem *at)
 {
     if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(at)) {
@@ -269,9 +284,30 @@ QImage Harness::shoot(bool dark, const QString &path)
     return image;
 }
 
+QQuickItem *Harness::settingRow(const QString &label)
+{
+    QQuickItem *list = item(QStringLiteral("SettingsListTree"));
+    if (QQuickItem *row = rowLabelled(list, label))
+        return row;
+    // The list makes rows only for its view: scroll the row's place into it, as a user would.
+    const auto &rows = app().settingRows();
+    for (int i = 0; list && i < rows.count(); ++i) {
+        if (rows.at(i).label == label) {
+            constexpr int contain = 4; // ListView.Contain
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, contain));
+            return rowLabelled(list, label);
+        }
+    }
+    return nullptr;
+}
+
 bool Harness::click(const QString &objectName)
 {
-    QQuickItem *target = item(objectName);
+    return click(item(objectName));
+}
+
+bool Harness::click(QQuickItem *target)
+{
     if (!target || !target->isVisible() || !target->isEnabled())
         return false;
     const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -282,6 +318,12 @@ bool Harness::click(const QString &objectName)
 void Harness::key(Qt::Key key)
 {
     QTest::keyClick(window(), key);
+}
+
+void Harness::type(const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window(), character.toLatin1());
 }
 
 } // namespace e2e

@@ -86,6 +86,10 @@ public:
     QQuickItem *item(const QString &objectName) const;
     // The same below `from`.
     static QQuickItem *find(QQuickItem *from, const QString &objectName);
+    // The settings list's row whose caption reads `label`, scrolled into view when the list has
+    // not made it yet; null while there is none. Look it up afresh after a change: new rows are
+    // new items.
+    QQuickItem *settingRow(const QString &label);
     // The accessible name of the item (or of the first inner item that has one).
     QString accessibleName(const QString &objectName) const;
 
@@ -98,8 +102,11 @@ public:
 
     // Clicks the middle of a visible item; false when it is missing or hidden.
     bool click(const QString &objectName);
+    bool click(QQuickItem *target);
     // Presses and releases a key in the window.
     void key(Qt::Key key);
+    // Types the text key by key, as a user does (Latin-1 characters).
+    void type(const QString &text);
 
 private:
     corvale::StoredFiles m_files;

@@ -1,5 +1,6 @@
-// My Stations and the customise page through the whole program: a station typed into the page is
-// kept in the stations file and is there again after a restart, and a press on its card has the
+// My Stations and the customise page through the whole program: a refused address stays in the
+// add form for mending; a station typed into the page is kept in the stations file and is there
+// again after a restart, and a press on its card has the
 // chosen player play its address; a fake home screen's sections dragged into a new order and
 // saved keep that order after a restart. Pictures of both pages go to the build folder.
 #include "e2e/harness.h"
@@ -83,12 +84,6 @@ void clickAt(QQuickWindow *window, QQuickItem *item, QPointF point)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(point).toPoint());
 }
 
-void type(QQuickWindow *window, const QString &text)
-{
-    for (const QChar character : text)
-        QTest::keyClick(window, character.toLatin1());
-}
-
 QString shotPath(const QString &name)
 {
     return QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(name);
@@ -125,11 +120,29 @@ private Q_SLOTS:
             // Typed as a user does: a name, Return, the address, Return.
             QVERIFY(h.click(QStringLiteral("new-name")));
             QVERIFY(e2e::waitUntil([&] { return h.app().stationsTyping(); }));
-            type(h.window(), QStringLiteral("Late Jazz"));
+            h.type(QStringLiteral("Late Jazz"));
             h.key(Qt::Key_Return);
-            type(h.window(), stream);
+            // An address the program refuses stays in the form, marked, for the user to mend.
+            const int toasts = h.app().toastSerial();
+            h.type(QStringLiteral("ftp://127.0.0.1:9/jazz"));
+            h.key(Qt::Key_Return);
+            QVERIFY(e2e::waitUntil([&] { return h.app().toastSerial() > toasts; }));
+            QCOMPARE(h.app().toastText(), QStringLiteral("A station needs an http or https address"));
+            QQuickItem *address = h.item(QStringLiteral("new-url"));
+            QCOMPARE(address->property("text").toString(), QStringLiteral("ftp://127.0.0.1:9/jazz"));
+            QVERIFY(address->property("marked").toBool());
+            QCOMPARE(h.item(QStringLiteral("new-name"))->property("text").toString(), QStringLiteral("Late Jazz"));
+            QCOMPARE(h.app().stationRows().count(), 0);
+            QVERIFY(h.shoot(true, shotPath(QStringLiteral("e2e-stations-refused.png"))).width() > 0);
+            QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+            h.type(stream);
+            QVERIFY(!address->property("marked").toBool());
             h.key(Qt::Key_Return);
             QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }), "the station was not added");
+            // Done with the form: it is empty and lets the keyboard go (its caret stops).
+            QCOMPARE(address->property("text").toString(), QString());
+            QVERIFY(!address->hasActiveFocus());
+            QVERIFY(!h.app().stationsTyping());
             QCOMPARE(h.app().stationRows().rows().value(0).name, QStringLiteral("Late Jazz"));
             QCOMPARE(h.app().stationRows().rows().value(0).url, stream);
             QVERIFY(e2e::waitUntil(

@@ -54,6 +54,15 @@ bool placeLevel(AppContext &context, const std::optional<QString> &key, const Se
     return true;
 }
 
+// A refused write is the user's to hear and the log's to keep.
+void reportWriteFailure(AppContext &context, const bluos::Setting &setting, const bluos::ClientError &error,
+                        const PlayerAddress &player)
+{
+    CLOG_WARN(logTarget, QStringLiteral("could not write the setting %1: %2").arg(setting.id, error.text()),
+              {"id", player.toString()});
+    context.toast(QStringLiteral("%1: %2").arg(settingLabel(setting), error.text()));
+}
+
 } // namespace
 
 QString settingLabel(const bluos::Setting &setting)
@@ -94,7 +103,7 @@ QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::
     AppContext &ctx = *context;
     if (!written) {
         if (!written.error().interrupted())
-            ctx.toast(QStringLiteral("%1: %2").arg(settingLabel(setting), written.error().text()));
+            reportWriteFailure(ctx, setting, written.error(), player);
         co_return;
     }
     // A button does something rather than holding a value: say that it was pressed.
@@ -113,7 +122,7 @@ QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::Pla
     if (!written) {
         if (written.error().interrupted())
             co_return;
-        ctx.toast(QStringLiteral("%1: %2").arg(settingLabel(setting), written.error().text()));
+        reportWriteFailure(ctx, setting, written.error(), player);
         // A switch, list or slider shows the value last read again; a typed text stays typed.
         if (notTyped) {
             ++ctx.settingsEditSerial;

@@ -18,6 +18,12 @@ WindowTestCase {
         AppWindow {}
     }
 
+    SignalSpy {
+        id: frames
+        target: test.win
+        signalName: "frameSwapped"
+    }
+
     function item(name) {
         return findChild(win.contentItem, name);
     }
@@ -95,6 +101,11 @@ WindowTestCase {
               expect: ["addStation( Jazz , http://127.0.0.1/jazz)"] },
             { tag: "Enter with an empty address still sends", name: "Jazz", url: "", how: "enter", expect: ["addStation(Jazz,)"] },
             { tag: "accessible press", name: "", url: "http://127.0.0.1/a", how: "accessible", expect: ["addStation(,http://127.0.0.1/a)"] },
+            // The program says why; the form keeps the address, marked, for the user to mend.
+            { tag: "refused address stays, marked", name: "Jazz", url: "ftp://127.0.0.1/jazz", how: "enter",
+              expect: ["addStation(Jazz,ftp://127.0.0.1/jazz)"], refused: true },
+            { tag: "refused address by the button", name: "", url: "http:///jazz", how: "button",
+              expect: ["addStation(,http:///jazz)"], refused: true },
         ];
     }
 
@@ -117,9 +128,33 @@ WindowTestCase {
         else
             Recorder.accessiblePress(button);
         compare(calls().filter(c => c.startsWith("addStation")), data.expect);
-        compare(name.text, data.kept ? data.name : "");
-        compare(url.text, "");
-        compare(button.enabled, false);
+        const kept = data.kept || data.refused;
+        compare(name.text, kept ? data.name : "");
+        compare(url.text, data.refused ? data.url : "");
+        compare(url.marked, data.refused === true);
+        compare(button.enabled, data.refused === true);
+        if (data.refused) {
+            verify(url.activeFocus, "the refused address keeps the keyboard");
+            compare(Recorder.accessible(url).description, "Not an http or https address");
+            keyClick(Qt.Key_Backspace);
+            verify(!url.marked, "mending the address takes the mark away");
+        } else if (!data.kept) {
+            // Done with the form: the caret stops and the window's keys work again.
+            verify(item("keys").activeFocus, "the window's key scope has the keyboard");
+            compare(App.stationsTyping, false);
+        }
+    }
+
+    // A field holding the keyboard costs the window no frame while nothing changes.
+    function test_focusedFieldDrawsNothingAtRest() {
+        const url = item("new-url");
+        mouseClick(url);
+        verify(url.activeFocus);
+        wait(400); // the fades of the click are over
+        frames.clear();
+        wait(1300);
+        compare(frames.count, 0, "frames while nothing changed");
+        verify(findChild(url, "caret").visible, "the caret shows, steady");
     }
 
     function test_enterInNameMovesOn() {
