@@ -38,6 +38,11 @@ Rectangle {
     signal addPlayer(string text)
     signal closeRequested()
 
+    // Gives the keyboard to the address field, where it starts when the popup opens.
+    function takeKeyboard() {
+        field.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
     // The picture of row `row`: empty while that model has no such row.
     function coverOf(row: int): url {
         const extras = panel.extraRows;

@@ -96,6 +96,144 @@ WindowTestCase {
         compare(win.activeFocusItem, item("keys"));
     }
 
+    // ---- The keyboard after a change ----
+
+    function searchInput() {
+        const row = item("SearchFieldTree");
+        return row ? row.field.input : null;
+    }
+
+    function showSearch() {
+        App.canSearch = true;
+        tryVerify(() => searchInput() !== null);
+        compare(win.activeFocusItem, searchInput());
+    }
+
+    // A settings page whose one row is a text field, with the keyboard in it.
+    function holdSettingsField() {
+        App.settingsOpen = true;
+        Recorder.fill("settingRows", [{ rowId: 7, kind: "text", label: "Name", valueText: "Den" }]);
+        tryVerify(() => item("field") !== null);
+        mouseClick(item("field"));
+        compare(win.activeFocusItem, item("field"));
+    }
+
+    function openPlayersPopup() {
+        const popup = findChild(win, "players");
+        mouseClick(item("pick"));
+        tryVerify(() => popup.opened);
+        return popup;
+    }
+
+    // Whatever held the keyboard goes away with what it sat in; the window's own keys work at once.
+    function test_keysWorkAfterAChange_data() {
+        return [
+            { tag: "search field, the now-playing view opens", holds: "search", change: "nowPlaying" },
+            { tag: "search field, the customise panel opens", holds: "search", change: "customise" },
+            { tag: "search field, a page without a search", holds: "search", change: "noSearch" },
+            { tag: "search field, the settings page", holds: "search", change: "settings" },
+            { tag: "settings field, another page", holds: "settings", change: "leaveSettings" },
+            { tag: "settings field, its row goes", holds: "settings", change: "rowGoes" },
+            { tag: "popup field, the popup closes", holds: "popup", change: "closePopup" },
+            { tag: "dialog answer, the dialog goes", holds: "dialog", change: "dialogGoes" },
+        ];
+    }
+
+    function test_keysWorkAfterAChange(data) {
+        Recorder.setPlayers(1, true, false);
+        App.selectedPlayer = 0;
+        let popup = null;
+        if (data.holds === "search") {
+            showSearch();
+        } else if (data.holds === "settings") {
+            holdSettingsField();
+        } else if (data.holds === "popup") {
+            popup = openPlayersPopup();
+            compare(win.activeFocusItem.objectName, "address");
+        } else {
+            App.offerPlayerName = "Den";
+            tryVerify(() => item("FirmwareOfferTree") !== null);
+            verify(findChild(item("FirmwareOfferTree"), "decline").focused, "a button of the dialog holds the keyboard");
+        }
+
+        if (data.change === "nowPlaying")
+            App.nowPlayingOpen = true;
+        else if (data.change === "customise")
+            App.customiseOpen = true;
+        else if (data.change === "noSearch")
+            App.canSearch = false;
+        else if (data.change === "settings")
+            App.settingsOpen = true;
+        else if (data.change === "leaveSettings")
+            App.settingsOpen = false;
+        else if (data.change === "rowGoes")
+            Recorder.fill("settingRows", []);
+        else if (data.change === "closePopup")
+            popup.close();
+        else
+            App.offerPlayerName = "";
+
+        if (popup)
+            tryVerify(() => !popup.visible);
+        // A list lets go of a removed row's item when it next lays itself out.
+        if (data.change === "rowGoes")
+            tryVerify(() => item("field") === null);
+        compare(win.activeFocusItem, item("keys"));
+        App.canGoBack = true;
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Escape);
+        keyClick(Qt.Key_Space);
+        keyClick(Qt.Key_Left);
+        compare(frameCalls().map(call => call.name), ["goBack", "playPause", "goBack"]);
+        App.nowPlayingOpen = false;
+        App.customiseOpen = false;
+        tryVerify(() => item("fade").opacity === 0 && item("customise-fade").opacity === 0, 3000);
+    }
+
+    // The search field had the keyboard before the players popup: it has it again once the popup
+    // goes, however it goes, so a press on "Search" finds the keyboard in the field.
+    function test_searchFieldGetsTheKeyboardBackFromThePopup_data() {
+        return [
+            { tag: "Escape", how: "escape" },
+            { tag: "a press outside", how: "outside" },
+            { tag: "a player chosen", how: "card" },
+            { tag: "an address added", how: "address" },
+        ];
+    }
+
+    function test_searchFieldGetsTheKeyboardBackFromThePopup(data) {
+        Recorder.setPlayers(1, true, false);
+        showSearch();
+        keyClick(Qt.Key_A);
+        const popup = openPlayersPopup();
+        verify(win.searchFocusTaken, "the field's claim outlasts the popup");
+        if (data.how === "escape")
+            keyClick(Qt.Key_Escape);
+        else if (data.how === "outside")
+            mouseClick(item("navSettings"));
+        else if (data.how === "card")
+            mouseClick(findChild(popup.panel, "deviceCard"));
+        else
+            keyClick(Qt.Key_Return);
+        tryVerify(() => !popup.visible);
+        compare(win.activeFocusItem, searchInput());
+        compare(searchInput().selectedText, "", "the text is not selected again");
+        keyClick(Qt.Key_B);
+        compare(win.searchText, "ab");
+        App.canSearch = false;
+    }
+
+    // After Escape the keyboard belongs to the window, and the popup leaves it there.
+    function test_popupAfterEscapeLeavesTheKeyboardWithTheWindow() {
+        showSearch();
+        keyClick(Qt.Key_Escape);
+        const popup = openPlayersPopup();
+        popup.close();
+        tryVerify(() => !popup.visible);
+        compare(win.activeFocusItem, item("keys"));
+        App.canSearch = false;
+    }
+
     function test_queueToggleReleasesTheQueueField() {
         field.forceActiveFocus();
         win.queueFocusHeld = true;
