@@ -252,6 +252,14 @@ Rectangle {
             topPadding: 6
             bottomPadding: 6
             verticalAlignment: TextInput.AlignVCenter
+            // A steady caret: a blinking one would cost the window two frames a second for as
+            // long as the popup is open with the keyboard here.
+            cursorDelegate: Rectangle {
+                objectName: "caret"
+                width: 1
+                color: Theme.ink
+                visible: field.cursorVisible
+            }
             background: Rectangle {
                 implicitWidth: 160
                 implicitHeight: 32

@@ -12,6 +12,12 @@ WindowTestCase {
     property var win: null
     property var field: null
 
+    SignalSpy {
+        id: frames
+        target: test.win
+        signalName: "frameSwapped"
+    }
+
     Component {
         id: windowComponent
         AppWindow {}
@@ -232,6 +238,23 @@ WindowTestCase {
         tryVerify(() => !popup.visible);
         compare(win.activeFocusItem, item("keys"));
         App.canSearch = false;
+    }
+
+    // The players popup open with the keyboard in its address field costs the window no frame
+    // while nothing changes: the caret shows without blinking.
+    function test_popupFieldDrawsNothingAtRest() {
+        const popup = openPlayersPopup();
+        const address = findChild(popup.panel, "address");
+        compare(win.activeFocusItem, address);
+        verify(findChild(address, "caret").visible);
+        wait(400); // the border's change of colour is over
+        frames.clear();
+        wait(1300);
+        compare(frames.count, 0, "frames while nothing changed");
+        keyClick(Qt.Key_A);
+        tryVerify(() => frames.count > 0, 1000, "a typed letter is drawn");
+        popup.close();
+        tryVerify(() => !popup.visible);
     }
 
     function test_queueToggleReleasesTheQueueField() {
