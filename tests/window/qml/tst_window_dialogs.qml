@@ -431,6 +431,56 @@ WindowTestCase {
         compare(decline.color, Qt.rgba(0, 0, 0, 0));
     }
 
+    // Tab and Shift+Tab move a ring that shows on the card in both schemes, and Space answers the
+    // button that shows it: the accented one keeps its inner on-accent border and has an accent
+    // ring round it, the plain one its accent border.
+    function test_confirmationFocusShows_data() {
+        const rows = [];
+        for (const kind of ["offer", "update", "input"]) {
+            for (const dark of [true, false])
+                rows.push({ tag: kind + (dark ? ", dark" : ", light"), kind: kind, dark: dark });
+        }
+        return rows;
+    }
+
+    function test_confirmationFocusShows(data) {
+        Theme.dark = data.dark;
+        const dialog = openDialog(data.kind);
+        const accept = within(dialog, "accept");
+        const decline = within(dialog, "decline");
+        const card = within(dialog, data.kind === "offer" ? "notice" : data.kind === "update" ? "firmware" : "ask");
+        wait(Theme.medium + 50); // the colours have followed the scheme
+        const file = "confirmation-focus-" + data.kind + "-" + (data.dark ? "dark" : "light");
+        const pixel = (picture, button, x) => {
+            const p = button.mapToItem(card, x, button.height / 2);
+            return Recorder.pixelOf(picture, Math.floor(p.x), Math.floor(p.y));
+        };
+        const stands = (seen, around) => Math.abs(seen.hslLightness - around.hslLightness) > 0.2;
+
+        keyClick(Qt.Key_Tab);
+        verify(accept.focused);
+        Recorder.grabItem(card, file + "-accept.png");
+        const ring = pixel(file + "-accept.png", accept, -1);
+        verify(Qt.colorEqual(ring, Theme.accent), "ring " + ring);
+        verify(stands(ring, card.color), "ring " + ring + " on the card " + card.color);
+        verify(Qt.colorEqual(pixel(file + "-accept.png", accept, 1), Theme.inkOnAccent));
+        verify(Qt.colorEqual(pixel(file + "-accept.png", decline, -1), card.color), "no ring on the other button");
+
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        verify(decline.focused);
+        Recorder.grabItem(card, file + "-decline.png");
+        const border = pixel(file + "-decline.png", decline, 1);
+        verify(Qt.colorEqual(border, Theme.accent), "border " + border);
+        verify(stands(border, card.color));
+        verify(Qt.colorEqual(pixel(file + "-decline.png", accept, -1), card.color), "the ring moved on");
+
+        keyClick(Qt.Key_Tab);
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Space);
+        const answer = { offer: "answerOffer(true)", update: "answerUpdate(true)", input: "answerQuestion(true)" };
+        compare(calls(), [answer[data.kind]]);
+    }
+
     // A name is plain text, and a long one wraps and keeps the card centred.
     function test_nameIsPlainTextAndWraps() {
         App.offerPlayerName = "<b>Den</b> " + "very long name ".repeat(8);
