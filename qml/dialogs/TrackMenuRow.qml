@@ -2,9 +2,10 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Corvale
 
-// One entry of the track menu: icon and text, highlighted under the pointer. A press reports the
-// entry's number, not its position; it is ignored while `accepting` is false (the menu is closing),
-// so a second click during the fade cannot run an action twice.
+// One entry of the track menu: icon and text, highlighted under the pointer, and ringed while the
+// keyboard is on it (`current`). A press reports the entry's number, not its position; it is
+// ignored while `accepting` is false (the menu is closing), so a second click during the fade
+// cannot run an action twice.
 Rectangle {
     id: row
 
@@ -13,6 +14,7 @@ Rectangle {
     required property string label
     required property int itemIndex
     property bool accepting: true
+    property bool current: false
 
     signal chosen(int itemIndex)
 
@@ -24,7 +26,9 @@ Rectangle {
     width: 304
     height: 44
     radius: Theme.rowRadius
-    color: touch.containsMouse ? Theme.wash : "transparent"
+    color: touch.containsMouse || row.current ? Theme.wash : "transparent"
+    border.width: row.current ? 2 : 0
+    border.color: Theme.accent
 
     Accessible.role: Accessible.ListItem
     Accessible.name: row.label

@@ -57,6 +57,28 @@ private:
         QVERIFY(e2e::waitUntil([&] { return searchInput() && focused() == searchInput(); }));
     }
 
+    // The first item below `from` with this objectName whose `title` is `title`.
+    static QQuickItem *titled(QQuickItem *from, const QString &name, const QString &title)
+    {
+        if (!from)
+            return nullptr;
+        if (from->objectName() == name && from->property("title").toString() == title)
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = titled(child, name, title))
+                return found;
+        }
+        return nullptr;
+    }
+
+    int asked(const QByteArray &path, const QByteArray &part) const
+    {
+        int count = 0;
+        for (const fakeplayer::Request &request : m_run.fake->requests(path))
+            count += request.target.contains(part) ? 1 : 0;
+        return count;
+    }
+
     QQuickItem *popupPanel() const
     {
         QObject *popup = h().window()->findChild<QObject *>(QStringLiteral("players"));
@@ -110,6 +132,37 @@ private Q_SLOTS:
                      return false;
                  }),
                  "the search did not reach the player");
+    }
+
+    // A row's menu read from the player, worked with the keyboard alone: Down twice rings "Add to
+    // the queue", Return runs it on the player once and closes the menu.
+    void trackMenuWorksWithTheKeyboard()
+    {
+        QVERIFY(clickNav(QStringLiteral("Home")));
+        QQuickItem *actions = nullptr;
+        QVERIFY2(e2e::waitUntil([&] {
+                     QQuickItem *row = titled(h().window()->contentItem(), QStringLiteral("BrowseRowView"),
+                                              QStringLiteral("So What"));
+                     actions = row ? e2e::Harness::find(row, QStringLiteral("actions")) : nullptr;
+                     return h().app().pageTitle() != QLatin1String("Search") && actions && actions->isVisible();
+                 }),
+                 "the home screen's rows did not show");
+        const QPointF middle = actions->mapToScene(QPointF(actions->width() / 2, actions->height() / 2));
+        QTest::mouseClick(h().window(), Qt::LeftButton, {}, middle.toPoint());
+        QVERIFY(e2e::waitUntil([&] { return h().app().menuOpen() && h().item(QStringLiteral("TrackMenuTree")); }));
+        QVERIFY(e2e::waitUntil([&] { return h().app().menuRows().count() == 4; }));
+        const int before = asked("/Add", "albumid=1001");
+        h().key(Qt::Key_Down);
+        h().key(Qt::Key_Down);
+        h().key(Qt::Key_Return);
+        QVERIFY(!h().app().menuOpen());
+        QVERIFY2(e2e::waitUntil([&] { return asked("/Add", "service=Tidal&albumid=1001") == before + 1; }),
+                 "the chosen entry did not reach the player");
+        QCOMPARE(asked("/Add", "playnow=1"), 0);
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("TrackMenuTree")) == nullptr; }));
+        // The home screen offers the search too: its field had the keyboard before the menu.
+        QVERIFY(searchInput());
+        QCOMPARE(focused(), searchInput());
     }
 };
 

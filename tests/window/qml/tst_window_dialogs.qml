@@ -712,7 +712,7 @@ WindowTestCase {
 
     function test_menuRowChooses() {
         openMenu([{ label: "Play next", itemIndex: 3 }, { label: "Add to the queue", itemIndex: 17 }], 700, 200);
-        compare(win.activeFocusItem, within(item("TrackMenuTree"), "trap"));
+        compare(win.activeFocusItem, within(item("TrackMenuTree"), "menuKeys"), "the menu has the keyboard");
         const row = menuRow(1);
         compare(row.width, 304);
         compare(row.height, 44);
@@ -724,6 +724,63 @@ WindowTestCase {
         compare(calls(), ["chooseQueueMenuItem(17)"]);
         tryVerify(() => item("TrackMenuTree") === null);
         tryCompare(win, "activeFocusItem", item("keys"));
+    }
+
+    // The keyboard alone: Up and Down move the ring through the rows, round from either end,
+    // Return or Space chooses the ringed row (its number, once), nothing is chosen before a row
+    // has the ring, and Escape closes without a choice.
+    function test_menuKeys_data() {
+        return [
+            { tag: "down, return", keys: [Qt.Key_Down, Qt.Key_Return], ring: 0, chosen: 5 },
+            { tag: "down twice, space", keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Space], ring: 1, chosen: 6 },
+            { tag: "up from none goes to the last", keys: [Qt.Key_Up, Qt.Key_Enter], ring: 2, chosen: 7 },
+            { tag: "down past the last goes round", keys: [Qt.Key_Up, Qt.Key_Down, Qt.Key_Return], ring: 0, chosen: 5 },
+            { tag: "up past the first goes round", keys: [Qt.Key_Down, Qt.Key_Up, Qt.Key_Return], ring: 2, chosen: 7 },
+            { tag: "return before any row", keys: [Qt.Key_Return, Qt.Key_Space], ring: -1, chosen: null },
+            { tag: "escape", keys: [Qt.Key_Down, Qt.Key_Escape], ring: 0, chosen: null, closes: true },
+        ];
+    }
+
+    function test_menuKeys(data) {
+        openMenu([{ label: "Play next", itemIndex: 5 }, { label: "Add to the queue", itemIndex: 6 },
+                  { label: "Go to the album", itemIndex: 7 }], 700, 200);
+        for (const key of data.keys.slice(0, -1))
+            keyClick(key);
+        for (let n = 0; n < 3; ++n) {
+            const row = menuRow(n);
+            compare(row.current, n === data.ring, "ring on row " + n);
+            compare(row.border.width, n === data.ring ? 2 : 0);
+        }
+        keyClick(data.keys[data.keys.length - 1]);
+        compare(calls(), data.chosen === null ? [] : ["chooseQueueMenuItem(" + data.chosen + ")"]);
+        compare(App.menuOpen, data.chosen === null && !data.closes);
+        if (App.menuOpen)
+            App.menuOpen = false;
+    }
+
+    // The ring shows on the card in both schemes, over the row's wash.
+    function test_menuRingShows_data() {
+        return [
+            { tag: "dark", dark: true },
+            { tag: "light", dark: false },
+        ];
+    }
+
+    function test_menuRingShows(data) {
+        Theme.dark = data.dark;
+        const card = openMenu([{ label: "Play next", itemIndex: 5 }, { label: "Add to the queue", itemIndex: 6 }], 700, 200);
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Down);
+        mouseMove(win.contentItem, 6, 800); // no row under the pointer
+        wait(Theme.medium + 50);
+        const file = "menu-keyboard-" + data.tag + ".png";
+        Recorder.grabItem(card, file);
+        const row = menuRow(1);
+        const edge = row.mapToItem(card, 1, row.height / 2);
+        const ring = Recorder.pixelOf(file, Math.floor(edge.x), Math.floor(edge.y));
+        verify(Qt.colorEqual(ring, Theme.accent), "ring " + ring);
+        verify(Math.abs(ring.hslLightness - Theme.card.hslLightness) > 0.2);
+        App.menuOpen = false;
     }
 
     // However the second press comes while the menu fades out, one choice is sent.
@@ -817,7 +874,7 @@ WindowTestCase {
         verify(item("TrackMenuTree") === menu, "the same menu");
         tryCompare(item("menu-fade"), "opacity", 1, 1000);
         compare(menuRow(1).label, "Move");
-        compare(win.activeFocusItem, within(menu, "trap"));
+        compare(win.activeFocusItem, within(menu, "menuKeys"));
         mouseClick(menuRow(0));
         compare(calls(), ["chooseQueueMenuItem(9)"]);
     }

@@ -74,7 +74,7 @@ WindowTestCase {
         App.menuOpen = true; // changes the layout state, but a modal panel holds the focus
         compare(win.layoutState, "Browse/0/browse/open/asked");
         const trap = win.activeFocusItem;
-        compare(trap.objectName, "trap", "the menu took the keyboard");
+        verify(findChild(item("TrackMenuTree"), "trap").activeFocus, "the menu took the keyboard");
         win.refocusMainScope();
         App.pageSerial += 1;
         compare(win.activeFocusItem, trap);
