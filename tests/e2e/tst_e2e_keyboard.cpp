@@ -164,6 +164,49 @@ private Q_SLOTS:
         QVERIFY(searchInput());
         QCOMPARE(focused(), searchInput());
     }
+
+    // Tab leaves the players popup's address field for the popup's other controls, Shift+Tab goes
+    // back round, and Space on the card's Louder button reaches the player. The popup with the
+    // ring on Louder, dark and light, goes to the build folder.
+    void tabLeavesThePopupsAddressField()
+    {
+        QVERIFY(h().click(QStringLiteral("pick")));
+        QVERIFY(e2e::waitUntil([&] { return popupPanel() != nullptr && focused(); }));
+        QCOMPARE(focused()->objectName(), QStringLiteral("address"));
+        QTest::keyClick(h().window(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("refresh"));
+        QTest::keyClick(h().window(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused()->objectName(), QStringLiteral("address"));
+        QTest::keyClick(h().window(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused()->objectName(), QStringLiteral("pauseAll"));
+        QTest::keyClick(h().window(), Qt::Key_Tab);
+        const QStringList expected = {QStringLiteral("address"),    QStringLiteral("refresh"),
+                                      QStringLiteral("deviceCard"), QStringLiteral("mute"),
+                                      QStringLiteral("quieter"),    QStringLiteral("louder")};
+        QStringList seen = {focused()->objectName()};
+        for (int step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(h().window(), Qt::Key_Tab);
+            seen.append(focused()->objectName());
+        }
+        QCOMPARE(seen, expected);
+
+        for (const bool dark : {true, false}) {
+            const QString file = QStringLiteral("e2e-players-popup-focus-%1.png")
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            QVERIFY(!h().shoot(dark, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(file)).isNull());
+        }
+
+        QQuickItem *card = focused()->parentItem();
+        while (card && card->objectName() != QLatin1String("deviceCard"))
+            card = card->parentItem();
+        QVERIFY(card);
+        const int louder = std::min(card->property("volume").toInt() + 2, 100);
+        QTest::keyClick(h().window(), Qt::Key_Space);
+        QVERIFY2(e2e::waitUntil([&] { return asked("/Volume", "level=" + QByteArray::number(louder)) == 1; }),
+                 "Louder did not reach the player");
+        h().key(Qt::Key_Escape);
+        QVERIFY(e2e::waitUntil([&] { return popupPanel() == nullptr; }));
+    }
 };
 
 QTEST_MAIN(TestEndToEndKeyboard)
