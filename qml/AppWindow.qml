@@ -257,6 +257,19 @@ Window {
         anchors.fill: parent
         spacing: 0
 
+        // A page's button, day picker or time field with the keyboard takes the keys it knows;
+        // the others (Escape, Left, Space on a day picker's neighbour...) are the window's, as if
+        // its key scope had them. A text field keeps them all: an arrow at the end of its text
+        // must not go back a page.
+        Keys.onPressed: event => {
+            const from = root.activeFocusItem;
+            if (from === null || root.holdsKeyboard(keys) || from instanceof TextInput || from instanceof TextEdit) {
+                event.accepted = false;
+                return;
+            }
+            event.accepted = keys.handleKey(event.key, event.text, event.modifiers);
+        }
+
         WindowKeys {
             id: keys
             objectName: "keys"
@@ -305,6 +318,10 @@ Window {
                     anchors.fill: parent
                     anchors.topMargin: Theme.inset
                     spacing: 0
+                    // Once the now-playing view or the customise panel covers the page, Tab no
+                    // longer reaches the page's controls beneath it, where no one could see
+                    // their focus.
+                    enabled: !fade.covering && !customiseFade.covering
 
                     // Whether one of the slots that take the free height is present.
                     readonly property bool pageFilled: browseList.active || noPlayers.active || mainEmpty.active

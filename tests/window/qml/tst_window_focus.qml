@@ -240,6 +240,84 @@ WindowTestCase {
         App.canSearch = false;
     }
 
+    // ---- Tab through the window ----
+
+    // A browse page with its search field and header buttons, and the queue pane's buttons.
+    function showTabStops() {
+        Recorder.setPlayers(1, true, false);
+        App.selectedPlayer = 0;
+        App.canSearch = true;
+        App.infoTitle = "Kind of Blue";
+        Recorder.fill("infoButtons", [{ label: "Play", itemIndex: 1, first: true }, { label: "Shuffle", itemIndex: 2, first: false }]);
+        Recorder.fill("queueActions", [{ label: "Clear", kind: 0, itemId: 1, enabled: true },
+                                       { label: "Edit", kind: 1, itemId: 2, enabled: true }]);
+        tryVerify(() => item("infoButton1") !== null && item("action1") !== null && searchInput() !== null);
+        win.refocusMainScope();
+    }
+
+    // What has the keyboard: a named control, or the button whose focus scope has it.
+    function focusName() {
+        const focused = win.activeFocusItem;
+        if (focused === item("keys"))
+            return "keys";
+        return focused.objectName === "keys" ? focused.parent.objectName : focused.objectName;
+    }
+
+    function tabs(count, modifiers) {
+        const seen = [];
+        for (let n = 0; n < count; ++n) {
+            keyClick(Qt.Key_Tab, modifiers || Qt.NoModifier);
+            seen.push(focusName());
+        }
+        return seen;
+    }
+
+    // Tab reaches every control shown in reading order, and goes round through the window's key
+    // scope; a page covered by the now-playing view or the customise panel is left out.
+    function test_tabReachesWhatIsShown_data() {
+        return [
+            { tag: "a browse page", cover: "", order: ["input", "infoButton0", "infoButton1", "action0", "action1", "keys"] },
+            { tag: "under the now-playing view", cover: "nowPlayingOpen", order: ["action0", "action1", "keys"] },
+            { tag: "under the customise panel", cover: "customiseOpen", order: ["save", "action0", "action1", "keys"] },
+        ];
+    }
+
+    function test_tabReachesWhatIsShown(data) {
+        showTabStops();
+        if (data.cover !== "") {
+            App[data.cover] = true;
+            tryVerify(() => item("pageColumn").enabled === false, 3000);
+        }
+        compare(tabs(data.order.length), data.order);
+        compare(tabs(data.order.length, Qt.ShiftModifier).reverse(),
+                data.order.slice(-1).concat(data.order.slice(0, -1)), "shift+tab goes back the same way");
+        if (data.cover !== "")
+            App[data.cover] = false;
+        verify(item("pageColumn").enabled, "the page is back as the cover fades");
+    }
+
+    // A page's button keeps the keys it knows (Space presses it); the window's keys work on it:
+    // Escape and Left go back. A text field keeps every key.
+    function test_windowKeysWorkOnAPageButton() {
+        showTabStops();
+        App.canGoBack = true;
+        tabs(2);
+        compare(focusName(), "infoButton0");
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Space);
+        keyClick(Qt.Key_Escape);
+        keyClick(Qt.Key_Left);
+        compare(frameCalls().map(call => call.name), ["pressInfoButton", "goBack", "goBack"]);
+        compare(focusName(), "infoButton0");
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        compare(win.activeFocusItem, searchInput());
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Left);
+        keyClick(Qt.Key_Home);
+        compare(frameCalls().map(call => call.name), [], "the field's own keys");
+        App.canSearch = false;
+    }
+
     // The players popup open with the keyboard in its address field costs the window no frame
     // while nothing changes: the caret shows without blinking.
     function test_popupFieldDrawsNothingAtRest() {
