@@ -229,6 +229,22 @@ WindowTestCase {
         App.canSearch = false;
     }
 
+    // A player that vanishes while its card has the keyboard: the popup's field takes it, and
+    // Escape still closes the popup.
+    function test_vanishedCardLeavesTheKeyboardInThePopup() {
+        Recorder.setPlayers(2, false, false);
+        const popup = openPlayersPopup();
+        for (let n = 0; n < 4; ++n)
+            keyClick(Qt.Key_Tab); // refresh, card 1, its forget button, card 2
+        compare(win.activeFocusItem.objectName, "deviceCard");
+        compare(win.activeFocusItem.rowIndex, 1);
+        Recorder.setPlayers(1, false, false);
+        tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "address", 3000, "the field has the keyboard");
+        keyClick(Qt.Key_Escape);
+        tryVerify(() => !popup.visible);
+        compare(win.activeFocusItem, item("keys"));
+    }
+
     // After Escape the keyboard belongs to the window, and the popup leaves it there.
     function test_popupAfterEscapeLeavesTheKeyboardWithTheWindow() {
         showSearch();
