@@ -58,7 +58,8 @@ Rectangle {
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onClicked: mouse => {
-            if (mouse.button === Qt.LeftButton && root.activatable)
+            // Once per deliberate press (see PressGate): a track plays once however it is clicked.
+            if (mouse.button === Qt.LeftButton && root.activatable && PressGate.allows())
                 root.clicked();
         }
         onReleased: mouse => {

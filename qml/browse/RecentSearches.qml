@@ -70,7 +70,11 @@ Item {
                 objectName: "forget"
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: root.clearRequested()
+                // Once per deliberate press (see PressGate).
+                onClicked: {
+                    if (PressGate.allows())
+                        root.clearRequested();
+                }
                 Accessible.role: Accessible.Button
                 Accessible.name: "Clear recent searches"
                 Accessible.onPressAction: root.clearRequested()

@@ -86,6 +86,10 @@ Rectangle {
         objectName: "touch"
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: root.clicked()
+        // Once per deliberate press (see PressGate).
+        onClicked: {
+            if (PressGate.allows())
+                root.clicked();
+        }
     }
 }

@@ -150,7 +150,12 @@ Item {
                         objectName: "row"
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: entry.press()
+                        // Once per deliberate press (see PressGate): choosing a service may
+                        // switch the player's input.
+                        onClicked: {
+                            if (PressGate.allows())
+                                entry.press();
+                        }
                     }
                 }
             }

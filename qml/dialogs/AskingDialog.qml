@@ -67,6 +67,7 @@ Modal {
                     text: answer.label
                     primary: answer.hasAction
                     tabStop: false
+                    askedAt: root.shownAt
                     onClicked: root.chosen(answer.itemIndex)
 
                     function followFocus() {

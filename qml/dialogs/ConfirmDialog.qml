@@ -68,6 +68,7 @@ Modal {
                 PillButton {
                     id: accept
                     objectName: "accept"
+                    askedAt: root.shownAt
                     text: root.acceptLabel
                     primary: true
                     tabStop: false
@@ -76,6 +77,7 @@ Modal {
                 PillButton {
                     id: decline
                     objectName: "decline"
+                    askedAt: root.shownAt
                     text: root.declineLabel
                     tabStop: false
                     onClicked: root.answer(false)

@@ -53,10 +53,12 @@ Modal {
     closable: root.open
     onCloseRequested: root.dismissed()
     onOpenChanged: {
-        if (root.open) {
-            root.currentRow = -1;
-            root.takeKeyboard();
-        }
+        if (!root.open)
+            return;
+        // Caught again while fading out: the rows are a question put anew.
+        root.markShown();
+        root.currentRow = -1;
+        root.takeKeyboard();
     }
     onRowCountChanged: if (root.currentRow >= root.rowCount) root.currentRow = -1
     Component.onCompleted: {
@@ -190,6 +192,7 @@ Modal {
                             objectName: "TrackMenuRowTree"
                             accepting: root.open
                             current: index === root.currentRow && menuKeys.activeFocus
+                            askedAt: root.shownAt
                             onChosen: itemIndex => root.chosen(itemIndex)
                         }
                     }

@@ -5,7 +5,8 @@ import Corvale
 // One entry of the track menu: icon and text, highlighted under the pointer, and ringed while the
 // keyboard is on it (`current`). A press reports the entry's number, not its position; it is
 // ignored while `accepting` is false (the menu is closing), so a second click during the fade
-// cannot run an action twice.
+// cannot run an action twice. A click made too soon after the menu came (`askedAt`, see
+// PressGate) is ignored too: a double click that opened the menu must not choose from it.
 Rectangle {
     id: row
 
@@ -15,6 +16,7 @@ Rectangle {
     required property int itemIndex
     property bool accepting: true
     property bool current: false
+    property real askedAt: -1
 
     signal chosen(int itemIndex)
 
@@ -40,7 +42,10 @@ Rectangle {
         objectName: "choose"
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: row.press()
+        onClicked: {
+            if (PressGate.allows(row.askedAt))
+                row.press();
+        }
     }
 
     Icon {

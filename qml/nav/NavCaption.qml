@@ -42,7 +42,11 @@ Rectangle {
         objectName: "menu"
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: pill.clicked()
+        // Once per deliberate press (see PressGate): the caption runs the section's action.
+        onClicked: {
+            if (PressGate.allows())
+                pill.clicked();
+        }
         Accessible.role: Accessible.Button
         Accessible.name: pill.text
         Accessible.onPressAction: pill.clicked()

@@ -44,7 +44,11 @@ RowFrame {
         anchors.fill: parent
         hoverEnabled: true
         enabled: !root.heading
-        onClicked: root.clicked()
+        // Once per deliberate press (see PressGate): a source row switches the player's input.
+        onClicked: {
+            if (PressGate.allows())
+                root.clicked();
+        }
     }
 
     Rectangle {

@@ -99,7 +99,11 @@ Rectangle {
         objectName: "touch"
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: card.select()
+        // Once per deliberate press (see PressGate).
+        onClicked: {
+            if (PressGate.allows())
+                card.select();
+        }
     }
 
     // A press on the volume control, where none of its parts takes it (the control is disabled

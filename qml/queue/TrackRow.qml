@@ -188,7 +188,9 @@ Column {
                             // Nothing: this press was undone.
                         } else if (root.moving) {
                             root.drop();
-                        } else if (!root.editing) {
+                        } else if (!root.editing && PressGate.allows()) {
+                            // Once per deliberate press: not again for the second press of a
+                            // double click, nor for a row that moved under the pointer.
                             root.play();
                         }
                         root.moving = false;

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Corvale
 
 // The drop-down list of a "list" row, 176 px wide. Every selection it makes is reported, the
 // current one chosen again included, from the popup, the arrow keys or the wheel. After each one,
@@ -13,6 +14,8 @@ ComboBox {
     property var choices: []
     property int published: -1
     property int revision: 0
+    // When the list last opened: a choice in it is an answer (see PressGate).
+    property real openedAt: -1
 
     signal chosen(int option)
 
@@ -28,8 +31,9 @@ ComboBox {
     currentIndex: root.published
     wheelEnabled: true
     onRevisionChanged: root.follow()
+    popup.onOpened: root.openedAt = PressGate.now()
     onActivated: {
-        if (root.enabled)
+        if (root.enabled && PressGate.allows(root.openedAt))
             root.chosen(root.currentIndex);
         root.follow();
     }

@@ -126,7 +126,11 @@ RowFrame {
         hoverEnabled: true
         // A heading takes no press, whatever its kind says.
         enabled: root.clickable
-        onClicked: root.press()
+        // Once per deliberate press (see PressGate).
+        onClicked: {
+            if (PressGate.allows())
+                root.press();
+        }
     }
 
     // Present only on heading rows (a Repeater of one: Qt 6.4's Loader cannot make a component

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Corvale
 
 // The on/off switch of a "boolean" row. It shows `published`, the row's state. A flip by the user
 // is reported and the switch is tied to `published` again at once, and again on every `revision`:
@@ -22,8 +23,9 @@ Switch {
     text: ""
     onRevisionChanged: root.follow()
     onToggled: {
-        // An accessible action may arrive while the switch is disabled.
-        if (root.enabled)
+        // An accessible action may arrive while the switch is disabled. A flip by the second press
+        // of a double click is undone (see PressGate).
+        if (root.enabled && PressGate.allows())
             root.userToggled();
         root.follow();
     }

@@ -62,7 +62,11 @@ RowFrame {
         enabled: !root.editing
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.play()
+        // Once per deliberate press (see PressGate).
+        onClicked: {
+            if (PressGate.allows())
+                root.play();
+        }
     }
 
     DragTouch {

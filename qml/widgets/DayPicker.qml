@@ -113,6 +113,10 @@ FocusScope {
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: {
+                        // A day is a switch: the second press of a double click must not put it
+                        // back (see PressGate).
+                        if (!PressGate.allows())
+                            return;
                         root.cursor = day.index;
                         root.forceActiveFocus(Qt.MouseFocusReason);
                         root.toggled(day.index);

@@ -16,6 +16,11 @@ Rectangle {
     property color tint: Theme.inkMuted
     property real size: 34
     property real iconSize: 17
+    // For the answers of a question: when the question came on screen (PressGate.now()). A press
+    // that began before it, or within a double-click interval of it, answers nothing. -1: none.
+    property real askedAt: -1
+    // A stepper: every press is one more step, the second of a double click too.
+    property bool repeats: false
 
     readonly property bool pressed: touch.pressed
     readonly property bool hovered: touch.containsMouse
@@ -81,6 +86,10 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         enabled: root.enabled
-        onClicked: root.clicked()
+        // A click acts once: see PressGate.
+        onClicked: {
+            if (root.repeats || PressGate.allows(root.askedAt))
+                root.clicked();
+        }
     }
 }

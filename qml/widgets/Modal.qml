@@ -8,7 +8,8 @@ import Corvale
 // that holds the keyboard, the one the user is looking at, whatever else is up beneath it. The
 // card goes into the trap (the default property). The frame writes only `focusIndex`; Tab and
 // Shift+Tab step it through `focusCount` positions, and the dialog moves its focus to the element
-// at the new position.
+// at the new position. Being a question, it answers no press made before it came on screen or
+// within a double-click interval of that (`shownAt`, for the answers inside it too).
 Rectangle {
     id: root
 
@@ -22,6 +23,8 @@ Rectangle {
     // Name of the close area, so tests and assistive tools can tell the dialogs' areas apart.
     property string closeAreaName: ""
     readonly property alias trap: trap
+    // When the dialog came on screen, on PressGate's clock; a dialog that shows anew marks it again.
+    property real shownAt: -1
 
     default property alias content: trap.data
 
@@ -39,6 +42,10 @@ Rectangle {
         return Math.trunc(r);
     }
 
+    function markShown() {
+        root.shownAt = PressGate.now();
+    }
+
     function handleKey(key: int, modifiers: int) {
         if (key === Qt.Key_Escape) {
             if (root.closable)
@@ -51,13 +58,14 @@ Rectangle {
     }
 
     color: Theme.scrim
+    Component.onCompleted: root.markShown()
 
     MouseArea {
         objectName: root.closeAreaName
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
         onClicked: mouse => {
-            if (root.closable && mouse.button === Qt.LeftButton)
+            if (root.closable && mouse.button === Qt.LeftButton && PressGate.allows(root.shownAt))
                 root.closeRequested();
         }
         onWheel: wheel => wheel.accepted = true

@@ -14,6 +14,9 @@ Rectangle {
     // False where a frame of its own steps the focus (the dialogs): Tab then goes on to that frame
     // instead of moving through the window's focus chain.
     property bool tabStop: true
+    // For the answers of a question: when the question came on screen (PressGate.now()). A press
+    // that began before it, or within a double-click interval of it, answers nothing. -1: none.
+    property real askedAt: -1
 
     // An icon takes room only while it has a picture with a size.
     readonly property bool hasIcon: String(icon) !== "" && pictogram.drawn
@@ -114,6 +117,10 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
+        // A click acts once: see PressGate. Return and Space always act.
+        onClicked: {
+            if (PressGate.allows(root.askedAt))
+                root.clicked();
+        }
     }
 }

@@ -165,6 +165,8 @@ Rectangle {
 
                 IconButton {
                     objectName: "later"
+                    // Each press is a step of the draft, a quick second one too.
+                    repeats: true
                     size: 22
                     iconSize: 12
                     icon: Glyphs.chevronUp
@@ -173,6 +175,7 @@ Rectangle {
                 }
                 IconButton {
                     objectName: "earlier"
+                    repeats: true
                     size: 22
                     iconSize: 12
                     icon: Glyphs.chevronDown

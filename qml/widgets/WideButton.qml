@@ -79,6 +79,10 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
+        // A click acts once: see PressGate.
+        onClicked: {
+            if (PressGate.allows())
+                root.clicked();
+        }
     }
 }

@@ -25,6 +25,8 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/row_frame.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/graphemes.h
     ${PROJECT_SOURCE_DIR}/src/ui/graphemes.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/press_gate.h
+    ${PROJECT_SOURCE_DIR}/src/ui/press_gate.cpp
 )
 
 # The Geist faces, embedded from the npm package under qrc:/Corvale/fonts/. A missing file is

@@ -3,6 +3,7 @@
 #include "ui/app_window_singleton.h"
 #include "ui/fonts.h"
 #include "ui/icons/icons.h"
+#include "ui/press_gate.h"
 
 #include <QGuiApplication>
 
@@ -27,6 +28,8 @@ void prepareEngine(QQmlEngine &engine, corvale::AppWindow *window)
         registerFonts(embeddedFontFiles());
         applyDefaultFont();
         QGuiApplication::setWindowIcon(windowIcon());
+        // Watching from the first press on, before any control has asked.
+        PressGate::instance();
         return true;
     }();
     Q_UNUSED(processDone);

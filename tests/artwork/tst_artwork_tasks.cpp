@@ -4,6 +4,7 @@
 #include "corvale/artwork/artwork_store.h"
 #include "corvale/artwork/artwork_tasks.h"
 #include "corvale/artwork/prefetch_view.h"
+#include "corvale/core/lookups.h"
 #include "fakeplayer/fakeplayer.h"
 
 #include <QSignalSpy>
@@ -155,7 +156,7 @@ void TestArtworkTasks::window()
     QFETCH(int, count);
     QFETCH(QList<qsizetype>, expected);
     const std::optional<VisibleRows> visible = first < 0 ? std::nullopt : std::optional<VisibleRows>({first, last});
-    QCOMPARE(rowsWindow(visible, count), expected);
+    QCOMPARE(prefetchOrder(visible, count), expected);
 }
 
 void TestArtworkTasks::channelWakesOnlyOnChange()
@@ -197,6 +198,15 @@ void TestArtworkTasks::channelWakesOnlyOnChange()
     // A missing info image counts.
     QVERIFY(channel.refresh(2, QStringLiteral("http://covers.example/info")) == false);
     QVERIFY(channel.changeRows(2, 10, {}, QStringLiteral("http://covers.example/info")));
+
+    // Before the list says what is in view, no row counts, but a missing info image still does.
+    PrefetchChannel unseen(memory);
+    QVERIFY(unseen.replaceRows(1, {}, std::nullopt)); // a new serial
+    QVERIFY(!unseen.replaceRows(1, {}, std::nullopt));
+    QVERIFY(unseen.replaceRows(1, {}, QStringLiteral("http://covers.example/info")));
+    QVERIFY(unseen.changeRows(1, 0, {}, QStringLiteral("http://covers.example/info")));
+    memory->insert(QStringLiteral("http://covers.example/info"), artEdgeLarge, pixel);
+    QVERIFY(!unseen.changeRows(1, 0, {}, QStringLiteral("http://covers.example/info")));
 }
 
 void TestArtworkTasks::rebase_data()

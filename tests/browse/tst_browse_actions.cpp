@@ -78,6 +78,7 @@ private slots:
     void builderModeQueues_data();
     void builderModeQueues();
     void playingStationBecomesAPreset();
+    void renamedPresetKeepsItsPicture();
     void pagesForAnotherChoiceAreDropped();
     void settingsOnlyForTheChosenPlayer();
 };
@@ -363,6 +364,23 @@ void TestBrowseActions::playingStationBecomesAPreset()
     // The station's title is the preset's name; the shown screen is read again either way.
     QCOMPARE(core.asked(), (QList<QByteArray>{"/Presets", "/SetPreset?url=TuneIn%3As99&name=So+What", "/ui/Home"}));
     QCOMPARE(core.publisher->toasts, QStringList{"Saved So What as a preset"});
+}
+
+// The editor that an edit-preset link opens renames the preset with its picture.
+void TestBrowseActions::renamedPresetKeepsItsPicture()
+{
+    BrowseCore core;
+    QVERIFY(core.adopt());
+    bluos::ScreenAction action;
+    action.kind = ActionKind::DeepLink;
+    action.uri = QStringLiteral("/edit-preset?id=3&url=TuneIn%3As34804&name=Jazz+24&image=%2Fart%2Fjazz.png");
+    QVERIFY(core.run(corvale::browse::runAction(core.context, core.player(), action, OpenMode::Push{})));
+    QVERIFY(core.state().page.is<corvale::PageKind::PresetEditor>());
+    core.forget();
+    core.send(corvale::Command::ChangeSetting{0, corvale::SettingInput::Typed{QStringLiteral("Late Jazz")}});
+    QTRY_COMPARE(core.publisher->toasts, QStringList{"Preset renamed"});
+    QCOMPARE(core.fake.player.requests("/SetPreset").first().target,
+             QByteArray("/SetPreset?id=3&url=TuneIn%3As34804&name=Late+Jazz&image=%2Fart%2Fjazz.png"));
 }
 
 void TestBrowseActions::pagesForAnotherChoiceAreDropped()

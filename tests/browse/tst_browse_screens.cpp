@@ -344,9 +344,14 @@ void TestBrowseScreens::pushWhileAPartIsHeldDropsIt()
     QCOMPARE(core.state().screenStack.constFirst().screen.sections.constFirst().items.size(), 50);
 }
 
+// Results that follow the player's state are read again, with their search text, once a status
+// answer changes the state; an answer that leaves it alone reads nothing.
 void TestBrowseScreens::refreshReadsTheTopAgain()
 {
     BrowseCore core;
+    QByteArray results = fakeplayer::FakePlayer::sample(QStringLiteral("SearchResults.xml"));
+    results.replace("<search ", "<refreshOnStatusChange key=\"state\" value=\"pause\"/><search ");
+    core.fake.player.route("GET", "/ui/Search", fakeplayer::Reply::xml(results));
     QVERIFY(core.adopt());
     QVERIFY(
         core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Home"), OpenMode::Root{})));
@@ -355,10 +360,16 @@ void TestBrowseScreens::refreshReadsTheTopAgain()
                                                OpenMode::SearchResult{QStringLiteral("so")})));
     const quint64 identity = core.state().shownScreenIdentity();
     core.forget();
-    core.context->pageRefreshRunning = true;
-    core.context->hooks.refreshCurrentPage(core.context);
+    core.fake.player.setStatus(
+        statusXml(QStringLiteral("b"), QStringLiteral("pause"), QStringLiteral("1"), QStringLiteral("<secs>5</secs>")),
+        "b");
+    QTRY_COMPARE(core.record(core.player())->lastStatus->etag, QStringLiteral("b"));
+    QTest::qWait(100);
+    QCOMPARE(core.asked(), QList<QByteArray>{});
+
+    core.fake.player.setStatus(statusXml(QStringLiteral("c"), QStringLiteral("play")), "c");
+    QTRY_COMPARE(core.asked(), QList<QByteArray>{"/ui/Search?service=Tidal&expr=so"});
     QTRY_VERIFY(!core.context->pageRefreshRunning);
-    QCOMPARE(core.asked(), QList<QByteArray>{"/ui/Search?service=Tidal&expr=so"});
     QCOMPARE(core.state().screenStack.size(), 2);
     QCOMPARE(core.state().topScreen()->carriedText, QStringLiteral("so"));
     QVERIFY(core.state().shownScreenIdentity() != identity);

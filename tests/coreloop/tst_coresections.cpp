@@ -99,6 +99,10 @@ void TestCoreSections::savedOrderIsAppliedAfterARestart()
     Core core(fastTimings(), &again);
     const auto order = corvale::applySectionOrder(homeScreen({"a", "b", "c"}), core.context->sectionOrder);
     QCOMPARE(order, (QList<qsizetype>{1, 2, 0}));
+    // A section the player pins comes first, whatever the saved order says.
+    bluos::Screen pinned = homeScreen({"a", "b", "c"});
+    pinned.sections[0].noReorder = true;
+    QCOMPARE(corvale::applySectionOrder(pinned, core.context->sectionOrder), (QList<qsizetype>{0, 1, 2}));
 }
 
 QTEST_GUILESS_MAIN(TestCoreSections)

@@ -56,7 +56,7 @@ void TestScreenReader::documents_data()
 
     QTest::newRow("root list: one section, no root attributes")
         << screen << u"<list id=\"albums\" title=\"x\"><item title=\"One\"/></list>"_s
-        << u"screen{sections=[{list id=\"albums\" items=[{item title=\"One\"}]}]}"_s;
+        << u"screen{sections=[{list id=\"albums\" title=\"x\" items=[{item title=\"One\"}]}]}"_s;
     QTest::newRow("64 nested read") << screen << nested(64, false)
                                     << u"screen{sections=[{list items=[{item title=\"deep\"}]}]}"_s;
     QTest::newRow("64th self-closing read")
@@ -198,7 +198,7 @@ void TestScreenReader::fakePlayerSamples_data()
     QTest::newRow("sources") << u"Sources.xml"_s << u"list:services:2 list:inputs:1"_s;
     QTest::newRow("albums") << u"Albums.xml"_s << u"list:all:120 paged offset=0 total=120 letters=26"_s;
     QTest::newRow("search") << u"Search.xml"_s << u"list::1 list:hints:1"_s;
-    QTest::newRow("search results") << u"SearchResults.xml"_s << u"list::1 list:artists:1 list:tracks:2"_s;
+    QTest::newRow("search results") << u"SearchResults.xml"_s << u"list::1 list:artists:1 list:tracks:2 list:more:0"_s;
     QTest::newRow("context menu") << u"ContextMenu.xml"_s << u"list::4 menu"_s;
 }
 

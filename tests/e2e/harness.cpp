@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QRegularExpression>
+#include <QStyleHints>
 #include <QTest>
 #include <QUuid>
 
@@ -64,6 +66,11 @@ QByteArray statusWith(const QByteArray &etag, const QList<std::pair<QByteArray, 
             text.replace(QStringLiteral("</status>"), replacement + QStringLiteral("\n</status>"));
     }
     return text.toUtf8();
+}
+
+void readQuestion()
+{
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
 }
 
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit)

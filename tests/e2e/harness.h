@@ -33,6 +33,10 @@ QString addressOf(const fakeplayer::FakePlayer &fake);
 // an element the sample lacks is added).
 QByteArray statusWith(const QByteArray &etag, const QList<std::pair<QByteArray, QByteArray>> &fields);
 
+// Waits as a reader does before answering a question that just came on screen: a press sooner
+// than the desktop's double-click interval after it answers nothing.
+void readQuestion();
+
 // Turns the event loop until `done` holds or `limit` passes; true when it held.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 

@@ -231,6 +231,15 @@ private Q_SLOTS:
             QStringList({QStringLiteral("Play now"), QStringLiteral("Add to the queue"),
                          QStringLiteral("Technical information"), QStringLiteral("Go to the artist")}),
             5000);
+        // Every entry has its icon: the one its words name, else the generic one.
+        for (QQuickItem *entry : e2e::Harness::find(menu, QStringLiteral("rows"))->childItems()) {
+            if (entry->objectName() != QLatin1String("TrackMenuRowTree"))
+                continue;
+            const QString label = entry->property("label").toString();
+            QVERIFY2(!entry->property("icon").toUrl().isEmpty(), qPrintable(label));
+            QQuickItem *icon = e2e::Harness::find(entry, QStringLiteral("icon"));
+            QVERIFY2(icon && e2e::waitUntil([&] { return icon->property("drawn").toBool(); }, 3s), qPrintable(label));
+        }
         const QString header = e2e::Harness::find(menu, QStringLiteral("subtitle"))->property("text").toString() + u'|'
             + e2e::Harness::find(menu, QStringLiteral("TrackMenuTextTree"))->property("text").toString();
         QVERIFY2(header.contains(QStringLiteral("Kind of Blue")) && header.contains(QStringLiteral("Miles Davis")),
@@ -266,6 +275,7 @@ private Q_SLOTS:
         const int number = playNow->property("itemIndex").toInt();
         m_passing->clear();
         const QPoint at = playNow->mapToScene(QPointF(100, 22)).toPoint();
+        e2e::readQuestion();
         QTest::mouseDClick(h().window(), Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY(!h().app().menuOpen());
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("TrackMenuTree")) == nullptr; }, 3s));
@@ -455,6 +465,7 @@ private Q_SLOTS:
         QCOMPARE(m_passing->calls, QStringList{QStringLiteral("answerOffer(false)")});
         QCOMPARE(m_passing->shownAtCall, QStringList{QStringLiteral("false|||")});
         QVERIFY(inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("decline"))->property("focused").toBool());
+        e2e::readQuestion();
         clickItem(inDialog(QStringLiteral("FirmwareOfferTree"), QStringLiteral("decline")));
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("FirmwareOfferTree")) == nullptr; }, 3s));
         QVERIFY(e2e::waitUntil(

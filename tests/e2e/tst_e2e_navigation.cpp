@@ -16,10 +16,13 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
-// Two titled sections of sources, then an untitled list of inputs.
+// Two titled sections of sources (the first with a link), then an untitled list of inputs.
 const QByteArray sourcesScreen = R"(<?xml version="1.0" encoding="UTF-8"?>
 <screen id="sources" screenTitle="Sources">
   <row id="services" title="Streaming Services">
+    <button text="Manage">
+      <action type="webpage" URI="/redirectToCp?href=%2Fservices%3Fnoheader%3D1"/>
+    </button>
     <source title="TIDAL" image="/Sources/images/TidalIcon.png">
       <action type="browse" URI="/ui/Home?service=Tidal"/>
     </source>
@@ -211,9 +214,31 @@ private Q_SLOTS:
         const QColor other = pixelIn(QStringLiteral("Radio Paradise"));
         QVERIFY2(current != other, qPrintable(current.name() + QLatin1Char(' ') + other.name()));
         QCOMPARE(current.lightness() < 128, dark);
+        // The first heading carries its link's caption; the second has no link and no pill.
+        QQuickItem *caption = e2e::Harness::find(row(QStringLiteral("Streaming Services")), QStringLiteral("caption"));
+        QVERIFY(caption && caption->isVisible());
+        QCOMPARE(e2e::Harness::find(row(QStringLiteral("Library & Shares")), QStringLiteral("caption")), nullptr);
         // The accent wash leans to blue in both schemes.
         QVERIFY2(current.blue() - current.red() > other.blue() - other.red(),
                  qPrintable(current.name() + QLatin1Char(' ') + other.name()));
+    }
+
+    // A heading's caption pill shows the label of its section's link, and a press on it opens
+    // that link: here the player's music services.
+    void headingCaptionOpensItsLink()
+    {
+        QQuickItem *heading = row(QStringLiteral("Streaming Services"));
+        QVERIFY(heading);
+        QQuickItem *caption = e2e::Harness::find(heading, QStringLiteral("caption"));
+        QVERIFY(caption);
+        QCOMPARE(caption->property("text").toString(), QStringLiteral("Manage"));
+        QQuickItem *menu = e2e::Harness::find(heading, QStringLiteral("menu"));
+        QVERIFY(menu);
+        const QPointF at = menu->mapToScene(QPointF(menu->width() / 2, menu->height() / 2));
+        QTest::mouseClick(m_run.harness->window(), Qt::LeftButton, {}, at.toPoint());
+        QVERIFY2(e2e::waitUntil([&] { return !m_run.fake->requests("/redirectToCp").isEmpty(); }),
+                 "the heading's link did not reach the player");
+        QVERIFY(e2e::waitUntil([&] { return m_run.harness->app().pageTitle() == QLatin1String("Music Services"); }));
     }
 };
 

@@ -12,8 +12,10 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
-// The texts of the rows the browse list shows (its row views' titles), top to bottom.
-QStringList shownTitles(QQuickItem *from)
+// The texts of the rows the browse list shows (its row views' titles), top to bottom; with
+// `headings`, a shelf heading's title as "[title]" (and "[title|link]" when it has a link) and an
+// into line's as "title >".
+QStringList shownTitles(QQuickItem *from, bool headings = false)
 {
     QStringList titles;
     if (!from)
@@ -23,10 +25,21 @@ QStringList shownTitles(QQuickItem *from)
             titles.append(title->property("text").toString());
         return titles;
     }
+    if (headings && from->objectName() == QLatin1String("shelfHeading")) {
+        QString text = from->property("title").toString();
+        if (QQuickItem *more = e2e::Harness::find(from, QStringLiteral("more")))
+            text += u'|' + more->property("text").toString();
+        titles.append(u'[' + text + u']');
+        return titles;
+    }
+    if (headings && from->objectName() == QLatin1String("intoLine")) {
+        titles.append(from->property("title").toString() + QStringLiteral(" >"));
+        return titles;
+    }
     QList<QQuickItem *> children = from->childItems();
     std::sort(children.begin(), children.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
     for (QQuickItem *child : children)
-        titles.append(shownTitles(child));
+        titles.append(shownTitles(child, headings));
     return titles;
 }
 
@@ -91,6 +104,15 @@ private Q_SLOTS:
                      && shown.indexOf(QStringLiteral("So What")) < shown.indexOf(QStringLiteral("Blue in Green")),
                  qPrintable(shown.join(u", ")));
         QCOMPARE(h.item(QStringLiteral("RecentSearchesTree")), nullptr);
+        // Each titled list of the results under its heading (without a link), and a titled list
+        // without rows as a line that opens it.
+        QVERIFY2(e2e::waitUntil([&] {
+                     return shownTitles(h.item(QStringLiteral("browse-list")), true)
+                         == QStringList{QStringLiteral("[Artists]"),     QStringLiteral("Miles Davis"),
+                                        QStringLiteral("[Tracks]"),      QStringLiteral("So What"),
+                                        QStringLiteral("Blue in Green"), QStringLiteral("More results >")};
+                 }),
+                 qPrintable(shownTitles(h.item(QStringLiteral("browse-list")), true).join(u", ")));
 
         QTest::qWait(600); // the pictures' fades
         const QImage image = h.window()->grabWindow();

@@ -3,6 +3,7 @@
 #include "corvale/artwork/disk_cache.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/texts.h"
+#include "corvale/store/store_text.h"
 
 #include <QTest>
 
@@ -239,6 +240,17 @@ private Q_SLOTS:
                                        << "L";
         QTest::newRow("cyrillic") << "жук"
                                   << "Ж";
+        // Letters that decompose through another accented letter fold to the base letter.
+        for (const auto &[title, letter] :
+             std::initializer_list<std::pair<const char16_t *, const char *>>{{u"\u01D5", "U"},
+                                                                              {u"\u01D6", "U"},
+                                                                              {u"\u01DE", "A"},
+                                                                              {u"\u01FA", "A"},
+                                                                              {u"\u01FE", "O"},
+                                                                              {u"\u01EC", "O"},
+                                                                              {u"\u022A", "O"}})
+            QTest::newRow(qPrintable(QString::fromUtf16(title)))
+                << QString::fromUtf16(title) << QString::fromLatin1(letter);
     }
     void jumpLetter()
     {
@@ -326,9 +338,9 @@ private Q_SLOTS:
 
     void characterFilters()
     {
-        QCOMPARE(corvale::hexDigitsLower(u"00:1A:2b:3C"), QStringLiteral("001a2b3c"));
-        QCOMPARE(corvale::hexDigitsLower(u"g-Z"), QString());
-        QCOMPARE(corvale::blankControls(u"a\tb\u0085c\u007Fé"), QStringLiteral("a b c é"));
+        QCOMPARE(corvale::storetext::hexDigitsLower(u"00:1A:2b:3C"), QStringLiteral("001a2b3c"));
+        QCOMPARE(corvale::storetext::hexDigitsLower(u"g-Z"), QString());
+        QCOMPARE(corvale::storetext::blankControls(u"a\tb\u0085c\u007Fé"), QStringLiteral("a b c é"));
     }
 };
 

@@ -179,10 +179,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screenId");
         QTest::addColumn<QStringList>("saved");
         QTest::addColumn<QList<qsizetype>>("order");
-        // Sections keyed a, recent, teaser, pinned (pinned keeps its place at the end).
-        QTest::newRow("home without a saved order") << "screen-home" << QStringList() << QList<qsizetype>{1, 0, 3};
+        // Sections keyed a, recent, teaser, pinned (the player pins the last: it comes first).
+        QTest::newRow("home without a saved order") << "screen-home" << QStringList() << QList<qsizetype>{3, 1, 0};
         QTest::newRow("saved order") << "screen-home" << QStringList{"teaser", "a", "recent"}
-                                     << QList<qsizetype>{0, 1, 3};
+                                     << QList<qsizetype>{3, 0, 1};
         QTest::newRow("another screen keeps all") << "screen-x" << QStringList() << QList<qsizetype>{0, 1, 2, 3};
     }
     void sectionOrder()
@@ -268,7 +268,8 @@ private Q_SLOTS:
                                             {}};
         bluos::ScreenButton play;
         play.text = QStringLiteral("Play");
-        screen.header->buttons = {play, play};
+        // An action without a label gets no button, but the others keep their numbers.
+        screen.header->buttons = {bluos::ScreenButton{}, play, play};
         bluos::ScreenItem tidal = item(QStringLiteral("TIDAL"));
         tidal.selected = true;
         screen.sections.append(section(bluos::SectionKind::SelectorMenu, {item(QStringLiteral("Qobuz")), tidal}));
@@ -283,6 +284,10 @@ private Q_SLOTS:
         album.contextMenu = action(QStringLiteral("/ui/menu"));
         screen.sections.append(section(bluos::SectionKind::Row, {search, album}, QStringLiteral("Favourite albums"),
                                        QStringLiteral("albums")));
+        bluos::ScreenButton all;
+        all.text = QStringLiteral("All favourites");
+        all.action = action(QStringLiteral("/ui/Favourites"));
+        screen.sections.last().buttons = {all};
         bluos::ScreenSection empty = section(bluos::SectionKind::List, {}, QStringLiteral("More"));
         empty.action = action(QStringLiteral("/ui/more"));
         screen.sections.append(empty);
@@ -306,13 +311,15 @@ private Q_SLOTS:
         QVERIFY(page.info);
         QCOMPARE(page.info->image->link, QStringLiteral("http://192.0.2.7:11000/art/a.jpg"));
         QCOMPARE(page.info->image->edge, 720u);
-        QCOMPARE(page.info->buttons.at(1).number, 1);
+        QCOMPARE(page.info->buttons.size(), 2);
+        QCOMPARE(page.info->buttons.at(0).number, 1);
+        QCOMPARE(page.info->buttons.at(1).number, 2);
 
         QCOMPARE(page.entries.size(), 3);
         const BrowseEntry &tiles = page.entries.at(0);
         QCOMPARE(tiles.kind, EntryKind::Row);
         QCOMPARE(tiles.title, QStringLiteral("Favorite albums"));
-        QCOMPARE(tiles.detail, QStringLiteral("albums"));
+        QCOMPARE(tiles.detail, QStringLiteral("All favorites")); // the text of its link, respelled
         QCOMPARE(tiles.position, 1);
         QCOMPARE(tiles.rows.size(), 1); // the search item is no row
         const ViewRow &row = tiles.rows.first();
@@ -383,6 +390,10 @@ private Q_SLOTS:
         QSignalSpy scrolls(&f.window, &AppWindow::browseScrollSerialChanged);
         bluos::Screen screen = listScreen({QStringLiteral("So What"), QStringLiteral("Blue in Green")});
         screen.sections.first().title = QStringLiteral("Tracks");
+        bluos::ScreenButton more;
+        more.text = QStringLiteral("Show all");
+        more.action = action(QStringLiteral("/ui/Tracks"));
+        screen.sections.first().buttons = {more};
         screen.sections.first().items[0].nowPlayingMatch = std::pair{QStringLiteral("song"), QStringLiteral("4")};
         screen.sections.first().items[1].nowPlayingMatch = std::pair{QStringLiteral("song"), QStringLiteral("5")};
         screen.sections.first().items[1].image = QStringLiteral("/art/blue.jpg");
@@ -403,12 +414,13 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).kind, 4);
         QCOMPARE(rows.at(0).sectionTitle, QStringLiteral("Tracks"));
         QCOMPARE(rows.at(0).sectionNumber, 0);
+        QCOMPARE(rows.at(0).sectionDetail, QStringLiteral("Show all"));
         QCOMPARE(rows.at(1).title, QStringLiteral("So What"));
         QVERIFY(rows.at(1).current && rows.at(1).activatable);
         QVERIFY(!rows.at(2).current);
         QCOMPARE(rows.at(2).image, QUrl(QStringLiteral("image://art/http://192.0.2.7:11000/art/blue.jpg")));
         QCOMPARE(rows.at(2).number, 1);
-        QCOMPARE(rows.at(3).sectionDetail, QStringLiteral("albums"));
+        QCOMPARE(rows.at(3).sectionDetail, QString()); // no link, so no link text
         QCOMPARE(rows.at(3).sectionNumber, 1);
         QCOMPARE(f.window.serviceRows().count(), 1);
         QCOMPARE(f.window.serviceName(), QStringLiteral("TIDAL"));

@@ -95,7 +95,9 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).name, QStringLiteral("Kitchen"));
         QCOMPARE(rows.at(0).summaryLine, QStringLiteral("So What — Miles Davis"));
         QVERIFY(rows.at(0).freshStatus);
-        QCOMPARE(rows.at(1).summaryLine, QStringLiteral("192.0.2.9:11000 · not responding"));
+        // The card line is what it plays, also while it does not answer (the card says that).
+        QCOMPARE(rows.at(1).summaryLine, QStringLiteral("Blue in Green"));
+        QVERIFY(!rows.at(1).freshStatus);
         QCOMPARE(rows.at(1).groupingLine, QStringLiteral("Following Kitchen"));
         QVERIFY(rows.at(1).active);
         QCOMPARE(f.window.selectedPlayer(), 0);

@@ -207,7 +207,7 @@ private Q_SLOTS:
         PlayerCardInput b;
         b.card.address = QStringLiteral("192.0.2.9:11000");
         b.card.name = QStringLiteral("Office");
-        b.answering = false;
+        b.card.summaryLine = QStringLiteral("Blue in Green");
 
         QVERIFY(poster.postPlayers({a, b}, std::nullopt, {}));
         QVERIFY(!poster.postPlayers({a, b}, std::nullopt, {}));
@@ -215,9 +215,9 @@ private Q_SLOTS:
         QCOMPARE(window.playerRows().count(), 2);
         QCOMPARE(window.playerExtraRows().count(), 2);
         QCOMPARE(window.playersSummary(), QStringLiteral("2 players"));
-        QCOMPARE(window.playerRows().at(1).summaryLine, QStringLiteral("192.0.2.9:11000 · not responding"));
-        // No chosen player and no card highlighted before: none is.
-        QCOMPARE(window.selectedPlayer(), -1);
+        QCOMPARE(window.playerRows().at(1).summaryLine, QStringLiteral("Blue in Green"));
+        // No chosen player and no card highlighted before: the first card is.
+        QCOMPARE(window.selectedPlayer(), 0);
 
         // A service name alone does not post.
         PlayerCardInput service = a;
@@ -241,6 +241,10 @@ private Q_SLOTS:
         QVERIFY(poster.postPlayers({c, a, b}, *parsePlayerAddress(u"192.0.2.99:11000"), {}));
         settle();
         QCOMPARE(window.selectedPlayer(), -1);
+        // No chosen player, and the card highlighted before is gone: the first card.
+        QVERIFY(poster.postPlayers({c, a}, std::nullopt, {}));
+        settle();
+        QCOMPARE(window.selectedPlayer(), 0);
         QCOMPARE(resets.count(), 0);
     }
 

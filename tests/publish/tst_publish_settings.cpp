@@ -533,7 +533,8 @@ private Q_SLOTS:
         QTest::newRow("untouched follows the player") << 2 << 1 << 2 << "" << 4;
         QTest::newRow("both changed") << 3 << 1 << 2 << "This alarm changed on the player — Save will replace it" << 3;
         QTest::newRow("only the user changed") << 3 << 1 << 1 << "" << 3;
-        QTest::newRow("previous list without it") << 3 << 0 << 2 << "" << 3;
+        QTest::newRow("previous list without it")
+            << 3 << 0 << 2 << "This alarm changed on the player — Save will replace it" << 3;
     }
 
     void reconcile()

@@ -522,17 +522,15 @@ private Q_SLOTS:
         QTEST(corvale::groupingLine(&sync, names), "line");
     }
 
+    // The card's line is the track line as the table keeps it: the card itself shows the model
+    // for an empty one, and that a player does not answer.
     void playersStatusLine_data()
     {
         QTest::addColumn<bool>("answering");
         QTest::addColumn<QString>("trackLine");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("playing") << true << "Blue in Green — Miles Davis"
-                                 << "Blue in Green — Miles Davis";
-        QTest::newRow("idle shows model") << true << ""
-                                          << "NODE";
-        QTest::newRow("not responding") << false << "Blue in Green"
-                                        << "192.0.2.7:11000 · not responding";
+        QTest::newRow("playing") << true << "Blue in Green — Miles Davis";
+        QTest::newRow("idle") << true << "";
+        QTest::newRow("not responding") << false << "Blue in Green";
     }
     void playersStatusLine()
     {
@@ -542,9 +540,9 @@ private Q_SLOTS:
         in.card.address = player.toString();
         in.card.modelName = QStringLiteral("NODE");
         in.card.summaryLine = trackLine;
-        in.answering = answering;
+        in.card.freshStatus = answering;
         const PlayersView view = playersView({in}, std::nullopt, {});
-        QTEST(view.cards.first().summaryLine, "line");
+        QCOMPARE(view.cards.first().summaryLine, trackLine);
     }
 
     void playersCards()
@@ -560,8 +558,7 @@ private Q_SLOTS:
         a.grouped = true;
         PlayerCardInput b;
         b.card.address = QStringLiteral("192.0.2.9:11000");
-        b.canGroupKept = true;
-        b.canGroup = false;
+        b.canGroup = true;
         PlayerCardInput c;
         c.card.address = QStringLiteral("192.0.2.10:11000");
         c.card.upgrading = true;
@@ -573,11 +570,12 @@ private Q_SLOTS:
         QCOMPARE(view.activeCount, 3);
         QCOMPARE(view.cards.at(0).groupingLine, QStringLiteral("Leading 1 player"));
         QVERIFY(view.cards.at(0).grouped);
-        QVERIFY(view.cards.at(1).active && !view.cards.at(1).canGroup);
+        // Grouping it can offer opens its details line.
+        QVERIFY(view.cards.at(1).active && view.cards.at(1).canGroup);
         QVERIFY(!view.cards.at(3).active);
         QCOMPARE(view.images.size(), 4);
         QCOMPARE(view.images.at(3).image, d.image);
-        QCOMPARE(view.chosenAddress, QStringLiteral("192.0.2.7:11000"));
+        QCOMPARE(view.chosen, std::optional(player));
         QCOMPARE(corvale::playersView({a}, std::nullopt, {}).countLine, QStringLiteral("1 player"));
 
         // The service name and the picture itself are not part of the fingerprint; its source is.
@@ -591,39 +589,6 @@ private Q_SLOTS:
         QCOMPARE(fp(service), fp(d));
         service.imageSource = QStringLiteral("http://x/a.jpg");
         QVERIFY(fp(service) != fp(d));
-    }
-
-    void selectedPlayerIndex_data()
-    {
-        QTest::addColumn<QStringList>("cards");
-        QTest::addColumn<QString>("chosen"); // empty: none
-        QTest::addColumn<QString>("previous"); // empty: none
-        QTest::addColumn<int>("index");
-        QTest::newRow("follows the chosen") << QStringList{"B", "A"} << "A"
-                                            << "B" << 1;
-        QTest::newRow("chosen without a card") << QStringList{"B", "C"} << "A"
-                                               << "B" << -1;
-        QTest::newRow("keeps the previous card") << QStringList{"B", "A"} << ""
-                                                 << "A" << 1;
-        QTest::newRow("previous gone") << QStringList{"B", "C"} << ""
-                                       << "A" << -1;
-        QTest::newRow("no cards") << QStringList{} << ""
-                                  << "" << -1;
-    }
-    void selectedPlayerIndex()
-    {
-        QFETCH(QStringList, cards);
-        QFETCH(QString, chosen);
-        QFETCH(QString, previous);
-        QList<PlayerItem> items;
-        for (const QString &address : cards) {
-            PlayerItem item;
-            item.address = address;
-            items.append(item);
-        }
-        QTEST(corvale::selectedPlayerIndex(items, chosen.isEmpty() ? std::nullopt : std::optional(chosen),
-                                           previous.isEmpty() ? std::nullopt : std::optional(previous)),
-              "index");
     }
 
     void navRows()
@@ -669,24 +634,6 @@ private Q_SLOTS:
         QVERIFY(navView({}, {}, std::nullopt).rows.isEmpty());
         const NavView odd = navView({{QStringLiteral("Qwzx"), "home"}}, {}, std::nullopt);
         QCOMPARE(odd.rows.first().icon, quint8(255)); // a main section may show no icon
-    }
-
-    void sourceGroupLabel()
-    {
-        SourceGroup local;
-        local.key = QStringLiteral("local-music");
-        SourceGroup titled;
-        titled.key = QStringLiteral("x");
-        titled.title = QStringLiteral("Streaming");
-        SourceGroup hidden = titled;
-        hidden.hidden = true;
-        const QList<SourceGroup> groups{local, titled, hidden, SourceGroup{}};
-        QCOMPARE(corvale::sourceGroupLabel(groups, 0)->second, QStringLiteral("local music"));
-        QCOMPARE(corvale::sourceGroupLabel(groups, 1)->second, QStringLiteral("Streaming"));
-        QVERIFY(!corvale::sourceGroupLabel(groups, 2));
-        QVERIFY(!corvale::sourceGroupLabel(groups, 3));
-        QVERIFY(!corvale::sourceGroupLabel(groups, 4));
-        QVERIFY(!corvale::sourceGroupLabel(groups, -1));
     }
 
     void upgradeStage_data()

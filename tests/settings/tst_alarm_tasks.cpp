@@ -193,6 +193,27 @@ private Q_SLOTS:
         QCOMPARE(core.context->settingsEditSerial, edits + 1);
     }
 
+    // The user changed a draft whose alarm the page's list no longer held: when the player's
+    // list brings the alarm back in another form, the draft stays and the user is told.
+    void draftMeetsAnAlarmBack()
+    {
+        SettingsCore core;
+        routeAlarms(core.fake.player, 200);
+        QVERIFY(openAlarms(core));
+        core.send(Command::OpenAlarmEditor{2});
+        core.send(Command::EditAlarm{AlarmEdit::SetVolume{50}});
+        QVERIFY(core.until([&] { return alarms(core.state())->editor && alarms(core.state())->editor->volume == 50; }));
+        auto *page = core.state().page.as<PageKind::Alarms>();
+        page->alarms.alarms.removeIf([](const bluos::Alarm &alarm) { return alarm.id == 2; });
+
+        core.send(Command::ChangeAlarmInLane{core.player(), 1, false});
+        QVERIFY(core.until([&] { return !core.publisher->toasts.isEmpty(); }));
+        QCOMPARE(core.publisher->toasts,
+                 QStringList{QStringLiteral("This alarm changed on the player — Save will replace it")});
+        QCOMPARE(alarms(core.state())->editor->volume, 50u);
+        QCOMPARE(alarms(core.state())->alarms.size(), 2);
+    }
+
     // A list of the picker lands only while the list it was opened from is still on top.
     void pickerLevels_data()
     {

@@ -413,19 +413,21 @@ void TestStoredFiles::rearrangedMessages()
 void TestStoredFiles::orderSectionsOrders_data()
 {
     QTest::addColumn<QStringList>("ids"); // "-" for a section without identifier
-    QTest::addColumn<QList<bool>>("trailing");
+    QTest::addColumn<QList<bool>>("pinned");
     QTest::addColumn<QStringList>("saved");
     QTest::addColumn<QList<qsizetype>>("order");
     QTest::newRow("saved first, rest in player order") << QStringList{"a", "b", "c", "d"} << QList<bool>{}
                                                        << QStringList{"c", "x", "a"} << QList<qsizetype>{2, 0, 1, 3};
-    QTest::newRow("trailing stays last") << QStringList{"a", "b", "c", "d"} << QList<bool>{false, true}
-                                         << QStringList{"c", "x", "a"} << QList<qsizetype>{2, 0, 3, 1};
+    QTest::newRow("pinned comes first") << QStringList{"a", "b", "c", "d"} << QList<bool>{false, true}
+                                        << QStringList{"c", "x", "a"} << QList<qsizetype>{1, 2, 0, 3};
+    QTest::newRow("pinned keeps its place before the saved ones")
+        << QStringList{"a", "b", "c"} << QList<bool>{true} << QStringList{"b", "a"} << QList<qsizetype>{0, 1, 2};
     QTest::newRow("no identifier among the unknown")
         << QStringList{"-", "b", "a", "-"} << QList<bool>{} << QStringList{"a"} << QList<qsizetype>{2, 0, 1, 3};
     QTest::newRow("repeated saved id uses its first place")
         << QStringList{"a", "b"} << QList<bool>{} << QStringList{"b", "a", "b"} << QList<qsizetype>{1, 0};
     QTest::newRow("nothing saved") << QStringList{"a", "b", "c"} << QList<bool>{false, false, true} << QStringList{}
-                                   << QList<qsizetype>{0, 1, 2};
+                                   << QList<qsizetype>{2, 0, 1};
     QStringList many;
     QStringList reversed;
     QList<qsizetype> expected;
@@ -440,13 +442,13 @@ void TestStoredFiles::orderSectionsOrders_data()
 void TestStoredFiles::orderSectionsOrders()
 {
     QFETCH(QStringList, ids);
-    QFETCH(QList<bool>, trailing);
+    QFETCH(QList<bool>, pinned);
     QFETCH(QStringList, saved);
     QFETCH(QList<qsizetype>, order);
     QList<std::optional<QString>> sections;
     for (const QString &id : ids)
         sections.append(id == u'-' ? std::nullopt : std::optional<QString>(id));
-    QCOMPARE(orderSections(sections, trailing, saved), order);
+    QCOMPARE(orderSections(sections, pinned, saved), order);
 }
 
 // ---- stations --------------------------------------------------------------

@@ -141,6 +141,10 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         m_window->dayInitials().replace(textRowsFrom(rows));
     else if (model == QLatin1String("dayNames"))
         m_window->dayNames().replace(textRowsFrom(rows));
+    else if (model == QLatin1String("playerRows"))
+        m_window->playerRows().replace(rowsFromList<PlayerItem>(rows));
+    else if (model == QLatin1String("nowPlayingRows"))
+        m_window->nowPlayingRows().replace(rowsFromList<NowPlayingRow>(rows));
     else
         qWarning("no model %s to fill", qPrintable(model));
 }

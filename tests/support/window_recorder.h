@@ -40,7 +40,7 @@ public:
     // defaults), of strings for the text lists (jumpLetters, recentSearches, customiseRows,
     // dayInitials, dayNames) or of booleans for alarmDays. It knows browseRows, serviceRows,
     // navRows, infoButtons, menuRows, askingChoices, queueRows, queueActions, queueMoreActions,
-    // settingRows, stationRows and those.
+    // settingRows, stationRows, playerRows, nowPlayingRows and those.
     Q_INVOKABLE void fill(const QString &model, const QVariantList &rows);
 
     Q_INVOKABLE void toast(const QString &text) { m_window->showToast(text); }

@@ -42,7 +42,8 @@ WidgetTestCase {
             { tag: "info", kind: 25, name: "info" },
             { tag: "refresh", kind: 56, name: "refresh" },
             { tag: "none", kind: 255, name: "" },
-            { tag: "unknown", kind: 57, name: "" },
+            { tag: "no drawing of its own: the fallback", kind: 57, name: "play" },
+            { tag: "the last code before none", kind: 254, name: "play" },
         ];
     }
 

@@ -479,6 +479,9 @@ void ScreenReader::startList(QStringView tagText)
         ScreenSection section;
         section.kind = SectionKind::List;
         section.id = a.take(u"id");
+        // A titled list is a section of its own under a heading (search results: "Artists",
+        // "Tracks"), or a line that opens it when it comes without rows.
+        section.title = a.take(u"title");
         // A part of a long list says how long the list is: room for one part, at most.
         if (total && offset)
             section.items.reserve(qsizetype(std::min<quint32>(*total - std::min(*offset, *total), 500)));

@@ -1,5 +1,7 @@
 #include "corvale/artwork/artwork_tasks.h"
 
+#include "corvale/core/lookups.h"
+
 #include "bluos/client/request.h"
 #include "bluos/client/urls.h"
 #include "bluos/waiter.h"
@@ -170,7 +172,7 @@ QCoro::Task<> artworkPrefetch(std::shared_ptr<ArtworkTaskHost> host, QPointer<Ar
             evicted.clear();
         }
         const QList<qsizetype> window =
-            view.serial == serial ? rowsWindow(view.visible, view.rows.size()) : QList<qsizetype>();
+            view.serial == serial ? prefetchOrder(view.visible, view.rows.size()) : QList<qsizetype>();
         QList<ArtworkKey> keys;
         if (extra)
             keys.append(*extra);

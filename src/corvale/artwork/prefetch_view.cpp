@@ -1,33 +1,11 @@
 #include "corvale/artwork/prefetch_view.h"
 
 #include "corvale/artwork/artwork_memory.h"
+#include "corvale/core/lookups.h"
 
 #include <QMutexLocker>
 
 namespace corvale {
-
-QList<qsizetype> rowsWindow(const std::optional<VisibleRows> &visible, qsizetype count)
-{
-    QList<qsizetype> window;
-    if (count <= 0)
-        return window;
-    if (!visible) {
-        window.reserve(count);
-        for (qsizetype i = 0; i < count; ++i)
-            window.append(i);
-        return window;
-    }
-    const qsizetype last = std::min(visible->second, count - 1);
-    const qsizetype first = std::min(visible->first, last);
-    const qsizetype span = last - first;
-    for (qsizetype i = first; i <= last; ++i)
-        window.append(i);
-    for (qsizetype i = last + 1; i <= std::min(last + span + 1, count - 1); ++i)
-        window.append(i);
-    for (qsizetype i = first - 1; i >= std::max<qsizetype>(first - span - 1, 0); --i)
-        window.append(i);
-    return window;
-}
 
 PrefetchChannel::PrefetchChannel(std::shared_ptr<ArtworkMemory> memory, QObject *parent)
     : QObject(parent), m_memory(std::move(memory))
@@ -56,9 +34,12 @@ QList<ArtworkKey> PrefetchChannel::keysOf(const PrefetchRowArt &art)
 
 int PrefetchChannel::windowMissesLocked(const std::optional<QString> &infoLink) const
 {
-    if (!m_memory || !m_view.visible || m_view.rows.isEmpty())
+    if (!m_memory)
         return 0;
-    const auto window = rowsWindow(m_view.visible, m_view.rows.size());
+    // Before the list reports what is in view no row counts, but the info panel's picture does.
+    const QList<qsizetype> window = m_view.visible && !m_view.rows.isEmpty()
+        ? prefetchOrder(m_view.visible, m_view.rows.size())
+        : QList<qsizetype>();
     std::optional<QString> extra;
     if (infoLink && !infoLink->isEmpty())
         extra = infoLink;

@@ -27,10 +27,6 @@ struct PrefetchView {
     quint64 serial = 0; // the screen these rows belong to
 };
 
-// The order in which rows are fetched: the visible ones, then as many below, then as many above
-// (nearest first); every row in order when nothing was reported in view.
-QList<qsizetype> rowsWindow(const std::optional<VisibleRows> &visible, qsizetype count);
-
 // The covers a browse row asks for.
 struct PrefetchRowArt {
     QList<QString> links;

@@ -169,7 +169,8 @@ QCoro::Task<void> deepLink(ActionRun run)
     }
     if (const auto edit = bluos::parseEditPresetLink(run.link)) {
         if (run.stillChosen())
-            run.showPage(PageKind::PresetEditor{run.player, qint32(edit->id), edit->preset.name, edit->preset.url});
+            run.showPage(PageKind::PresetEditor{run.player, qint32(edit->id), edit->preset.name, edit->preset.url,
+                                                edit->preset.image});
         co_return;
     }
     if (const auto presetList = bluos::reorderPresetId(run.link)) {

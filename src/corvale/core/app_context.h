@@ -122,6 +122,7 @@ public:
     std::shared_ptr<std::atomic<quint64>> settingsOpenSerial = std::make_shared<std::atomic<quint64>>(0);
     quint64 queueSerial = 0;
     quint64 queueRereadSerial = 0;
+    // A page refresh that a status answer started runs; one at a time across all players.
     bool pageRefreshRunning = false;
 
     // Sends a command to the loop; served after everything already queued.

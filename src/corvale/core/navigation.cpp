@@ -198,11 +198,19 @@ PageKind::Customise reorderPresetsPage(const ShownScreen *top, const PlayerAddre
     page.screenId = top->screen.id.value_or(QString());
     for (const bluos::ScreenSection &section : top->screen.sections) {
         for (const bluos::ScreenItem &item : section.items) {
-            if (const auto counter = item.attribute(QStringLiteral("counter")))
-                page.entries.append(CustomiseEntry{*counter, item.title ? *item.title : item.text.value_or(QString())});
+            if (auto entry = counterEntry(item))
+                page.entries.append(CustomiseEntry{std::move(entry->first), std::move(entry->second)});
         }
     }
     return page;
+}
+
+std::optional<std::pair<QString, QString>> counterEntry(const bluos::ScreenItem &item)
+{
+    std::optional<QString> counter = item.attribute(QStringLiteral("counter"));
+    if (!counter)
+        return std::nullopt;
+    return std::pair{std::move(*counter), item.title ? *item.title : item.text.value_or(QString())};
 }
 
 void refreshSources(const AppContextPtr &context, const std::optional<PlayerAddress> &changedFor)

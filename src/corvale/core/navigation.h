@@ -59,6 +59,9 @@ QString titleOrAddToPlaylist(const bluos::ScreenAction &action);
 // screen's own section list); none without a screen or a screen id.
 std::optional<PageKind::Customise> customisePage(const ShownScreen *top, const QList<qsizetype> &sectionOrder,
                                                  const bluos::ScreenAction &action);
+// An item that carries a "counter" (a preset's number): that number and the item's text (its
+// title, else its name, else empty); none for an item without one.
+std::optional<std::pair<QString, QString>> counterEntry(const bluos::ScreenItem &item);
 // The preset reordering page of the top screen's counted items.
 PageKind::Customise reorderPresetsPage(const ShownScreen *top, const PlayerAddress &player, qint32 presetList);
 

@@ -119,6 +119,7 @@ struct PageKind {
         qint32 number = 0;
         QString name;
         std::optional<QString> plays; // the text of what the preset plays
+        std::optional<QString> image; // its picture, kept when it is renamed
     };
 
     // In this order: index() is the page's number (Browse 0 ... PresetEditor 11).

@@ -88,6 +88,7 @@ struct PresetEdit {
     qint32 number = 0;
     QString name;
     std::optional<QString> plays;
+    std::optional<QString> image;
 };
 
 struct PageTasks {

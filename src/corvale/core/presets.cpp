@@ -100,7 +100,7 @@ QCoro::Task<void> setPreset(AppContextPtr context, bluos::PlayerClient client, P
         co_return;
     }
     // Named, not braced inside the co_await: GCC 12 destroys such a temporary twice.
-    bluos::PresetInput item{std::move(name), preset.plays, std::nullopt};
+    bluos::PresetInput item{std::move(name), preset.plays, preset.image};
     const auto stored = co_await client.storePreset(quint32(preset.number), std::move(item));
     if (!stored) {
         context->toast(QStringLiteral("could not rename it: %1").arg(stored.error().text()));

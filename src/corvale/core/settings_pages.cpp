@@ -188,7 +188,7 @@ void renamePreset(const AppContextPtr &context, const PageKind::PresetEditor &ed
     const auto client = playerClient(*context, editor.player);
     if (!client)
         return;
-    PresetEdit preset{editor.player, editor.number, editor.name, editor.plays};
+    PresetEdit preset{editor.player, editor.number, editor.name, editor.plays, editor.image};
     context->state.setPage(PageKind::Browse{});
     context->publisher->publishPage(*context);
     startTask(context->hooks.tasks.setPreset, context, *client, std::move(preset), text.trimmed());

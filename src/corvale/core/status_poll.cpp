@@ -1,4 +1,5 @@
 #include "bluos/client/status_poller.h"
+#include "bluos/documents/statusfields.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 #include "log/log.h"
@@ -94,6 +95,18 @@ std::optional<QString> artworkUrl(const bluos::PlayerClient &client, const bluos
     return std::nullopt;
 }
 
+// A screen names the status fields it shows, with their values when it was read; it is stale
+// once the status carries one of them with another value.
+bool screenStale(const bluos::Screen &screen, const bluos::Status &status)
+{
+    for (const auto &[name, value] : screen.statusTriggers) {
+        const std::optional<QString> now = bluos::statusField(status, name);
+        if (now && *now != value)
+            return true;
+    }
+    return false;
+}
+
 // Everything an answer leads to; false when the player has left the table.
 bool handleAnswer(const AppContextPtr &context, const PlayerAddress &address, const bluos::PlayerClient &client,
                   bluos::Status status, bool &answerAnnounced)
@@ -124,6 +137,14 @@ bool handleAnswer(const AppContextPtr &context, const PlayerAddress &address, co
                 ctx.hooks.nowPlayingArtworkFetch(context, address);
             if (chosen && ctx.hooks.nowPlayingArtworkRefresh)
                 ctx.hooks.nowPlayingArtworkRefresh(context, address);
+        }
+    }
+
+    // One page refresh at a time, across all players.
+    if (ctx.state.screensPlayer == address && !ctx.pageRefreshRunning && ctx.hooks.refreshCurrentPage) {
+        if (const ShownScreen *top = ctx.state.topScreen(); top && screenStale(top->screen, status)) {
+            ctx.pageRefreshRunning = true;
+            ctx.hooks.refreshCurrentPage(context);
         }
     }
 

@@ -239,9 +239,10 @@ std::optional<QString> reconcileAlarmEditor(AlarmsPage &page, const bluos::Alarm
         page.editor = *now;
         return std::nullopt;
     }
-    // The user has changed it: keep the draft, and say so when the player's copy moved too.
+    // The user has changed it: keep the draft, and say so unless the player's copy is the one
+    // the draft was made from (a list that no longer held it cannot tell).
     const bluos::Alarm *before = alarmWithId(previous, editor.id);
-    if (before && *before != *now)
+    if (!before || *before != *now)
         return QStringLiteral("This alarm changed on the player — Save will replace it");
     return std::nullopt;
 }

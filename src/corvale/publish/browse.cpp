@@ -75,6 +75,15 @@ void feedArt(Fingerprint &f, const std::optional<ArtRef> &art)
     f.optionalText(art->picture.isEmpty() ? std::nullopt : std::optional<QString>(art->picture.toString()));
 }
 
+// The text of a section's link to the whole section: its first button, which a press on the
+// heading's link runs; empty when that button leads nowhere.
+QString sectionLinkText(const bluos::ScreenSection &section)
+{
+    if (section.buttons.isEmpty() || !actionLink(section.buttons.first().action))
+        return {};
+    return normalizeTitle(section.buttons.first().text.value_or(QString()));
+}
+
 bool isDefaultName(const QString &name)
 {
     const QString trimmed = name.trimmed();
@@ -164,10 +173,12 @@ ScreenView screenView(const bluos::Screen &screen, const QList<qsizetype> &order
         info.subtitle = header.subTitle.value_or(QString());
         info.detail = header.subSubTitle.value_or(QString());
         info.image = artRef(header.image, artEdgeLarge, context);
+        // An action without a label gets no button but keeps its number.
         for (qsizetype i = 0; i < header.buttons.size(); ++i) {
             const bluos::ScreenButton &button = header.buttons.at(i);
             const QString label = button.text.value_or(QString());
-            info.buttons.append({label, qint32(i), iconFor(label, filled(button.icon), false)});
+            if (!label.isEmpty())
+                info.buttons.append({label, qint32(i), iconFor(label, filled(button.icon), false)});
         }
         page.info = std::move(info);
     }
@@ -216,8 +227,7 @@ ScreenView screenView(const bluos::Screen &screen, const QList<qsizetype> &order
                 page.chips.append(rows);
             } else {
                 const EntryKind kind = section.kind == SectionKind::Row ? EntryKind::Row : EntryKind::List;
-                page.entries.append(
-                    {kind, shownTitle, section.id.value_or(QString()), std::move(rows), qint32(position)});
+                page.entries.append({kind, shownTitle, sectionLinkText(section), std::move(rows), qint32(position)});
                 onlyTitle = shownTitle;
             }
         } else if (title && actionLink(section.action)) {

@@ -63,7 +63,7 @@ enum class EntryKind : qint32 {
 struct BrowseEntry {
     EntryKind kind = EntryKind::List;
     QString title;
-    QString detail; // the section's key
+    QString detail; // the text of the section's link to the whole of it; empty without one
     QList<ViewRow> rows;
     qint32 position = 0; // the section's place in the screen (the player's order)
 

@@ -54,9 +54,7 @@ void CorePublisher::publishPlayers(AppContext &context)
     for (const auto &[address, record] : context.players) {
         PlayerCardInput in;
         in.card = playerItem(record.card);
-        in.answering = record.card.answering;
         in.syncStatus = record.lastSyncStatus ? &*record.lastSyncStatus : nullptr;
-        in.canGroupKept = record.card.changeable;
         PlayerCard related = record.card;
         groupRelation(related, address, record, context.selected, chosenRecord);
         in.grouped = related.grouped;
@@ -91,8 +89,10 @@ void CorePublisher::publishSelection(AppContext &context, const PlayerAddress &p
     const AppContextPtr handle = m_context.lock();
     if (handle && context.hooks.nowPlayingArtworkRefresh)
         context.hooks.nowPlayingArtworkRefresh(handle, player);
-    // The new player's sources and navigation are read unless they are the ones shown.
-    if (!(context.state.navPlayer == player && context.state.screensPlayer == player))
+    // The new player's configuration, sources and navigation are read unless they are the ones
+    // shown and held.
+    const AppState &state = context.state;
+    if (!(state.navPlayer == player && state.screensPlayer == player && state.configPlayer == player))
         context.send(Command::RefreshSources{});
     if (!changed) {
         const PlayerRecord *record = findPlayer(context, player);

@@ -1,18 +1,27 @@
 #include "corvale/publish/menus.h"
 
 #include "corvale/publish/texts.h"
+#include "corvale/store/keyword_icons.h"
 
 namespace corvale {
+
+QList<MenuRowView> menuItemKeys(const QList<bluos::ScreenSection> &sections)
+{
+    QList<MenuRowView> rows;
+    for (const bluos::ScreenSection &section : sections) {
+        for (const bluos::ScreenItem &item : section.items) {
+            const QString label = normalizeTitle(item.title ? *item.title : item.text.value_or(QString()));
+            const IconKind icon = iconFor(label, std::nullopt, false);
+            rows.append(MenuRowView{label, int(rows.size()), icon == iconNone ? quint8(10) : icon});
+        }
+    }
+    return rows;
+}
 
 MenuView menuView(const bluos::Screen &menu)
 {
     MenuView view;
-    for (const bluos::ScreenSection &section : menu.sections) {
-        for (const bluos::ScreenItem &item : section.items) {
-            const QString label = item.title ? *item.title : item.text.value_or(QString());
-            view.rows.append(MenuRowView{label, int(view.rows.size())});
-        }
-    }
+    view.rows = menuItemKeys(menu.sections);
     const QString title = menu.title ? *menu.title : menu.navigationTitle.value_or(QString());
     view.title = normalizeTitle(title);
     view.subtitle = menu.subTitle.value_or(QString());

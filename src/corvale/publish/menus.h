@@ -13,11 +13,17 @@
 
 namespace corvale {
 
+// One entry of a menu screen: its title respelled, its running number over all the screen's
+// items (what choosing it sends back) and its icon kind.
 struct MenuRowView {
     QString label;
     int index = 0;
+    quint8 icon = 10;
     bool operator==(const MenuRowView &) const = default;
 };
+// The entries of every section of a menu screen, in order; an entry whose words name no icon
+// gets the generic one (10).
+QList<MenuRowView> menuItemKeys(const QList<bluos::ScreenSection> &sections);
 
 struct MenuView {
     QList<MenuRowView> rows; // one per entry of the menu's sections, in order

@@ -77,24 +77,15 @@ QList<SourceGroup> sourceGroups(const bluos::Screen &sources)
     for (const bluos::ScreenSection &section : sources.sections) {
         SourceGroup group;
         group.title = section.title;
-        group.key = section.id;
+        // The section's links; a press on the heading's caption runs the first one.
+        for (const bluos::ScreenButton &button : section.buttons)
+            group.texts.append(button.text.value_or(QString()));
         for (const bluos::ScreenItem &item : section.items)
             group.items.append(SourceItem{item.title, item.text, item.image ? item.image : item.icon,
                                           item.action.has_value() || item.playAction.has_value()});
         groups.append(std::move(group));
     }
     return groups;
-}
-
-std::optional<std::pair<QString, QString>> sourceGroupLabel(const QList<SourceGroup> &groups, qsizetype index)
-{
-    if (index < 0 || index >= groups.size())
-        return std::nullopt;
-    const SourceGroup &group = groups.at(index);
-    if (group.hidden || !group.key)
-        return std::nullopt;
-    QString label = group.title ? *group.title : QString(*group.key).replace(u'-', u' ');
-    return std::pair{*group.key, label};
 }
 
 } // namespace corvale

@@ -29,10 +29,8 @@ struct SourceItem {
 
 struct SourceGroup {
     std::optional<QString> title;
-    QStringList texts; // the first names the group
+    QStringList texts; // the texts of the section's links; the first is the heading's caption
     QList<SourceItem> items;
-    std::optional<QString> key;
-    bool hidden = false; // the group's flag: not offered as a source label
 };
 
 // The row last opened: section 0 the main sections, 1 the source items.
@@ -71,9 +69,5 @@ QList<SourceGroup> sourceGroups(const bluos::Screen &sources);
 // Which configuration sections become main sections, and their titles.
 bool keepMainSection(const QString &key);
 QString mainSectionTitle(const QString &key);
-
-// (key, label) of the source group at `index`: the title, or the key with "-" shown as blanks;
-// none out of range, for a hidden group or one without a key.
-std::optional<std::pair<QString, QString>> sourceGroupLabel(const QList<SourceGroup> &groups, qsizetype index);
 
 } // namespace corvale

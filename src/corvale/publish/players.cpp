@@ -32,13 +32,6 @@ QString groupingLine(const bluos::SyncStatus *syncStatus, const PlayerNameLookup
     return QStringLiteral("Following ") + leader.toString();
 }
 
-QString playerStatusLine(bool answering, const QString &trackLine, const QString &model, const QString &address)
-{
-    if (!answering)
-        return address + QStringLiteral(" · not responding");
-    return trackLine.isEmpty() ? model : trackLine;
-}
-
 QString playersCountLine(int cards)
 {
     if (cards == 0)
@@ -56,18 +49,17 @@ PlayersView playersView(const QList<PlayerCardInput> &players, const std::option
     for (const PlayerCardInput &player : players) {
         PlayerItem card = player.card;
         card.groupingLine = groupingLine(player.syncStatus, names);
-        card.active = card.upgrading || !card.groupingLine.isEmpty() || player.canGroupKept;
         card.grouped = player.grouped;
         card.canGroup = player.canGroup;
-        card.summaryLine = playerStatusLine(player.answering, card.summaryLine, card.modelName, card.address);
+        // A card opens its details line for an update, a group, or grouping it can offer.
+        card.active = card.upgrading || !card.groupingLine.isEmpty() || card.canGroup;
         if (card.active)
             ++view.activeCount;
         view.cards.append(std::move(card));
         view.images.append(PlayerExtraItem{player.image});
     }
     view.countLine = playersCountLine(int(view.cards.size()));
-    if (chosen)
-        view.chosenAddress = chosen->toString();
+    view.chosen = chosen;
     return view;
 }
 
@@ -83,21 +75,8 @@ quint64 playersFingerprint(const PlayersView &view, const QList<PlayerCardInput>
         f.optionalText(i < players.size() ? players.at(i).imageSource : std::nullopt);
     }
     // The chosen player decides the highlight, which the cards alone do not show.
-    f.optionalText(view.chosenAddress);
+    f.optionalText(view.chosen ? std::optional(view.chosen->toString()) : std::nullopt);
     return f.finish();
-}
-
-int selectedPlayerIndex(const QList<PlayerItem> &cards, const std::optional<QString> &chosen,
-                        const std::optional<QString> &previous)
-{
-    const std::optional<QString> &wanted = chosen ? chosen : previous;
-    if (!wanted)
-        return -1;
-    for (qsizetype i = 0; i < cards.size(); ++i) {
-        if (cards.at(i).address == *wanted)
-            return int(i);
-    }
-    return -1;
 }
 
 } // namespace corvale

@@ -16,13 +16,11 @@
 namespace corvale {
 
 // One player as the players publisher reads it from the player table. `card` is the kept card
-// (its grouping line, active and grouping flags are replaced here); `canGroupKept` is the
-// can-group flag the table left in it; `grouped` and `canGroup` come from the group rule.
+// (its grouping line, active and grouping flags are replaced here); `grouped` and `canGroup`
+// come from the group rule.
 struct PlayerCardInput {
     PlayerItem card;
-    bool answering = true;
     const bluos::SyncStatus *syncStatus = nullptr;
-    bool canGroupKept = false;
     bool grouped = false;
     bool canGroup = false;
     QUrl image; // the card's picture, empty for none
@@ -34,7 +32,7 @@ struct PlayersView {
     QList<PlayerExtraItem> images;
     QString countLine;
     qint32 activeCount = 0;
-    std::optional<QString> chosenAddress; // the chosen player's address text
+    std::optional<PlayerAddress> chosen; // it decides which card is highlighted
 
     bool operator==(const PlayersView &) const = default;
 };
@@ -45,20 +43,11 @@ using PlayerNameLookup = std::function<std::optional<QString>(const PlayerAddres
 // "Leading 2 players", "Following Kitchen", "Reconnecting…" or empty.
 QString groupingLine(const bluos::SyncStatus *syncStatus, const PlayerNameLookup &names);
 
-// The card's status line: the track line while the player answers (its model when nothing
-// plays), else its address followed by " · not responding".
-QString playerStatusLine(bool answering, const QString &trackLine, const QString &model, const QString &address);
-
 // "no players found yet", "1 player", "{} players".
 QString playersCountLine(int cards);
 
 PlayersView playersView(const QList<PlayerCardInput> &players, const std::optional<PlayerAddress> &chosen,
                         const PlayerNameLookup &names);
 quint64 playersFingerprint(const PlayersView &view, const QList<PlayerCardInput> &players);
-
-// The index to highlight: the chosen player's card (-1 without one), or with no chosen player
-// the card at the address highlighted before (-1 without one).
-int selectedPlayerIndex(const QList<PlayerItem> &cards, const std::optional<QString> &chosen,
-                        const std::optional<QString> &previous);
 
 } // namespace corvale

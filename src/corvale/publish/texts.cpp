@@ -181,12 +181,18 @@ char32_t foldedLatin(char32_t c)
     default:
         break;
     }
-    // A canonical decomposition whose first part is an ASCII letter (À is A + grave).
-    const QString decomposed = QChar::decomposition(c);
-    if (!decomposed.isEmpty() && QChar::decompositionTag(c) == QChar::Canonical) {
-        const char32_t base = decomposed.at(0).unicode();
+    // A canonical decomposition down to its base (À is A + grave; Ǖ is Ü + macron, Ü is U +
+    // diaeresis; Ǿ is Ø + acute, and Ø folds by the table above).
+    if (QChar::decompositionTag(c) == QChar::Canonical) {
+        const QString decomposed = QChar::decomposition(c);
+        const char32_t base = decomposed.isEmpty() ? c : decomposed.at(0).unicode();
         if (isAsciiLetter(base))
             return base;
+        if (base != c && base >= 0xC0 && base <= 0x24F) {
+            const char32_t folded = foldedLatin(base);
+            if (isAsciiLetter(folded))
+                return folded;
+        }
     }
     return c;
 }
@@ -339,30 +345,6 @@ QString capitalise(QStringView text)
     const char32_t first = it.next();
     QString out = upperCased(first);
     out += text.mid(it.index());
-    return out;
-}
-
-QString hexDigitsLower(QStringView text)
-{
-    QString out;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f'))
-            out += c;
-        else if (u >= u'A' && u <= u'F')
-            out += QChar(u + 32);
-    }
-    return out;
-}
-
-QString blankControls(QStringView text)
-{
-    QString out = text.toString();
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            c = QChar(u' ');
-    }
     return out;
 }
 

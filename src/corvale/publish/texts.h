@@ -28,9 +28,4 @@ void respellWord(QStringView word, QString &out);
 // The text with its first character upper-cased by the full Unicode mapping (ß gives SS).
 QString capitalise(QStringView text);
 
-// The ASCII hexadecimal digits of a text, lower-cased; every other character dropped.
-QString hexDigitsLower(QStringView text);
-// The text with C0 and C1 control characters (and DEL) turned into blanks.
-QString blankControls(QStringView text);
-
 } // namespace corvale

@@ -2,6 +2,7 @@
 
 #include "corvale/artwork/prefetch_view.h"
 #include "corvale/core/alarms_page.h"
+#include "corvale/core/lookups.h"
 #include "corvale/core/posttogui.h"
 #include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/texts.h"
@@ -109,7 +110,11 @@ bool ViewPoster::postPlayers(const QList<PlayerCardInput> &players, const std::o
         std::optional<QString> previous;
         if (before >= 0 && before < w.playerRows().count())
             previous = w.playerRows().at(before).address;
-        const int index = selectedPlayerIndex(view.cards, view.chosenAddress, previous);
+        QStringList keys;
+        keys.reserve(view.cards.size());
+        for (const PlayerItem &card : std::as_const(view.cards))
+            keys.append(card.address);
+        const int index = playerRowIndex(keys, view.chosen, previous);
         w.playerExtraRows().replace(std::move(view.images));
         w.playerRows().replace(std::move(view.cards));
         w.setPlayerCount(view.activeCount);
@@ -159,6 +164,8 @@ void ViewPoster::postMenu(const MenuView &view, const QUrl &image)
     rows.reserve(view.rows.size());
     for (const MenuRowView &row : view.rows) {
         ActionItem item;
+        // A menu entry always has an icon: a code without a drawing gets the fallback one.
+        item.icon = m_iconUrl ? m_iconUrl(row.icon) : QUrl();
         item.label = row.label;
         item.itemIndex = row.index;
         rows.append(std::move(item));

@@ -51,13 +51,7 @@ void keepNewest(KnownPlayers &entries)
 
 std::optional<QString> parseMac(QStringView text)
 {
-    QString digits;
-    for (QChar c : text) {
-        if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))
-            digits += c;
-        else if (c >= u'A' && c <= u'F')
-            digits += QChar(c.unicode() - u'A' + u'a');
-    }
+    const QString digits = storetext::hexDigitsLower(text);
     if (digits.size() != 12 || !usableMac(digits))
         return std::nullopt;
     return digits;

@@ -90,7 +90,7 @@ void saveScreenOrder(Store &store, const ScreenOrder &order)
     store.saveSoon();
 }
 
-QList<qsizetype> orderSections(const QList<std::optional<QString>> &sections, const QList<bool> &trailing,
+QList<qsizetype> orderSections(const QList<std::optional<QString>> &sections, const QList<bool> &pinned,
                                const QStringList &saved)
 {
     struct Keyed {
@@ -99,10 +99,10 @@ QList<qsizetype> orderSections(const QList<std::optional<QString>> &sections, co
         qsizetype rank;
     };
     QList<Keyed> movable;
-    QList<qsizetype> last;
+    QList<qsizetype> result;
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (i < trailing.size() && trailing[i]) {
-            last.append(i);
+        if (i < pinned.size() && pinned[i]) {
+            result.append(i);
             continue;
         }
         const qsizetype at = sections[i] ? saved.indexOf(*sections[i]) : -1;
@@ -113,10 +113,8 @@ QList<qsizetype> orderSections(const QList<std::optional<QString>> &sections, co
             return a.found;
         return a.rank < b.rank;
     });
-    QList<qsizetype> result;
     for (const Keyed &k : movable)
         result.append(k.index);
-    result.append(last);
     return result;
 }
 

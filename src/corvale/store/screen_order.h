@@ -34,8 +34,9 @@ void saveScreenOrder(Store &store, const ScreenOrder &order);
 std::optional<QStringList> storableOrder(const QString &key, const QStringList &sections);
 
 // The display order of a screen's sections, as indices into `sections` (the player's order,
-// each with an optional identifier). Flagged sections in `trailing` always stay at the end.
-QList<qsizetype> orderSections(const QList<std::optional<QString>> &sections, const QList<bool> &trailing,
+// each with an optional identifier). Sections flagged in `pinned` come first, in the player's
+// order; the saved order moves only the others.
+QList<qsizetype> orderSections(const QList<std::optional<QString>> &sections, const QList<bool> &pinned,
                                const QStringList &saved);
 
 // The toast after the user saved a new order; `cannotSave` is !Store::canSave().

@@ -58,12 +58,7 @@ bool isStationUrl(QStringView text)
 
 QString cleanStationName(QStringView text)
 {
-    QString name = storetext::trimmed(text).toString();
-    for (QChar &c : name) {
-        const char16_t u = c.unicode();
-        if (u < 32 || (u >= 127 && u <= 159))
-            c = u' ';
-    }
+    const QString name = storetext::blankControls(storetext::trimmed(text));
     return storetext::trimmed(firstCharacters(name, 120)).toString();
 }
 

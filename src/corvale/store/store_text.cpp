@@ -80,4 +80,28 @@ qsizetype characterCount(QStringView text)
     return count;
 }
 
+QString hexDigitsLower(QStringView text)
+{
+    QString out;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f'))
+            out += c;
+        else if (u >= u'A' && u <= u'F')
+            out += QChar(u + 32);
+    }
+    return out;
+}
+
+QString blankControls(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            c = QChar(u' ');
+    }
+    return out;
+}
+
 } // namespace corvale::storetext

@@ -19,4 +19,9 @@ bool hasWhiteSpace(QStringView text);
 // Unicode characters (code points), not UTF-16 units.
 qsizetype characterCount(QStringView text);
 
+// The ASCII hexadecimal digits of a text, lower-cased; every other character dropped.
+QString hexDigitsLower(QStringView text);
+// The text with C0 and C1 control characters (and DEL) turned into blanks.
+QString blankControls(QStringView text);
+
 } // namespace corvale::storetext

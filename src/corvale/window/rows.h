@@ -61,7 +61,7 @@ struct BrowseItem {
     int sectionNumber = 0; // sent back by pressBrowseRow when the section is opened
     QList<ServiceRow> items; // the tiles or chips of kinds 1 and 2
     QString sectionTitle; // first text of kinds 3 and 4
-    QString sectionDetail; // second text of kinds 3 and 4
+    QString sectionDetail; // kind 4: the text of the section's link, empty without one
     QString title; // the entry fields of a kind-0 row, as in ServiceRow
     QString subtitle;
     QString trackText;
@@ -101,7 +101,7 @@ struct BrowseItem {
 
 // A button of the info panel or an entry of the context menu.
 struct ActionItem {
-    QUrl icon; // the button's icon, empty for none
+    QUrl icon; // the button's icon, empty for none (a menu entry always has one)
     QString label; // its text
     int itemIndex = 0; // the action's number, sent back by pressInfoButton / chooseQueueMenuItem
     bool first = false; // drawn in the emphasised colours
@@ -116,7 +116,7 @@ struct ActionItem {
 // A row of the navigation column.
 struct NavItem {
     QString title; // the caption
-    QString extra; // a second text (the sources section's key)
+    QString extra; // a heading's caption: the label of its section's link, empty without one
     QUrl icon; // the row's icon, empty for none
     int itemIndex = 0; // second argument of openNavItem
     int level = 0; // first argument of openNavItem: 0 own entry, 1 source, 2 heading

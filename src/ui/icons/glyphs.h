@@ -32,7 +32,8 @@ public:
     CORVALE_GLYPH_SET(CORVALE_GLYPH_GETTER)
 #undef CORVALE_GLYPH_GETTER
 
-    // The icon URL for a row-icon kind; empty for 255 (no icon) and unknown kinds.
+    // The icon URL for a row-icon kind (the fallback one for a kind without a drawing); empty for
+    // 255 (no icon).
     Q_INVOKABLE QString forKind(int kind) const;
 };
 

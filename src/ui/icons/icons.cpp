@@ -41,13 +41,14 @@ QString glyphUrl(const QString &name)
 
 QString glyphNameForKind(int kind)
 {
-    if (kind < 0)
+    constexpr int fallback = 0;
+    if (kind < 0 || kind >= 255)
         return {};
     for (const auto &entry : glyphTable()) {
         if (entry.kind == kind)
             return entry.name;
     }
-    return {};
+    return kind == fallback ? QString() : glyphNameForKind(fallback);
 }
 
 IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}

@@ -23,7 +23,8 @@ const QList<GlyphEntry> &glyphTable();
 // "image://icon/<name>", the URL an Icon shows; empty for an unknown name.
 QString glyphUrl(const QString &name);
 
-// The icon name for a row-icon kind (0 to 56); empty for 255 and every other unknown kind.
+// The icon name for a row-icon kind (0 to 56); a one-byte kind without a drawing of its own gets
+// the fallback drawing (kind 0's); empty for 255 (no icon) and anything outside a byte.
 QString glyphNameForKind(int kind);
 
 // Draws a set icon as a one-colour picture. Ids are "<name>?color=%23AARRGGBB" (or %23RRGGBB);

@@ -13,6 +13,12 @@ TestCase {
     // that a file's own initTestCase cannot leave it out.
     onRunningChanged: if (running) Recorder.watchWarnings()
 
+    // Waits as a reader does before answering a question: a press sooner than the desktop's
+    // double-click interval after a question came on screen answers nothing.
+    function readQuestion() {
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20);
+    }
+
     // The callbacks recorded, without the reports the browse list sends on its own whenever it
     // exists (the rows in view, the wish for more rows): what a test of another part counts.
     function frameCalls() {

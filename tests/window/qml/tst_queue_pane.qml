@@ -218,6 +218,7 @@ WindowTestCase {
         compare([confirmButton.text, confirmButton.primary, confirmButton.hasIcon], [allActions[start].label, true, false]);
         compare([cancelButton.text, cancelButton.primary, cancelButton.hasIcon], ["Cancel", false, false]);
         compare(Recorder.accessible(within(line, "question")).name, allActions[start].question);
+        readQuestion();
         press(within(line, data.which), data.way);
         compare(calls(), data.sent, "sent once, with the stored action's number");
         compare(pane().confirmIndex, -1);
@@ -280,6 +281,7 @@ WindowTestCase {
         }
         const line = item("confirmLine");
         verify(line !== null, "the question stays");
+        readQuestion();
         press(within(line, "confirmButton"), "click");
         compare(calls(), ["queueRowAction(3)"]);
     }
@@ -618,6 +620,7 @@ WindowTestCase {
         press(button(1), "click");
         wait(200);
         Recorder.grabItem(pane(), "queue-pane-question-" + data.tag + ".png");
+        readQuestion();
         press(within(item("confirmLine"), "confirmCancel"), "click");
         press(button(0), "click");
         type("Late night");

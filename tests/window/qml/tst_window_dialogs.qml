@@ -286,8 +286,10 @@ WindowTestCase {
             { act: "accept", what: "accept click", answer: true },
             { act: "a11yAccept", what: "accessible press on accept", answer: true },
             { act: "a11yDecline", what: "accessible press on decline", answer: false },
-            { act: "declineTwice", what: "double click on decline", answer: false },
+            { act: "declineTwice", what: "double click on decline answers once", answer: false },
             { act: "acceptThenReturn", what: "click on accept, then return", answer: true },
+            { act: "acceptAtOnce", what: "a click on accept as it opens answers nothing", answer: null },
+            { act: "outsideAtOnce", what: "a click outside as it opens closes nothing", answer: null },
             { act: "rename", what: "a new name keeps the dialog and its focus", answer: null },
             { act: "appClears", what: "cleared by the application", answer: null, gone: true },
         ];
@@ -311,6 +313,8 @@ WindowTestCase {
         const card = within(dialog, data.card);
         verify(card !== null, "the card is named " + data.card);
         let focusedAfter = decline;
+        if (["outside", "card", "accept", "declineTwice", "acceptThenReturn"].includes(data.act))
+            readQuestion();
         switch (data.act) {
         case "return": keyClick(Qt.Key_Return); break;
         case "space": keyClick(Qt.Key_Space); break;
@@ -327,6 +331,8 @@ WindowTestCase {
         case "a11yDecline": verify(Recorder.accessiblePress(decline)); break;
         case "declineTwice": mouseDoubleClickSequence(decline); break;
         case "acceptThenReturn": mouseClick(accept); keyClick(Qt.Key_Return); break;
+        case "acceptAtOnce": mouseClick(accept); break;
+        case "outsideAtOnce": mouseClick(win.contentItem, 6, win.height / 2); break;
         case "rename":
             keyClick(Qt.Key_Tab);
             App[data.prop] = "Kitchen";
@@ -505,7 +511,9 @@ WindowTestCase {
             { tag: "click an answer", choice: 0, act: "click2", expect: ["chooseMenuItem(2)"] },
             { tag: "space on the initial answer", choice: 2, act: "space", expect: ["chooseMenuItem(2)"] },
             { tag: "accessible press on an answer", choice: 0, act: "a11y1", expect: ["chooseMenuItem(1)"] },
-            { tag: "a double click answers twice", choice: 0, act: "double1", expect: ["chooseMenuItem(1)", "chooseMenuItem(1)"] },
+            { tag: "a double click answers once", choice: 0, act: "double1", expect: ["chooseMenuItem(1)"] },
+            { tag: "a click on an answer as it opens answers nothing", choice: 0, act: "click2AtOnce", expect: [] },
+            { tag: "a click outside as it opens dismisses nothing", choice: 0, act: "outsideAtOnce", expect: [] },
             { tag: "accessible dismiss", choice: 0, act: "a11yDismiss", expect: ["chooseMenuItem(-1)"] },
             { tag: "choice naming no answer: escape", choice: 5, act: "escape", expect: ["chooseMenuItem(-1)"] },
             { tag: "choice naming no answer: return", choice: 5, act: "return", expect: [] },
@@ -530,6 +538,8 @@ WindowTestCase {
             verify(within(dialog, "answer" + data.choice).focused);
         else
             compare(win.activeFocusItem, item("keys"), "no answer took the focus: it stays where it was");
+        if (["double1", "outside", "card", "click2"].includes(data.act))
+            readQuestion();
         switch (data.act) {
         case "return": keyClick(Qt.Key_Return); break;
         case "space": keyClick(Qt.Key_Space); break;
@@ -545,6 +555,8 @@ WindowTestCase {
         case "escape": keyClick(Qt.Key_Escape); break;
         case "outside": mouseClick(win.contentItem, 6, 6); break;
         case "card": mouseClick(within(dialog, "asked"), 6, 6); break;
+        case "click2AtOnce": mouseClick(within(dialog, "answer2")); break;
+        case "outsideAtOnce": mouseClick(win.contentItem, 6, 6); break;
         case "click2":
             mouseClick(within(dialog, "answer2"));
             verify(within(dialog, "answer0").focused, "a click leaves the keyboard where it was");
@@ -719,6 +731,7 @@ WindowTestCase {
         const seen = Recorder.accessible(row);
         compare(seen.role, Accessible.ListItem);
         compare(seen.name, "Add to the queue");
+        readQuestion();
         mouseClick(row);
         compare(App.menuOpen, false);
         compare(calls(), ["chooseQueueMenuItem(17)"]);
@@ -795,6 +808,7 @@ WindowTestCase {
     function test_menuChoosesOnce(data) {
         openMenu([{ label: "Play next", itemIndex: 3 }], 700, 200);
         const row = menuRow(0);
+        readQuestion();
         if (data.act === "double") {
             mouseDoubleClickSequence(row);
         } else {
@@ -817,6 +831,7 @@ WindowTestCase {
         const menu = item("TrackMenuTree");
         dismissals.target = menu;
         dismissals.clear();
+        readQuestion();
         mouseClick(win.contentItem, 6, 800);
         compare(dismissals.count, 1, "an open menu closes on a click outside");
         App.menuOpen = true;
@@ -850,6 +865,7 @@ WindowTestCase {
 
     function test_menuClosesWithoutChoice(data) {
         const card = openMenu([{ label: "Play next", itemIndex: 3 }], 700, 200);
+        readQuestion();
         switch (data.act) {
         case "escape": keyClick(Qt.Key_Escape); break;
         case "outside": mouseClick(win.contentItem, 6, 800); break;
@@ -875,6 +891,10 @@ WindowTestCase {
         tryCompare(item("menu-fade"), "opacity", 1, 1000);
         compare(menuRow(1).label, "Move");
         compare(win.activeFocusItem, within(menu, "menuKeys"));
+        // Back on screen, the menu is a question asked anew.
+        mouseClick(menuRow(0));
+        compare(calls(), []);
+        readQuestion();
         mouseClick(menuRow(0));
         compare(calls(), ["chooseQueueMenuItem(9)"]);
     }
@@ -937,6 +957,7 @@ WindowTestCase {
         compare(menuRow(1).color, Qt.rgba(0, 0, 0, 0));
         mouseMove(menuRow(1), 100, 20);
         tryCompare(first, "color", Qt.rgba(0, 0, 0, 0));
+        readQuestion();
         mouseClick(menuRow(1));
         compare(calls(), ["chooseQueueMenuItem(2)"], "an empty label still sends its number");
     }
