@@ -11,6 +11,7 @@ list(APPEND corvale_qml_files
     widgets/DragOrder.qml
     widgets/DragTouch.qml
     widgets/EmptyState.qml
+    widgets/FocusRing.qml
     widgets/Icon.qml
     widgets/IconButton.qml
     widgets/Indeterminate.qml
