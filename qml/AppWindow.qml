@@ -39,10 +39,8 @@ Window {
     readonly property bool hasSelectedPlayer: App.playerRows.count > 0 && App.selectedPlayer >= 0
                                               && App.selectedPlayer < App.playerRows.count
     // The chosen player's row, or the empty row (texts empty, numbers 0, flags false).
-    readonly property var currentPlayer: {
-        App.playerRows.revision; // re-read the row whenever the model changes
-        return App.playerRows.get(hasSelectedPlayer ? App.selectedPlayer : -1);
-    }
+    readonly property var currentPlayer: rowOf(App.playerRows, hasSelectedPlayer ? App.selectedPlayer : -1,
+                                               App.playerRows.revision)
     readonly property bool transportReady: hasSelectedPlayer && currentPlayer.freshStatus
     readonly property bool searchShown: searchShownNow()
     readonly property bool searchKeepsFocus: searchKeepsFocusNow()
@@ -113,6 +111,13 @@ Window {
     }
     function searchKeepsFocusNow(): bool {
         return searchShownNow() && !modalNow();
+    }
+
+    // A model's row as a plain map. The model's revision is an argument so that a binding calling
+    // this reads it and is evaluated again on every change of the model: a bare statement that
+    // only reads the revision is dropped by the QML compiler, and with it the dependency.
+    function rowOf(model: RowModel, row: int, revision: int): var {
+        return model.get(row);
     }
 
     // Hands the keyboard back to the window-wide key scope unless a modal panel or the queue's
