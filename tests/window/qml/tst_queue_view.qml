@@ -261,6 +261,12 @@ WindowTestCase {
         compare(callNames(), ["moveQueueRow(3," + to + ")"]);
         verify(!order.scrolling);
         compare(layer.parent, findChild(dragged, "slot"));
+        // Once the drag is over nothing draws.
+        mouseMove(win.contentItem, 10, 10);
+        wait(600);
+        frames = 0;
+        wait(400);
+        compare(frames, 0);
     }
 
     function test_dragWhileEditing() {
