@@ -39,10 +39,13 @@ Window {
     readonly property bool listKeysActive: browsing && !App.nowPlayingOpen && !App.customiseOpen && !modalOpen
     readonly property bool hasSelectedPlayer: App.playerRows.count > 0 && App.selectedPlayer >= 0
                                               && App.selectedPlayer < App.playerRows.count
-    // The chosen player's row, or the empty row (texts empty, numbers 0, flags false).
-    readonly property var currentPlayer: {
-        App.playerRows.revision; // re-read the row whenever the model changes
-        return App.playerRows.get(hasSelectedPlayer ? App.selectedPlayer : -1);
+    // The chosen player's row, or the empty row (texts empty, numbers 0, flags false), read again
+    // whenever the model changes: the revision is an argument, for the compiler drops a read whose
+    // value goes unused, and the binding would then not follow the rows.
+    readonly property var currentPlayer: rowAt(App.playerRows, App.playerRows.revision,
+                                               hasSelectedPlayer ? App.selectedPlayer : -1)
+    function rowAt(model: RowModel, revision: int, row: int): var {
+        return model.get(row);
     }
     readonly property bool transportReady: hasSelectedPlayer && currentPlayer.freshStatus
     readonly property bool searchShown: browsing && App.canSearch && !App.nowPlayingOpen && !App.customiseOpen

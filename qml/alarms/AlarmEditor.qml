@@ -25,11 +25,12 @@ Panel {
     signal stopEdited(int hour, int minute)
     signal dayToggled(int day)
 
-    // One role of every row of a model, as the plain array the day picker takes.
-    function column(model: RowModel, role: string): var {
+    // One role of every row of a model, as the plain array the day picker takes; the model's
+    // `revision` is an argument so that the binding follows every change of its rows (the
+    // compiler drops a read whose value goes unused).
+    function column(model: RowModel, revision: int, role: string): var {
         if (!model)
             return [];
-        model.revision; // read again whenever the model changes
         const values = [];
         for (let i = 0; i < model.count; ++i)
             values.push(model.get(i)[role]);
@@ -103,9 +104,9 @@ Panel {
             DayPicker {
                 objectName: "dayPicker"
                 Layout.fillWidth: true
-                selected: root.column(root.days, "on")
-                letters: root.column(root.initials, "text")
-                names: root.column(root.names, "text")
+                selected: root.column(root.days, root.days ? root.days.revision : 0, "on")
+                letters: root.column(root.initials, root.initials ? root.initials.revision : 0, "text")
+                names: root.column(root.names, root.names ? root.names.revision : 0, "text")
                 onToggled: index => root.dayToggled(index)
             }
         }
