@@ -8,6 +8,7 @@ list(APPEND corvale_qml_files
     widgets/CardShadow.qml
     widgets/ClockRoom.qml
     widgets/DayPicker.qml
+    widgets/DragCard.qml
     widgets/DragOrder.qml
     widgets/DragTouch.qml
     widgets/EmptyState.qml

@@ -133,6 +133,13 @@ public:
     void setLongPollUnit(std::chrono::milliseconds unit) { m_longPollUnit = unit; }
     int heldStatusCount() const;
 
+    // A queue of `length` numbered songs as a player keeps one: /Playlist gives its pages (as
+    // numberedQueuePage does) in the order it has now, and /Move takes the song at "old" to
+    // "new" (a move out of range is answered and changes nothing). queueOrder() is the songs'
+    // numbers in that order.
+    void serveEditableQueue(quint32 length, std::optional<quint32> id);
+    QList<quint32> queueOrder() const { return m_queueOrder; }
+
     // The samples' /upgrade check says this version waits to be installed (the sample itself
     // says the player is up to date).
     void offerFirmware(const QString &version) { m_firmwareOffer = version; }
@@ -188,6 +195,7 @@ private:
     int m_connectionSerial = 0;
     QList<QByteArray> m_upgradeStages;
     std::optional<QString> m_firmwareOffer;
+    QList<quint32> m_queueOrder;
 };
 
 // A loopback port whose connection attempts never complete (its accept queue is kept full), for
@@ -213,5 +221,7 @@ quint16 closedPort();
 // One /Playlist page of a queue of `length` numbered songs ("Song 0" by "Band" ...): the songs
 // from `start` to `end`, both included, that the queue holds; `id` is the queue's id attribute.
 QByteArray numberedQueuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end);
+// The same page of a queue that holds the numbered songs `songs` in that order.
+QByteArray numberedQueuePage(const QList<quint32> &songs, std::optional<quint32> id, quint32 start, quint32 end);
 
 } // namespace fakeplayer
