@@ -88,6 +88,7 @@ private Q_SLOTS:
             {"emptyTitle", noText},
             {"emptyText", noText},
             {"emptyIcon", noPicture},
+            {"loading", no},
             {"browseScrollRow", zero},
             {"browseScrollSerial", zero},
             {"jumpSerial", zero},
@@ -150,7 +151,7 @@ private Q_SLOTS:
         };
         for (const Row &row : rows)
             QTest::newRow(row.name) << row.value;
-        QCOMPARE(int(std::size(rows)), 69);
+        QCOMPARE(int(std::size(rows)), 70);
     }
 
     void initialValues()
