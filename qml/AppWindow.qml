@@ -285,6 +285,7 @@ Window {
                         Layout.bottomMargin: Theme.inset
                         canGoBack: App.canGoBack
                         title: App.pageTitle
+                        busy: App.loading
                         showsServiceSwitch: root.browsing && App.serviceRows.count > 0
                         serviceSwitch: ServiceSwitch {
                             name: App.serviceName
@@ -390,6 +391,7 @@ Window {
                             icon: App.emptyIcon
                             title: App.emptyTitle
                             body: App.emptyText
+                            busy: App.loading
                         }
                     }
                     Loader {
