@@ -87,6 +87,8 @@ private slots:
     void readLeftIsDropped();
     void repeatedPressReadsOnce_data();
     void repeatedPressReadsOnce();
+    void pageLeftIsDropped_data();
+    void pageLeftIsDropped();
 };
 
 void TestCoreFailures::refusalsToldOncePerCause()
@@ -293,6 +295,37 @@ void TestCoreFailures::repeatedPressReadsOnce()
     // Once it has landed, the same press reads again.
     core.send(press);
     QTRY_COMPARE(core.asked(path, query), 2);
+}
+
+void TestCoreFailures::pageLeftIsDropped_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<bool>("settings"); // else the alarms
+    QTest::newRow("settings") << QByteArray("/Settings") << QStringLiteral("Settings.xml") << true;
+    QTest::newRow("alarms") << QByteArray("/Alarms") << QStringLiteral("Alarms.xml") << false;
+}
+
+void TestCoreFailures::pageLeftIsDropped()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, sample);
+    QFETCH(bool, settings);
+    FailingCore core;
+    QVERIFY(core.ready());
+    Reply slowPage = Reply::xml(fakeplayer::FakePlayer::sample(sample));
+    slowPage.delay = 400ms;
+    core.fake.player.route("GET", path, slowPage);
+    if (settings)
+        core.send(Command::OpenSettings{std::nullopt, corvale::SettingsOpen::Root{}});
+    else
+        core.send(Command::OpenAlarms{core.player()});
+    QTRY_COMPARE(core.asked(path), 1);
+    core.send(Command::OpenHelp{});
+    QTRY_VERIFY(core.state().page.is<PageKind::Help>());
+    QTest::qWait(700);
+    QVERIFY(core.state().page.is<PageKind::Help>());
+    QVERIFY(core.toasts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCoreFailures)
