@@ -346,7 +346,7 @@ private Q_SLOTS:
         QVERIFY(m_kitchen);
         const QString kitchen = e2e::addressOf(*m_kitchen);
         Reply configuration = Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Configuration.xml")));
-        configuration.delay = 4000ms;
+        configuration.delay = 3000ms; // within the request limit
         m_kitchen->route("GET", "/ui/Configuration", configuration);
         h().app().selectPlayer(kitchen);
         QVERIFY(e2e::waitUntil([&] { return h().app().loading(); }, 2s));
