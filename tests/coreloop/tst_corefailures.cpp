@@ -4,6 +4,7 @@
 // waits for: busy past a moment, dropped once left, asked for once however often pressed.
 #include "browse/browse_harness.h"
 
+#include "corvale/browse/screen_tasks.h"
 #include "corvale/settings/settings_wiring.h"
 
 using namespace browsetest;
@@ -89,6 +90,8 @@ private slots:
     void repeatedPressReadsOnce();
     void pageLeftIsDropped_data();
     void pageLeftIsDropped();
+    void failedJumpIsToldWhileCurrent();
+    void searchLeftIsDropped();
 };
 
 void TestCoreFailures::refusalsToldOncePerCause()
@@ -326,6 +329,44 @@ void TestCoreFailures::pageLeftIsDropped()
     QTest::qWait(700);
     QVERIFY(core.state().page.is<PageKind::Help>());
     QVERIFY(core.toasts().isEmpty());
+}
+
+void TestCoreFailures::failedJumpIsToldWhileCurrent()
+{
+    FailingCore core;
+    QVERIFY(core.ready());
+    QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), QStringLiteral("/ui/Albums"),
+                                               corvale::browse::OpenMode::Root{})));
+    core.fake.player.route("GET", "/ui/Albums", Reply::text(500, ""));
+    corvale::AppState &state = core.state();
+    const corvale::JumpRequest stale{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 100,
+                                     state.jumpSerial};
+    ++state.jumpSerial;
+    const corvale::JumpRequest current{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 100,
+                                       state.jumpSerial};
+    const auto client = corvale::playerClient(*core.context, core.player());
+    QVERIFY(client);
+    QVERIFY(core.run(corvale::browse::jumpToLetter(core.context, *client, stale, false)));
+    QVERIFY(core.toasts().isEmpty());
+    QVERIFY(core.run(corvale::browse::jumpToLetter(core.context, *client, current, false)));
+    QCOMPARE(core.toasts(), QStringList{"jumping in the list failed: Kitchen answered 500 Internal Server Error"});
+}
+
+// Results typed for and left for another page do not bring the Browse page back.
+void TestCoreFailures::searchLeftIsDropped()
+{
+    FailingCore core;
+    QVERIFY(core.ready());
+    Reply results = Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("SearchResults.xml")));
+    results.delay = 400ms;
+    core.fake.player.route("GET", "/ui/Search", results);
+    core.send(Command::Search{QStringLiteral("so")});
+    QTRY_COMPARE(core.asked("/ui/Search", QStringLiteral("expr=so")), 1);
+    core.send(Command::OpenHelp{});
+    QTRY_VERIFY(core.state().page.is<PageKind::Help>());
+    QTest::qWait(700);
+    QVERIFY(core.state().page.is<PageKind::Help>());
+    QCOMPARE(core.state().screenStack.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCoreFailures)

@@ -47,7 +47,7 @@ private Q_SLOTS:
         const QMetaObject *meta = &corvale::AppWindow::staticMetaObject;
         const QStringList values = ownProperties(meta, false);
         const QStringList models = ownProperties(meta, true);
-        QCOMPARE(values.size() + models.size(), 89);
+        QCOMPARE(values.size() + models.size(), 90);
         QCOMPARE(models.size(), 20);
 
         int invokables = 0;

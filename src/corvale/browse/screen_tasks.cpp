@@ -127,7 +127,8 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
     AppContext &ctx = *context;
     // The user has gone elsewhere meanwhile (another page, another screen, Back): what was
     // read for where they were neither shows nor joins the way back.
-    const bool left = !userRead.wanted() || ctx.selectionEpoch != epoch;
+    const auto *search = mode.as<OpenMode::SearchResult>();
+    const bool left = !userRead.wanted() || (search && !readWanted(ctx, search->read)) || ctx.selectionEpoch != epoch;
     if (!read) {
         if (read.error().interrupted())
             co_return;
@@ -273,12 +274,18 @@ QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client
 {
     const QString path = bluos::listContinuationPath(request.url, request.offset);
     auto read = co_await client.getScreen(path);
+    AppContext &ctx = *context;
     if (!read) {
         CLOG_DEBUG(logTarget, QStringLiteral("could not jump to %1: %2").arg(request.offset).arg(read.error().text()),
                    {"id", request.player.toString()});
+        // Told only while the list and the jump are still the ones asked for.
+        if (ctx.state.listSerial == request.listSerial && ctx.state.jumpSerial == request.jumpSerial)
+            reportFailure(context, request.player,
+                          toEnd ? QStringLiteral("going to the end of the list")
+                                : QStringLiteral("jumping in the list"),
+                          read.error());
         co_return;
     }
-    AppContext &ctx = *context;
     if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial))
         co_return;
     ctx.publisher->publishScreen(ctx);

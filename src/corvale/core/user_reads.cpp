@@ -61,7 +61,8 @@ void leaveUserRead(AppContext &context)
     hideBusy(context);
 }
 
-UserRead::UserRead(AppContextPtr context, std::function<void(AppContext &)> whenSlow) : m_context(std::move(context))
+UserRead::UserRead(AppContextPtr context, std::function<void(AppContext &)> whenSlow, std::chrono::milliseconds quiet)
+    : m_context(std::move(context))
 {
     UserReads &reads = m_context->userReads;
     // One read per command: a second read of the same command is a step of the first.
@@ -73,7 +74,7 @@ UserRead::UserRead(AppContextPtr context, std::function<void(AppContext &)> when
     if (!m_context->coreContext)
         return;
     QTimer::singleShot(
-        m_context->timings.busyDelay, m_context->coreContext,
+        quiet + m_context->timings.busyDelay, m_context->coreContext,
         [weak = std::weak_ptr<AppContext>(m_context), serial = m_serial, whenSlow = std::move(whenSlow)] {
             const AppContextPtr context = weak.lock();
             if (!context || context->userReads.pending != serial)
@@ -94,7 +95,12 @@ UserRead::~UserRead()
 
 bool UserRead::wanted() const
 {
-    return m_serial == 0 || m_context->userReads.pending == m_serial;
+    return readWanted(*m_context, m_serial);
+}
+
+bool readWanted(const AppContext &context, quint64 serial)
+{
+    return serial == 0 || context.userReads.pending == serial;
 }
 
 } // namespace corvale

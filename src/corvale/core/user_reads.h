@@ -7,6 +7,7 @@
 
 #include "corvale/core/command.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,19 +38,26 @@ void leavePageCommand(AppContext &context);
 // Leaves the pending read without starting another.
 void leaveUserRead(AppContext &context);
 
+// Whether the read of that number (UserRead::serial; 0 for none) is still waited for.
+bool readWanted(const AppContext &context, quint64 serial);
+
 // One read the user waits for, made by a task before its first await: a task started while the
 // loop serves a page command becomes the pending read; any other read is not tracked and stays
 // wanted. Ends when it goes out of scope.
 class UserRead {
 public:
-    // `whenSlow` runs once, on the core thread, when the read is still pending at the busy delay.
-    explicit UserRead(AppContextPtr context, std::function<void(AppContext &)> whenSlow = {});
+    // `whenSlow` runs once, on the core thread, when the read is still pending at the busy delay;
+    // `quiet` is waited before the read itself goes out and is added to that delay.
+    explicit UserRead(AppContextPtr context, std::function<void(AppContext &)> whenSlow = {},
+                      std::chrono::milliseconds quiet = {});
     ~UserRead();
     UserRead(const UserRead &) = delete;
     UserRead &operator=(const UserRead &) = delete;
 
     // False once the user has left it.
     bool wanted() const;
+    // Its number while tracked, 0 otherwise; readWanted tells from the number alone.
+    quint64 serial() const { return m_serial; }
 
 private:
     AppContextPtr m_context;
