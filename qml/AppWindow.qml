@@ -340,6 +340,7 @@ Window {
                         Layout.bottomMargin: Theme.inset
                         canGoBack: App.canGoBack
                         title: App.pageTitle
+                        busy: App.loading
                         showsServiceSwitch: root.browsing && App.serviceRows.count > 0
                         serviceSwitch: ServiceSwitch {
                             name: App.serviceName
@@ -445,6 +446,7 @@ Window {
                             icon: App.emptyIcon
                             title: App.emptyTitle
                             body: App.emptyText
+                            busy: App.loading
                         }
                     }
                     Loader {

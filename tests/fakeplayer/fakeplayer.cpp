@@ -348,10 +348,44 @@ void FakePlayer::clearRoutes()
     m_statusOn = false;
 }
 
+Handler firstThen(const Reply &first, const Reply &later)
+{
+    auto seen = std::make_shared<int>(0);
+    return [first, later, seen](const Request &) { return ++*seen == 1 ? first : later; };
+}
+
 void FakePlayer::dispatch(Connection *connection, const Request &request)
 {
     m_requests.append(request);
     emit requestReceived(request);
+    if (m_frozen) {
+        m_frozenRequests.append({connection, request});
+        return;
+    }
+    serve(connection, request);
+}
+
+void FakePlayer::answer(Connection *connection, const Reply &reply)
+{
+    if (m_frozen)
+        m_frozenReplies.append({connection, reply});
+    else
+        connection->send(reply);
+}
+
+void FakePlayer::thaw()
+{
+    m_frozen = false;
+    for (const auto &[connection, reply] : std::exchange(m_frozenReplies, {}))
+        if (connection)
+            connection->send(reply);
+    for (const auto &[connection, request] : std::exchange(m_frozenRequests, {}))
+        if (connection)
+            serve(connection, request);
+}
+
+void FakePlayer::serve(Connection *connection, const Request &request)
+{
     const bool web = request.localPort == webPort();
     const auto &routes = web ? m_webRoutes : m_routes;
     auto found = routes.find({request.method, request.path});
@@ -400,7 +434,7 @@ void FakePlayer::answerStatus(Connection *connection, const Request &request)
             }
         timer->deleteLater();
         if (guard)
-            guard->send(currentStatus());
+            answer(guard, currentStatus());
     });
     m_heldStatus.append({guard, timer});
     // Without a usable timeout the player answers after its own long-poll time.
@@ -420,7 +454,7 @@ void FakePlayer::setStatus(const QByteArray &document, const QByteArray &etag)
         entry.timer->stop();
         entry.timer->deleteLater();
         if (entry.connection)
-            entry.connection->send(currentStatus());
+            answer(entry.connection, currentStatus());
     }
 }
 

@@ -80,6 +80,10 @@ struct Reply {
 
 using Handler = std::function<Reply(const Request &)>;
 
+// Answers the first request with `first` and every later one with `later` (a route whose first
+// connection is reset, say).
+Handler firstThen(const Reply &first, const Reply &later);
+
 class Connection;
 
 class FakePlayer : public QObject {
@@ -156,6 +160,12 @@ public:
     void release();
     int heldCount() const;
 
+    // A player that has stopped: from freeze() on, every request is taken in (and recorded) but
+    // nothing is answered, held /Status long-polls included, until thaw() serves them all.
+    void freeze() { m_frozen = true; }
+    void thaw();
+    bool frozen() const { return m_frozen; }
+
     QList<Request> requests() const { return m_requests; }
     // Requests for a path (query excluded), in arrival order.
     QList<Request> requests(const QByteArray &path) const;
@@ -178,6 +188,9 @@ private:
     void serveScreenSamples(const std::map<QString, QByteArray> &docs);
     void accept(QTcpServer *server);
     void dispatch(Connection *connection, const Request &request);
+    void serve(Connection *connection, const Request &request);
+    // Sends a reply now, or once thawed.
+    void answer(Connection *connection, const Reply &reply);
     void answerStatus(Connection *connection, const Request &request);
     Reply currentStatus() const;
 
@@ -187,6 +200,9 @@ private:
     std::map<std::pair<QByteArray, QByteArray>, Route> m_webRoutes;
     QList<Request> m_requests;
     QList<std::pair<QPointer<Connection>, Reply>> m_held;
+    bool m_frozen = false;
+    QList<std::pair<QPointer<Connection>, Request>> m_frozenRequests;
+    QList<std::pair<QPointer<Connection>, Reply>> m_frozenReplies;
     QList<HeldStatus> m_heldStatus;
     bool m_statusOn = false;
     QByteArray m_statusDocument;

@@ -1,9 +1,11 @@
 #include "corvale/browse/screen_tasks.h"
 
 #include "bluos/client/urls.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/list_jumps.h"
 #include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
+#include "corvale/core/user_reads.h"
 #include "log/log.h"
 
 #include <limits>
@@ -120,8 +122,13 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
     if (!client)
         co_return;
 
+    const UserRead userRead(context);
     auto read = co_await client->getScreen(path);
     AppContext &ctx = *context;
+    // The user has gone elsewhere meanwhile (another page, another screen, Back): what was
+    // read for where they were neither shows nor joins the way back.
+    const auto *search = mode.as<OpenMode::SearchResult>();
+    const bool left = !userRead.wanted() || (search && !readWanted(ctx, search->read)) || ctx.selectionEpoch != epoch;
     if (!read) {
         if (read.error().interrupted())
             co_return;
@@ -130,13 +137,20 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
         if (mode.home())
             refreshNavigation(ctx, player, epoch, std::nullopt,
                               transportFailure(read.error()) ? screensTooLate : screensMissing);
+        else if (!left && !mode.is<OpenMode::Refresh>())
+            reportFailure(context, player,
+                          mode.is<OpenMode::SearchResult>() ? QStringLiteral("searching")
+                                                            : QStringLiteral("opening that screen"),
+                          read.error());
+        co_return;
+    }
+    if (left) {
+        CLOG_DEBUG(logTarget, QStringLiteral("dropping %1: the user has left it").arg(path), {"id", player.toString()});
         co_return;
     }
     bluos::Screen screen = std::move(read).value();
     if (!screen.nextLink)
         screen.nextLink = continuationLink(screen, path);
-    if (ctx.selectionEpoch != epoch)
-        co_return;
 
     AppState &state = ctx.state;
     const bool pageKept = mode.pageOpenedSince(state.pageSerial);
@@ -260,12 +274,18 @@ QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client
 {
     const QString path = bluos::listContinuationPath(request.url, request.offset);
     auto read = co_await client.getScreen(path);
+    AppContext &ctx = *context;
     if (!read) {
         CLOG_DEBUG(logTarget, QStringLiteral("could not jump to %1: %2").arg(request.offset).arg(read.error().text()),
                    {"id", request.player.toString()});
+        // Told only while the list and the jump are still the ones asked for.
+        if (ctx.state.listSerial == request.listSerial && ctx.state.jumpSerial == request.jumpSerial)
+            reportFailure(context, request.player,
+                          toEnd ? QStringLiteral("going to the end of the list")
+                                : QStringLiteral("jumping in the list"),
+                          read.error());
         co_return;
     }
-    AppContext &ctx = *context;
     if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial))
         co_return;
     ctx.publisher->publishScreen(ctx);

@@ -284,6 +284,9 @@ EmptyState screensEmptyState(const QString &name, const PlayerAddress &address, 
         out.title = QStringLiteral("%1 did not send its screens in time").arg(who);
         out.text = QStringLiteral(
             "It is answering, but they took too long. Choose it again to ask once more — or choose another player.");
+    } else if (screensStatus == screensLoading) {
+        out.title = QStringLiteral("Asking %1 for its screens").arg(who);
+        out.text = QStringLiteral("They will appear here as soon as it sends them.");
     } else if (screensStatus == screensMissing) {
         out.title = QStringLiteral("Could not load %1's screens").arg(who);
         out.text = QStringLiteral(

@@ -107,7 +107,10 @@ void CorePublisher::publishNowPlaying(AppContext &context)
 {
     const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
     const bluos::Status *status = record && record->lastStatus ? &*record->lastStatus : nullptr;
-    m_poster.postNowPlaying(nowPlayingView(status, record ? record->lastAnswerAt : std::nullopt, m_hooks.now()));
+    // A player that does not answer is shown where it last said it was: counting on would show a
+    // position it may never have reached.
+    const auto answeredAt = record && record->card.answering ? record->lastAnswerAt : std::nullopt;
+    m_poster.postNowPlaying(nowPlayingView(status, answeredAt, m_hooks.now()));
 }
 
 void CorePublisher::publishQueue(AppContext &context)
@@ -490,6 +493,11 @@ void CorePublisher::setFirmwarePlayerName(const QString &name)
 void CorePublisher::setLookingForPlayers(bool looking)
 {
     m_poster.setLookingForPlayers(looking);
+}
+
+void CorePublisher::setLoading(bool loading)
+{
+    m_poster.setLoading(loading);
 }
 
 } // namespace corvale

@@ -57,6 +57,7 @@ public:
     void setOfferPlayerName(const QString &name) override;
     void setFirmwarePlayerName(const QString &name) override;
     void setLookingForPlayers(bool looking) override;
+    void setLoading(bool loading) override;
 
     // The browse page of the screen `identity` (0: no screen); only its heading when unchanged.
     ViewPoster::BrowsePost publishBrowse(const BrowsePage &page, quint64 identity);

@@ -73,6 +73,8 @@ class AppWindow : public QObject {
     CORVALE_WINDOW_PROPERTY(QString, emptyText, EmptyText, QString())
     CORVALE_WINDOW_PROPERTY(QUrl, emptyIcon, EmptyIcon, QUrl())
     CORVALE_WINDOW_MODEL(NavItem, navRows)
+    // A read the user waits for (a page, a screen, a player's screens) is taking a while.
+    CORVALE_WINDOW_PROPERTY(bool, loading, Loading, false)
 
     // Browse list, search and music services
     CORVALE_WINDOW_MODEL(BrowseItem, browseRows)
