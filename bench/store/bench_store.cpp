@@ -4,7 +4,8 @@
 // growth: the time per line stays flat as the file grows, and stays within a small multiple of
 // the bare pass. Then start-up: the time from starting the core to the first /Status request at
 // a remembered fake player, with players and searches files of those sizes, beside the same
-// start with one-line files.
+// start with one-line files. Names on the command line ("screen-order", "start-up") run only
+// those figures.
 #include "corvale/core/corethread.h"
 #include "corvale/core/root_task.h"
 #include "corvale/store/decoded.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,6 +59,7 @@ struct Kind {
     const char *header; // the first line, or empty
     std::function<QString(int)> line;
     std::function<qsizetype(corvale::StoredFiles &)> load; // the entries kept
+    const char *label = nullptr; // the row's name when not the file's
 };
 
 const std::vector<Kind> &kinds()
@@ -72,11 +75,22 @@ const std::vector<Kind> &kinds()
         {"decoded", "# What each player's decoder last named, for the track it named it for.\n",
          [](int n) { return ipv4(n) + QStringLiteral(":11000\tcd\t%1\t3\t\tSo What\tTidal:%1").arg(n); },
          [](corvale::StoredFiles &files) { return corvale::loadDecoded(files.decoded()).size(); }},
+        // Keys in the order the program writes them (code point order), then the same lines in
+        // an order only a hand could give them (by number, so that "screen-10" comes before "screen-9").
+        {"screen-order", "# Section order per screen, set by Customize Home.\n",
+         [](int n) { return QStringLiteral("screen-%1: recent, teaser, new releases").arg(n, 7, 10, QLatin1Char('0')); },
+         [](corvale::StoredFiles &files) { return corvale::loadScreenOrder(files.screenOrder()).size(); }},
         {"screen-order", "# Section order per screen, set by Customize Home.\n",
          [](int n) { return QStringLiteral("screen-%1: recent, teaser, new releases").arg(n); },
-         [](corvale::StoredFiles &files) { return qsizetype(corvale::loadScreenOrder(files.screenOrder()).size()); }},
+         [](corvale::StoredFiles &files) { return corvale::loadScreenOrder(files.screenOrder()).size(); },
+         "order by hand"},
     };
     return all;
+}
+
+const char *labelOf(const Kind &kind)
+{
+    return kind.label ? kind.label : kind.name;
 }
 
 bool writeFile(const QString &path, const Kind &kind, int lines)
@@ -101,12 +115,14 @@ qsizetype barePass(const QString &path)
     return lines.size();
 }
 
-void loadFigures(const QString &folder, const std::vector<int> &sizes)
+void loadFigures(const QString &folder, const std::vector<int> &sizes, const QStringList &only)
 {
     std::printf("loading a stored file (median of several rounds; every line distinct)\n");
     std::printf("  %-13s %9s %11s %10s %10s %7s %13s %13s\n", "file", "lines", "bytes", "bare ms", "load ms", "ratio",
                 "bare ns/line", "load ns/line");
     for (const Kind &kind : kinds()) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(kind.name)))
+            continue;
         double firstPerLine = 0;
         double lastPerLine = 0;
         for (int lines : sizes) {
@@ -131,11 +147,11 @@ void loadFigures(const QString &folder, const std::vector<int> &sizes)
             if (firstPerLine == 0)
                 firstPerLine = perLine;
             lastPerLine = perLine;
-            std::printf("  %-13s %9d %11lld %10.3f %10.3f %7.2f %13.1f %13.1f   (%lld kept)\n", kind.name, lines,
+            std::printf("  %-13s %9d %11lld %10.3f %10.3f %7.2f %13.1f %13.1f   (%lld kept)\n", labelOf(kind), lines,
                         qint64(QFile(path).size()), bare, ours, ours / bare, bare * 1e6 / lines, perLine, qint64(kept));
             QFile::remove(path);
         }
-        std::printf("  %-13s growth of the time per line from %d to %d lines: %.2f (linear: about 1)\n", kind.name,
+        std::printf("  %-13s growth of the time per line from %d to %d lines: %.2f (linear: about 1)\n", labelOf(kind),
                     sizes.front(), sizes.back(), lastPerLine / firstPerLine);
     }
 }
@@ -222,7 +238,11 @@ int main(int argc, char *argv[])
     if (!dir.isValid())
         return 1;
     const std::vector<int> sizes{1000, 100000, 1000000};
-    loadFigures(dir.path(), sizes);
-    startFigures(sizes);
+    // Names given on the command line (file names, "start-up") run only those figures.
+    QStringList only = app.arguments().mid(1);
+    if (only.isEmpty() || only.size() > only.count(QStringLiteral("start-up")))
+        loadFigures(dir.path(), sizes, only.filter(QRegularExpression(QStringLiteral("^(?!start-up$)"))));
+    if (only.isEmpty() || only.contains(QStringLiteral("start-up")))
+        startFigures(sizes);
     return 0;
 }

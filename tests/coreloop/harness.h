@@ -214,6 +214,7 @@ struct Core {
         options.timings = timings;
         options.files = files;
         context = corvale::buildContext(options);
+        corvale::readStoredFiles(*context);
         // Saves are allowed at once: no players file is read in these runs.
         context->knownPlayersLoaded = true;
         corvale::commandLoop(context);
