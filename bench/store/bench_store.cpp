@@ -4,9 +4,12 @@
 // growth: the time per line stays flat as the file grows, and stays within a small multiple of
 // the bare pass. Then start-up: the time from starting the core to the first /Status request at
 // a remembered fake player, with players and searches files of those sizes, beside the same
-// start with one-line files. Names on the command line ("screen-order", "start-up") run only
-// those figures.
+// start with one-line files; and the window's first frame with searches and screen-order files of
+// a million lines beside the same start with one-line files (the stored files are read on the
+// core thread, so the window should not notice them). Names on the command line
+// ("screen-order", "start-up", "first-frame") run only those figures.
 #include "corvale/core/corethread.h"
+#include "ui/app_setup.h"
 #include "corvale/core/root_task.h"
 #include "corvale/store/decoded.h"
 #include "corvale/store/known_players.h"
@@ -18,7 +21,9 @@
 #include "log/log.h"
 #include "support/timing.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -31,6 +36,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
@@ -223,6 +230,53 @@ void startFigures(const std::vector<int> &sizes)
     }
 }
 
+// Milliseconds from starting the program's window and core to the window's first frame, over
+// searches and screen-order files of `lines` lines each.
+double firstFrame(int lines)
+{
+    QTemporaryDir dir;
+    if (!writeFile(dir.filePath(QStringLiteral("searches")), kinds()[1], lines)
+        || !writeFile(dir.filePath(QStringLiteral("screen-order")), kinds()[4], lines))
+        std::abort();
+    corvale::StoredFiles files(dir.path());
+    corvale::ui::AppSetup setup;
+    setup.files = &files;
+    setup.discovery = false;
+    corvale::ui::AppRun run;
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    if (!run.start(setup, &error)) {
+        std::fprintf(stderr, "bench_store: %s\n", qPrintable(error));
+        std::abort();
+    }
+    QEventLoop loop;
+    QObject::connect(run.rootWindow(), &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    run.rootWindow()->show();
+    loop.exec();
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    // The core has read the files before it stops.
+    run.finish();
+    return elapsed;
+}
+
+void firstFrameFigures()
+{
+    std::printf("start-up: from starting the window and core to the window's first frame\n");
+    firstFrame(1); // warms up
+    std::vector<double> bare;
+    std::vector<double> big;
+    for (int round = 0; round < 3; ++round) {
+        bare.push_back(firstFrame(1));
+        big.push_back(firstFrame(1000000));
+    }
+    std::sort(bare.begin(), bare.end());
+    std::sort(big.begin(), big.end());
+    std::printf("  %-58s %10.1f ms (median of 3)\n", "searches and screen-order files of 1 line (baseline)", bare[1]);
+    std::printf("  %-58s %10.1f ms (median of 3)\n", "searches and screen-order files of 1000000 lines", big[1]);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -231,7 +285,9 @@ int main(int argc, char *argv[])
     std::printf("note: built without optimisation; configure with -DCMAKE_BUILD_TYPE=Release for figures that mean "
                 "something\n");
 #endif
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     // The loaders warn about a players file of more than 256 players, once per load.
     corvale::log::install(*corvale::log::Filter::parse("off"), false);
     QTemporaryDir dir;
@@ -240,9 +296,12 @@ int main(int argc, char *argv[])
     const std::vector<int> sizes{1000, 100000, 1000000};
     // Names given on the command line (file names, "start-up") run only those figures.
     QStringList only = app.arguments().mid(1);
-    if (only.isEmpty() || only.size() > only.count(QStringLiteral("start-up")))
-        loadFigures(dir.path(), sizes, only.filter(QRegularExpression(QStringLiteral("^(?!start-up$)"))));
+    const QStringList files = only.filter(QRegularExpression(QStringLiteral("^(?!start-up$|first-frame$)")));
+    if (only.isEmpty() || !files.isEmpty())
+        loadFigures(dir.path(), sizes, files);
     if (only.isEmpty() || only.contains(QStringLiteral("start-up")))
         startFigures(sizes);
+    if (only.isEmpty() || only.contains(QStringLiteral("first-frame")))
+        firstFrameFigures();
     return 0;
 }

@@ -228,7 +228,9 @@ void TestStore::failedRenameKeepsPendingText()
     options.failureNotice = std::make_shared<corvale::SaveFailureNotice>();
     QStringList told;
     options.failureNotice->set([&told](const QString &name, const QString &where, corvale::SaveFailure why) {
-        told.append(name + u' ' + where + (why == corvale::SaveFailure::Unwritable ? u" unwritable" : u" unreadable"));
+        told.append(name + u' ' + where
+                    + (why == corvale::SaveFailure::Unwritable ? QStringLiteral(" unwritable")
+                                                               : QStringLiteral(" unreadable")));
     });
     Store store(dir.path(), QStringLiteral("players"), false, options);
 

@@ -50,7 +50,7 @@ struct StoreOptions {
     // it touches the disk. Lets tests change the pending text in the middle of a write.
     std::function<void(const QString &path)> onWriteStart;
     // Told when a save fails; null: the failure is only logged.
-    std::shared_ptr<SaveFailureNotice> failureNotice;
+    std::shared_ptr<SaveFailureNotice> failureNotice = nullptr;
 };
 
 class Store {
