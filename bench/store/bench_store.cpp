@@ -9,7 +9,6 @@
 // core thread, so the window should not notice them). Names on the command line
 // ("screen-order", "start-up", "first-frame") run only those figures.
 #include "corvale/core/corethread.h"
-#include "ui/app_setup.h"
 #include "corvale/core/root_task.h"
 #include "corvale/store/decoded.h"
 #include "corvale/store/known_players.h"
@@ -20,13 +19,14 @@
 #include "fakeplayer/fakeplayer.h"
 #include "log/log.h"
 #include "support/timing.h"
+#include "ui/app_setup.h"
 
-#include <QGuiApplication>
-#include <QQmlExtensionPlugin>
-#include <QQuickWindow>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -85,7 +85,9 @@ const std::vector<Kind> &kinds()
         // Keys in the order the program writes them (code point order), then the same lines in
         // an order only a hand could give them (by number, so that "screen-10" comes before "screen-9").
         {"screen-order", "# Section order per screen, set by Customize Home.\n",
-         [](int n) { return QStringLiteral("screen-%1: recent, teaser, new releases").arg(n, 7, 10, QLatin1Char('0')); },
+         [](int n) {
+             return QStringLiteral("screen-%1: recent, teaser, new releases").arg(n, 7, 10, QLatin1Char('0'));
+         },
          [](corvale::StoredFiles &files) { return corvale::loadScreenOrder(files.screenOrder()).size(); }},
         {"screen-order", "# Section order per screen, set by Customize Home.\n",
          [](int n) { return QStringLiteral("screen-%1: recent, teaser, new releases").arg(n); },

@@ -132,7 +132,8 @@ void TestCoreQueue::pageWaitsForTheReadUnderWay()
     fake.player.route("GET", "/Playlist", [&fake](const fakeplayer::Request &request) {
         const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
         const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
-        fakeplayer::Reply reply = fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(fake.length, fake.id, start, end));
+        fakeplayer::Reply reply =
+            fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(fake.length, fake.id, start, end));
         reply.hold = start == 0;
         return reply;
     });
@@ -156,7 +157,8 @@ void rereadFailing(Core &core, QueueFake &fake, qsizetype &before)
     chooseFake(core, fake);
     QTest::qWait(60);
     before = fake.player.requests("/Playlist").size();
-    corvale::queueReread(core.context, fake.address());
+    // A read of its own, not one that joins a retry of adoption's read still under way.
+    corvale::queueReread(core.context, fake.address(), corvale::QueueReadCause::Changed);
 }
 
 void TestCoreQueue::retriesThenGivesUp()

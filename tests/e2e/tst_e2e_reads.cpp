@@ -98,8 +98,7 @@ QByteArray selfPointingHome()
 <screen id="screen-home" screenTitle="Home" navigationTitle="Home" service="LocalMusic"><list id="albums">)";
     for (int n = 0; n < 50; ++n)
         xml += "<item title=\"Album " + QByteArray::number(n)
-            + "\" subTitle=\"Band\"><action type=\"browse\" URI=\"/ui/Album?n=" + QByteArray::number(n)
-            + "\"/></item>";
+            + "\" subTitle=\"Band\"><action type=\"browse\" URI=\"/ui/Album?n=" + QByteArray::number(n) + "\"/></item>";
     return xml + "</list><nextLink>/ui/Home</nextLink></screen>";
 }
 

@@ -121,8 +121,8 @@ private Q_SLOTS:
         // The next station shows too, and the page says that it will not be kept.
         h.app().addStation(QStringLiteral("Night"), QStringLiteral("http://127.0.0.1:9/night"));
         QVERIFY(e2e::waitUntil([&] {
-            return toasts.texts.contains(QStringLiteral(
-                "Your stations cannot be saved, so anything added here will be gone at the next start"));
+            return toasts.texts.contains(
+                QStringLiteral("Your stations cannot be saved, so anything added here will be gone at the next start"));
         }));
         QCOMPARE(h.app().stationRows().count(), 2);
         QCOMPARE(toasts.texts.count(lost), 1);

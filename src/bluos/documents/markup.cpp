@@ -404,7 +404,8 @@ std::optional<QString> xmlAttributeValue(QStringView raw)
     if (xmlAttributeValueIsRaw(raw))
         return raw.toString();
     QString value = raw.toString();
-    const std::optional<qsizetype> size = rewriteXmlAttributeValue(reinterpret_cast<char16_t *>(value.data()), value.size());
+    const std::optional<qsizetype> size =
+        rewriteXmlAttributeValue(reinterpret_cast<char16_t *>(value.data()), value.size());
     if (!size)
         return std::nullopt;
     value.truncate(*size);

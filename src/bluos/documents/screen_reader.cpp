@@ -302,21 +302,16 @@ KnownElement knownElement(QStringView name)
 
 // One action element from its attributes: the ten known ones become fields, the rest stays
 // the action's own.
-// The attributes an action element's fields come from, as they are read.
+// Where the attributes of an action element go as they are read: straight into the action's
+// fields, and the type and the two flags into their own texts until the action is finished.
 struct ActionFields {
+    ScreenAction &action;
     std::optional<QString> type;
-    std::optional<QString> uri;
-    std::optional<QString> href;
-    std::optional<QString> url;
-    std::optional<QString> title;
-    std::optional<QString> resultType;
-    std::optional<QString> service;
     std::optional<QString> refreshScreen;
     std::optional<QString> closeScreen;
-    std::optional<QString> notification;
 
-    static constexpr const char16_t *names[] = {u"type",    u"URI",           u"href",        u"url",
-                                                u"title",   u"resultType",    u"service",     u"refreshScreen",
+    static constexpr const char16_t *names[] = {u"type",        u"URI",         u"href",    u"url",
+                                                u"title",       u"resultType",  u"service", u"refreshScreen",
                                                 u"closeScreen", u"notification"};
 
     // The field of an attribute name; null for any other name.
@@ -328,54 +323,47 @@ struct ActionFields {
         case A::nameKey(u"type"):
             return is(u"type") ? &type : nullptr;
         case A::nameKey(u"URI"):
-            return is(u"URI") ? &uri : nullptr;
+            return is(u"URI") ? &action.uri : nullptr;
         case A::nameKey(u"href"):
-            return is(u"href") ? &href : nullptr;
+            return is(u"href") ? &action.href : nullptr;
         case A::nameKey(u"url"):
-            return is(u"url") ? &url : nullptr;
+            return is(u"url") ? &action.url : nullptr;
         case A::nameKey(u"title"):
-            return is(u"title") ? &title : nullptr;
+            return is(u"title") ? &action.title : nullptr;
         case A::nameKey(u"resultType"):
-            return is(u"resultType") ? &resultType : nullptr;
+            return is(u"resultType") ? &action.resultType : nullptr;
         case A::nameKey(u"service"):
-            return is(u"service") ? &service : nullptr;
+            return is(u"service") ? &action.service : nullptr;
         case A::nameKey(u"refreshScreen"):
             return is(u"refreshScreen") ? &refreshScreen : nullptr;
         case A::nameKey(u"closeScreen"):
             return is(u"closeScreen") ? &closeScreen : nullptr;
         case A::nameKey(u"notification"):
-            return is(u"notification") ? &notification : nullptr;
+            return is(u"notification") ? &action.notification : nullptr;
         default:
             return nullptr;
         }
     }
 
-    void into(ScreenAction &action, bool contextMenu)
+    void finish(bool contextMenu)
     {
         action.kind = actionKind(type ? std::optional<QStringView>(*type) : std::nullopt, contextMenu);
-        action.uri = std::move(uri);
-        action.href = std::move(href);
-        action.url = std::move(url);
-        action.title = std::move(title);
-        action.resultType = std::move(resultType);
-        action.service = std::move(service);
         action.refreshScreen = documents::isFlag(refreshScreen);
         action.closeScreen = documents::isFlag(closeScreen);
-        action.notification = std::move(notification);
     }
 };
 
 template <typename Attributes>
 void readActionInto(ScreenAction &action, QStringView elementName, Attributes &attributes)
 {
-    ActionFields fields;
+    ActionFields fields{action, {}, {}, {}};
     if constexpr (std::is_same_v<Attributes, ElementAttributes>) {
         attributes.fill([&fields](quint64 key, QStringView name) { return fields.field(key, name); });
     } else {
         for (const char16_t *name : ActionFields::names)
             *fields.field(ElementAttributes::nameKey(name), name) = attributes.take(name);
     }
-    fields.into(action, sameText(xmltext::localName(elementName), u"contextMenu"));
+    fields.finish(sameText(xmltext::localName(elementName), u"contextMenu"));
     action.attributes = attributes.rest();
 }
 

@@ -122,7 +122,8 @@ QCoro::Task<void> serveQueueReads(AppContextPtr context, PlayerAddress address, 
         if (reads->next) {
             const std::shared_ptr<Round> round = reads->current = std::exchange(reads->next, nullptr);
             reads->currentPid = statusPid(*context, address);
-            round->stored = co_await readFromTheTop(context, address, std::max(qsizetype(queuePageRows), reads->rowsLoaded));
+            round->stored =
+                co_await readFromTheTop(context, address, std::max(qsizetype(queuePageRows), reads->rowsLoaded));
             reads->current.reset();
             round->done->raise();
         } else if (reads->moreWanted) {

@@ -122,8 +122,9 @@ QStringList ScreenOrder::sectionsOf(const Line &line) const
 
 const ScreenOrder::Line *ScreenOrder::fileEntry(QStringView key) const
 {
-    const auto found = std::lower_bound(m_lines.begin(), m_lines.end(), key,
-                                        [this](const Line &line, QStringView wanted) { return keyLess(keyOf(line), wanted); });
+    const auto found =
+        std::lower_bound(m_lines.begin(), m_lines.end(), key,
+                         [this](const Line &line, QStringView wanted) { return keyLess(keyOf(line), wanted); });
     return found != m_lines.end() && keyOf(*found) == key ? &*found : nullptr;
 }
 

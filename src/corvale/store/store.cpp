@@ -136,8 +136,8 @@ void SaveFailureNotice::tell(const QString &fileName, const QString &path, SaveF
 }
 
 Store::Store(std::optional<QString> folder, const QString &name, bool durable, StoreOptions options)
-    : m_name(name), m_path(folder ? std::optional<QString>(QDir(*folder).filePath(name)) : std::nullopt), m_durable(durable),
-      m_options(std::move(options))
+    : m_name(name), m_path(folder ? std::optional<QString>(QDir(*folder).filePath(name)) : std::nullopt),
+      m_durable(durable), m_options(std::move(options))
 {}
 
 Store::~Store()
