@@ -5,6 +5,7 @@
 #include "e2e/harness.h"
 #include "fakeplayer/fakeplayer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -139,6 +140,8 @@ private Q_SLOTS:
         QVERIFY(card.summaryLine.size() <= corvale::windowTextLimit);
         // Without the cut the window stood still for seconds; the bound leaves room for a busy machine.
         QVERIFY2(gaps.longest() < 500, qPrintable(QString::number(gaps.longest())));
+        QVERIFY(!h.shoot(true, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("e2e-long-title.png")))
+                     .isNull());
     }
 
     void addingAPlayerReadsItsQueueOnce()

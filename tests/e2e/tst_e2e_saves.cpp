@@ -126,6 +126,8 @@ private Q_SLOTS:
         }));
         QCOMPARE(h.app().stationRows().count(), 2);
         QCOMPARE(toasts.texts.count(lost), 1);
+        QVERIFY(!h.shoot(false, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("e2e-saves-lost.png")))
+                     .isNull());
 
         h.app().rememberSearch(QStringLiteral("miles davis"));
         QVERIFY(e2e::waitUntil([&] {

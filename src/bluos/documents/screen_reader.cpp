@@ -302,6 +302,13 @@ KnownElement knownElement(QStringView name)
 
 // One action element from its attributes: the ten known ones become fields, the rest stays
 // the action's own.
+// One case of a switch over an attribute's name key, where `name` is the attribute's name: the
+// attribute called `attribute` fills `target`. The key tells names apart (two names of one key
+// would not compile); the text makes sure it is not another name of the same key.
+#define SCREEN_FIELD(attribute, target)                                                                                \
+    case ElementAttributes::nameKey(u"" #attribute):                                                                   \
+        return sameText(name, u"" #attribute) ? &(target) : nullptr;
+
 // Where the attributes of an action element go as they are read: straight into the action's
 // fields, and the type and the two flags into their own texts until the action is finished.
 struct ActionFields {
@@ -317,29 +324,17 @@ struct ActionFields {
     // The field of an attribute name; null for any other name.
     std::optional<QString> *field(quint64 key, QStringView name)
     {
-        using A = ElementAttributes;
-        const auto is = [name](QStringView wanted) { return sameText(name, wanted); };
         switch (key) {
-        case A::nameKey(u"type"):
-            return is(u"type") ? &type : nullptr;
-        case A::nameKey(u"URI"):
-            return is(u"URI") ? &action.uri : nullptr;
-        case A::nameKey(u"href"):
-            return is(u"href") ? &action.href : nullptr;
-        case A::nameKey(u"url"):
-            return is(u"url") ? &action.url : nullptr;
-        case A::nameKey(u"title"):
-            return is(u"title") ? &action.title : nullptr;
-        case A::nameKey(u"resultType"):
-            return is(u"resultType") ? &action.resultType : nullptr;
-        case A::nameKey(u"service"):
-            return is(u"service") ? &action.service : nullptr;
-        case A::nameKey(u"refreshScreen"):
-            return is(u"refreshScreen") ? &refreshScreen : nullptr;
-        case A::nameKey(u"closeScreen"):
-            return is(u"closeScreen") ? &closeScreen : nullptr;
-        case A::nameKey(u"notification"):
-            return is(u"notification") ? &action.notification : nullptr;
+            SCREEN_FIELD(type, type)
+            SCREEN_FIELD(URI, action.uri)
+            SCREEN_FIELD(href, action.href)
+            SCREEN_FIELD(url, action.url)
+            SCREEN_FIELD(title, action.title)
+            SCREEN_FIELD(resultType, action.resultType)
+            SCREEN_FIELD(service, action.service)
+            SCREEN_FIELD(refreshScreen, refreshScreen)
+            SCREEN_FIELD(closeScreen, closeScreen)
+            SCREEN_FIELD(notification, action.notification)
         default:
             return nullptr;
         }
@@ -702,35 +697,20 @@ void ScreenReader::startItem(ItemKind kind, QStringView tagText)
     std::optional<QString> background;
     std::optional<QString> selected;
     a.fill([&](quint64 key, QStringView name) -> std::optional<QString> * {
-        using A = ElementAttributes;
-        const auto is = [name](QStringView wanted) { return sameText(name, wanted); };
         switch (key) {
-        case A::nameKey(u"title"):
-            return is(u"title") ? &item.title : nullptr;
-        case A::nameKey(u"text"):
-            return is(u"text") ? &item.text : nullptr;
-        case A::nameKey(u"subTitle"):
-            return is(u"subTitle") ? &item.subTitle : nullptr;
-        case A::nameKey(u"subSubTitle"):
-            return is(u"subSubTitle") ? &item.subSubTitle : nullptr;
-        case A::nameKey(u"body"):
-            return is(u"body") ? &item.body : nullptr;
-        case A::nameKey(u"icon"):
-            return is(u"icon") ? &item.icon : nullptr;
-        case A::nameKey(u"duration"):
-            return is(u"duration") ? &item.duration : nullptr;
-        case A::nameKey(u"quality"):
-            return is(u"quality") ? &item.quality : nullptr;
-        case A::nameKey(u"service"):
-            return is(u"service") ? &item.service : nullptr;
-        case A::nameKey(u"objectType"):
-            return is(u"objectType") ? &item.objectType : nullptr;
-        case A::nameKey(u"image"):
-            return is(u"image") ? &item.image : nullptr;
-        case A::nameKey(u"backgroundImage"):
-            return is(u"backgroundImage") ? &background : nullptr;
-        case A::nameKey(u"selected"):
-            return is(u"selected") ? &selected : nullptr;
+            SCREEN_FIELD(title, item.title)
+            SCREEN_FIELD(text, item.text)
+            SCREEN_FIELD(subTitle, item.subTitle)
+            SCREEN_FIELD(subSubTitle, item.subSubTitle)
+            SCREEN_FIELD(body, item.body)
+            SCREEN_FIELD(icon, item.icon)
+            SCREEN_FIELD(duration, item.duration)
+            SCREEN_FIELD(quality, item.quality)
+            SCREEN_FIELD(service, item.service)
+            SCREEN_FIELD(objectType, item.objectType)
+            SCREEN_FIELD(image, item.image)
+            SCREEN_FIELD(backgroundImage, background)
+            SCREEN_FIELD(selected, selected)
         default:
             return nullptr;
         }
