@@ -230,13 +230,21 @@ private Q_SLOTS:
         QQuickItem *list = nullptr;
         QVERIFY(e2e::waitUntil([&] { return rowCount(list = h.item(QStringLiteral("browse-list"))) > 0; }));
         const int shown = rowCount(list);
-        // As a user does: to the end, again and again.
+        const auto nextPart = [&h] {
+            return h.onCore([](corvale::AppContext &context) {
+                const corvale::ShownScreen *top = context.state.topScreen();
+                return top ? top->screen.nextLink : std::nullopt;
+            });
+        };
+        QCOMPARE(nextPart(), std::optional(QStringLiteral("/ui/Home")));
+        // As a user does: to the end, again and again. The part asked for is the one shown, so
+        // the list counts as whole.
         for (int round = 0; round < 5; ++round) {
             QMetaObject::invokeMethod(list, "positionViewAtEnd");
             QTest::qWait(200);
         }
+        QVERIFY(e2e::waitUntil([&] { return !nextPart(); }));
         QCOMPARE(rowCount(list), shown);
-        QVERIFY(fake->requests("/ui/Home").size() <= 2);
     }
 };
 
