@@ -218,6 +218,7 @@ struct Core {
         options.files = files;
         options.limits = limits;
         context = corvale::buildContext(options);
+        corvale::readStoredFiles(*context);
         // Saves are allowed at once: no players file is read in these runs.
         context->knownPlayersLoaded = true;
         corvale::commandLoop(context);

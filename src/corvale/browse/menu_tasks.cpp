@@ -111,9 +111,8 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         if (waitRecorded)
             ctx.publisher->publishScreen(ctx);
     }
+    // The queue's own screen only: its rows are read when the player is chosen and when it changes.
     readQueueDocument(context, player);
-    if (ctx.hooks.queueReread)
-        ctx.hooks.queueReread(context, player);
     if (!shown) {
         // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
         OpenMode home = OpenMode::Home{pageSerial};

@@ -8,6 +8,7 @@
 #include "corvale/core/user_reads.h"
 #include "log/log.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace corvale::browse {
@@ -30,6 +31,29 @@ qsizetype targetSection(const bluos::Screen &screen)
             return i;
     }
     return screen.sections.size() - 1;
+}
+
+// The part's rows that are not shown yet. A part that says where it begins loses the rows
+// before the shown ones' end; one that does not, and repeats the rows shown first or last (a
+// link that leads back to the same part), adds nothing.
+QList<bluos::ScreenItem> rowsNotShown(const bluos::Screen &shown, const bluos::Screen &part,
+                                      QList<bluos::ScreenItem> rows)
+{
+    const qsizetype target = targetSection(shown);
+    if (target < 0 || rows.isEmpty())
+        return rows;
+    const QList<bluos::ScreenItem> &held = shown.sections[target].items;
+    if (part.listOffset) {
+        const quint64 end = quint64(shown.listOffset.value_or(0)) + quint64(held.size());
+        if (*part.listOffset < end)
+            rows.remove(0, qsizetype(std::min<quint64>(end - *part.listOffset, quint64(rows.size()))));
+        return rows;
+    }
+    if (rows.size() <= held.size()
+        && (std::equal(rows.cbegin(), rows.cend(), held.cbegin())
+            || std::equal(rows.cbegin(), rows.cend(), held.cend() - rows.size())))
+        rows.clear();
+    return rows;
 }
 
 } // namespace
@@ -252,7 +276,7 @@ QCoro::Task<void> loadMoreScreen(AppContextPtr context, bluos::PlayerClient clie
         co_return;
     }
     const bluos::Screen part = std::move(read).value();
-    QList<bluos::ScreenItem> rows = partRows(part);
+    QList<bluos::ScreenItem> rows = rowsNotShown(top.screen, part, partRows(part));
     std::optional<QString> next = part.nextLink ? part.nextLink : continuationLink(part, top.path);
     if (rows.isEmpty() || next == path)
         next.reset();

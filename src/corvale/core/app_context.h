@@ -58,6 +58,9 @@ struct CoreHooks {
     // Fetches the covers of the player's stored queue: all rows of a fresh queue (no row), or
     // the rows from the given one on after a page was appended.
     std::function<void(AppContextPtr, PlayerAddress, std::optional<qsizetype> firstRow)> queueThumbnails;
+    // Holds back cover fetches from the player's address while its queue is read, until the
+    // guard it gives goes.
+    std::function<std::shared_ptr<void>(const PlayerAddress &)> holdArtHost;
     // The browse covers' prefetch: follows the player's shown screen (kept when it already
     // does), or stops.
     std::function<void(AppContextPtr, PlayerAddress)> restartPrefetch;

@@ -56,7 +56,7 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
     if (edit.kind == QueueEdit::Kind::Save)
         context->toast(QStringLiteral("Saved as \"%1\"").arg(edit.name));
     // Still inside the turn: the next change of this player waits for the re-read.
-    co_await queueReread(context, address);
+    co_await queueReread(context, address, QueueReadCause::Changed);
 }
 
 void startQueueEdit(const AppContextPtr &context, QueueEdit edit)

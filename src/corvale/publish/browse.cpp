@@ -100,8 +100,8 @@ QList<qsizetype> applySectionOrder(const bluos::Screen &screen, const ScreenOrde
     if (!screen.id)
         return all;
     QStringList order;
-    if (const auto found = saved.find(*screen.id); found != saved.end())
-        order = found->second;
+    if (std::optional<QStringList> found = saved.find(*screen.id))
+        order = std::move(*found);
     else if (*screen.id == u"screen-home")
         order = QStringList{QStringLiteral("recent")};
     else

@@ -123,6 +123,11 @@ void CorePublisher::publishQueue(AppContext &context)
             input.actions = m_hooks.queueActions(context, *context.selected);
     }
     input.builderMode = m_hooks.queueBuilderMode && m_hooks.queueBuilderMode(context);
+    // A queue put aside because the status named another one is being read again: the pane
+    // keeps the rows it shows (and its place in them) until the new ones are there.
+    if (record && !record->cachedQueue && record->queueReads->running && m_queueRowsOf == context.selected)
+        return;
+    m_queueRowsOf = record && record->cachedQueue ? context.selected : std::nullopt;
     if (record && record->cachedQueue) {
         input.songs = &record->cachedQueue->song;
         input.queueId = record->cachedQueue->id;

@@ -101,6 +101,8 @@ private:
     std::weak_ptr<AppContext> m_context;
     // The full progress of each followed upgrade; the record keeps only its stage text.
     std::map<PlayerAddress, UpgradeProgress> m_upgrades;
+    // The player whose queue rows the window shows; none while it shows none.
+    std::optional<PlayerAddress> m_queueRowsOf;
 };
 
 // The card the players popup shows for a kept card (before the publisher's own lines).

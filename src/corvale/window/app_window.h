@@ -23,11 +23,12 @@ public:                                                                         
     {                                                                                                                  \
         return m_##name;                                                                                               \
     }                                                                                                                  \
-    void set##Name(const Type &value)                                                                                  \
+    void set##Name(Type value)                                                                                         \
     {                                                                                                                  \
+        ::corvale::detail::capValue(value);                                                                            \
         if (::corvale::detail::sameValue(m_##name, value))                                                             \
             return;                                                                                                    \
-        m_##name = value;                                                                                              \
+        m_##name = std::move(value);                                                                                   \
         Q_EMIT name##Changed();                                                                                        \
     }                                                                                                                  \
     Q_SIGNAL void name##Changed();                                                                                     \
