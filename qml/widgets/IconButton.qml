@@ -4,8 +4,9 @@ import Corvale
 
 // A round, borderless button showing one pictogram. Uses may replace `color` (the background),
 // `opacity` (the dimming) or `iconColor` with their own expressions and keep the transitions;
-// `pressed` and `hovered` tell them the pointer's state.
-Rectangle {
+// `pressed` and `hovered` tell them the pointer's state. Assistive tools hear a disabled button
+// as not enabled (its ControlFace).
+ControlFace {
     id: root
 
     property url icon
@@ -18,6 +19,13 @@ Rectangle {
     readonly property bool pressed: touch.pressed
     readonly property bool hovered: touch.containsMouse
     property color iconColor: root.active ? Theme.accent : root.hovered ? Theme.ink : root.tint
+    // The background.
+    property color color: !root.enabled ? "transparent"
+                        : root.active ? Theme.accentWash
+                        : root.pressed ? Theme.washStrong
+                        : root.hovered ? Theme.wash
+                        : "transparent"
+    property real radius: width / 2
 
     signal clicked()
 
@@ -25,12 +33,6 @@ Rectangle {
     implicitHeight: size
     width: size
     height: size
-    radius: width / 2
-    color: !root.enabled ? "transparent"
-         : root.active ? Theme.accentWash
-         : root.pressed ? Theme.washStrong
-         : root.hovered ? Theme.wash
-         : "transparent"
     opacity: root.enabled ? 1 : 0.35
 
     Behavior on color {
@@ -49,6 +51,13 @@ Rectangle {
     Accessible.onPressAction: {
         if (root.enabled)
             root.clicked();
+    }
+
+    Rectangle {
+        objectName: "circle"
+        anchors.fill: parent
+        radius: root.radius
+        color: root.color
     }
 
     Icon {

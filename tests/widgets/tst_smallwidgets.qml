@@ -266,5 +266,10 @@ WidgetTestCase {
         compare(spy.count, 1);
         compare(TestSupport.accessible(button).name, "Shuffle");
         compare(TestSupport.accessible(button).role, Accessible.Button);
+        // Assistive tools hear the dimmed button as not enabled, and a live one again as enabled.
+        compare(TestSupport.accessible(button).enabled, false);
+        button.enabled = true;
+        compare(TestSupport.accessible(button).enabled, true);
+        compare(TestSupport.accessible(button).actions, ["Press"]);
     }
 }
