@@ -260,7 +260,7 @@ Rectangle {
                         Layout.topMargin: 2
                         icon: Glyphs.download
                         text: card.upgradeLine
-                        color: Theme.accent
+                        tint: Theme.accent
                     }
                 }
 
@@ -272,7 +272,7 @@ Rectangle {
                         Layout.topMargin: 2
                         icon: Glyphs.cast
                         text: card.groupingLine
-                        color: Theme.accent
+                        tint: Theme.accent
                     }
                 }
 
