@@ -4,8 +4,6 @@
 #include "ui/fonts.h"
 #include "ui/icons/icons.h"
 
-#include <QGuiApplication>
-
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickWindow>
@@ -26,7 +24,6 @@ void prepareEngine(QQmlEngine &engine, corvale::AppWindow *window)
     static const bool processDone = [] {
         registerFonts(embeddedFontFiles());
         applyDefaultFont();
-        QGuiApplication::setWindowIcon(windowIcon());
         return true;
     }();
     Q_UNUSED(processDone);
@@ -47,6 +44,8 @@ QQuickWindow *loadWindow(QQmlApplicationEngine &engine, const QUrl &url, QString
 
     const auto roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (window)
+        window->setIcon(windowIcon());
     if (!window && errorText) {
         *errorText =
             errors.isEmpty() ? QStringLiteral("the main window could not be created") : errors.constFirst().toString();
