@@ -17,6 +17,8 @@ TextField {
     topPadding: 6
     bottomPadding: 6
     verticalAlignment: TextInput.AlignVCenter
+    // What is typed stays inside the field, however narrow.
+    clip: true
     background: Rectangle {
         implicitWidth: 120
         implicitHeight: 32
