@@ -379,7 +379,7 @@ PopupTestCase {
         if (data.group) {
             const badge = findChild(card, "groupBadge");
             compare(badge.text, data.extra.groupingLine);
-            verify(Qt.colorEqual(badge.color, Theme.accent));
+            verify(Qt.colorEqual(badge.tint, Theme.accent));
         }
         if (data.forget)
             compare(TestSupport.accessible(findChild(card, "forget")).name, "Forget this player");
