@@ -148,8 +148,6 @@ void TestCorePresets::playItem()
     BrowseCore core;
     QVERIFY(core.adopt());
     const int questions = core.publisher->questions;
-    // The task the now-playing actions start, as the loop's table has it.
-    QVERIFY(core.context->hooks.tasks.playItem);
     QVERIFY(core.run(corvale::playItem(core.context, *corvale::playerClient(*core.context, core.player()), link,
                                        core.player(), core.context->selectionEpoch)));
     QCOMPARE(core.asked().size(), qsizetype(1));

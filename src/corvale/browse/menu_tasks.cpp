@@ -2,6 +2,7 @@
 
 #include "corvale/browse/run_action.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/browse/section_order.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/menus.h"
@@ -9,7 +10,6 @@
 #include "corvale/core/player_table.h"
 #include "corvale/core/queue_screen.h"
 #include "corvale/core/user_reads.h"
-#include "corvale/publish/browse.h"
 #include "corvale/publish/nav.h"
 #include "log/log.h"
 

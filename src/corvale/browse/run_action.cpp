@@ -6,12 +6,12 @@
 #include "corvale/browse/add_preset.h"
 #include "corvale/browse/browser.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/browse/section_order.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/menus.h"
 #include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
-#include "corvale/publish/browse.h"
 #include "log/log.h"
 
 namespace corvale::browse {

@@ -2,6 +2,7 @@
 # the browser launch, and their place in the core's task table.
 target_sources(corvale PRIVATE
     browse/open_mode.h
+    browse/section_order.h browse/section_order.cpp
     browse/screen_tasks.h browse/screen_tasks.cpp
     browse/search_task.h browse/search_task.cpp
     browse/run_action.h browse/run_action.cpp

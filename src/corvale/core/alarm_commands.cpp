@@ -6,7 +6,7 @@
 #include "bluos/client/urls.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
-#include "corvale/publish/alarm_rows.h"
+#include "corvale/settings/alarm_tasks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +162,7 @@ void openAlarms(const AppContextPtr &context, const PlayerAddress &player)
 {
     const std::optional<quint64> epoch = chosenEpoch(*context, player);
     if (const auto client = playerClient(*context, player))
-        startTask(context->hooks.tasks.openAlarmsPage, context, epoch, *client, player);
+        settings::openAlarms(context, epoch, *client, player);
 }
 
 void changeAlarmInLane(const AppContextPtr &context, const PlayerAddress &player, quint32 alarmId, bool enable)
@@ -224,7 +224,9 @@ void loadAlarmSources(const AppContextPtr &context)
     const PlayerAddress player = page->player;
     const quint64 serial = pickerSerial(page->alarms);
     if (const auto client = playerClient(*context, player))
-        startTask(context->hooks.tasks.loadAlarmSources, context, *client, player, serial);
+        // Titled as the editor's row that opens it.
+        settings::readAlarmSourceLevel(context, *client, player, serial, QStringLiteral("Play"),
+                                       QStringLiteral("/RadioBrowse?service=Alarms"));
 }
 
 void chooseAlarmSource(const AppContextPtr &context, quint64 row)
@@ -240,8 +242,7 @@ void chooseAlarmSource(const AppContextPtr &context, quint64 row)
     const quint64 serial = top.serial;
     if (!entry.playable) {
         if (const auto client = playerClient(*context, player))
-            startTask(context->hooks.tasks.openAlarmSourceFolder, context, *client, player, serial, entry.title,
-                      folderQuery(entry.station));
+            settings::readAlarmSourceLevel(context, *client, player, serial, entry.title, folderQuery(entry.station));
         return;
     }
     // The loop runs nothing in between, so the page and serial copied above still hold.

@@ -7,7 +7,7 @@
 #include "corvale/core/list_jumps.h"
 #include "corvale/core/menus.h"
 #include "corvale/core/player_table.h"
-#include "corvale/publish/texts.h"
+#include "corvale/core/presets.h"
 #include "log/log.h"
 
 #include <algorithm>
@@ -177,7 +177,7 @@ std::optional<PageKind::Customise> customisePage(const ShownScreen *top, const Q
         return std::nullopt;
     PageKind::Customise page;
     page.screenId = *top->screen.id;
-    page.title = action.title ? normalizeTitle(*action.title) : QStringLiteral("Customize");
+    page.title = action.title.value_or(QStringLiteral("Customize"));
     for (qsizetype index : sectionOrder) {
         if (index < 0 || index >= top->screen.sections.size())
             continue;
@@ -342,7 +342,7 @@ void runNowPlayingAction(const AppContextPtr &context, const QString &name)
                    {"id", chosen->address.toString()});
         return;
     }
-    startTask(context->hooks.tasks.playItem, context, target->client, target->url, chosen->address, chosen->epoch);
+    playItem(context, target->client, target->url, chosen->address, chosen->epoch);
 }
 
 } // namespace corvale

@@ -59,16 +59,6 @@ AppContextPtr buildContext(const RootOptions &options)
         context->hooks.queueReread = [](AppContextPtr handle, PlayerAddress player) {
             queueReread(std::move(handle), player);
         };
-    PageTasks &tasks = context->hooks.tasks;
-    if (!tasks.playItem)
-        tasks.playItem = [](AppContextPtr handle, bluos::PlayerClient client, QString url, PlayerAddress chosen,
-                            quint64 epoch) {
-            playItem(std::move(handle), std::move(client), std::move(url), chosen, epoch);
-        };
-    if (!tasks.setPreset)
-        tasks.setPreset = [](AppContextPtr handle, bluos::PlayerClient client, PresetEdit preset, QString name) {
-            setPreset(std::move(handle), std::move(client), std::move(preset), std::move(name));
-        };
     if (options.files) {
         // Saves fail on the stores' pool; the notice is shown from the core thread.
         const std::weak_ptr<AppContext> weak = context;

@@ -8,6 +8,8 @@
 #include "corvale/core/arms.h"
 #include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
+#include "corvale/core/presets.h"
+#include "corvale/settings/report_tasks.h"
 #include "log/log.h"
 
 #include <QRegularExpression>
@@ -246,7 +248,7 @@ void renamePreset(const AppContextPtr &context, const PageKind::PresetEditor &ed
     PresetEdit preset{editor.player, editor.number, editor.name, editor.plays, editor.image};
     context->state.setPage(PageKind::Browse{});
     context->publisher->publishPage(*context);
-    startTask(context->hooks.tasks.setPreset, context, *client, std::move(preset), text.trimmed());
+    setPreset(context, *client, std::move(preset), text.trimmed());
 }
 } // namespace
 
@@ -540,8 +542,7 @@ void submitSharesForm(const AppContextPtr &context, quint64 row)
     const auto client = playerClient(*context, *player);
     if (!client)
         return;
-    startTask(context->hooks.tasks.submitSharesForm, context, playerLane(*context, *player).takeTurn(),
-              std::move(action), *client, *player);
+    settings::submitSharesForm(context, playerLane(*context, *player).takeTurn(), std::move(action), *client, *player);
 }
 
 void openPlayerPage(const AppContextPtr &context, const QString &title, const QString &path,

@@ -24,7 +24,7 @@ target_sources(corvale PRIVATE
     core/documents.h core/documents.cpp
     core/stored_files.h
     core/page_kind.h core/page_kind.cpp
-    core/alarms_page.h
+    core/alarms_page.h core/alarms_page.cpp
     core/letter_entry.h
     core/app_state.h
     core/player_record.h
@@ -62,6 +62,7 @@ target_sources(corvale PRIVATE
 target_sources(corvale PRIVATE
     core/queue_reading.h core/queue_reading.cpp
     core/queue_edits.h core/queue_edits.cpp
+    core/queue_screen_action.h
     core/queue_screen.h core/queue_screen.cpp
     core/presets.h core/presets.cpp
     core/playlists.h core/playlists.cpp

@@ -8,6 +8,7 @@
 #include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/help.h"
 #include "corvale/publish/settings_rows.h"
+#include "corvale/publish/texts.h"
 
 #include <array>
 
@@ -397,7 +398,8 @@ void CorePublisher::publishCustomise(AppContext &context)
     names.reserve(page->entries.size());
     for (const CustomiseEntry &entry : page->entries)
         names.append(entry.name);
-    m_poster.postCustomise(page->title, names);
+    // The player's own title for the page, spelled as the window spells its titles.
+    m_poster.postCustomise(normalizeTitle(page->title), names);
 }
 
 void CorePublisher::publishFormPage(AppContext &context)
