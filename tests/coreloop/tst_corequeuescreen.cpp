@@ -258,7 +258,10 @@ void TestCoreQueueScreen::askedFirstThenConfirmed()
         QTest::qWait(250);
         QCOMPARE(core.fake.player.requests("/Clear").size(), qsizetype(0));
         QCOMPARE(other.player.requests("/Clear").size(), qsizetype(0));
-        QCOMPARE(sentAfter(other.player), QList<QByteArray>{});
+        // The other player is sent only the reads that choosing it starts.
+        const QList<QByteArray> reads{"/Playlist", "/ui/Configuration", "/ui/Sources", "/ui/Queue", "/ui/Home"};
+        for (const QByteArray &target : sentAfter(other.player))
+            QVERIFY2(reads.contains(target), target.constData());
         return;
     }
     QTRY_COMPARE(sentAfter(core.fake.player).size(), qsizetype(3));

@@ -105,7 +105,7 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         state.setPage(PageKind::Browse{});
         state.browseReturn.armed = false;
         ctx.publisher->publishNav(ctx);
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     } else {
         ctx.publisher->publishNav(ctx);
         if (waitRecorded)

@@ -37,7 +37,7 @@ struct ActionRun {
     void showPage(PageKind page) const
     {
         context->state.setPage(std::move(page));
-        context->publisher->publishPage(*context);
+        context->showPage();
     }
 };
 

@@ -184,7 +184,7 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
             && !state.page.is<PageKind::Browse>()) {
             state.setPage(PageKind::Browse{});
             state.browseReturn.armed = false;
-            ctx.publisher->publishPage(ctx);
+            ctx.showPage();
         }
         co_return;
     }
@@ -229,7 +229,7 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
     state.browseReturn.pageSerial = state.pageSerial;
 
     if (browsing)
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     if (mode.home())
         ctx.publisher->publishNav(ctx);
     restartPrefetch(context, player);

@@ -184,7 +184,7 @@ void openAlarmEditor(const AppContextPtr &context, quint32 alarmId)
     page->editor = *alarm;
     page->editSerial = ++context->alarmEditSerial;
     ++context->state.pageSerial;
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void newAlarm(const AppContextPtr &context, bool schedule)
@@ -204,7 +204,7 @@ void newAlarm(const AppContextPtr &context, bool schedule)
     page->editSerial = ++context->alarmEditSerial;
     page->editor = draft;
     ++context->state.pageSerial;
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void editAlarm(const AppContextPtr &context, const AlarmEdit &edit)
@@ -213,7 +213,7 @@ void editAlarm(const AppContextPtr &context, const AlarmEdit &edit)
     if (!page || !page->editor)
         return;
     applyEdit(*page->editor, edit);
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void loadAlarmSources(const AppContextPtr &context)
@@ -256,7 +256,7 @@ void chooseAlarmSource(const AppContextPtr &context, quint64 row)
         draft.canShuffle = false;
     }
     page->alarms.sourceLevels.clear();
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void saveAlarm(const AppContextPtr &context)
@@ -289,7 +289,7 @@ void deleteAlarm(const AppContextPtr &context)
     }
     // Never saved: nothing to ask the player.
     page->alarms.editor.reset();
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 } // namespace corvale

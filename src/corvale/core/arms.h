@@ -16,6 +16,10 @@ void confirmFirmwareUpdate(const AppContextPtr &context, const PlayerAddress &pl
 void firmwareUpdateAnswered(const AppContextPtr &context, bool confirmed);
 void addPlayerByAddress(const AppContextPtr &context, const QString &text);
 void selectPlayer(const AppContextPtr &context, const PlayerAddress &player);
+// Shows the chosen player's views and starts what a choice needs: its now-playing cover, its
+// configuration and sources unless they are the ones held, and its queue when the choice moved
+// or none is loaded. `changed`: the choice moved.
+void showSelection(const AppContextPtr &context, const PlayerAddress &player, bool changed);
 void playerChanged(const AppContextPtr &context, const PlayerAddress &player);
 void playerMoved(const AppContextPtr &context, const PlayerAddress &from, const PlayerAddress &to);
 void offerNextFirmware(AppContext &context);

@@ -84,7 +84,7 @@ void goBack(const AppContextPtr &context)
     if (step == BackStep::ScreenPopped)
         syncPrefetch(context);
     if (step != BackStep::Nothing)
-        context->publisher->publishPage(*context);
+        context->showPage();
 }
 
 } // namespace corvale

@@ -232,7 +232,7 @@ void refreshSources(const AppContextPtr &context, const std::optional<PlayerAddr
         && !state.screenStack.isEmpty()) {
         // Already shown: nothing to read.
         if (!changedFor)
-            ctx.publisher->publishPage(ctx);
+            ctx.showPage();
         return;
     }
     const auto client = playerClient(ctx, chosen->address);
@@ -275,7 +275,7 @@ void openNavItem(const AppContextPtr &context, qint32 section, qint32 item)
     ctx.publisher->publishNav(ctx);
     if (!state.page.is<PageKind::Browse>()) {
         state.setPage(PageKind::Browse{});
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     }
     if (section == 0) {
         const qsizetype entry = atLeastZero(item);

@@ -137,7 +137,7 @@ void savePresetOrder(const AppContextPtr &context, const PageKind::Customise &pa
     const quint32 prid = quint32(page.presetList);
     QList<PresetMove> moves = presetMoves(order);
     context->state.setPage(PageKind::Browse{});
-    context->publisher->publishPage(*context);
+    context->showPage();
     reorderPresets(std::move(*client), context, prid, std::move(moves));
 }
 

@@ -247,7 +247,7 @@ void renamePreset(const AppContextPtr &context, const PageKind::PresetEditor &ed
         return;
     PresetEdit preset{editor.player, editor.number, editor.name, editor.plays, editor.image};
     context->state.setPage(PageKind::Browse{});
-    context->publisher->publishPage(*context);
+    context->showPage();
     setPreset(context, *client, std::move(preset), text.trimmed());
 }
 } // namespace
@@ -357,7 +357,7 @@ std::pair<bool, quint64> showPlayerForm(AppContext &context, const PlayerAddress
             PageKind::PlayerForm{player, identity, title, note, form, std::move(values), std::move(returnPage)});
     }
     ++context.settingsEditSerial;
-    context.publisher->publishPage(context);
+    context.showPage();
     return {true, identity};
 }
 
@@ -381,7 +381,7 @@ void returnFromPlayerForm(AppContext &context, const PlayerAddress &player, quin
     if (!closePlayerForm(context, player, identity))
         return;
     const AppState &state = context.state;
-    context.publisher->publishPage(context);
+    context.showPage();
     if (const auto *settings = state.page.as<PageKind::Settings>();
         settings && settings->player == player && !settings->subPages.empty()) {
         context.send(Command::OpenSettings{settings->subPages.back().title, SettingsOpen::Reload{player}});
@@ -416,7 +416,7 @@ void openHelp(const AppContextPtr &context)
     context->state.setPage(PageKind::Help{});
     context->state.navChoice.clear();
     context->publisher->publishNav(*context);
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void checkForUpgrade(const AppContextPtr &context, quint64 row)
@@ -516,7 +516,7 @@ void cancelRowEdit(const AppContextPtr &context, quint64 row)
     if (!changed)
         return;
     ++context->settingsEditSerial;
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void openServicesPage(const AppContextPtr &context, const PlayerAddress &player, bool reload)
@@ -581,7 +581,7 @@ void changeFormField(const AppContextPtr &context, quint64 row, const SettingInp
     form->values.insert(field.name, value);
     // A typed value is already on the row; republishing would only fight the typing.
     if (!input.as<SettingInput::Typed>())
-        context->publisher->publishPage(*context);
+        context->showPage();
 }
 
 void submitForm(const AppContextPtr &context, quint64 row)

@@ -87,21 +87,6 @@ void CorePublisher::publishSelection(AppContext &context, const PlayerAddress &p
         m_poster.postSelectedPlayer(context.selected->toString());
     publishQueue(context);
     publishNowPlaying(context);
-    const AppContextPtr handle = m_context.lock();
-    if (handle && context.hooks.nowPlayingArtworkRefresh)
-        context.hooks.nowPlayingArtworkRefresh(handle, player);
-    // The new player's configuration, sources and navigation are read unless they are the ones
-    // shown and held.
-    const AppState &state = context.state;
-    if (!(state.navPlayer == player && state.screensPlayer == player && state.configPlayer == player))
-        context.send(Command::RefreshSources{});
-    if (!changed) {
-        const PlayerRecord *record = findPlayer(context, player);
-        if (!record || record->cachedQueue)
-            return;
-    }
-    if (handle && context.hooks.queueReread)
-        context.hooks.queueReread(handle, player);
 }
 
 void CorePublisher::publishNowPlaying(AppContext &context)
@@ -204,17 +189,6 @@ void CorePublisher::publishJumpLetters(AppContext &context)
 
 namespace {
 
-// Whether the typed settings texts belong to what is shown: the same player's settings page
-// with the same top sub-page (two untitled sub-pages count as the same).
-bool typedSettingsShown(const AppState &state)
-{
-    const auto *settings = state.page.as<PageKind::Settings>();
-    if (!settings || settings->subPages.empty())
-        return false;
-    return state.typedSettings.player == settings->player
-        && state.typedSettings.subPageTitle == settings->subPages.back().title;
-}
-
 // Which builder publishes each kind of page, by the page's number.
 enum class Builder { BrowseScreen, Rows, Details, Report, Form, NowPlaying, Customise, Alarms };
 constexpr std::array<Builder, std::variant_size_v<PageKind::Variant>> builders{
@@ -241,12 +215,9 @@ QString shareName(const bluos::ShareCheckbox &share)
 
 void CorePublisher::publishPage(AppContext &context)
 {
-    AppState &state = context.state;
-    Builder builder = Builder::Rows;
-    if (!typedSettingsShown(state)) {
-        state.typedSettings = TypedSettings{};
-        builder = builders.at(state.page.index());
-    }
+    const AppState &state = context.state;
+    // Typed texts keep their settings rows whatever the page says.
+    const Builder builder = state.typedSettingsShown() ? Builder::Rows : builders.at(state.page.index());
     // Posted on every call, before any rows: the panes follow the page even when a builder
     // ends up posting nothing.
     m_poster.postPaneFlags(state.page.is<PageKind::NowPlaying>(), state.page.is<PageKind::Customise>());
@@ -332,7 +303,7 @@ void CorePublisher::publishSettings(AppContext &context)
     const PageKind::SettingsSubPage &top = page->subPages.back();
     // Typed texts only count on the sub-page they were typed on.
     static const QMap<QString, QString> none;
-    const QMap<QString, QString> &texts = typedSettingsShown(context.state) ? context.state.typedSettings.texts : none;
+    const QMap<QString, QString> &texts = context.state.typedSettingsShown() ? context.state.typedSettings.texts : none;
 
     // The sleep row follows the player's last status; without one no timer is set.
     std::optional<quint32> sleep;

@@ -32,7 +32,7 @@ bool landAfterEdit(AppContext &context, const PlayerAddress &player, quint64 edi
     if (!page)
         return false;
     applyFreshAlarms(context, player, std::move(fresh));
-    context.publisher->publishPage(context);
+    context.showPage();
     return true;
 }
 
@@ -63,7 +63,7 @@ QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chose
     ctx.state.setPage(PageKind::Alarms{player, AlarmsPage{std::move(list.alarms), list.supportsEndTime}});
     ctx.state.navChoice.clear();
     ctx.publisher->publishNav(ctx);
-    ctx.publisher->publishPage(ctx);
+    ctx.showPage();
 }
 
 QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
@@ -78,12 +78,12 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
         ctx.toast(QStringLiteral("could not change the alarm: %1").arg(changed.error().text()));
         // The switch goes back to what the player last said.
         ++ctx.settingsEditSerial;
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
         co_return;
     }
     if (applyFreshAlarms(ctx, player, std::move(changed).value())) {
         ++ctx.settingsEditSerial;
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     }
 }
 
@@ -150,7 +150,7 @@ QCoro::Task<void> readAlarmSourceLevel(AppContextPtr context, bluos::PlayerClien
         level.entries.append(alarmSourceEntry(station));
     alarms.sourceLevels.append(std::move(level));
     ++ctx.state.pageSerial;
-    ctx.publisher->publishPage(ctx);
+    ctx.showPage();
 }
 
 } // namespace corvale::settings

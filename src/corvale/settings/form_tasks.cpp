@@ -28,7 +28,7 @@ QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient clie
     // to the browser, unless the user has already left the form.
     if (!closePlayerForm(ctx, player, identity))
         co_return;
-    ctx.publisher->publishPage(ctx);
+    ctx.showPage();
     co_await openPlayerLinkInBrowser(std::move(context), player, std::move(path));
 }
 
