@@ -31,8 +31,7 @@ Window {
     // The same, riding out the blink of a republished page (its flag cleared and set again): the
     // focus rule must not take the keyboard from a field of a page that stays.
     readonly property bool browsingSteadily: !settingsFlag.held && !stationsFlag.held
-    readonly property bool modalOpen: App.menuOpen || App.askingOpen || App.switchInputName !== ""
-                                      || App.firmwarePlayerName !== "" || App.offerPlayerName !== ""
+    readonly property bool modalOpen: modalNow()
     // How many of the menu, the question and the three confirmations are up at once.
     readonly property int dialogCount: (App.menuOpen ? 1 : 0) + (App.askingOpen ? 1 : 0) + (App.switchInputName !== "" ? 1 : 0)
                                        + (App.firmwarePlayerName !== "" ? 1 : 0) + (App.offerPlayerName !== "" ? 1 : 0)
@@ -40,13 +39,14 @@ Window {
     readonly property bool hasSelectedPlayer: App.playerRows.count > 0 && App.selectedPlayer >= 0
                                               && App.selectedPlayer < App.playerRows.count
     // The chosen player's row, or the empty row (texts empty, numbers 0, flags false).
-    readonly property var currentPlayer: {
-        App.playerRows.revision; // re-read the row whenever the model changes
-        return App.playerRows.get(hasSelectedPlayer ? App.selectedPlayer : -1);
-    }
+    readonly property var currentPlayer: rowOf(App.playerRows, hasSelectedPlayer ? App.selectedPlayer : -1,
+                                               App.playerRows.revision)
     readonly property bool transportReady: hasSelectedPlayer && currentPlayer.freshStatus
-    readonly property bool searchShown: browsing && App.canSearch && !App.nowPlayingOpen && !App.customiseOpen
-    readonly property bool searchKeepsFocus: searchShown && !modalOpen
+    readonly property bool searchShown: searchShownNow()
+    readonly property bool searchKeepsFocus: searchKeepsFocusNow()
+    // Something above the window holds the keyboard for now: a menu, a dialog or the players
+    // popup. The fields that had it (search, the queue's name) take it back once it goes.
+    readonly property bool keyboardAway: modalOpen || playersPopup.visible
     // Changes whenever the main area's arrangement changes; the focus rule watches it.
     readonly property string layoutState: App.pageTitle + "/" + String(App.jumpLetters.count)
                                           + "/" + (browsingSteadily ? "browse" : "aside")
@@ -99,10 +99,31 @@ Window {
 
     // ---- Focus rule, toast timer, change handlers -------------------------------------------
 
+    // The window's state read afresh from the published values. The focus rules run in change
+    // handlers, and a handler may run before the same change has reached every binding: one that
+    // read `searchKeepsFocus` there could take the keyboard from a search field that is to keep it.
+    function modalNow(): bool {
+        return App.menuOpen || App.askingOpen || App.switchInputName !== "" || App.firmwarePlayerName !== ""
+            || App.offerPlayerName !== "";
+    }
+    function searchShownNow(): bool {
+        return !App.settingsOpen && !App.stationsOpen && App.canSearch && !App.nowPlayingOpen && !App.customiseOpen;
+    }
+    function searchKeepsFocusNow(): bool {
+        return searchShownNow() && !modalNow();
+    }
+
+    // A model's row as a plain map. The model's revision is an argument so that a binding calling
+    // this reads it and is evaluated again on every change of the model: a bare statement that
+    // only reads the revision is dropped by the QML compiler, and with it the dependency.
+    function rowOf(model: RowModel, row: int, revision: int): var {
+        return model.get(row);
+    }
+
     // Hands the keyboard back to the window-wide key scope unless a modal panel or the queue's
     // name field holds it.
     function refocusMainScope() {
-        if (modalOpen || queueFocusHeld)
+        if (modalNow() || queueFocusHeld)
             return;
         keys.forceActiveFocus(Qt.OtherFocusReason);
     }
@@ -112,7 +133,7 @@ Window {
     // and gives Escape to the next dialog in the window's order.
     property int dialogsBefore: 0
     onDialogCountChanged: {
-        if (dialogCount < dialogsBefore && modalOpen)
+        if (dialogCount < dialogsBefore && modalNow())
             keys.forceActiveFocus(Qt.OtherFocusReason);
         dialogsBefore = dialogCount;
     }
@@ -137,6 +158,23 @@ Window {
             queueFocusHeld = false;
         }
         queueOpen = !queueOpen;
+    }
+
+    // A field or button that is hidden, or destroyed with its page, its dialog or its list row,
+    // leaves the keyboard with whatever encloses it: a loader, a list, the window itself. None of
+    // those handles a key, so Escape, Space and the arrows would do nothing until the next click.
+    // The keyboard goes back at once: inside the players popup to its own field, elsewhere to the
+    // window's key scope. An inactive window is left alone: it gives the keyboard back itself.
+    function keyboardStranded(item) {
+        return item === null || item === root.contentItem || item instanceof Loader || item instanceof Flickable;
+    }
+    onActiveFocusItemChanged: {
+        if (!root.active || !keyboardStranded(root.activeFocusItem))
+            return;
+        if (playersPopup.visible && playersPopup.panel && holdsKeyboard(playersPopup.contentItem))
+            playersPopup.panel.takeKeyboard();
+        else
+            keys.forceActiveFocus(Qt.OtherFocusReason);
     }
 
     function holdsKeyboard(item) {
@@ -174,8 +212,8 @@ Window {
     }
 
     onToastShowingChanged: updateToastTimer()
-    onLayoutStateChanged: if (!searchKeepsFocus) refocusMainScope()
-    onPageWatchChanged: if (!modalOpen && !App.stationsTyping && !App.settingsTyping && !searchKeepsFocus) refocusMainScope()
+    onLayoutStateChanged: if (!searchKeepsFocusNow()) refocusMainScope()
+    onPageWatchChanged: if (!modalNow() && !App.stationsTyping && !App.settingsTyping && !searchKeepsFocusNow()) refocusMainScope()
     onUpgradeLineChanged: if (upgradeLine !== "") heldUpgradeLine = upgradeLine
 
     Connections {
@@ -204,7 +242,7 @@ Window {
         if (upgradeLine !== "")
             heldUpgradeLine = upgradeLine;
         searchFocusTaken = false;
-        if (!searchKeepsFocus)
+        if (!searchKeepsFocusNow())
             refocusMainScope();
         updateToastTimer();
     }
@@ -223,6 +261,19 @@ Window {
         objectName: "frameColumn"
         anchors.fill: parent
         spacing: 0
+
+        // A page's button, day picker or time field with the keyboard takes the keys it knows;
+        // the others (Escape, Left, Space on a day picker's neighbour...) are the window's, as if
+        // its key scope had them. A text field keeps them all: an arrow at the end of its text
+        // must not go back a page.
+        Keys.onPressed: event => {
+            const from = root.activeFocusItem;
+            if (from === null || root.holdsKeyboard(keys) || from instanceof TextInput || from instanceof TextEdit) {
+                event.accepted = false;
+                return;
+            }
+            event.accepted = keys.handleKey(event.key, event.text, event.modifiers);
+        }
 
         WindowKeys {
             id: keys
@@ -272,6 +323,10 @@ Window {
                     anchors.fill: parent
                     anchors.topMargin: Theme.inset
                     spacing: 0
+                    // Once the now-playing view or the customise panel covers the page, Tab no
+                    // longer reaches the page's controls beneath it, where no one could see
+                    // their focus.
+                    enabled: !fade.covering && !customiseFade.covering
 
                     // Whether one of the slots that take the free height is present.
                     readonly property bool pageFilled: browseList.active || noPlayers.active || mainEmpty.active
@@ -285,6 +340,7 @@ Window {
                         Layout.bottomMargin: Theme.inset
                         canGoBack: App.canGoBack
                         title: App.pageTitle
+                        busy: App.loading
                         showsServiceSwitch: root.browsing && App.serviceRows.count > 0
                         serviceSwitch: ServiceSwitch {
                             name: App.serviceName
@@ -302,7 +358,7 @@ Window {
                         sourceComponent: SearchRow {
                             text: root.searchText // qmllint disable unqualified
                             prompt: App.searchPrompt
-                            modalOpen: root.modalOpen // qmllint disable unqualified
+                            modalOpen: root.keyboardAway // qmllint disable unqualified
                             focusSerial: root.searchFocusSerial // qmllint disable unqualified
                             focusTaken: root.searchFocusTaken // qmllint disable unqualified
                             onEdited: text => {
@@ -390,6 +446,7 @@ Window {
                             icon: App.emptyIcon
                             title: App.emptyTitle
                             body: App.emptyText
+                            busy: App.loading
                         }
                     }
                     Loader {
@@ -555,7 +612,7 @@ Window {
                     height: parent.height
                     active: root.queueOpen
                     sourceComponent: QueuePane {
-                        modalOpen: root.modalOpen // qmllint disable unqualified
+                        modalOpen: root.keyboardAway // qmllint disable unqualified
                         focusHeld: root.queueFocusHeld // qmllint disable unqualified
                         onFocusMarked: held => root.queueFocusHeld = held // qmllint disable unqualified
                         onLeaveRequested: keys.forceActiveFocus(Qt.OtherFocusReason) // qmllint disable unqualified
@@ -629,7 +686,8 @@ Window {
         onGroupAll: App.groupAll()
         onPauseAll: App.pauseAll()
         onAddPlayer: text => App.addPlayer(text)
-        onClosed: root.refocusMainScope()
+        // The search field takes the keyboard back by itself when it had it before.
+        onClosed: if (!root.searchKeepsFocusNow() || !root.searchFocusTaken) root.refocusMainScope()
     }
 
     // ---- Overlays ---------------------------------------------------------------------------

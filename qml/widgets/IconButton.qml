@@ -4,7 +4,9 @@ import Corvale
 
 // A round, borderless button showing one pictogram. Uses may replace `color` (the background),
 // `opacity` (the dimming) or `iconColor` with their own expressions and keep the transitions;
-// `pressed` and `hovered` tell them the pointer's state.
+// `pressed` and `hovered` tell them the pointer's state. It takes no focus of its own; where a
+// view moves the keyboard onto it (the players popup steps Tab through its buttons), a 2 px accent
+// ring shows it and Return or Space press it.
 Rectangle {
     id: root
 
@@ -37,6 +39,8 @@ Rectangle {
          : root.hovered ? Theme.wash
          : "transparent"
     opacity: root.enabled ? 1 : 0.35
+    border.width: root.activeFocus ? 2 : 0
+    border.color: Theme.accent
 
     Behavior on color {
         ColorAnimation {
@@ -54,6 +58,16 @@ Rectangle {
     Accessible.onPressAction: {
         if (root.enabled)
             root.clicked();
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true;
+            if (root.enabled && !event.isAutoRepeat)
+                root.clicked();
+            return;
+        }
+        event.accepted = false;
     }
 
     Icon {

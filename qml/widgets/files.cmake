@@ -8,9 +8,11 @@ list(APPEND corvale_qml_files
     widgets/CardShadow.qml
     widgets/ClockRoom.qml
     widgets/DayPicker.qml
+    widgets/DragCard.qml
     widgets/DragOrder.qml
     widgets/DragTouch.qml
     widgets/EmptyState.qml
+    widgets/FocusRing.qml
     widgets/Icon.qml
     widgets/IconButton.qml
     widgets/Indeterminate.qml

@@ -35,7 +35,8 @@ struct BrowseCore : Core {
     std::shared_ptr<Launches> launches = std::make_shared<Launches>();
     QThreadPool pool;
 
-    explicit BrowseCore(corvale::CoreTimings timings = fastTimings()) : Core(timings)
+    explicit BrowseCore(corvale::CoreTimings timings = fastTimings(), bluos::ClientLimits limits = {})
+        : Core(timings, nullptr, limits)
     {
         fake.player.serveSamples();
         // The sample status and sync status name followers on other networks: keep the fake's

@@ -113,10 +113,12 @@ bool Harness::start(QString *errorText)
     setup.files = &m_files;
     // The fakes are on loopback; no discovery broadcast may leave this process's machine.
     setup.discovery = false;
-    setup.adjust = [](corvale::RootOptions &options) {
+    setup.adjust = [tune = tune](corvale::RootOptions &options) {
         options.timings = shortTimings();
         // The fakes live on loopback, which the program's own check leaves out.
         options.onLocalNetwork = [](const corvale::PlayerAddress &) { return true; };
+        if (tune)
+            tune(options);
     };
     if (!m_run.start(setup, errorText))
         return false;
@@ -255,6 +257,7 @@ bool PlayingRun::start(const QString &storeFolder, const QString &playerName, QS
     if (routes)
         routes(*fake);
     harness = std::make_unique<Harness>(storeFolder);
+    harness->tune = tune;
     if (!harness->start(errorText))
         return false;
     if (!harness->addPlaying(*fake)) {

@@ -51,6 +51,8 @@ public:
 
     // Builds and starts everything; false with the reason in errorText.
     bool start(QString *errorText);
+    // Changes the run's timings and client limits (after the short ones) before start.
+    std::function<void(corvale::RootOptions &)> tune;
     // The program's exit: callbacks off, stored files flushed, core stopped.
     void finish() { m_run.finish(); }
 
@@ -122,6 +124,8 @@ void schemeRows(const QString &stem);
 struct PlayingRun {
     std::unique_ptr<fakeplayer::FakePlayer> fake;
     std::unique_ptr<Harness> harness;
+    // Handed to the harness before it starts (Harness::tune).
+    std::function<void(corvale::RootOptions &)> tune;
 
     // Starts the fake, gives it the test's own `routes` (when set), starts the program and waits
     // until the window shows the fake playing. False with the reason in errorText.

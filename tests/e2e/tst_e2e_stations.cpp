@@ -15,9 +15,17 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
-// A home screen of three sections the user may reorder; the empty one opens the customise page.
+// A home screen of four sections the user may reorder (one without a heading; the empty one
+// opens the customise page) and two that are not the user's to move: the search box's, which has
+// no key, and one the player pins.
 const QByteArray homeScreen = R"(<?xml version="1.0" encoding="UTF-8"?>
 <screen id="screen-home" screenTitle="Home" navigationTitle="Home" service="Tidal">
+  <search type="browse" URI="/ui/Search?service=Tidal" parameterName="expr" prompt="Search TIDAL"/>
+  <row id="pinned" title="Pinned" noReorder="true">
+    <largeThumbnail title="Blue Train" subTitle="John Coltrane">
+      <action type="browse" URI="/ui/Albums?service=Tidal"/>
+    </largeThumbnail>
+  </row>
   <row id="recent" title="Recently played" scrollable="true">
     <largeThumbnail title="Kind of Blue" subTitle="Miles Davis">
       <action type="browse" URI="/ui/Albums?service=Tidal&amp;artist=Miles%20Davis"/>
@@ -25,6 +33,11 @@ const QByteArray homeScreen = R"(<?xml version="1.0" encoding="UTF-8"?>
   </row>
   <row id="mixes" title="Your mixes" scrollable="true">
     <largeThumbnail title="Late Night" subTitle="Mix">
+      <action type="browse" URI="/ui/Albums?service=Tidal"/>
+    </largeThumbnail>
+  </row>
+  <row id="picks" scrollable="true">
+    <largeThumbnail title="Moanin'" subTitle="Art Blakey">
       <action type="browse" URI="/ui/Albums?service=Tidal"/>
     </largeThumbnail>
   </row>
@@ -183,10 +196,12 @@ private Q_SLOTS:
         QVERIFY(fake);
         fake->route("GET", "/ui/Home", fakeplayer::Reply::xml(homeScreen));
         const QString folder = m_store.filePath(QStringLiteral("customise"));
+        // The section without a heading goes by its key; the pinned one and the search box's are
+        // not listed, and the saved order is all the file can hold.
         const QStringList before{QStringLiteral("Recently played"), QStringLiteral("Your mixes"),
-                                 QStringLiteral("Tools")};
-        const QStringList after{QStringLiteral("Your mixes"), QStringLiteral("Tools"),
-                                QStringLiteral("Recently played")};
+                                 QStringLiteral("picks"), QStringLiteral("Tools")};
+        const QStringList after{QStringLiteral("Your mixes"), QStringLiteral("picks"),
+                                QStringLiteral("Recently played"), QStringLiteral("Tools")};
         QString error;
         {
             e2e::Harness h(folder);
@@ -201,7 +216,7 @@ private Q_SLOTS:
             QQuickItem *list = h.item(QStringLiteral("order-list"));
             QVERIFY(list);
             const QList<QQuickItem *> places = rowsOf(list, QStringLiteral("place"));
-            QCOMPARE(places.size(), 3);
+            QCOMPARE(places.size(), 4);
             const QPoint start = places.first()->mapToScene(QPointF(100, 26)).toPoint();
             QTest::mousePress(h.window(), Qt::LeftButton, Qt::NoModifier, start);
             for (int dy = 3; dy <= 120; dy += 3)

@@ -38,7 +38,7 @@ QStringList describe(const KnownPlayers &entries)
 QStringList describe(const ScreenOrder &order)
 {
     QStringList out;
-    for (const auto &[key, sections] : order)
+    for (const auto &[key, sections] : order.entries())
         out.append(key + u'=' + sections.join(u'|'));
     return out;
 }
@@ -391,10 +391,10 @@ void TestStoredFiles::screenOrderFormat()
 {
     QCOMPARE(formatScreenOrder({}), orderHeader);
     ScreenOrder order;
-    order[QStringLiteral("screen-home")] = QStringList{"recent", "teaser"};
-    order[QStringLiteral("screen-all-commas")] = QStringList{"a,b", "c,d"};
-    order[QStringLiteral("screen-one-comma")] = QStringList{"x", "y,z", " padded", "w"};
-    order[QStringLiteral("bad:key")] = QStringList{"a"};
+    order.set(QStringLiteral("screen-home"), QStringList{"recent", "teaser"});
+    order.set(QStringLiteral("screen-all-commas"), QStringList{"a,b", "c,d"});
+    order.set(QStringLiteral("screen-one-comma"), QStringList{"x", "y,z", " padded", "w"});
+    order.set(QStringLiteral("bad:key"), QStringList{"a"});
     LogCapture log;
     const QString text = formatScreenOrder(order);
     const QString logged = log.finish();
@@ -406,7 +406,7 @@ void TestStoredFiles::screenOrderFormat()
     QCOMPARE(text, orderHeader + lines({"screen-home: recent, teaser", "screen-one-comma: x, w"}));
     QCOMPARE(describe(parseScreenOrder(text)), (QStringList{"screen-home=recent|teaser", "screen-one-comma=x|w"}));
     // The map itself keeps what the file could not.
-    QCOMPARE(order.size(), size_t(4));
+    QCOMPARE(order.size(), 4);
 }
 
 void TestStoredFiles::rearrangedMessages_data()
@@ -872,7 +872,7 @@ void TestStoredFiles::roundTripThroughTheStores()
     const KnownPlayers players{{QStringLiteral("001122aabbcc"), address("192.0.2.5:11000")},
                                {std::nullopt, address("[2001:db8::6]:11001")}};
     ScreenOrder order;
-    order[QStringLiteral("screen-home")] = QStringList{"recent", "teaser"};
+    order.set(QStringLiteral("screen-home"), QStringList{"recent", "teaser"});
     const QList<CustomStation> stations{{QStringLiteral("Jazz"), QStringLiteral("http://jazz.example/")}};
     const DecodedEntries decoded{{address("192.0.2.9:11000"), {QStringLiteral("Q"), 12, 3, {}, {}, {}}}};
     const QStringList searches{QStringLiteral("miles"), QStringLiteral("coltrane")};
@@ -897,7 +897,7 @@ void TestStoredFiles::roundTripThroughTheStores()
 
     StoredFiles empty(dir.filePath(QStringLiteral("nowhere")));
     QCOMPARE(loadKnownPlayers(empty.players()), KnownPlayers{});
-    QVERIFY(loadScreenOrder(empty.screenOrder()).empty());
+    QVERIFY(loadScreenOrder(empty.screenOrder()).isEmpty());
     QCOMPARE(loadStations(empty.stations()), QList<CustomStation>{});
     QCOMPARE(loadDecoded(empty.decoded()), DecodedEntries{});
     QCOMPARE(loadSearches(empty.searches()), QStringList{});

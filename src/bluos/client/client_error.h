@@ -31,6 +31,8 @@ struct RequestFailure {
     QString summary;
     // The deepest cause's text, from our own table; for Connect and Other.
     QString detail;
+    // The request had gone out in full when it failed, so the player may have acted on it.
+    bool sent = false;
 };
 
 class ClientError {

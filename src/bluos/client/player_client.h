@@ -88,7 +88,9 @@ public:
     // The body comes back as UTF-8 with invalid sequences replaced.
     QCoro::Task<ClientResult<QByteArray>> getText(QString path, QueryPairs query,
                                                   std::chrono::milliseconds timeout) const;
-    // A GET of getText's kind with the ordinary request limit, the body dropped.
+    // A GET of getText's kind with the ordinary request limit, the body dropped. Commands, like
+    // every request below that changes the player (action links, alarm writes, the firmware
+    // start, forms), go out once: a connection that drops is not tried again.
     QCoro::Task<ClientResult<void>> getCommand(QString path, QueryPairs query = {}) const;
     // One fully built request; the URL must be on the player.
     QCoro::Task<ClientResult<HttpReply>> sendRequest(HttpRequest request) const;

@@ -6,6 +6,7 @@
 #include "corvale/browse/add_preset.h"
 #include "corvale/browse/browser.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/menus.h"
 #include "corvale/core/navigation.h"
@@ -230,8 +231,19 @@ QCoro::Task<void> playerRequest(ActionRun run)
     const auto reply = co_await run.client.getActionReply(sent);
     AppContext &ctx = *run.context;
     if (!reply) {
+        if (reply.error().interrupted())
+            co_return;
         CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(sent, reply.error().text()),
                   {"id", run.player.toString()});
+        const QString what =
+            run.action.title ? QStringLiteral("\"%1\"").arg(*run.action.title) : QStringLiteral("that action");
+        if (reportFailure(run.context, run.player, what, reply.error()) != FailureKind::Dropped)
+            co_return;
+        // It may or may not have acted: what it holds now is read again.
+        if (ctx.hooks.queueReread)
+            ctx.hooks.queueReread(run.context, run.player);
+        if (run.action.refreshScreen)
+            co_await refreshCurrentPage(run.context);
         co_return;
     }
     if (const std::optional<bluos::Dialog> &dialog = reply.value()) {

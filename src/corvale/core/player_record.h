@@ -58,6 +58,23 @@ struct PollControl {
     }
 };
 
+// The reads of a player's queue (queue_reading.cpp): one at a time, so that a page is read once
+// for each reason there is to read it.
+struct QueueReads {
+    // One read of the queue from its first row, and those who wait for it.
+    struct Round {
+        std::shared_ptr<Signal> done = std::make_shared<Signal>(Signal::Kind::Sticky);
+        bool stored = false;
+    };
+    bool running = false;
+    std::shared_ptr<Round> current; // the read under way, if it is one from the first row
+    std::optional<quint32> currentPid; // the status's pid when it began
+    std::shared_ptr<Round> next; // a read asked for since `current` began
+    bool moreWanted = false; // the next page waits for its turn
+    // The rows the pane has loaded: a read from the first row reads as many again.
+    qsizetype rowsLoaded = 0;
+};
+
 // A firmware upgrade in progress on the player, as the upgrade publisher records it.
 struct RunningUpgrade {
     QString stage;
@@ -78,6 +95,7 @@ struct PlayerRecord {
     // typed in.
     bool fromPlayersFile = false;
     std::optional<bluos::Queue> cachedQueue;
+    std::shared_ptr<QueueReads> queueReads = std::make_shared<QueueReads>();
     std::optional<RunningUpgrade> runningUpgrade;
     // Upgrade monitors following a firmware update of the player now; while one does, an
     // announcement or a typed address wakes the status poll of the restarting player.

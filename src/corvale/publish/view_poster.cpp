@@ -641,6 +641,11 @@ void ViewPoster::setLookingForPlayers(bool looking)
     post([looking](AppWindow &w) { w.setLookingForPlayers(looking); });
 }
 
+void ViewPoster::setLoading(bool loading)
+{
+    post([loading](AppWindow &w) { w.setLoading(loading); });
+}
+
 void ViewPoster::forgetFingerprints()
 {
     {

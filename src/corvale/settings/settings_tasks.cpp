@@ -1,5 +1,6 @@
 #include "corvale/settings/settings_tasks.h"
 
+#include "corvale/core/user_reads.h"
 #include "log/log.h"
 
 namespace corvale::settings {
@@ -73,20 +74,22 @@ QString settingLabel(const bluos::Setting &setting)
 QCoro::Task<void> readSettings(AppContextPtr context, bluos::PlayerClient client, std::optional<QString> key,
                                SettingsOpen open, quint64 epoch, PlayerAddress target)
 {
+    const UserRead userRead(context);
     auto read = co_await client.getSettings(key);
     AppContext &ctx = *context;
     const bool reload = open.as<SettingsOpen::Reload>() != nullptr;
     if (!read) {
         if (reload)
             withdrawReplacement(ctx);
-        if (read.error().interrupted())
+        if (read.error().interrupted() || !userRead.wanted())
             co_return;
         const QString text = QStringLiteral("could not read settings: %1").arg(read.error().text());
         CLOG_WARN(logTarget, text, {"id", target.toString()});
         ctx.toast(text);
         co_return;
     }
-    if (!placeLevel(ctx, key, open, epoch, target, std::move(read).value())) {
+    // The user has gone elsewhere meanwhile: the settings they left do not come back.
+    if (!userRead.wanted() || !placeLevel(ctx, key, open, epoch, target, std::move(read).value())) {
         if (reload)
             withdrawReplacement(ctx);
         co_return;

@@ -46,6 +46,10 @@ WindowTestCase {
     function card(row) {
         return findChild(spots()[row], "StationRow");
     }
+    // How far each card is drawn from its slot, wherever the drag put it.
+    function drawnShifts() {
+        return spots().map(spot => findChild(spot, "StationRow").mapToItem(spot, 0, 0).y);
+    }
     function type(text) {
         for (const ch of text)
             keyClick(ch);
@@ -313,12 +317,13 @@ WindowTestCase {
         showStations(4, true);
         const y = drag(1, [3, 4, 20, 60, 130]);
         compare([list().dragFrom, list().dragTo], [1, 3]);
-        compare(spots().map(s => card(s.index).y), [0, 124, -62, -62]);
+        compare(spots().map(s => s.shift), [0, 124, -62, -62]);
+        compare(drawnShifts(), [0, 124, -62, -62]);
         verify(card(1).lifted);
         mouseRelease(list(), 12, y + 130);
         compare(calls(), ["moveStation(1,3)"]);
         compare([list().dragFrom, list().dragTo], [-1, -1]);
-        compare(spots().map(s => card(s.index).y), [0, 0, 0, 0]);
+        compare(drawnShifts(), [0, 0, 0, 0]);
     }
 
     function test_dragStartsPastFourPixels() {
@@ -368,6 +373,27 @@ WindowTestCase {
         const next = drag(0, [10, 70]);
         mouseRelease(list(), 12, next + 70);
         compare(calls().filter(c => c.startsWith("moveStation")), ["moveStation(0,1)"]);
+    }
+
+    // A card held at the list's bottom edge scrolls it, and lands in the place it is shown in.
+    function test_edgeScroll() {
+        Recorder.fill("stationRows", stations(30));
+        App.stationsEditing = true;
+        tryVerify(() => list() !== null && list().count === 30 && spots().length > 4, 3000, "the cards are made");
+        waitForItemPolished(list());
+        drag(1, [10, 40]);
+        mouseMove(list(), 12, list().height - 3, -1, Qt.LeftButton);
+        tryVerify(() => list().contentY - list().originY > 200, 3000, "the list scrolls");
+        mouseMove(list(), 12, list().height / 2, -1, Qt.LeftButton);
+        const to = list().dragTo;
+        verify(to > 4, to);
+        const lifted = findChild(spots().find(spot => spot.index === 1), "StationRow");
+        const place = lifted.mapToItem(list().contentItem, 0, 0).y;
+        compare(place, 62 * to);
+        const pointer = list().height / 2 + list().contentY;
+        verify(pointer > place && pointer < place + 62, place + " for the pointer at " + pointer);
+        mouseRelease(list(), 12, list().height / 2);
+        compare(calls(), ["moveStation(1," + to + ")"]);
     }
 
     function test_noDragOutsideEditMode() {
