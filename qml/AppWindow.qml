@@ -21,8 +21,10 @@ Window {
     color: Theme.canvas
     width: 1440
     height: 860
-    minimumWidth: 268 + 360 + queueWidth
-    minimumHeight: 88 + 320
+    // Never smaller than the columns need: the navigation column, the main area's header and the
+    // pages shown, the queue column as it slides, and the transport bar's three groups.
+    minimumWidth: Math.ceil(frameColumn.Layout.minimumWidth)
+    minimumHeight: Math.ceil(frameColumn.Layout.minimumHeight)
     visible: true
 
     // ---- State the window keeps for itself -------------------------------------------------
@@ -233,6 +235,30 @@ Window {
         }
     }
 
+    // A window manager keeps the window at least at its minimum; where none does, or while the
+    // minimum grows under a window at the old one (the queue opening, a wider page), the window
+    // widens itself. Once for each size it is given: a manager that insists on a smaller one (a
+    // tiling manager) is not fought.
+    property real refusedWidth: -1
+    property real refusedHeight: -1
+    function keepMinimumSize() {
+        if (width >= minimumWidth && height >= minimumHeight) {
+            refusedWidth = -1;
+            refusedHeight = -1;
+            return;
+        }
+        if (width === refusedWidth && height === refusedHeight)
+            return;
+        refusedWidth = width;
+        refusedHeight = height;
+        width = Math.max(width, minimumWidth);
+        height = Math.max(height, minimumHeight);
+    }
+    onMinimumWidthChanged: keepMinimumSize()
+    onMinimumHeightChanged: keepMinimumSize()
+    onWidthChanged: keepMinimumSize()
+    onHeightChanged: keepMinimumSize()
+
     Component.onCompleted: {
         // Texts published before the window existed are shown like later ones.
         if (App.nowPlayingTitle !== "")
@@ -258,6 +284,7 @@ Window {
     // ---- Frame ------------------------------------------------------------------------------
 
     ColumnLayout {
+        id: frameColumn
         objectName: "frameColumn"
         anchors.fill: parent
         spacing: 0
@@ -314,7 +341,9 @@ Window {
                 objectName: "mainArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.minimumWidth: 360
+                // The header's and the shown pages' own minimums.
+                Layout.minimumWidth: pageColumn.Layout.minimumWidth
+                Layout.minimumHeight: pageColumn.Layout.minimumHeight + Theme.inset
                 clip: true
 
                 ColumnLayout {
@@ -402,6 +431,7 @@ Window {
                         Layout.fillWidth: true
                         Layout.fillHeight: active
                         Layout.minimumHeight: active ? 50 : 0
+                        Layout.minimumWidth: (item as BrowseList)?.Layout.minimumWidth ?? 0
                         active: App.playerRows.count > 0 && root.browsing && App.emptyTitle === ""
                         visible: active
                         sourceComponent: BrowseList {
@@ -429,6 +459,8 @@ Window {
                         id: noPlayers
                         Layout.fillWidth: true
                         Layout.fillHeight: active
+                        // As high as its pictogram, title and body at the width it is given.
+                        Layout.minimumHeight: (item as NoPlayersState)?.implicitHeight ?? 0
                         active: App.playerRows.count === 0
                         visible: active
                         sourceComponent: NoPlayersState {
@@ -439,6 +471,7 @@ Window {
                         id: mainEmpty
                         Layout.fillWidth: true
                         Layout.fillHeight: active
+                        Layout.minimumHeight: (item as EmptyState)?.implicitHeight ?? 0
                         active: App.playerRows.count > 0 && root.browsing && App.emptyTitle !== ""
                         visible: active
                         sourceComponent: EmptyState {
@@ -473,6 +506,8 @@ Window {
                         id: stationsPage
                         Layout.fillWidth: true
                         Layout.fillHeight: active
+                        Layout.minimumWidth: (item as StationsPage)?.Layout.minimumWidth ?? 0
+                        Layout.minimumHeight: (item as StationsPage)?.Layout.minimumHeight ?? 0
                         active: root.stationsShown
                         visible: active
                         sourceComponent: StationsPage {

@@ -293,7 +293,7 @@ Rectangle {
                         Layout.topMargin: 2
                         icon: Glyphs.download
                         text: card.upgradeLine
-                        color: Theme.accent
+                        tint: Theme.accent
                     }
                 }
 
@@ -305,7 +305,7 @@ Rectangle {
                         Layout.topMargin: 2
                         icon: Glyphs.cast
                         text: card.groupingLine
-                        color: Theme.accent
+                        tint: Theme.accent
                     }
                 }
 

@@ -62,11 +62,14 @@ ColumnLayout {
         Layout.minimumHeight: 34
         spacing: Theme.gap
 
+        // The name is 200 px wide while there is room; in a narrow window it gives way before
+        // the address does, and the address keeps 120 px to show what is typed.
         StationField {
             id: nameField
             objectName: "new-name"
+            Layout.fillWidth: true
             Layout.preferredWidth: 200
-            Layout.minimumWidth: 200
+            Layout.minimumWidth: 100
             Layout.maximumWidth: 200
             placeholderText: "Name (optional)"
             font.pointSize: Theme.smallPoints
@@ -76,7 +79,8 @@ ColumnLayout {
             id: urlField
             objectName: "new-url"
             Layout.fillWidth: true
-            Layout.minimumWidth: 0
+            Layout.preferredWidth: 120
+            Layout.minimumWidth: 120
             placeholderText: "Enter a http or https address."
             font.pointSize: Theme.smallPoints
             Accessible.description: urlField.marked ? "Not an http or https address" : ""

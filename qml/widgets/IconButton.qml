@@ -6,8 +6,9 @@ import Corvale
 // `opacity` (the dimming) or `iconColor` with their own expressions and keep the transitions;
 // `pressed` and `hovered` tell them the pointer's state. It takes no focus of its own; where a
 // view moves the keyboard onto it (the players popup steps Tab through its buttons), a 2 px accent
-// ring shows it and Return or Space press it.
-Rectangle {
+// ring shows it and Return or Space press it. Assistive tools hear a disabled button as not
+// enabled (its ControlFace).
+ControlFace {
     id: root
 
     property url icon
@@ -28,19 +29,19 @@ Rectangle {
 
     signal clicked()
 
+    // The background.
+    property color color: !root.enabled ? "transparent"
+                        : root.active ? Theme.accentWash
+                        : root.pressed ? Theme.washStrong
+                        : root.hovered ? Theme.wash
+                        : "transparent"
+    property real radius: width / 2
+
     implicitWidth: size
     implicitHeight: size
     width: size
     height: size
-    radius: width / 2
-    color: !root.enabled ? "transparent"
-         : root.active ? Theme.accentWash
-         : root.pressed ? Theme.washStrong
-         : root.hovered ? Theme.wash
-         : "transparent"
     opacity: root.enabled ? 1 : 0.35
-    border.width: root.activeFocus ? 2 : 0
-    border.color: Theme.accent
 
     Behavior on color {
         ColorAnimation {
@@ -68,6 +69,15 @@ Rectangle {
             return;
         }
         event.accepted = false;
+    }
+
+    Rectangle {
+        objectName: "circle"
+        anchors.fill: parent
+        radius: root.radius
+        color: root.color
+        border.width: root.activeFocus ? 2 : 0
+        border.color: Theme.accent
     }
 
     Icon {

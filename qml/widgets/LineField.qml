@@ -23,6 +23,8 @@ TextField {
     bottomPadding: 6
     verticalAlignment: TextInput.AlignVCenter
     selectByMouse: true
+    // What is typed stays inside the field, however narrow.
+    clip: true
     cursorDelegate: Rectangle {
         objectName: "caret"
         width: 1

@@ -116,7 +116,6 @@ Rectangle {
         objectName: "touch"
         anchors.fill: parent
         hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         // A click acts once: see PressGate. Return and Space always act.
         onClicked: {
             if (PressGate.allows(root.askedAt))

@@ -23,6 +23,8 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/icons/glyphs.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/artwork_item.h
     ${PROJECT_SOURCE_DIR}/src/ui/artwork_item.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/control_face.h
+    ${PROJECT_SOURCE_DIR}/src/ui/control_face.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/row_frame.h
     ${PROJECT_SOURCE_DIR}/src/ui/row_frame.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/graphemes.h

@@ -17,13 +17,20 @@ private:
         QByteArray out; // the log's lines
     };
 
-    // Runs the program offscreen, or on a display of its own under Xvfb (`onDisplay`), with the
-    // variables in `extra` added to its environment.
-    static Run run(const QString &rootQml, bool onDisplay = false, const QList<std::pair<QString, QString>> &extra = {})
+    // `platform` is the windowing platform the program is given; `display` the X display, none
+    // when empty; `onDisplay` runs it on a display of its own under Xvfb. The variables in
+    // `extra` are added to its environment.
+    static Run run(const QString &rootQml, const QString &platform = QStringLiteral("offscreen"),
+                   const QString &display = {}, bool onDisplay = false,
+                   const QList<std::pair<QString, QString>> &extra = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), onDisplay ? QStringLiteral("xcb") : platform);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("XDG_DATA_HOME"), QDir::tempPath() + QStringLiteral("/corvale-startup-test"));
         for (const char *name : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "LIBGL_ALWAYS_SOFTWARE"})
             env.remove(QString::fromLatin1(name));
@@ -46,6 +53,14 @@ private:
         }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError(),
                 p.readAllStandardOutput()};
+    }
+
+    static int ourLines(const QByteArray &err)
+    {
+        int ours = 0;
+        for (const QByteArray &line : err.split('\n'))
+            ours += line.startsWith("corvale: ") ? 1 : 0;
+        return ours;
     }
 
     static bool canIsolate()
@@ -90,7 +105,7 @@ private slots:
                                                     {QStringLiteral("RUST_LOG"), QStringLiteral("warn")}};
         if (!rhiBackend.isEmpty())
             extra.append({QStringLiteral("QSG_RHI_BACKEND"), rhiBackend});
-        const Run r = run(QStringLiteral(FIXTURES_DIR "/tells_its_drawing.qml"), true, extra);
+        const Run r = run(QStringLiteral(FIXTURES_DIR "/tells_its_drawing.qml"), {}, {}, true, extra);
         QVERIFY2(r.out.contains(drawnWith), (r.out + r.err).constData());
         QCOMPARE(r.exitCode, 0);
     }
@@ -99,10 +114,24 @@ private slots:
     {
         const Run r = run(QStringLiteral(FIXTURES_DIR "/broken.qml"));
         QCOMPARE(r.exitCode, 1);
-        int ours = 0;
-        for (const QByteArray &line : r.err.split('\n'))
-            ours += line.startsWith("corvale: ") ? 1 : 0;
-        QVERIFY2(ours == 1, r.err.constData());
+        QVERIFY2(ourLines(r.err) == 1, r.err.constData());
+    }
+
+    // No usable display: Qt's own message after "corvale: ", and exit code 1, not an abort.
+    void exitsOneWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("no such platform") << QStringLiteral("nonexistent");
+        QTest::newRow("X11 without a display") << QStringLiteral("xcb");
+    }
+
+    void exitsOneWithoutADisplay()
+    {
+        QFETCH(QString, platform);
+        const Run r = run(QString(), platform);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(ourLines(r.err) == 1, r.err.constData());
+        QVERIFY2(r.err.contains("corvale: This application failed to start"), r.err.constData());
     }
 };
 

@@ -379,7 +379,7 @@ PopupTestCase {
         if (data.group) {
             const badge = findChild(card, "groupBadge");
             compare(badge.text, data.extra.groupingLine);
-            verify(Qt.colorEqual(badge.color, Theme.accent));
+            verify(Qt.colorEqual(badge.tint, Theme.accent));
         }
         if (data.forget)
             compare(TestSupport.accessible(findChild(card, "forget")).name, "Forget this player");
@@ -622,8 +622,10 @@ PopupTestCase {
         for (let n = 0; n < data.steps; ++n)
             keyClick(Qt.Key_Tab);
         const focused = popup.panel.Window.window.activeFocusItem;
-        compare(focused.border.width, 2, focusName(popup) + " shows its ring");
-        compare(focused.border.color, Theme.accent);
+        // A card draws its ring itself; a round button on its inner circle.
+        const ring = focused.border !== undefined ? focused : findChild(focused, "circle");
+        compare(ring.border.width, 2, focusName(popup) + " shows its ring");
+        compare(ring.border.color, Theme.accent);
         keyClick(data.key);
         compare(calls.map(c => c.name + "(" + c.args.join(",") + ")"), [data.call]);
         compare(popup.visible, !data.closes);

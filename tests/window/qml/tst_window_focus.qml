@@ -514,8 +514,10 @@ WindowTestCase {
         App.repeatMode = 1;
         verify(item("repeat").active);
         App.repeatMode = 7;
-        verify(!item("repeat").active);
+        verify(item("repeat").active);
         compare(item("repeat").label, "Repeat off");
+        App.repeatMode = 2;
+        verify(!item("repeat").active);
         App.repeatMode = 0;
         compare(item("repeat").label, "Repeat all");
         App.shuffleOn = true;
