@@ -7,9 +7,10 @@
 // second (what one frame of an empty window costs).
 // The goal: paused, no frame at all; playing, no more frames a second than the fill moves device
 // pixels a second, plus two (the clock's text changes once a second).
-// Usage: bench_window [seconds per figure, default 8] [--hide=objectName,...]
+// Usage: bench_window [seconds per figure, default 8] [--hide=objectName,...] [--grab=folder]
 // --hide measures only the playing home page, then the same with each named item hidden in turn:
-// what that item costs a frame. The backend is the one main() chooses (the software renderer
+// what that item costs a frame. --grab saves what each measured view shows, as a PNG in the
+// folder, to compare the backends' drawing. The backend is the one main() chooses (the software renderer
 // where there is no GPU); QSG_RHI_BACKEND=opengl (or QT_QUICK_BACKEND) picks Qt's own instead.
 #include "corvale/core/command.h"
 #include "corvale/store/store.h"
@@ -20,6 +21,7 @@
 #include "ui/app_setup.h"
 #include "ui/render_backend.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPalette>
@@ -28,6 +30,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -182,9 +185,12 @@ int main(int argc, char *argv[])
     // The backend main() chooses; the bare window below draws with it too.
     corvale::ui::selectRenderBackend();
     QStringList hide;
+    QString grabFolder;
     for (const QString &argument : QGuiApplication::arguments().mid(1)) {
         if (argument.startsWith(u"--hide="))
             hide = argument.mid(7).split(u',', Qt::SkipEmptyParts);
+        else if (argument.startsWith(u"--grab="))
+            grabFolder = argument.mid(7);
         else if (argument.toInt() > 0)
             measured = std::chrono::seconds(argument.toInt());
     }
@@ -295,6 +301,19 @@ int main(int argc, char *argv[])
     };
     // Waits out the fades and the glide that a change starts.
     const auto settle = [] { spin(1500ms); };
+    const auto grab = [&](const QString &what) {
+        if (grabFolder.isEmpty())
+            return;
+        QString name = what;
+        name.replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("-"));
+        const QString path = QDir(grabFolder).filePath(name + QStringLiteral(".png"));
+        if (!window->grabWindow().save(path))
+            std::fprintf(stderr, "bench_window: could not save %s\n", qPrintable(path));
+    };
+    const auto measureRow = [&](const QString &what) {
+        grab(what);
+        return measure(counter, fill, ratio);
+    };
 
     struct Row {
         QString what;
@@ -334,22 +353,22 @@ int main(int argc, char *argv[])
                 return QStringLiteral("%1, %2, %3:").arg(scheme, state, QLatin1String(where));
             };
             settle();
-            rows.append({name("home"), measure(counter, fill, ratio), playing});
+            rows.append({name("home"), measureRow(name("home")), playing});
             if (playing) {
                 face.setNowPlayingOpen(true);
                 settle();
-                rows.append({name("now playing"), measure(counter, fill, ratio), playing});
+                rows.append({name("now playing"), measureRow(name("now playing")), playing});
                 face.setNowPlayingOpen(false);
             }
             if (!openPopup())
                 return 1;
             settle();
-            rows.append({name("players popup"), measure(counter, fill, ratio), playing});
+            rows.append({name("players popup"), measureRow(name("players popup")), playing});
             closePopup();
             if (!focusStations())
                 return 1;
             settle();
-            rows.append({name("stations field focused"), measure(counter, fill, ratio), playing});
+            rows.append({name("stations field focused"), measureRow(name("stations field focused")), playing});
             leaveStations();
         }
     }

@@ -3,6 +3,7 @@
 #include "log/log.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -31,13 +32,16 @@ RenderBackend chooseRenderBackend(const RenderFacts &facts)
 RenderFacts systemRenderFacts()
 {
     RenderFacts facts;
-    facts.chosenByUser =
-        !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND");
+    // QMLSCENE_DEVICE is the older name Qt still reads for QT_QUICK_BACKEND.
+    facts.chosenByUser = !qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")
+        || !qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND");
     facts.softwareOpenGl = isTrue(qgetenv("LIBGL_ALWAYS_SOFTWARE"));
 #if defined(Q_OS_LINUX)
-    // Every GPU driver, the display-less ones included, shows as a card or render node here.
+    // A GPU driver shows as a card or render node under /dev/dri; NVIDIA's own driver without
+    // its kernel mode setting part shows only its control node, and WSL's GPU only /dev/dxg.
     const QDir devices(QStringLiteral("/dev/dri"));
-    facts.gpuDevice = !devices.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty();
+    facts.gpuDevice = !devices.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System).isEmpty()
+        || QFileInfo::exists(QStringLiteral("/dev/nvidiactl")) || QFileInfo::exists(QStringLiteral("/dev/dxg"));
 #endif
     return facts;
 }

@@ -17,11 +17,13 @@ enum class RenderBackend {
 
 // What the choice rests on.
 struct RenderFacts {
-    // The user picked a backend through Qt's own variables (QT_QUICK_BACKEND, QSG_RHI_BACKEND).
+    // The user picked a backend through Qt's own variables (QT_QUICK_BACKEND or its older name
+    // QMLSCENE_DEVICE, QSG_RHI_BACKEND).
     bool chosenByUser = false;
     // Mesa is told to draw OpenGL with its software rasteriser (LIBGL_ALWAYS_SOFTWARE).
     bool softwareOpenGl = false;
-    // The machine has a GPU device to draw with (on Linux, a node under /dev/dri); true where
+    // The machine has a GPU device to draw with (on Linux, a node under /dev/dri, NVIDIA's
+    // control node or WSL's GPU); true where
     // that cannot be told cheaply.
     bool gpuDevice = true;
 };

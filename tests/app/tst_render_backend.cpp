@@ -38,21 +38,29 @@ private slots:
     void facts_data()
     {
         QTest::addColumn<QByteArray>("quickBackend");
+        QTest::addColumn<QByteArray>("olderQuickBackend");
         QTest::addColumn<QByteArray>("rhiBackend");
         QTest::addColumn<QByteArray>("mesaSoftware");
         QTest::addColumn<bool>("chosenByUser");
         QTest::addColumn<bool>("softwareOpenGl");
-        QTest::newRow("none set") << QByteArray() << QByteArray() << QByteArray() << false << false;
-        QTest::newRow("a Qt Quick backend") << QByteArray("software") << QByteArray() << QByteArray() << true << false;
-        QTest::newRow("an RHI backend") << QByteArray() << QByteArray("opengl") << QByteArray() << true << false;
-        QTest::newRow("Mesa: 1") << QByteArray() << QByteArray() << QByteArray("1") << false << true;
-        QTest::newRow("Mesa: true") << QByteArray() << QByteArray() << QByteArray(" True") << false << true;
-        QTest::newRow("Mesa: 0") << QByteArray() << QByteArray() << QByteArray("0") << false << false;
-        QTest::newRow("Mesa: false") << QByteArray() << QByteArray() << QByteArray("false") << false << false;
+        QTest::newRow("none set") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << false << false;
+        QTest::newRow("a Qt Quick backend")
+            << QByteArray("software") << QByteArray() << QByteArray() << QByteArray() << true << false;
+        QTest::newRow("the older Qt Quick variable")
+            << QByteArray() << QByteArray("software") << QByteArray() << QByteArray() << true << false;
+        QTest::newRow("an RHI backend") << QByteArray() << QByteArray() << QByteArray("opengl") << QByteArray() << true
+                                        << false;
+        QTest::newRow("Mesa: 1") << QByteArray() << QByteArray() << QByteArray() << QByteArray("1") << false << true;
+        QTest::newRow("Mesa: true") << QByteArray() << QByteArray() << QByteArray() << QByteArray(" True") << false
+                                    << true;
+        QTest::newRow("Mesa: 0") << QByteArray() << QByteArray() << QByteArray() << QByteArray("0") << false << false;
+        QTest::newRow("Mesa: false") << QByteArray() << QByteArray() << QByteArray() << QByteArray("false") << false
+                                     << false;
     }
     void facts()
     {
         QFETCH(QByteArray, quickBackend);
+        QFETCH(QByteArray, olderQuickBackend);
         QFETCH(QByteArray, rhiBackend);
         QFETCH(QByteArray, mesaSoftware);
         QFETCH(bool, chosenByUser);
@@ -64,6 +72,7 @@ private slots:
                 qputenv(name, value);
         };
         set("QT_QUICK_BACKEND", quickBackend);
+        set("QMLSCENE_DEVICE", olderQuickBackend);
         set("QSG_RHI_BACKEND", rhiBackend);
         set("LIBGL_ALWAYS_SOFTWARE", mesaSoftware);
         const RenderFacts facts = corvale::ui::systemRenderFacts();
