@@ -11,6 +11,7 @@
 #include "corvale/window/app_window.h"
 #include "fakeplayer/fakeplayer.h"
 #include "log/log.h"
+#include "support/loopback_setup.h"
 #include "ui/app_setup.h"
 #include "ui/render_backend.h"
 
@@ -121,12 +122,7 @@ int runProgram(int argc, char *argv[], const QString &folder)
     corvale::registerCommandMetaTypes();
     corvale::ui::selectRenderBackend();
     corvale::StoredFiles files(folder);
-    corvale::ui::AppSetup setup;
-    setup.files = &files;
-    setup.discovery = false;
-    setup.adjust = [](corvale::RootOptions &options) {
-        options.onLocalNetwork = [](const corvale::PlayerAddress &) { return true; };
-    };
+    const corvale::ui::AppSetup setup = bench::loopbackSetup(files);
     corvale::ui::AppRun run;
     QString error;
     if (!run.start(setup, &error)) {

@@ -17,6 +17,7 @@
 #include "corvale/window/app_window.h"
 #include "e2e/harness.h"
 #include "log/log.h"
+#include "support/loopback_setup.h"
 #include "support/scene_graph.h"
 #include "ui/app_setup.h"
 #include "ui/render_backend.h"
@@ -215,13 +216,7 @@ int main(int argc, char *argv[])
     // Stored files of the bench's own, as a user's program has them.
     const QTemporaryDir folder;
     corvale::StoredFiles files(folder.path());
-    corvale::ui::AppSetup setup;
-    setup.files = &files;
-    // The player is on loopback; no discovery broadcast may leave this machine.
-    setup.discovery = false;
-    setup.adjust = [](corvale::RootOptions &options) {
-        options.onLocalNetwork = [](const corvale::PlayerAddress &) { return true; };
-    };
+    const corvale::ui::AppSetup setup = bench::loopbackSetup(files);
     corvale::ui::AppRun run;
     QString error;
     if (!run.start(setup, &error)) {
