@@ -993,10 +993,11 @@ void TestCorePages::helpAndDetailsRows()
     QVERIFY(!core.state().navChoice.empty());
     core.started.clear();
 
-    // Help clears the navigation mark; its rows are the help entries, and nothing past them.
+    // Help keeps the browse screens' mark for their return (the column shows it only with
+    // them); its rows are the help entries, and nothing past them.
     core.serve(Command::OpenHelp{});
     QVERIFY(core.state().page.is<PageKind::Help>());
-    QVERIFY(core.state().navChoice.empty());
+    QVERIFY(!core.state().navChoice.empty());
     core.serve(Command::PressSettingRow{2});
     core.serve(Command::PressSettingRow{5});
     QCOMPARE(core.started, QStringList{"checkUpgrade 2"});
