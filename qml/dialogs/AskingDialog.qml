@@ -108,6 +108,10 @@ Modal {
                 boundsBehavior: Flickable.StopAtBounds
                 spacing: Theme.gap
                 model: root.lines
+                // The answers take the keyboard by the focus rule alone: no current line takes it
+                // from them, and the frame's keys stay the frame's.
+                currentIndex: -1
+                keyNavigationEnabled: false
 
                 ScrollBar.vertical: ScrollBar {
                     objectName: "answersBar"

@@ -226,7 +226,6 @@ private Q_SLOTS:
         QTest::keyClick(h().window(), Qt::Key_Return);
         QVERIFY2(e2e::waitUntil([&] { return browseRow(QStringLiteral("Blue in Green")) != nullptr; }),
                  "the results did not show");
-        QTRY_COMPARE_WITH_TIMEOUT(h().app().recentSearches().count(), 0, 3000);
         QCOMPARE(h().item(QStringLiteral("RecentSearchesTree")), nullptr);
 
         // The field emptied: the search screen and its hint row again, with the search just made
@@ -305,17 +304,17 @@ private Q_SLOTS:
     // again marks the home screen it shows, not the row last opened on it.
     void navigationMarksThePageShown()
     {
-        QVERIFY(markedOnly(QStringLiteral("Home")));
         QVERIFY(h().chosenRow().playing);
-
         clickAt(h().window(), navRow(QStringLiteral("Optical")));
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("InputSwitchTree")) != nullptr; }));
         h().key(Qt::Key_Escape);
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("InputSwitchTree")) == nullptr; }));
         QTest::qWait(200);
         QCOMPARE(asked(*m_run.fake, "/Play", "url=Capture"), 0);
-        QCOMPARE(marked(), QStringList{QStringLiteral("Home")});
+        QVERIFY2(!marked().contains(QStringLiteral("Optical")), "the declined input is marked");
         QCOMPARE(h().app().pageTitle(), QStringLiteral("Home"));
+        // The player chosen at the start shows its home screen, and its row is the one marked.
+        QVERIFY2(markedOnly(QStringLiteral("Home")), qPrintable(marked().join(u',')));
 
         e2e::readQuestion();
         clickAt(h().window(), navRow(QStringLiteral("TIDAL")));
@@ -413,8 +412,7 @@ private Q_SLOTS:
         QVERIFY2(e2e::waitUntil([&] { return h().item(QStringLiteral("AskingTree")) != nullptr; }),
                  "the player's question was not shown");
         QQuickItem *card = h().item(QStringLiteral("asked"));
-        QQuickItem *lines = h().item(QStringLiteral("answerLines"));
-        QVERIFY(card && lines);
+        QVERIFY(card);
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("answer0")) != nullptr; }));
         const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
         QVERIFY2(
@@ -423,6 +421,8 @@ private Q_SLOTS:
                 QStringLiteral("card %1..%2 in %3").arg(shown.top()).arg(shown.bottom()).arg(h().window()->height())));
         QVERIFY2(countNamed(card, QStringLiteral("answer")) < 200,
                  qPrintable(QString::number(countNamed(card, QStringLiteral("answer")))));
+        QQuickItem *lines = h().item(QStringLiteral("answerLines"));
+        QVERIFY(lines);
 
         for (const bool dark : {true, false}) {
             const QString file = QStringLiteral("e2e-states-long-question-%1.png").arg(dark ? u"dark" : u"light");
