@@ -10,6 +10,7 @@
 #include <QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
@@ -18,6 +19,23 @@ namespace {
 void fail(const QString &text)
 {
     std::fprintf(stderr, "corvale: %s\n", qPrintable(text));
+}
+
+// Qt ends the program with an abort when it finds no display to open the window on (or no
+// platform plugin at all). By then the log has printed Qt's message after "corvale: "; the program
+// ends as on any other failure to make its window.
+QtMessageHandler logHandler = nullptr;
+
+void platformMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (logHandler)
+        logHandler(type, context, message);
+    else if (type == QtFatalMsg)
+        fail(message);
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
 }
 
 // A test aid: lets the start-up tests point the program at another root component.
@@ -35,7 +53,9 @@ int main(int argc, char *argv[])
     corvale::log::initFromEnvironment();
 
     // The platform picks its own rendering backend; Qt reports no failure of that choice to us.
+    logHandler = qInstallMessageHandler(platformMessage);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(logHandler);
     QGuiApplication::setApplicationName(QStringLiteral("corvale"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("corvale.app"));
     QGuiApplication::setDesktopFileName(QStringLiteral("app.corvale.Corvale"));

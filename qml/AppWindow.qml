@@ -21,8 +21,10 @@ Window {
     color: Theme.canvas
     width: 1440
     height: 860
-    minimumWidth: 268 + 360 + queueWidth
-    minimumHeight: 88 + 320
+    // Never smaller than the columns need: the navigation column, the main area's header and the
+    // pages shown, the queue column as it slides, and the transport bar's three groups.
+    minimumWidth: Math.ceil(frameColumn.Layout.minimumWidth)
+    minimumHeight: Math.ceil(frameColumn.Layout.minimumHeight)
     visible: true
 
     // ---- State the window keeps for itself -------------------------------------------------
@@ -31,8 +33,7 @@ Window {
     // The same, riding out the blink of a republished page (its flag cleared and set again): the
     // focus rule must not take the keyboard from a field of a page that stays.
     readonly property bool browsingSteadily: !settingsFlag.held && !stationsFlag.held
-    readonly property bool modalOpen: App.menuOpen || App.askingOpen || App.switchInputName !== ""
-                                      || App.firmwarePlayerName !== "" || App.offerPlayerName !== ""
+    readonly property bool modalOpen: modalNow()
     // How many of the menu, the question and the three confirmations are up at once.
     readonly property int dialogCount: (App.menuOpen ? 1 : 0) + (App.askingOpen ? 1 : 0) + (App.switchInputName !== "" ? 1 : 0)
                                        + (App.firmwarePlayerName !== "" ? 1 : 0) + (App.offerPlayerName !== "" ? 1 : 0)
@@ -40,13 +41,14 @@ Window {
     readonly property bool hasSelectedPlayer: App.playerRows.count > 0 && App.selectedPlayer >= 0
                                               && App.selectedPlayer < App.playerRows.count
     // The chosen player's row, or the empty row (texts empty, numbers 0, flags false).
-    readonly property var currentPlayer: {
-        App.playerRows.revision; // re-read the row whenever the model changes
-        return App.playerRows.get(hasSelectedPlayer ? App.selectedPlayer : -1);
-    }
+    readonly property var currentPlayer: rowOf(App.playerRows, hasSelectedPlayer ? App.selectedPlayer : -1,
+                                               App.playerRows.revision)
     readonly property bool transportReady: hasSelectedPlayer && currentPlayer.freshStatus
-    readonly property bool searchShown: browsing && App.canSearch && !App.nowPlayingOpen && !App.customiseOpen
-    readonly property bool searchKeepsFocus: searchShown && !modalOpen
+    readonly property bool searchShown: searchShownNow()
+    readonly property bool searchKeepsFocus: searchKeepsFocusNow()
+    // Something above the window holds the keyboard for now: a menu, a dialog or the players
+    // popup. The fields that had it (search, the queue's name) take it back once it goes.
+    readonly property bool keyboardAway: modalOpen || playersPopup.visible
     // Changes whenever the main area's arrangement changes; the focus rule watches it.
     readonly property string layoutState: App.pageTitle + "/" + String(App.jumpLetters.count)
                                           + "/" + (browsingSteadily ? "browse" : "aside")
@@ -99,10 +101,31 @@ Window {
 
     // ---- Focus rule, toast timer, change handlers -------------------------------------------
 
+    // The window's state read afresh from the published values. The focus rules run in change
+    // handlers, and a handler may run before the same change has reached every binding: one that
+    // read `searchKeepsFocus` there could take the keyboard from a search field that is to keep it.
+    function modalNow(): bool {
+        return App.menuOpen || App.askingOpen || App.switchInputName !== "" || App.firmwarePlayerName !== ""
+            || App.offerPlayerName !== "";
+    }
+    function searchShownNow(): bool {
+        return !App.settingsOpen && !App.stationsOpen && App.canSearch && !App.nowPlayingOpen && !App.customiseOpen;
+    }
+    function searchKeepsFocusNow(): bool {
+        return searchShownNow() && !modalNow();
+    }
+
+    // A model's row as a plain map. The model's revision is an argument so that a binding calling
+    // this reads it and is evaluated again on every change of the model: a bare statement that
+    // only reads the revision is dropped by the QML compiler, and with it the dependency.
+    function rowOf(model: RowModel, row: int, revision: int): var {
+        return model.get(row);
+    }
+
     // Hands the keyboard back to the window-wide key scope unless a modal panel or the queue's
     // name field holds it.
     function refocusMainScope() {
-        if (modalOpen || queueFocusHeld)
+        if (modalNow() || queueFocusHeld)
             return;
         keys.forceActiveFocus(Qt.OtherFocusReason);
     }
@@ -112,7 +135,7 @@ Window {
     // and gives Escape to the next dialog in the window's order.
     property int dialogsBefore: 0
     onDialogCountChanged: {
-        if (dialogCount < dialogsBefore && modalOpen)
+        if (dialogCount < dialogsBefore && modalNow())
             keys.forceActiveFocus(Qt.OtherFocusReason);
         dialogsBefore = dialogCount;
     }
@@ -137,6 +160,23 @@ Window {
             queueFocusHeld = false;
         }
         queueOpen = !queueOpen;
+    }
+
+    // A field or button that is hidden, or destroyed with its page, its dialog or its list row,
+    // leaves the keyboard with whatever encloses it: a loader, a list, the window itself. None of
+    // those handles a key, so Escape, Space and the arrows would do nothing until the next click.
+    // The keyboard goes back at once: inside the players popup to its own field, elsewhere to the
+    // window's key scope. An inactive window is left alone: it gives the keyboard back itself.
+    function keyboardStranded(item) {
+        return item === null || item === root.contentItem || item instanceof Loader || item instanceof Flickable;
+    }
+    onActiveFocusItemChanged: {
+        if (!root.active || !keyboardStranded(root.activeFocusItem))
+            return;
+        if (playersPopup.visible && playersPopup.panel && holdsKeyboard(playersPopup.contentItem))
+            playersPopup.panel.takeKeyboard();
+        else
+            keys.forceActiveFocus(Qt.OtherFocusReason);
     }
 
     function holdsKeyboard(item) {
@@ -174,8 +214,8 @@ Window {
     }
 
     onToastShowingChanged: updateToastTimer()
-    onLayoutStateChanged: if (!searchKeepsFocus) refocusMainScope()
-    onPageWatchChanged: if (!modalOpen && !App.stationsTyping && !App.settingsTyping && !searchKeepsFocus) refocusMainScope()
+    onLayoutStateChanged: if (!searchKeepsFocusNow()) refocusMainScope()
+    onPageWatchChanged: if (!modalNow() && !App.stationsTyping && !App.settingsTyping && !searchKeepsFocusNow()) refocusMainScope()
     onUpgradeLineChanged: if (upgradeLine !== "") heldUpgradeLine = upgradeLine
 
     Connections {
@@ -195,6 +235,30 @@ Window {
         }
     }
 
+    // A window manager keeps the window at least at its minimum; where none does, or while the
+    // minimum grows under a window at the old one (the queue opening, a wider page), the window
+    // widens itself. Once for each size it is given: a manager that insists on a smaller one (a
+    // tiling manager) is not fought.
+    property real refusedWidth: -1
+    property real refusedHeight: -1
+    function keepMinimumSize() {
+        if (width >= minimumWidth && height >= minimumHeight) {
+            refusedWidth = -1;
+            refusedHeight = -1;
+            return;
+        }
+        if (width === refusedWidth && height === refusedHeight)
+            return;
+        refusedWidth = width;
+        refusedHeight = height;
+        width = Math.max(width, minimumWidth);
+        height = Math.max(height, minimumHeight);
+    }
+    onMinimumWidthChanged: keepMinimumSize()
+    onMinimumHeightChanged: keepMinimumSize()
+    onWidthChanged: keepMinimumSize()
+    onHeightChanged: keepMinimumSize()
+
     Component.onCompleted: {
         // Texts published before the window existed are shown like later ones.
         if (App.nowPlayingTitle !== "")
@@ -204,7 +268,7 @@ Window {
         if (upgradeLine !== "")
             heldUpgradeLine = upgradeLine;
         searchFocusTaken = false;
-        if (!searchKeepsFocus)
+        if (!searchKeepsFocusNow())
             refocusMainScope();
         updateToastTimer();
     }
@@ -220,9 +284,23 @@ Window {
     // ---- Frame ------------------------------------------------------------------------------
 
     ColumnLayout {
+        id: frameColumn
         objectName: "frameColumn"
         anchors.fill: parent
         spacing: 0
+
+        // A page's button, day picker or time field with the keyboard takes the keys it knows;
+        // the others (Escape, Left, Space on a day picker's neighbour...) are the window's, as if
+        // its key scope had them. A text field keeps them all: an arrow at the end of its text
+        // must not go back a page.
+        Keys.onPressed: event => {
+            const from = root.activeFocusItem;
+            if (from === null || root.holdsKeyboard(keys) || from instanceof TextInput || from instanceof TextEdit) {
+                event.accepted = false;
+                return;
+            }
+            event.accepted = keys.handleKey(event.key, event.text, event.modifiers);
+        }
 
         WindowKeys {
             id: keys
@@ -263,7 +341,9 @@ Window {
                 objectName: "mainArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.minimumWidth: 360
+                // The header's and the shown pages' own minimums.
+                Layout.minimumWidth: pageColumn.Layout.minimumWidth
+                Layout.minimumHeight: pageColumn.Layout.minimumHeight + Theme.inset
                 clip: true
 
                 ColumnLayout {
@@ -272,6 +352,10 @@ Window {
                     anchors.fill: parent
                     anchors.topMargin: Theme.inset
                     spacing: 0
+                    // Once the now-playing view or the customise panel covers the page, Tab no
+                    // longer reaches the page's controls beneath it, where no one could see
+                    // their focus.
+                    enabled: !fade.covering && !customiseFade.covering
 
                     // Whether one of the slots that take the free height is present.
                     readonly property bool pageFilled: browseList.active || noPlayers.active || mainEmpty.active
@@ -285,6 +369,7 @@ Window {
                         Layout.bottomMargin: Theme.inset
                         canGoBack: App.canGoBack
                         title: App.pageTitle
+                        busy: App.loading
                         showsServiceSwitch: root.browsing && App.serviceRows.count > 0
                         serviceSwitch: ServiceSwitch {
                             name: App.serviceName
@@ -302,7 +387,7 @@ Window {
                         sourceComponent: SearchRow {
                             text: root.searchText // qmllint disable unqualified
                             prompt: App.searchPrompt
-                            modalOpen: root.modalOpen // qmllint disable unqualified
+                            modalOpen: root.keyboardAway // qmllint disable unqualified
                             focusSerial: root.searchFocusSerial // qmllint disable unqualified
                             focusTaken: root.searchFocusTaken // qmllint disable unqualified
                             onEdited: text => {
@@ -348,6 +433,7 @@ Window {
                         Layout.fillWidth: true
                         Layout.fillHeight: active
                         Layout.minimumHeight: active ? 50 : 0
+                        Layout.minimumWidth: (item as BrowseList)?.Layout.minimumWidth ?? 0
                         active: App.playerRows.count > 0 && root.browsing && App.emptyTitle === ""
                         visible: active
                         sourceComponent: BrowseList {
@@ -375,6 +461,8 @@ Window {
                         id: noPlayers
                         Layout.fillWidth: true
                         Layout.fillHeight: active
+                        // As high as its pictogram, title and body at the width it is given.
+                        Layout.minimumHeight: (item as NoPlayersState)?.implicitHeight ?? 0
                         active: App.playerRows.count === 0
                         visible: active
                         sourceComponent: NoPlayersState {
@@ -385,6 +473,7 @@ Window {
                         id: mainEmpty
                         Layout.fillWidth: true
                         Layout.fillHeight: active
+                        Layout.minimumHeight: (item as EmptyState)?.implicitHeight ?? 0
                         active: App.playerRows.count > 0 && root.browsing && App.emptyTitle !== ""
                         visible: active
                         sourceComponent: EmptyState {
@@ -392,6 +481,7 @@ Window {
                             icon: App.emptyIcon
                             title: App.emptyTitle
                             body: App.emptyText
+                            busy: App.loading
                         }
                     }
                     Loader {
@@ -418,6 +508,8 @@ Window {
                         id: stationsPage
                         Layout.fillWidth: true
                         Layout.fillHeight: active
+                        Layout.minimumWidth: (item as StationsPage)?.Layout.minimumWidth ?? 0
+                        Layout.minimumHeight: (item as StationsPage)?.Layout.minimumHeight ?? 0
                         active: root.stationsShown
                         visible: active
                         sourceComponent: StationsPage {
@@ -426,6 +518,7 @@ Window {
                             rows: App.stationRows
                             editing: App.stationsEditing
                             onAddStation: (name, address) => App.addStation(name, address)
+                            onLeaveRequested: keys.forceActiveFocus(Qt.OtherFocusReason) // qmllint disable unqualified
                             onTypingMarked: typing => App.stationsTyping = typing
                             onEditStations: App.editStations()
                             onPlayStation: row => App.playStation(row)
@@ -458,6 +551,7 @@ Window {
                             onPressSetting: rowId => App.pressSetting(rowId)
                             onToggleSetting: rowId => App.toggleSetting(rowId)
                             onSlideSetting: (rowId, value) => App.slideSetting(rowId, value)
+                            onSlideSettingRange: (rowId, low, high) => App.slideSettingRange(rowId, low, high)
                             onChooseSettingOption: (rowId, option) => App.chooseSettingOption(rowId, option)
                             onEditSettingText: (rowId, text) => App.editSettingText(rowId, text)
                             onEnterSettingText: (rowId, text) => App.enterSettingText(rowId, text)
@@ -555,7 +649,7 @@ Window {
                     height: parent.height
                     active: root.queueOpen
                     sourceComponent: QueuePane {
-                        modalOpen: root.modalOpen // qmllint disable unqualified
+                        modalOpen: root.keyboardAway // qmllint disable unqualified
                         focusHeld: root.queueFocusHeld // qmllint disable unqualified
                         onFocusMarked: held => root.queueFocusHeld = held // qmllint disable unqualified
                         onLeaveRequested: keys.forceActiveFocus(Qt.OtherFocusReason) // qmllint disable unqualified
@@ -629,7 +723,8 @@ Window {
         onGroupAll: App.groupAll()
         onPauseAll: App.pauseAll()
         onAddPlayer: text => App.addPlayer(text)
-        onClosed: root.refocusMainScope()
+        // The search field takes the keyboard back by itself when it had it before.
+        onClosed: if (!root.searchKeepsFocusNow() || !root.searchFocusTaken) root.refocusMainScope()
     }
 
     // ---- Overlays ---------------------------------------------------------------------------

@@ -43,6 +43,8 @@ QtObject {
     readonly property color card: dark ? "#14171C" : "#FFFFFF"
     readonly property color ink: dark ? "#EEF1F5" : "#12161C"
     readonly property color lineStrong: dark ? "#2B313A" : "#D2D9E2"
+    // The edge of a field whose text was refused and waits to be mended.
+    readonly property color alert: dark ? "#F87171" : "#B91C1C"
 
     // Durations in milliseconds: button and knob transitions, overlay and picture fades, the
     // slow fades of the frame and the now-playing page.

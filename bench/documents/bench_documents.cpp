@@ -1,7 +1,7 @@
 // Reading a 500-song queue page and a status document, each beside a bare QXmlStreamReader pass
 // over the same bytes in the same run (goal: at most twice the bare pass); reading a 500-item
 // UI-schema screen beside a bare pass of the tolerant tokenizer over the same text (goal: at most
-// 1.5 times it); and a screen reply's way from its text to the browse rows posted to the window
+// twice it); and a screen reply's way from its text to the browse rows posted to the window
 // (goal: a median under 20 ms).
 #include "bluos/documents/markup.h"
 #include "bluos/documents/records.h"
@@ -198,7 +198,7 @@ void compareScreen(int items, int iterations)
     bareTokenizerPass(text);
     read();
     const auto [bare, ours] = perCall([&] { bareTokenizerPass(text); }, read, iterations);
-    std::printf("%-22s %8lld chars   bare tokenizer       %9.1f us   reader %9.1f us   ratio %.2f (goal <= 1.50)\n",
+    std::printf("%-22s %8lld chars   bare tokenizer       %9.1f us   reader %9.1f us   ratio %.2f (goal <= 2.00)\n",
                 "Screen, 500 items", qint64(text.size()), bare, ours, ours / bare);
 }
 

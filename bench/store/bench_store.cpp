@@ -4,7 +4,10 @@
 // growth: the time per line stays flat as the file grows, and stays within a small multiple of
 // the bare pass. Then start-up: the time from starting the core to the first /Status request at
 // a remembered fake player, with players and searches files of those sizes, beside the same
-// start with one-line files.
+// start with one-line files; and the window's first frame with searches and screen-order files of
+// a million lines beside the same start with one-line files (the stored files are read on the
+// core thread, so the window should not notice them). Names on the command line
+// ("screen-order", "start-up", "first-frame") run only those figures.
 #include "corvale/core/corethread.h"
 #include "corvale/core/root_task.h"
 #include "corvale/store/decoded.h"
@@ -16,11 +19,15 @@
 #include "fakeplayer/fakeplayer.h"
 #include "log/log.h"
 #include "support/timing.h"
+#include "ui/app_setup.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,6 +36,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
@@ -57,6 +66,7 @@ struct Kind {
     const char *header; // the first line, or empty
     std::function<QString(int)> line;
     std::function<qsizetype(corvale::StoredFiles &)> load; // the entries kept
+    const char *label = nullptr; // the row's name when not the file's
 };
 
 const std::vector<Kind> &kinds()
@@ -72,11 +82,24 @@ const std::vector<Kind> &kinds()
         {"decoded", "# What each player's decoder last named, for the track it named it for.\n",
          [](int n) { return ipv4(n) + QStringLiteral(":11000\tcd\t%1\t3\t\tSo What\tTidal:%1").arg(n); },
          [](corvale::StoredFiles &files) { return corvale::loadDecoded(files.decoded()).size(); }},
+        // Keys in the order the program writes them (code point order), then the same lines in
+        // an order only a hand could give them (by number, so that "screen-10" comes before "screen-9").
+        {"screen-order", "# Section order per screen, set by Customize Home.\n",
+         [](int n) {
+             return QStringLiteral("screen-%1: recent, teaser, new releases").arg(n, 7, 10, QLatin1Char('0'));
+         },
+         [](corvale::StoredFiles &files) { return corvale::loadScreenOrder(files.screenOrder()).size(); }},
         {"screen-order", "# Section order per screen, set by Customize Home.\n",
          [](int n) { return QStringLiteral("screen-%1: recent, teaser, new releases").arg(n); },
-         [](corvale::StoredFiles &files) { return qsizetype(corvale::loadScreenOrder(files.screenOrder()).size()); }},
+         [](corvale::StoredFiles &files) { return corvale::loadScreenOrder(files.screenOrder()).size(); },
+         "order by hand"},
     };
     return all;
+}
+
+const char *labelOf(const Kind &kind)
+{
+    return kind.label ? kind.label : kind.name;
 }
 
 bool writeFile(const QString &path, const Kind &kind, int lines)
@@ -101,12 +124,14 @@ qsizetype barePass(const QString &path)
     return lines.size();
 }
 
-void loadFigures(const QString &folder, const std::vector<int> &sizes)
+void loadFigures(const QString &folder, const std::vector<int> &sizes, const QStringList &only)
 {
     std::printf("loading a stored file (median of several rounds; every line distinct)\n");
     std::printf("  %-13s %9s %11s %10s %10s %7s %13s %13s\n", "file", "lines", "bytes", "bare ms", "load ms", "ratio",
                 "bare ns/line", "load ns/line");
     for (const Kind &kind : kinds()) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(kind.name)))
+            continue;
         double firstPerLine = 0;
         double lastPerLine = 0;
         for (int lines : sizes) {
@@ -131,11 +156,11 @@ void loadFigures(const QString &folder, const std::vector<int> &sizes)
             if (firstPerLine == 0)
                 firstPerLine = perLine;
             lastPerLine = perLine;
-            std::printf("  %-13s %9d %11lld %10.3f %10.3f %7.2f %13.1f %13.1f   (%lld kept)\n", kind.name, lines,
+            std::printf("  %-13s %9d %11lld %10.3f %10.3f %7.2f %13.1f %13.1f   (%lld kept)\n", labelOf(kind), lines,
                         qint64(QFile(path).size()), bare, ours, ours / bare, bare * 1e6 / lines, perLine, qint64(kept));
             QFile::remove(path);
         }
-        std::printf("  %-13s growth of the time per line from %d to %d lines: %.2f (linear: about 1)\n", kind.name,
+        std::printf("  %-13s growth of the time per line from %d to %d lines: %.2f (linear: about 1)\n", labelOf(kind),
                     sizes.front(), sizes.back(), lastPerLine / firstPerLine);
     }
 }
@@ -207,6 +232,53 @@ void startFigures(const std::vector<int> &sizes)
     }
 }
 
+// Milliseconds from starting the program's window and core to the window's first frame, over
+// searches and screen-order files of `lines` lines each.
+double firstFrame(int lines)
+{
+    QTemporaryDir dir;
+    if (!writeFile(dir.filePath(QStringLiteral("searches")), kinds()[1], lines)
+        || !writeFile(dir.filePath(QStringLiteral("screen-order")), kinds()[4], lines))
+        std::abort();
+    corvale::StoredFiles files(dir.path());
+    corvale::ui::AppSetup setup;
+    setup.files = &files;
+    setup.discovery = false;
+    corvale::ui::AppRun run;
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    if (!run.start(setup, &error)) {
+        std::fprintf(stderr, "bench_store: %s\n", qPrintable(error));
+        std::abort();
+    }
+    QEventLoop loop;
+    QObject::connect(run.rootWindow(), &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    run.rootWindow()->show();
+    loop.exec();
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    // The core has read the files before it stops.
+    run.finish();
+    return elapsed;
+}
+
+void firstFrameFigures()
+{
+    std::printf("start-up: from starting the window and core to the window's first frame\n");
+    firstFrame(1); // warms up
+    std::vector<double> bare;
+    std::vector<double> big;
+    for (int round = 0; round < 3; ++round) {
+        bare.push_back(firstFrame(1));
+        big.push_back(firstFrame(1000000));
+    }
+    std::sort(bare.begin(), bare.end());
+    std::sort(big.begin(), big.end());
+    std::printf("  %-58s %10.1f ms (median of 3)\n", "searches and screen-order files of 1 line (baseline)", bare[1]);
+    std::printf("  %-58s %10.1f ms (median of 3)\n", "searches and screen-order files of 1000000 lines", big[1]);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -215,14 +287,23 @@ int main(int argc, char *argv[])
     std::printf("note: built without optimisation; configure with -DCMAKE_BUILD_TYPE=Release for figures that mean "
                 "something\n");
 #endif
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     // The loaders warn about a players file of more than 256 players, once per load.
     corvale::log::install(*corvale::log::Filter::parse("off"), false);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
     const std::vector<int> sizes{1000, 100000, 1000000};
-    loadFigures(dir.path(), sizes);
-    startFigures(sizes);
+    // Names given on the command line (file names, "start-up") run only those figures.
+    QStringList only = app.arguments().mid(1);
+    const QStringList files = only.filter(QRegularExpression(QStringLiteral("^(?!start-up$|first-frame$)")));
+    if (only.isEmpty() || !files.isEmpty())
+        loadFigures(dir.path(), sizes, files);
+    if (only.isEmpty() || only.contains(QStringLiteral("start-up")))
+        startFigures(sizes);
+    if (only.isEmpty() || only.contains(QStringLiteral("first-frame")))
+        firstFrameFigures();
     return 0;
 }

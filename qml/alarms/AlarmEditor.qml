@@ -25,11 +25,12 @@ Panel {
     signal stopEdited(int hour, int minute)
     signal dayToggled(int day)
 
-    // One role of every row of a model, as the plain array the day picker takes.
-    function column(model: RowModel, role: string): var {
+    // One role of every row of a model, as the plain array the day picker takes. The model's
+    // revision is an argument so that the binding calling this reads it and is evaluated again
+    // whenever the model changes (a bare statement reading it is dropped by the QML compiler).
+    function column(model: RowModel, role: string, revision: int): var {
         if (!model)
             return [];
-        model.revision; // read again whenever the model changes
         const values = [];
         for (let i = 0; i < model.count; ++i)
             values.push(model.get(i)[role]);
@@ -103,9 +104,9 @@ Panel {
             DayPicker {
                 objectName: "dayPicker"
                 Layout.fillWidth: true
-                selected: root.column(root.days, "on")
-                letters: root.column(root.initials, "text")
-                names: root.column(root.names, "text")
+                selected: root.column(root.days, "on", root.days ? root.days.revision : 0)
+                letters: root.column(root.initials, "text", root.initials ? root.initials.revision : 0)
+                names: root.column(root.names, "text", root.names ? root.names.revision : 0)
                 onToggled: index => root.dayToggled(index)
             }
         }

@@ -27,6 +27,8 @@ Item {
     required property int number
     required property bool activatable
     required property bool hasActions
+    // A row that is a section heading: the compact 30 px row.
+    required property bool heading
     required property bool hasIcon
     required property bool current
     required property bool playsNow
@@ -69,6 +71,7 @@ Item {
             number: root.number
             activatable: root.activatable
             hasActions: root.hasActions
+            heading: root.heading
             hasIcon: root.hasIcon
             current: root.current
             playsNow: root.playsNow

@@ -6,19 +6,36 @@ import Corvale
 // One row of a browse screen, 52 px high: an optional lead text (the track number), the
 // 36 px picture, the title over an optional subtitle, an optional grade badge, and at the end
 // the actions button or the trail mark. Columns that are absent take no room; the text column
-// gives way to the fixed ones and elides.
+// gives way to the fixed ones and elides. A `heading` row is the compact one, 30 px high: only
+// its title, as a quiet section label.
 EntryFrame {
     id: root
 
     // The row's place in the list (0 first).
     property int listIndex: 0
+    property bool heading: false
 
     objectName: "BrowseRowView"
-    implicitHeight: 52
-    height: 52
+    implicitHeight: root.heading ? 30 : 52
+    height: implicitHeight
+
+    Repeater {
+        model: root.heading ? 1 : 0
+        delegate: SectionLabel {
+            objectName: "headingLabel"
+            x: Theme.gap
+            width: root.width - 2 * Theme.gap
+            height: root.height
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            quiet: true
+            text: root.title
+        }
+    }
 
     RowLayout {
         objectName: "content"
+        visible: !root.heading
         anchors.fill: parent
         anchors.leftMargin: Theme.gap
         anchors.rightMargin: Theme.gap

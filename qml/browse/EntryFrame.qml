@@ -6,8 +6,9 @@ import Corvale
 // pointer is over an entry that reacts, and a touch area that holds the entry's content. A left
 // click or the accessible default action activates an `activatable` entry; a release of the
 // right button over it asks for the actions of one that `hasActions`; with neither flag it
-// takes no input.
-Rectangle {
+// takes no input. Assistive tools hear an entry that is not `activatable` as not enabled (its
+// ControlFace), while its actions button stays usable.
+ControlFace {
     id: root
 
     // The entry's record (the entry roles of BrowseItem and ServiceRow).
@@ -38,9 +39,12 @@ Rectangle {
         root.actionsClicked(corner.y, corner.x + root.width);
     }
 
-    radius: Theme.rowRadius
-    color: root.reacts && touch.containsMouse ? Theme.wash : "transparent"
+    // The background.
+    property color color: root.reacts && touch.containsMouse ? Theme.wash : "transparent"
+    property real radius: Theme.rowRadius
     Behavior on color { QuickFade {} }
+
+    pressable: root.activatable
 
     Accessible.role: Accessible.ListItem
     Accessible.name: root.title
@@ -48,6 +52,13 @@ Rectangle {
     Accessible.onPressAction: {
         if (root.activatable)
             root.clicked();
+    }
+
+    Rectangle {
+        objectName: "entryWash"
+        anchors.fill: parent
+        radius: root.radius
+        color: root.color
     }
 
     MouseArea {

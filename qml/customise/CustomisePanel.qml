@@ -2,11 +2,13 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
+import QtQml.Models
 import Corvale
 
 // The editor of the order of a list (a screen's sections, or the player's presets): the cards are
 // dragged into place, each release asks for one move, and SAVE stores the order shown. The panel
-// changes nothing itself; the order it shows is the one published in `rows`.
+// changes nothing itself; the order it shows is the one published in `rows`. A card held near the
+// list's top or bottom edge scrolls it.
 Rectangle {
     id: root
 
@@ -23,14 +25,6 @@ Rectangle {
 
     color: Theme.canvas
     clip: true
-
-    DragOrder {
-        id: order
-        pitch: root.pitch
-        count: list.count
-        revision: root.rows ? root.rows.revision : 0
-        onMoved: (from, to) => root.moveSection(from, to)
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -96,47 +90,66 @@ Rectangle {
             Layout.minimumHeight: 50
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: root.rows
+
+            DragOrder {
+                id: order
+                view: list
+                rows: root.rows
+                delegates: cards
+                pitch: root.pitch
+                count: list.count
+                revision: root.rows ? root.rows.revision : 0
+                onMoved: (from, to) => root.moveSection(from, to)
+            }
 
             ScrollBar.vertical: ScrollBar {
                 objectName: "verticalBar"
                 policy: ScrollBar.AsNeeded
             }
 
-            delegate: Item {
-                id: place
+            // Made for the rows in view; the drag keeps its dragged row made (DragOrder).
+            model: DelegateModel {
+                id: cards
+                model: root.rows
+                delegate: Item {
+                    id: place
 
-                required property int index
-                required property string text
+                    required property int index
+                    required property string text
 
-                readonly property real shift: order.offsetOf(place.index)
+                    readonly property real shift: lift.shift
 
-                objectName: "place"
-                width: list.width
-                height: root.pitch
+                    objectName: "place"
+                    width: list.width
+                    height: root.pitch
 
-                CardShadow {
-                    objectName: "shadow"
-                    y: place.shift
-                    width: place.width
-                    height: 52
-                    visible: card.lifted
-                    blur: 16
-                    alpha: 0.4
-                    radius: Theme.rowRadius
-                }
+                    DragCard {
+                        id: lift
+                        order: order
+                        place: place
+                        index: place.index
+                        placeY: place.y
+                        width: place.width
+                        height: 52
 
-                CustomiseRow {
-                    id: card
-                    y: place.shift
-                    width: place.width
-                    text: place.text
-                    rowIndex: place.index
-                    lifted: order.from === place.index
-                    epoch: order.epoch
-                    onDragMoved: dy => order.step(place.index, dy)
-                    onDragEnded: order.commit()
-                    onDragCancelled: order.cancel()
+                        CardShadow {
+                            objectName: "shadow"
+                            width: lift.width
+                            height: 52
+                            visible: lift.lifted
+                            blur: 16
+                            alpha: 0.4
+                            radius: Theme.rowRadius
+                        }
+
+                        CustomiseRow {
+                            width: lift.width
+                            text: place.text
+                            rowIndex: place.index
+                            lifted: lift.lifted
+                            order: order
+                        }
+                    }
                 }
             }
         }

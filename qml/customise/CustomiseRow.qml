@@ -10,14 +10,9 @@ Rectangle {
 
     property string text
     property int rowIndex: 0
-    // This card is the one being dragged.
+    // This card is the one being dragged, in the panel's drag `order`.
     property bool lifted: false
-    // The panel's drag epoch: a press from before it moved on is ignored.
-    property int epoch: 0
-
-    signal dragMoved(real dy)
-    signal dragEnded()
-    signal dragCancelled()
+    required property DragOrder order
 
     objectName: "CustomiseRow"
     height: 52
@@ -38,11 +33,8 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.OpenHandCursor
-        offset: root.y
-        epoch: root.epoch
-        onDragMoved: dy => root.dragMoved(dy)
-        onDragEnded: root.dragEnded()
-        onDragCancelled: root.dragCancelled()
+        order: root.order
+        index: root.rowIndex
     }
 
     RowLayout {

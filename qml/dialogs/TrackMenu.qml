@@ -5,8 +5,9 @@ import Corvale
 // The window's context menu: a 320 px card near the point it was asked for (`menuX`, `menuY`, its
 // top right corner just below that point), with a header over one row per entry. It leaves the
 // window undimmed. A row reports `chosen(number)`; Escape or a click anywhere but on a row reports
-// `dismissed()`. While `open` is false the menu is fading out: it slides 10 px down and ignores
-// presses, so a double click cannot choose twice.
+// `dismissed()`. Up and Down move a ring through the rows and Return or Space chooses the row that
+// has it, so the menu works without the mouse too. While `open` is false the menu is fading out: it
+// slides 10 px down and ignores presses, so a double click cannot choose twice.
 Modal {
     id: root
 
@@ -20,6 +21,26 @@ Modal {
 
     signal chosen(int itemIndex)
     signal dismissed()
+
+    readonly property int rowCount: root.rows ? root.rows.count : 0
+    // The row the keyboard is on, -1 before the first Up or Down.
+    property int currentRow: -1
+
+    // One row up or down, round from either end; the first step from no row goes to the first
+    // row (Down) or the last (Up).
+    function stepRow(down: bool) {
+        const n = root.rowCount;
+        if (n === 0)
+            return;
+        if (root.currentRow < 0 || root.currentRow >= n)
+            root.currentRow = down ? 0 : n - 1;
+        else
+            root.currentRow = (root.currentRow + (down ? 1 : n - 1)) % n;
+    }
+
+    function takeKeyboard() {
+        menuKeys.forceActiveFocus(Qt.OtherFocusReason);
+    }
 
     readonly property real headerHeight: Math.max(artwork.visible ? 44 : 0, lines.implicitHeight) + Theme.gapSmall
     readonly property real cardHeight: headerHeight + 44 * (root.rows ? root.rows.count : 0) + 2 * Theme.gap
@@ -36,11 +57,34 @@ Modal {
             return;
         // Caught again while fading out: the rows are a question put anew.
         root.markShown();
-        root.trap.forceActiveFocus(Qt.OtherFocusReason);
+        root.currentRow = -1;
+        root.takeKeyboard();
     }
+    onRowCountChanged: if (root.currentRow >= root.rowCount) root.currentRow = -1
     Component.onCompleted: {
-        root.trap.forceActiveFocus(Qt.OtherFocusReason);
+        root.takeKeyboard();
         slide.enabled = true;
+    }
+
+    // The menu's own keys; everything else goes on to the frame's trap (Escape, Tab).
+    FocusScope {
+        id: menuKeys
+        objectName: "menuKeys"
+
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
+                root.stepRow(event.key === Qt.Key_Down);
+                event.accepted = true;
+            } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                       && root.currentRow >= 0 && !event.isAutoRepeat) {
+                const row = rowRepeater.itemAt(root.currentRow) as TrackMenuRow;
+                if (row)
+                    row.press();
+                event.accepted = true;
+            } else {
+                event.accepted = false;
+            }
+        }
     }
 
     Rectangle {
@@ -142,10 +186,12 @@ Modal {
                     Accessible.description: String(root.rows ? root.rows.count : 0)
 
                     Repeater {
+                        id: rowRepeater
                         model: root.rows
                         TrackMenuRow {
                             objectName: "TrackMenuRowTree"
                             accepting: root.open
+                            current: index === root.currentRow && menuKeys.activeFocus
                             askedAt: root.shownAt
                             onChosen: itemIndex => root.chosen(itemIndex)
                         }

@@ -2,11 +2,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Corvale
 
-// One entry of the track menu: icon and text, highlighted under the pointer. A press reports the
-// entry's number, not its position; it is ignored while `accepting` is false (the menu is closing),
-// so a second click during the fade cannot run an action twice. A click made too soon after the
-// menu came (`askedAt`, see PressGate) is ignored too: a double click that opened the menu must
-// not choose from it.
+// One entry of the track menu: icon and text, highlighted under the pointer, and ringed while the
+// keyboard is on it (`current`). A press reports the entry's number, not its position; it is
+// ignored while `accepting` is false (the menu is closing), so a second click during the fade
+// cannot run an action twice. A click made too soon after the menu came (`askedAt`, see
+// PressGate) is ignored too: a double click that opened the menu must not choose from it.
 Rectangle {
     id: row
 
@@ -15,6 +15,7 @@ Rectangle {
     required property string label
     required property int itemIndex
     property bool accepting: true
+    property bool current: false
     property real askedAt: -1
 
     signal chosen(int itemIndex)
@@ -27,7 +28,9 @@ Rectangle {
     width: 304
     height: 44
     radius: Theme.rowRadius
-    color: touch.containsMouse ? Theme.wash : "transparent"
+    color: touch.containsMouse || row.current ? Theme.wash : "transparent"
+    border.width: row.current ? 2 : 0
+    border.color: Theme.accent
 
     Accessible.role: Accessible.ListItem
     Accessible.name: row.label

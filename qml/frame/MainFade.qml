@@ -12,6 +12,8 @@ Item {
     property Component content: null
 
     opacity: open ? 1 : 0
+    // Open and faded in all the way: nothing of the page below shows.
+    readonly property bool covering: fade.open && fade.opacity === 1
     // Shown at once on opening; hidden only once the fade-out has ended.
     visible: open || opacity > 0
     Behavior on opacity {

@@ -3,12 +3,14 @@ import QtQuick.Layouts
 import Corvale
 
 // The main area's header row: a round Back button, shown only while the page offers Back, the
-// page title, and at its end either a 30 px spacer or the music-service switch.
+// page title, and at its end either a 30 px spacer or the music-service switch. While `busy` (a
+// read the user waits for takes a while) a busy bar runs under the title.
 RowLayout {
     id: header
 
     property bool canGoBack: false
     property string title
+    property bool busy: false
     property bool showsServiceSwitch: false
     property Component serviceSwitch: null
 
@@ -54,6 +56,21 @@ RowLayout {
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: header.title
+
+        // Made only while busy: a bar nobody sees must not draw frames.
+        Loader {
+            objectName: "pageBusySlot"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.bottom
+            anchors.topMargin: 2
+            width: Math.min(parent.width, 120)
+            height: 4
+            active: header.busy
+            visible: active
+            sourceComponent: Indeterminate {
+                objectName: "pageBusy"
+            }
+        }
     }
 
     Loader {

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Corvale
 
@@ -17,6 +18,8 @@ Rectangle {
     signal openHelp()
 
     implicitWidth: 268
+    // Its rows' own: the logo, the list's 50 px and the three fixed rows, one gap apart.
+    Layout.minimumHeight: rowsColumn.Layout.minimumHeight
     color: Theme.glass
     clip: true
 
@@ -29,6 +32,7 @@ Rectangle {
     }
 
     ColumnLayout {
+        id: rowsColumn
         width: 268
         height: column.height
         spacing: Theme.gap
@@ -38,7 +42,6 @@ Rectangle {
             Layout.topMargin: Theme.insetLarge
             Layout.leftMargin: Theme.insetLarge
             Layout.rightMargin: Theme.inset
-            Layout.minimumHeight: 32
             Layout.fillWidth: true
             spacing: 10
 
@@ -67,6 +70,7 @@ Rectangle {
         }
 
         ListView {
+            id: navList
             objectName: "navList"
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -74,7 +78,15 @@ Rectangle {
             clip: true
             model: column.rows
             delegate: column.rowDelegate
+            // A low window leaves the list only part of its rows: the bar shows that there are
+            // more, and it and the wheel reach them; the list stops at its ends.
+            boundsBehavior: Flickable.StopAtBounds
             Accessible.role: Accessible.List
+
+            ScrollBar.vertical: ScrollBar {
+                objectName: "navScrollBar"
+                policy: navList.contentHeight > navList.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
         }
 
         FixedNavRow {

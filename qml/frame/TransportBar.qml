@@ -34,6 +34,8 @@ Rectangle {
     }
 
     implicitHeight: 88
+    // Its content's own: what plays, the buttons' 212 px and the right-hand group.
+    Layout.minimumWidth: content.Layout.minimumWidth
     color: Theme.glassStrong
     clip: true
 
@@ -66,6 +68,7 @@ Rectangle {
     }
 
     ColumnLayout {
+        id: content
         anchors.fill: parent
         spacing: 0
 

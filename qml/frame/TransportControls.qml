@@ -76,8 +76,8 @@ ColumnLayout {
             label: controls.repeatLabel
             icon: controls.repeatIcon
             enabled: controls.transportEnabled
-            // Lit for repeat all and repeat one, the two modes its label names as on.
-            active: controls.repeatMode === 0 || controls.repeatMode === 1
+            // Lit in every mode but off (2), also one its label cannot name.
+            active: controls.repeatMode !== 2
             onClicked: App.cycleRepeat(controls.player.address)
         }
     }

@@ -7,7 +7,8 @@ import Corvale
 // marker, the forget button and the details line (update and group badges, group button) present
 // only while the player's row asks for them (each made by a Repeater of 0 or 1 rows: Qt 6.4's
 // Loader cannot make bound components). The card shows its inputs and reports presses; it
-// changes nothing itself.
+// changes nothing itself. With the keyboard on it (the popup steps Tab through its cards), a 2 px
+// accent border shows it and Return or Space choose the player.
 Rectangle {
     id: card
 
@@ -44,6 +45,20 @@ Rectangle {
     signal mutePressed()
     signal volumeChosen(int level)
 
+    // What the keyboard can reach on the card now, in reading order: the card itself, the forget
+    // button at its top right, the volume control's buttons, the group button below them.
+    function focusStops() {
+        const forget = forgetHolder.count > 0 ? [forgetHolder.itemAt(0)] : [];
+        // The group button is one of the details line's own children, made by its repeater.
+        const details = detailsHolder.count > 0 ? detailsHolder.itemAt(0) : null;
+        let group = [];
+        for (let n = 0; details && n < details.children.length; ++n) {
+            if (details.children[n].objectName === "groupButton")
+                group = [details.children[n]];
+        }
+        return [card, ...forget, ...volumeControl.focusStops(), ...group];
+    }
+
     objectName: "deviceCard"
     implicitWidth: 324
     implicitHeight: column.implicitHeight + 2 * Theme.inset
@@ -51,6 +66,8 @@ Rectangle {
     height: implicitHeight
     radius: Theme.rowRadius
     color: card.isSelected ? Theme.accentWashSoft : touch.containsMouse ? Theme.wash : "transparent"
+    border.width: card.activeFocus ? 2 : 0
+    border.color: Theme.accent
 
     Behavior on color {
         ColorAnimation {
@@ -66,6 +83,16 @@ Rectangle {
     Accessible.selectable: true
     Accessible.selected: card.isSelected
     Accessible.onPressAction: card.select()
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true;
+            if (!event.isAutoRepeat)
+                card.select();
+            return;
+        }
+        event.accepted = false;
+    }
 
     MouseArea {
         id: touch
@@ -220,6 +247,7 @@ Rectangle {
             }
 
             Repeater {
+                id: forgetHolder
                 model: !card.freshStatus && !card.upgrading ? 1 : 0
                 delegate: IconButton {
                     objectName: "forget"
@@ -250,6 +278,7 @@ Rectangle {
         }
 
         Repeater {
+            id: detailsHolder
             model: card.active ? 1 : 0
             delegate: RowLayout {
                 objectName: "details"
@@ -264,7 +293,7 @@ Rectangle {
                         Layout.topMargin: 2
                         icon: Glyphs.download
                         text: card.upgradeLine
-                        color: Theme.accent
+                        tint: Theme.accent
                     }
                 }
 
@@ -276,7 +305,7 @@ Rectangle {
                         Layout.topMargin: 2
                         icon: Glyphs.cast
                         text: card.groupingLine
-                        color: Theme.accent
+                        tint: Theme.accent
                     }
                 }
 

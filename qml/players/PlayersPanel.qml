@@ -38,6 +38,87 @@ Rectangle {
     signal addPlayer(string text)
     signal closeRequested()
 
+    // Gives the keyboard to the address field, where it starts when the popup opens.
+    function takeKeyboard() {
+        field.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
+    // Tab and Shift+Tab step the keyboard through the popup in reading order, round from either
+    // end: the refresh button, each card with its buttons, GROUP ALL, PAUSE ALL, the address
+    // field. Cards are stepped by their row, not by the items the list happens to have made, so
+    // every card is reached and the list scrolls to the one that takes the keyboard; the list
+    // keeps that card made while it is current.
+    Keys.onPressed: event => {
+        if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab) {
+            event.accepted = false;
+            return;
+        }
+        panel.stepFocus(event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier) === 0);
+        event.accepted = true;
+    }
+
+    readonly property list<string> focusOrder: ["refresh", "cards", "groupAll", "pauseAll", "field"]
+
+    // Where the keyboard is: one of `focusOrder` or, on a card, its row and the place of the
+    // focused stop among the card's stops. Anything else counts as the field.
+    function focusPlace(): var {
+        const parts = { refresh: refresh, groupAll: groupAll, pauseAll: pauseAll };
+        for (const part in parts) {
+            if (parts[part].activeFocus)
+                return { part: part };
+        }
+        const card = list.currentItem as DeviceCard;
+        const stop = card ? card.focusStops().findIndex(item => item.activeFocus) : -1;
+        if (stop >= 0)
+            return { part: "cards", row: list.currentIndex, stop: stop };
+        return { part: "field" };
+    }
+
+    function stepFocus(forward: bool) {
+        const place = panel.focusPlace();
+        const rows = panel.rowCount;
+        if (place.part === "cards") {
+            const card = list.currentItem as DeviceCard;
+            const stop = place.stop + (forward ? 1 : -1);
+            if (stop >= 0 && stop < card.focusStops().length) {
+                panel.focusCard(place.row, stop);
+                return;
+            }
+            const row = place.row + (forward ? 1 : -1);
+            if (row >= 0 && row < rows)
+                panel.focusCard(row, forward ? 0 : -1);
+            else
+                panel.focusPart(forward ? "groupAll" : "refresh");
+            return;
+        }
+        const count = panel.focusOrder.length;
+        let at = (panel.focusOrder.indexOf(place.part) + (forward ? 1 : count - 1)) % count;
+        if (panel.focusOrder[at] === "cards") {
+            if (rows > 0) {
+                panel.focusCard(forward ? 0 : rows - 1, forward ? 0 : -1);
+                return;
+            }
+            at = (at + (forward ? 1 : count - 1)) % count;
+        }
+        panel.focusPart(panel.focusOrder[at]);
+    }
+
+    // Stop `stop` of the card in row `row`, the last one for -1.
+    function focusCard(row: int, stop: int) {
+        list.positionViewAtIndex(row, ListView.Contain);
+        list.currentIndex = row;
+        const card = list.itemAtIndex(row) as DeviceCard;
+        if (!card)
+            return;
+        const stops = card.focusStops();
+        stops[stop < 0 ? stops.length - 1 : stop].forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    function focusPart(part: string) {
+        const parts = { refresh: refresh, groupAll: groupAll, pauseAll: pauseAll, field: field };
+        parts[part].forceActiveFocus(Qt.TabFocusReason);
+    }
+
     // The picture of row `row`: empty while that model has no such row.
     function coverOf(row: int): url {
         const extras = panel.extraRows;
@@ -104,6 +185,7 @@ Rectangle {
             }
 
             IconButton {
+                id: refresh
                 objectName: "refresh"
                 Layout.preferredWidth: 26
                 Layout.minimumWidth: 26
@@ -129,6 +211,8 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             spacing: 0
+            // The arrows are not the list's: a card with the keyboard stays the current one.
+            keyNavigationEnabled: false
 
             Accessible.role: Accessible.List
 
@@ -203,6 +287,7 @@ Rectangle {
             spacing: Theme.gapSmall
 
             WideButton {
+                id: groupAll
                 objectName: "groupAll"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
@@ -216,6 +301,7 @@ Rectangle {
             }
 
             WideButton {
+                id: pauseAll
                 objectName: "pauseAll"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
@@ -236,6 +322,8 @@ Rectangle {
             Layout.minimumWidth: 0
             Layout.minimumHeight: Math.max(32, field.implicitHeight)
             focus: true
+            // Tab is the popup's to step (above), not the field's own focus chain.
+            activeFocusOnTab: false
             placeholderText: "Add a player by address"
             placeholderTextColor: Theme.inkFaint
             color: Theme.ink
@@ -247,6 +335,14 @@ Rectangle {
             topPadding: 6
             bottomPadding: 6
             verticalAlignment: TextInput.AlignVCenter
+            // A steady caret: a blinking one would cost the window two frames a second for as
+            // long as the popup is open with the keyboard here.
+            cursorDelegate: Rectangle {
+                objectName: "caret"
+                width: 1
+                color: Theme.ink
+                visible: field.cursorVisible
+            }
             background: Rectangle {
                 implicitWidth: 160
                 implicitHeight: 32

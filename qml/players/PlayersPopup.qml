@@ -39,7 +39,7 @@ Popup {
                                                   Math.min(popup.implicitHeight, popup.chooserTop - 10 - Theme.gap))
 
     // The content shown while open, null while closed.
-    readonly property Item panel: holder.count > 0 ? holder.itemAt(0) : null
+    readonly property PlayersPanel panel: holder.count > 0 ? holder.itemAt(0) as PlayersPanel : null
     // Internal: 1 while a panel is to exist. A Repeater makes it, since Qt 6.4's Loader cannot
     // make bound components.
     property int panelCount: 0

@@ -170,6 +170,8 @@ Item {
         QueueList {
             objectName: "queueList"
             Layout.fillWidth: true
+            // A column sliding shut still leaves the list 50 px of its own.
+            Layout.minimumWidth: 50
             Layout.fillHeight: true
             Layout.minimumHeight: App.queueRows.count > 0 ? 50 : 0
             editing: pane.editing

@@ -2,13 +2,12 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
-import "drag.js" as Drag
 
 // One song of the play queue: the caption band that marks the current song or the next one, then
 // the song's 52 px track part with its cover, title over artist, and, by the pane's state, the
 // quality chip, actions button and time, or the remove button and the grip. The track part turns
-// the pointer into a play, a menu, or a drag that the list follows; it stands `shift` off its
-// place while a drag passes it.
+// the pointer into a play, a menu, or a drag in the list's `order`; it stands `shift` off its
+// place while a drag passes it, and is lifted over the list while it is the one dragged.
 Column {
     id: root
 
@@ -24,89 +23,87 @@ Column {
     required property bool playing
 
     // The list's width, the current song's place (-1 for none), the pane's edit mode and the
-    // drag under way (-1 for none).
+    // list's drag.
     property real listWidth: 0
     property int queueCurrent: -1
     property bool editing: false
-    property int dragFrom: -1
-    property int dragTo: -1
+    required property DragOrder order
 
-    readonly property bool dragged: root.dragFrom === root.index
+    readonly property bool dragged: layer.lifted
     // The song lies before the current one.
     readonly property bool played: root.queueCurrent >= 0 && root.queueCurrent > root.index
-    readonly property real shift: Drag.shift(root.index, root.dragFrom, root.dragTo)
+    readonly property real shift: layer.shift
     readonly property bool hovered: touch.containsMouse
     // The press on this row has become a drag.
-    property bool moving: false
-    // The press lost its meaning (the drag was undone, the menu was asked for): its release does
-    // nothing.
-    property bool voided: false
-    property real pressY: 0
+    readonly property bool moving: touch.dragging
+    // While a drag is under way or the queue is edited the bands are not drawn, yet keep their
+    // room, so no row moves under the pointer.
+    readonly property bool bandsShown: !root.editing && !(root.order && root.order.from >= 0)
 
     signal play()
     // `top` and `right`: the window y of the track part's top edge and the window x of its right edge.
     signal openMenu(real top, real right)
     signal remove()
-    // `travel`: the pointer's vertical way since the press, in the list's coordinates.
-    signal drag(real travel)
-    signal drop()
-    signal cancelDrag()
 
     function askMenu() {
         const corner = track.mapToItem(null, 0, 0);
         root.openMenu(corner.y, corner.x + root.listWidth);
     }
 
-    // The drag was ended from outside (the rows changed under it, another row's cancel): the rest
-    // of this press must neither drop nor play.
-    onDraggedChanged: {
-        if (!root.dragged && root.moving) {
-            root.moving = false;
-            root.voided = true;
-        }
-    }
-    // A row that goes, moves or holds another song mid-drag takes its drag with it, so no row
-    // stays shifted and no move is sent for a place that meant something else.
+    // A row that moves or holds another song mid-drag takes its drag with it, so no row stays
+    // shifted and no move is sent for a place that meant something else. (A row that goes takes
+    // its touch area, which ends the drag.)
     function dropOut() {
         if (root.moving)
-            root.cancelDrag();
+            root.order.cancel();
     }
     onIndexChanged: root.dropOut()
     onItemIdChanged: root.dropOut()
-    Component.onDestruction: root.dropOut()
 
     objectName: "TrackRow"
     width: root.listWidth
-    // The dragged row passes over its neighbours, its shadow with it.
-    z: root.dragged ? 1 : 0
 
+    // A column leaves out a hidden child, so each band sits in a room of its own that stays.
     Repeater {
         model: root.queueCurrent >= 0 && root.index === root.queueCurrent ? 1 : 0
-        delegate: QueueBand {
-            objectName: "currentBand"
+        delegate: Item {
             width: root.listWidth
-            text: "CURRENTLY PLAYING"
-            visible: root.dragFrom < 0 && !root.editing
+            height: 26
+            QueueBand {
+                objectName: "currentBand"
+                width: root.listWidth
+                text: "CURRENTLY PLAYING"
+                visible: root.bandsShown
+            }
         }
     }
     Repeater {
         model: root.queueCurrent >= 0 && root.index === root.queueCurrent + 1 ? 1 : 0
-        delegate: QueueBand {
-            objectName: "nextBand"
+        delegate: Item {
             width: root.listWidth
-            text: "UP NEXT"
-            visible: root.dragFrom < 0 && !root.editing
+            height: 26
+            QueueBand {
+                objectName: "nextBand"
+                width: root.listWidth
+                text: "UP NEXT"
+                visible: root.bandsShown
+            }
         }
     }
 
     Item {
+        id: slot
         objectName: "slot"
         width: root.listWidth
         height: 52
 
-        Item {
+        DragCard {
+            id: layer
             objectName: "layer"
-            y: root.shift
+            order: root.order
+            place: slot
+            index: root.index
+            placeY: root.y + slot.y
             width: root.listWidth
             height: 52
             opacity: root.played && !root.editing ? 0.5 : 1
@@ -152,53 +149,24 @@ Column {
                     border.color: Theme.accent
                 }
 
-                MouseArea {
+                DragTouch {
                     id: touch
                     objectName: "touch"
                     anchors.fill: parent
+                    order: root.order
+                    index: root.index
+                    // A press on a queue row is also a click: it may wander a little further.
+                    threshold: 6
                     hoverEnabled: true
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
-                    // The row's own vertical drag, not the list's scrolling.
-                    preventStealing: true
 
-                    onPressed: mouse => {
-                        if (mouse.button !== Qt.LeftButton)
-                            return;
-                        root.voided = false;
-                        root.pressY = mouse.y;
-                    }
-                    onPositionChanged: mouse => {
-                        if (!(touch.pressedButtons & Qt.LeftButton) || root.voided)
-                            return;
-                        const dy = mouse.y - root.pressY;
-                        if (!root.moving) {
-                            if (!Drag.startsDrag(dy))
-                                return;
-                            root.moving = true;
-                        }
-                        root.drag(root.shift + dy);
-                    }
-                    onReleased: mouse => {
-                        if (mouse.button === Qt.RightButton) {
-                            if (root.moving)
-                                root.cancelDrag();
-                            root.voided = true;
-                            root.askMenu();
-                        } else if (root.voided) {
-                            // Nothing: this press was undone.
-                        } else if (root.moving) {
-                            root.drop();
-                        } else if (!root.editing && PressGate.allows()) {
-                            // Once per deliberate press: not again for the second press of a
-                            // double click, nor for a row that moved under the pointer.
+                    onTapped: {
+                        // Once per deliberate press: not again for the second press of a double
+                        // click, nor for a row that moved under the pointer.
+                        if (!root.editing && PressGate.allows())
                             root.play();
-                        }
-                        root.moving = false;
                     }
-                    onCanceled: {
-                        root.cancelDrag();
-                        root.moving = false;
-                    }
+                    onRightReleased: root.askMenu()
 
                     RowLayout {
                         objectName: "cells"

@@ -12,5 +12,4 @@ list(APPEND corvale_qml_files
     queue/TrackQuality.qml
     queue/TrackRow.qml
     queue/TrackTime.qml
-    queue/drag.js
 )

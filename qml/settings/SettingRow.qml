@@ -4,10 +4,11 @@ import QtQuick.Layouts
 import Corvale
 
 // One row of a settings-style page: a section heading, or an optional icon tile, the caption over
-// an optional hint, and the one control its `kind` names (exact text: "boolean", "range", "list",
-// "text", "password", "button", "cycle", "link"; anything else shows none). The row changes
-// nothing itself: each user action leaves as one signal carrying `rowId`, and the new state comes
-// back as a new record.
+// an optional hint, and the one control its `kind` names (exact text: "boolean", "range",
+// "dual-range", "list", "text", "password", "button", "cycle", "link"; anything else shows none).
+// The row changes nothing itself: each user action leaves as one signal carrying `rowId`, and the
+// new state comes back as a new record. A control shows what the user did until then: a changed
+// value always comes back as new rows (the program's rule), which build the controls anew.
 RowFrame {
     id: root
 
@@ -24,16 +25,13 @@ RowFrame {
     required property string note
     required property var options
     required property bool hasIcon
+    required property real upperValue
     required property real minimum
     required property real maximum
     required property real step
     required property int chosen
     required property bool heading
     required property bool enterApplies
-
-    // Moves on with every change of the list's rows; the controls then show their row's value
-    // again, whatever the user left them at.
-    property int rowsRevision: 0
 
     // The shadowed roles, and empty values while the row is being torn down (no record left).
     readonly property bool rowEnabled: root.model ? root.model.enabled === true : false
@@ -52,6 +50,7 @@ RowFrame {
     signal pressSetting(int rowId)
     signal toggleSetting(int rowId)
     signal slideSetting(int rowId, real value)
+    signal slideSettingRange(int rowId, real low, real high)
     signal chooseSettingOption(int rowId, int option)
     signal editSettingText(int rowId, string text)
     signal enterSettingText(int rowId, string text)
@@ -70,6 +69,10 @@ RowFrame {
     function slide(value: real) {
         if (!root.leaving)
             root.slideSetting(root.rowId, value);
+    }
+    function slideRange(low: real, high: real) {
+        if (!root.leaving)
+            root.slideSettingRange(root.rowId, low, high);
     }
     function choose(option: int) {
         if (!root.leaving)
@@ -212,7 +215,6 @@ RowFrame {
                 Layout.alignment: Qt.AlignVCenter
                 published: root.rowOn
                 enabled: root.rowEnabled
-                revision: root.rowsRevision
                 onUserToggled: root.toggle()
             }
         }
@@ -227,9 +229,24 @@ RowFrame {
                 maximum: root.maximum
                 step: root.step
                 usable: root.rowEnabled
-                valueLine: root.valueText + root.note
-                revision: root.rowsRevision
+                unit: root.note
                 onReleased: value => root.slide(value)
+            }
+        }
+
+        Repeater {
+            model: root.kind === "dual-range" ? 1 : 0
+            delegate: SettingRangeSlider {
+                objectName: "rangeSlider"
+                Layout.fillHeight: true
+                publishedLow: root.rowValue
+                publishedHigh: root.upperValue
+                minimum: root.minimum
+                maximum: root.maximum
+                step: root.step
+                usable: root.rowEnabled
+                unit: root.note
+                onReleased: (low, high) => root.slideRange(low, high)
             }
         }
 
@@ -241,7 +258,6 @@ RowFrame {
                 choices: root.options
                 published: root.chosen
                 enabled: root.rowEnabled
-                revision: root.rowsRevision
                 onChosen: option => root.choose(option)
             }
         }

@@ -3,11 +3,12 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Corvale
+import "readout.js" as Readout
 
-// The slider of a "range" row with the published value and unit beside it, 210 px in all. The
-// value goes out once, when the user lets go (pointer or key); while the user drags the text keeps
-// the published value. After the release, and on every `revision` while it is not held, the slider
-// is tied to `published` again, so it shows what the player holds rather than where it was left.
+// The slider of a "range" row with its reading beside it, 210 px in all. It starts at
+// `published`; the reading follows the slider as it moves, in the player's steps and with its
+// unit. The value goes out once, when the user lets go (pointer or key), and the slider stays
+// where the user left it until its row is built anew from the player's answer.
 RowLayout {
     id: root
 
@@ -16,19 +17,12 @@ RowLayout {
     property real maximum: 1
     property real step: 1
     property bool usable: true
-    property string valueLine
-    property int revision: 0
+    property string unit
+
+    readonly property real stepSize: root.step > 0 ? root.step : 1
+    readonly property string reading: Readout.withUnit(Readout.number(control.value, root.stepSize), root.unit)
 
     signal released(real value)
-
-    function follow() {
-        control.value = Qt.binding(() => root.published);
-    }
-
-    onRevisionChanged: {
-        if (!control.pressed)
-            root.follow();
-    }
 
     Layout.preferredWidth: 210
     Layout.minimumWidth: 210
@@ -41,20 +35,36 @@ RowLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 20
+        padding: 0
+        leftPadding: 7
+        rightPadding: 7
         orientation: Qt.Horizontal
         from: root.minimum
         to: root.maximum
         value: root.published
         // Also when the step is not a number.
-        stepSize: root.step > 0 ? root.step : 1
-        snapMode: Slider.SnapOnRelease
+        stepSize: root.stepSize
+        snapMode: Slider.SnapAlways
         enabled: root.usable
         onPressedChanged: {
-            if (control.pressed)
-                return;
-            if (root.usable)
+            if (!control.pressed && root.usable)
                 root.released(control.value);
-            root.follow();
+        }
+
+        background: SliderTrack {
+            x: control.leftPadding
+            y: (control.height - height) / 2
+            width: control.availableWidth
+            from: 0
+            to: control.visualPosition
+            active: control.enabled
+        }
+        handle: SliderKnob {
+            x: control.leftPadding + control.visualPosition * control.availableWidth - width / 2
+            y: (control.height - height) / 2
+            held: control.pressed
+            focused: control.visualFocus
+            active: control.enabled
         }
     }
 
@@ -64,7 +74,7 @@ RowLayout {
         Layout.minimumWidth: 46
         Layout.maximumWidth: 46
         Layout.fillHeight: true
-        text: root.valueLine
+        text: root.reading
         textFormat: Text.PlainText
         font.pointSize: Theme.smallPoints
         color: Theme.inkFaint
@@ -72,6 +82,6 @@ RowLayout {
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap
         Accessible.role: Accessible.StaticText
-        Accessible.name: root.valueLine
+        Accessible.name: root.reading
     }
 }

@@ -3,30 +3,62 @@ import QtQuick
 import QtQuick.Controls
 import Corvale
 
-// The on/off switch of a "boolean" row. It shows `published`, the row's state. A flip by the user
-// is reported and the switch is tied to `published` again at once, and again on every `revision`:
-// the player's answer decides the position, so a refused change never leaves the switch where the
-// user put it.
+// The on/off switch of a "boolean" row, 36 × 20 px: an accent track with the knob at its end
+// while on. It starts at `published`, the row's state; a flip by the user shows at once and is
+// reported, and the switch keeps the user's position until its row is built anew from the
+// player's answer (the program replaces the rows after every change, taken or refused).
 Switch {
     id: root
 
     property bool published: false
-    property int revision: 0
 
     signal userToggled()
 
-    function follow() {
-        root.checked = Qt.binding(() => root.published);
-    }
-
     checked: root.published
     text: ""
-    onRevisionChanged: root.follow()
+    padding: 0
+    spacing: 0
+    implicitWidth: 36
+    implicitHeight: 20
+
+    indicator: Rectangle {
+        objectName: "track"
+        x: root.leftPadding
+        y: (root.height - height) / 2
+        implicitWidth: 36
+        implicitHeight: 20
+        radius: 10
+        color: root.checked ? Theme.accent : Theme.field
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? (root.checked ? Theme.inkOnAccent : Theme.accent)
+                    : root.checked ? Theme.accent : Theme.line
+
+        Behavior on color { QuickFade {} }
+
+        Rectangle {
+            objectName: "knob"
+            x: root.checked ? parent.width - width - 3 : 3
+            y: 3
+            width: 14
+            height: 14
+            radius: 7
+            color: root.checked ? Theme.inkOnAccent : Theme.inkMuted
+
+            Behavior on x {
+                NumberAnimation {
+                    duration: Theme.fast
+                    easing.type: Easing.OutCubic
+                }
+            }
+        }
+    }
+    contentItem: Item {}
+
     onToggled: {
-        // An accessible action may arrive while the switch is disabled. A flip by the second press
-        // of a double click is undone (see PressGate).
         if (root.enabled && PressGate.allows())
             root.userToggled();
-        root.follow();
+        else // a flip while disabled (an accessible action) or by the second press of a double
+             // click (see PressGate) changes nothing
+            root.checked = Qt.binding(() => root.published);
     }
 }

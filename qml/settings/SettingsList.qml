@@ -14,6 +14,7 @@ ListView {
     signal pressSetting(int rowId)
     signal toggleSetting(int rowId)
     signal slideSetting(int rowId, real value)
+    signal slideSettingRange(int rowId, real low, real high)
     signal chooseSettingOption(int rowId, int option)
     signal editSettingText(int rowId, string text)
     signal enterSettingText(int rowId, string text)
@@ -55,10 +56,10 @@ ListView {
 
     delegate: SettingRow {
         width: root.width
-        rowsRevision: root.rows ? root.rows.revision : 0
         onPressSetting: rowId => root.pressSetting(rowId)
         onToggleSetting: rowId => root.toggleSetting(rowId)
         onSlideSetting: (rowId, value) => root.slideSetting(rowId, value)
+        onSlideSettingRange: (rowId, low, high) => root.slideSettingRange(rowId, low, high)
         onChooseSettingOption: (rowId, option) => root.chooseSettingOption(rowId, option)
         onEditSettingText: (rowId, text) => root.editSettingText(rowId, text)
         onEnterSettingText: (rowId, text) => root.enterSettingText(rowId, text)

@@ -8,6 +8,10 @@ list(APPEND corvale_qml_files
     settings/StatePill.qml
     settings/SettingSwitch.qml
     settings/SettingSlider.qml
+    settings/SettingRangeSlider.qml
+    settings/SliderTrack.qml
+    settings/SliderKnob.qml
+    settings/readout.js
     settings/SettingChoice.qml
     settings/SettingField.qml
 )

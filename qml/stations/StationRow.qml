@@ -14,10 +14,9 @@ RowFrame {
     property string name
     property string url
     property bool editing: false
-    // This card is the one being dragged.
+    // This card is the one being dragged, in the list's drag `order`.
     property bool lifted: false
-    // The list's drag epoch: a press from before it moved on is ignored.
-    property int epoch: 0
+    required property DragOrder order
 
     // What the card shows and is called by: its name, or its address while it has none.
     readonly property string title: root.name !== "" ? root.name : root.url
@@ -27,9 +26,6 @@ RowFrame {
     signal remove()
     signal rename(string text)
     signal save()
-    signal dragMoved(real dy)
-    signal dragEnded()
-    signal dragCancelled()
 
     objectName: "StationRow"
     height: 56
@@ -76,11 +72,8 @@ RowFrame {
         enabled: root.editing
         hoverEnabled: true
         cursorShape: Qt.OpenHandCursor
-        offset: root.y
-        epoch: root.epoch
-        onDragMoved: dy => root.dragMoved(dy)
-        onDragEnded: root.dragEnded()
-        onDragCancelled: root.dragCancelled()
+        order: root.order
+        index: root.rowIndex
     }
 
     RowLayout {

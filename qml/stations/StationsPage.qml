@@ -19,6 +19,8 @@ ColumnLayout {
     readonly property bool typing: nameField.activeFocus || urlField.activeFocus
 
     signal addStation(string name, string address)
+    // The form is done with the keyboard (a station was added): whoever handles this takes it.
+    signal leaveRequested()
     // Whether one of the page's fields holds the keyboard, each time that changes.
     signal typingMarked(bool typing)
     signal editStations()
@@ -28,10 +30,21 @@ ColumnLayout {
     signal removeStation(int row)
     signal moveStation(int from, int to)
 
+    // The program judges the address and says what it makes of it. An address it refuses stays,
+    // marked, with the keyboard, for the user to mend; any other empties the form and lets the
+    // keyboard go.
     function add(address: string) {
         root.addStation(nameField.text, address);
+        if (StationAddress.refused(address)) {
+            urlField.marked = true;
+            urlField.forceActiveFocus(Qt.OtherFocusReason);
+            return;
+        }
         nameField.text = "";
         urlField.text = "";
+        urlField.marked = false;
+        if (root.typing)
+            root.leaveRequested();
     }
 
     onTypingChanged: root.typingMarked(root.typing)
@@ -49,11 +62,14 @@ ColumnLayout {
         Layout.minimumHeight: 34
         spacing: Theme.gap
 
+        // The name is 200 px wide while there is room; in a narrow window it gives way before
+        // the address does, and the address keeps 120 px to show what is typed.
         StationField {
             id: nameField
             objectName: "new-name"
+            Layout.fillWidth: true
             Layout.preferredWidth: 200
-            Layout.minimumWidth: 200
+            Layout.minimumWidth: 100
             Layout.maximumWidth: 200
             placeholderText: "Name (optional)"
             font.pointSize: Theme.smallPoints
@@ -63,10 +79,13 @@ ColumnLayout {
             id: urlField
             objectName: "new-url"
             Layout.fillWidth: true
-            Layout.minimumWidth: 0
+            Layout.preferredWidth: 120
+            Layout.minimumWidth: 120
             placeholderText: "Enter a http or https address."
             font.pointSize: Theme.smallPoints
+            Accessible.description: urlField.marked ? "Not an http or https address" : ""
             onAccepted: root.add(urlField.text)
+            onTextEdited: urlField.marked = false
         }
         IconButton {
             objectName: "addButton"

@@ -91,6 +91,12 @@ FocusScope {
                 Accessible.onPressAction: root.toggled(day.index)
                 Accessible.onToggleAction: root.toggled(day.index)
 
+                // The on-accent border of a focused day that is on sits on the panel's colour.
+                FocusRing {
+                    radius: 18
+                    shown: day.marked && day.on
+                }
+
                 Text {
                     anchors.centerIn: parent
                     text: day.modelData

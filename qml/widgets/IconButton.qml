@@ -4,8 +4,11 @@ import Corvale
 
 // A round, borderless button showing one pictogram. Uses may replace `color` (the background),
 // `opacity` (the dimming) or `iconColor` with their own expressions and keep the transitions;
-// `pressed` and `hovered` tell them the pointer's state.
-Rectangle {
+// `pressed` and `hovered` tell them the pointer's state. It takes no focus of its own; where a
+// view moves the keyboard onto it (the players popup steps Tab through its buttons), a 2 px accent
+// ring shows it and Return or Space press it. Assistive tools hear a disabled button as not
+// enabled (its ControlFace).
+ControlFace {
     id: root
 
     property url icon
@@ -26,16 +29,18 @@ Rectangle {
 
     signal clicked()
 
+    // The background.
+    property color color: !root.enabled ? "transparent"
+                        : root.active ? Theme.accentWash
+                        : root.pressed ? Theme.washStrong
+                        : root.hovered ? Theme.wash
+                        : "transparent"
+    property real radius: width / 2
+
     implicitWidth: size
     implicitHeight: size
     width: size
     height: size
-    radius: width / 2
-    color: !root.enabled ? "transparent"
-         : root.active ? Theme.accentWash
-         : root.pressed ? Theme.washStrong
-         : root.hovered ? Theme.wash
-         : "transparent"
     opacity: root.enabled ? 1 : 0.35
 
     Behavior on color {
@@ -54,6 +59,25 @@ Rectangle {
     Accessible.onPressAction: {
         if (root.enabled)
             root.clicked();
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true;
+            if (root.enabled && !event.isAutoRepeat)
+                root.clicked();
+            return;
+        }
+        event.accepted = false;
+    }
+
+    Rectangle {
+        objectName: "circle"
+        anchors.fill: parent
+        radius: root.radius
+        color: root.color
+        border.width: root.activeFocus ? 2 : 0
+        border.color: Theme.accent
     }
 
     Icon {

@@ -15,6 +15,11 @@ RowLayout {
     signal setLevel(int level)
     signal muteToggled()
 
+    // The buttons the keyboard can reach now, left to right (Quieter and Louder not while muted).
+    function focusStops() {
+        return !root.enabled ? [] : root.adjustable ? [mute, quieter, louder] : [mute];
+    }
+
     spacing: Theme.gapSmall
     Layout.minimumWidth: 82
     Layout.preferredWidth: 82
@@ -30,6 +35,7 @@ RowLayout {
         Layout.fillHeight: true
 
         IconButton {
+            id: mute
             objectName: "mute"
             y: Math.max(parent.height - 26, 0) / 2
             size: 26
@@ -48,6 +54,7 @@ RowLayout {
         Layout.fillHeight: true
 
         IconButton {
+            id: quieter
             objectName: "quieter"
             y: Math.max(parent.height - 22, 0) / 2
             size: 22
@@ -114,6 +121,7 @@ RowLayout {
         Layout.fillHeight: true
 
         IconButton {
+            id: louder
             objectName: "louder"
             y: Math.max(parent.height - 22, 0) / 2
             size: 22

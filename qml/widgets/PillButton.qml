@@ -58,6 +58,12 @@ Rectangle {
     Accessible.focused: root.focused
     Accessible.onPressAction: root.clicked()
 
+    // The on-accent border of a focused primary button sits on the card's own colour.
+    FocusRing {
+        radius: root.radius + 2
+        shown: root.focused && root.primary
+    }
+
     FocusScope {
         id: keys
         objectName: "keys"
@@ -110,7 +116,6 @@ Rectangle {
         objectName: "touch"
         anchors.fill: parent
         hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
         // A click acts once: see PressGate. Return and Space always act.
         onClicked: {
             if (PressGate.allows(root.askedAt))

@@ -167,8 +167,9 @@ Item {
     }
 
     // The accessible slider: a child because the root's own `value` is the 0..1 input, while
-    // assistive technology reads the whole percentage from the item's `value`.
-    Item {
+    // assistive technology reads the whole percentage from the item's `value`. It is heard as not
+    // enabled while the bar is not (its ControlFace).
+    ControlFace {
         id: access
         objectName: "access"
         anchors.fill: parent

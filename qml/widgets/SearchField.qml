@@ -90,6 +90,7 @@ Rectangle {
             verticalAlignment: TextInput.AlignVCenter
             clip: true
             selectByMouse: true
+            activeFocusOnTab: true
             // A steady caret: a blinking one would cost the window two frames a second for as
             // long as the field holds the keyboard, with nothing else changing.
             cursorDelegate: Rectangle {

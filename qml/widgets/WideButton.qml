@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Corvale
 
-// A full-width, 46 px high button with a small icon and a short caption centred in it.
+// A full-width, 46 px high button with a small icon and a short caption centred in it. Where a
+// view moves the keyboard onto it, a 2 px accent border shows it and Return or Space press it.
 Rectangle {
     id: root
 
@@ -18,13 +19,23 @@ Rectangle {
     implicitHeight: 46
     height: 46
     radius: 12
-    border.width: 1
-    border.color: Theme.hoverFill
+    border.width: root.activeFocus ? 2 : 1
+    border.color: root.activeFocus ? Theme.accent : Theme.hoverFill
     color: root.pressed ? Theme.washStrong : root.hovered ? Theme.wash : Theme.field
 
     Accessible.role: Accessible.Button
     Accessible.name: root.text
     Accessible.onPressAction: root.clicked()
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true;
+            if (!event.isAutoRepeat)
+                root.clicked();
+            return;
+        }
+        event.accepted = false;
+    }
 
     Row {
         id: row

@@ -9,13 +9,16 @@ list(APPEND corvale_qml_files
     widgets/CardShadow.qml
     widgets/ClockRoom.qml
     widgets/DayPicker.qml
+    widgets/DragCard.qml
     widgets/DragOrder.qml
     widgets/DragTouch.qml
     widgets/EmptyState.qml
+    widgets/FocusRing.qml
     widgets/Icon.qml
     widgets/IconButton.qml
     widgets/Indeterminate.qml
     widgets/Level.qml
+    widgets/LineField.qml
     widgets/Modal.qml
     widgets/Panel.qml
     widgets/PillButton.qml

@@ -26,7 +26,9 @@ Item {
         height: toast.pillHeight
         x: (toast.areaWidth - width) / 2
         y: toast.areaHeight - 88 - (toast.cardShown ? 52 : 0) - (toast.upgradeShown ? 52 : 0) - toast.pillHeight - 12
-        Behavior on y { NumberAnimation { duration: Theme.medium; easing.type: Easing.OutQuad } }
+        Behavior on y {
+            NumberAnimation { duration: Theme.medium; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
 
         radius: height / 2
         color: Theme.card

@@ -1,5 +1,4 @@
 # The main window's own parts; paths are relative to qml/.
 list(APPEND corvale_qml_files
-    window/SlotPlaceholder.qml
     window/ToastLine.qml
 )

@@ -293,6 +293,15 @@ std::optional<PlayerAddress> parsePlayerAddress(QStringView text)
     return std::nullopt;
 }
 
+std::optional<QHostAddress> parseIpAddress(QStringView text)
+{
+    if (const auto v4 = readIpv4(text))
+        return ipv4Host(v4->data());
+    if (const auto v6 = readIpv6(text))
+        return QHostAddress(v6->data());
+    return std::nullopt;
+}
+
 QDebug operator<<(QDebug debug, const PlayerAddress &address)
 {
     QDebugStateSaver saver(debug);

@@ -65,6 +65,11 @@ size_t qHash(const PlayerAddress &address, size_t seed = 0) noexcept;
 // exactly as given: no trimming, and host names are refused, never looked up.
 std::optional<PlayerAddress> parsePlayerAddress(QStringView text);
 
+// An IP address alone, read whole: four dotted decimal parts, or an IPv6 address without
+// brackets or zone. Shorthand such as "1" or "10.1", which the platform's reader would take
+// for 0.0.0.1 and 10.0.0.1, is no address.
+std::optional<QHostAddress> parseIpAddress(QStringView text);
+
 QDebug operator<<(QDebug debug, const PlayerAddress &address);
 
 } // namespace bluos

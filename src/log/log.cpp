@@ -1,5 +1,6 @@
 #include "log/log.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QtGlobal>
 
@@ -121,6 +122,45 @@ void appendEscaped(QByteArray &out, const QString &text)
     }
 }
 
+bool isSchemeChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'+' || u == u'-'
+        || u == u'.';
+}
+
+bool isLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+// Where a link written inside a text ends: at white space, a quote or an angle bracket.
+bool endsLink(QChar c)
+{
+    return c.isSpace() || c == u'\'' || c == u'"' || c == u'`' || c == u'<' || c == u'>';
+}
+
+// "a=1&b&c=" as "a=***&***&c=": every value goes, the names stay.
+void appendRedactedParameters(QString &out, QStringView parameters)
+{
+    bool first = true;
+    for (QStringView piece : parameters.split(u'&')) {
+        if (!first)
+            out += u'&';
+        first = false;
+        const qsizetype equals = piece.indexOf(u'=');
+        if (equals < 0)
+            out += piece.isEmpty() ? QString() : QStringLiteral("***");
+        else if (equals + 1 == piece.size())
+            out += piece;
+        else {
+            out += piece.first(equals + 1);
+            out += QStringLiteral("***");
+        }
+    }
+}
+
 constexpr const char *reset = "\x1b[0m";
 
 const char *levelName(Level level)
@@ -175,7 +215,7 @@ QByteArray formatLine(Level level, std::string_view target, const QString &messa
     if (colours)
         line += reset;
     line += ' ';
-    appendEscaped(line, message);
+    appendEscaped(line, redactLinks(message));
     for (const Field &f : fields) {
         line += ' ';
         if (colours)
@@ -185,7 +225,7 @@ QByteArray formatLine(Level level, std::string_view target, const QString &messa
             line += "\x1b[0m\x1b[2m=\x1b[0m";
         else
             line += '=';
-        appendEscaped(line, f.value);
+        appendEscaped(line, redactLinks(f.value));
     }
     return line;
 }
@@ -225,6 +265,70 @@ void qtMessage(QtMsgType type, const QMessageLogContext &context, const QString 
 }
 
 } // namespace
+
+QString redactLink(QStringView link)
+{
+    const qsizetype separator = link.indexOf(u"://");
+    if (separator < 0)
+        return link.toString();
+    const qsizetype authorityStart = separator + 3;
+    qsizetype authorityEnd = authorityStart;
+    while (authorityEnd < link.size() && link[authorityEnd] != u'/' && link[authorityEnd] != u'?'
+           && link[authorityEnd] != u'#')
+        ++authorityEnd;
+    QStringView authority = link.sliced(authorityStart, authorityEnd - authorityStart);
+    // A name and password stand before the host's last "@".
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
+        authority = authority.sliced(at + 1);
+
+    QString out = link.first(authorityStart).toString();
+    out += authority;
+    const QStringView rest = link.sliced(authorityEnd);
+    const qsizetype hash = rest.indexOf(u'#');
+    const QStringView beforeFragment = hash < 0 ? rest : rest.first(hash);
+    const qsizetype question = beforeFragment.indexOf(u'?');
+    out += question < 0 ? beforeFragment : beforeFragment.first(question);
+    if (question >= 0) {
+        out += u'?';
+        appendRedactedParameters(out, beforeFragment.sliced(question + 1));
+    }
+    if (hash >= 0) {
+        out += u'#';
+        appendRedactedParameters(out, rest.sliced(hash + 1));
+    }
+    return out;
+}
+
+QString redactLinks(const QString &text)
+{
+    qsizetype separator = text.indexOf(u"://");
+    if (separator < 0)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    while (separator >= 0) {
+        qsizetype start = separator;
+        while (start > copied && isSchemeChar(text[start - 1]))
+            --start;
+        // A scheme starts with a letter; skip any digits or signs before one.
+        while (start < separator && !isLetter(text[start]))
+            ++start;
+        if (start == separator) {
+            separator = text.indexOf(u"://", separator + 3);
+            continue;
+        }
+        qsizetype end = separator + 3;
+        while (end < text.size() && !endsLink(text[end]))
+            ++end;
+        out += QStringView(text).sliced(copied, start - copied);
+        out += redactLink(QStringView(text).sliced(start, end - start));
+        copied = end;
+        separator = text.indexOf(u"://", end);
+    }
+    out += QStringView(text).sliced(copied);
+    return out;
+}
 
 Filter Filter::defaults()
 {

@@ -61,6 +61,15 @@ private:
     int m_max = 0; // most verbose level anywhere, for a quick no
 };
 
+// A link without its secrets: the user name and password go, and the value of every
+// parameter of the query and of the fragment becomes "***" (a bare parameter too). Scheme,
+// host, port, path and the parameter names stay, so a line still says where it went.
+QString redactLink(QStringView link);
+// The same for every link ("scheme://...") inside a text; the rest of the text is unchanged.
+// Every message and field is written through it, Qt's own messages included: no link's
+// secret reaches the log, whoever wrote the line.
+QString redactLinks(const QString &text);
+
 // Receives each formatted line, without its line break, possibly on any thread
 // (calls are serialised, so a writer must not log itself).
 using Writer = std::function<void(const QByteArray &line)>;

@@ -21,12 +21,17 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/icons/glyphs.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/artwork_item.h
     ${PROJECT_SOURCE_DIR}/src/ui/artwork_item.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/control_face.h
+    ${PROJECT_SOURCE_DIR}/src/ui/control_face.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/row_frame.h
     ${PROJECT_SOURCE_DIR}/src/ui/row_frame.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/graphemes.h
     ${PROJECT_SOURCE_DIR}/src/ui/graphemes.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/press_gate.h
     ${PROJECT_SOURCE_DIR}/src/ui/press_gate.cpp
+
+    ${PROJECT_SOURCE_DIR}/src/ui/station_address.h
+    ${PROJECT_SOURCE_DIR}/src/ui/station_address.cpp
 )
 
 # The Geist faces, embedded from the npm package under qrc:/Corvale/fonts/. A missing file is

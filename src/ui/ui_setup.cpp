@@ -5,8 +5,6 @@
 #include "ui/icons/icons.h"
 #include "ui/press_gate.h"
 
-#include <QGuiApplication>
-
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickWindow>
@@ -27,7 +25,6 @@ void prepareEngine(QQmlEngine &engine, corvale::AppWindow *window)
     static const bool processDone = [] {
         registerFonts(embeddedFontFiles());
         applyDefaultFont();
-        QGuiApplication::setWindowIcon(windowIcon());
         // Watching from the first press on, before any control has asked.
         PressGate::instance();
         return true;
@@ -50,6 +47,8 @@ QQuickWindow *loadWindow(QQmlApplicationEngine &engine, const QUrl &url, QString
 
     const auto roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (window)
+        window->setIcon(windowIcon());
     if (!window && errorText) {
         *errorText =
             errors.isEmpty() ? QStringLiteral("the main window could not be created") : errors.constFirst().toString();

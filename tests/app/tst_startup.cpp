@@ -14,11 +14,18 @@ private:
         QByteArray err;
     };
 
-    static Run run(const QString &rootQml)
+    // `platform` is the windowing platform the program is given; `display` the X display, none
+    // when empty.
+    static Run run(const QString &rootQml, const QString &platform = QStringLiteral("offscreen"),
+                   const QString &display = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("XDG_DATA_HOME"), QDir::tempPath() + QStringLiteral("/corvale-startup-test"));
         if (!rootQml.isEmpty())
             env.insert(QStringLiteral("CORVALE_ROOT_QML"), rootQml);
@@ -33,6 +40,14 @@ private:
             p.waitForFinished();
         }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+    }
+
+    static int ourLines(const QByteArray &err)
+    {
+        int ours = 0;
+        for (const QByteArray &line : err.split('\n'))
+            ours += line.startsWith("corvale: ") ? 1 : 0;
+        return ours;
     }
 
     static bool canIsolate()
@@ -60,10 +75,24 @@ private slots:
     {
         const Run r = run(QStringLiteral(FIXTURES_DIR "/broken.qml"));
         QCOMPARE(r.exitCode, 1);
-        int ours = 0;
-        for (const QByteArray &line : r.err.split('\n'))
-            ours += line.startsWith("corvale: ") ? 1 : 0;
-        QVERIFY2(ours == 1, r.err.constData());
+        QVERIFY2(ourLines(r.err) == 1, r.err.constData());
+    }
+
+    // No usable display: Qt's own message after "corvale: ", and exit code 1, not an abort.
+    void exitsOneWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("no such platform") << QStringLiteral("nonexistent");
+        QTest::newRow("X11 without a display") << QStringLiteral("xcb");
+    }
+
+    void exitsOneWithoutADisplay()
+    {
+        QFETCH(QString, platform);
+        const Run r = run(QString(), platform);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(ourLines(r.err) == 1, r.err.constData());
+        QVERIFY2(r.err.contains("corvale: This application failed to start"), r.err.constData());
     }
 };
 

@@ -259,7 +259,7 @@ void TestArtworkFetch::failures_data()
     QTest::newRow("no reply in time") << 2 << "artwork fetch failed: timed out waiting for a reply";
     QTest::newRow("body stalls") << 3 << "artwork fetch stopped short:";
     QTest::newRow("reset") << 4 << "artwork fetch failed:";
-    QTest::newRow("nobody listens") << 5 << "artwork fetch failed: could not connect: connection refused";
+    QTest::newRow("nobody listens") << 5 << "artwork fetch failed: could not connect: Connection refused";
     QTest::newRow("connection never completes") << 6 << "artwork fetch failed: could not connect: timed out";
 }
 

@@ -35,7 +35,8 @@ struct BrowseCore : Core {
     std::shared_ptr<Launches> launches = std::make_shared<Launches>();
     QThreadPool pool;
 
-    explicit BrowseCore(corvale::CoreTimings timings = fastTimings()) : Core(timings)
+    explicit BrowseCore(corvale::CoreTimings timings = fastTimings(), bluos::ClientLimits limits = {})
+        : Core(timings, nullptr, limits)
     {
         fake.player.serveSamples();
         // The sample status and sync status name followers on other networks: keep the fake's
@@ -46,9 +47,9 @@ struct BrowseCore : Core {
         fake.player.setStatus(statusXml(QStringLiteral("a"), QStringLiteral("pause")), "a");
         corvale::browse::BrowseSetup setup;
         setup.pool = &pool;
-        setup.browser = [log = launches](const QUrl &link) -> std::optional<QString> {
+        setup.browser = [log = launches](const QString &link) -> std::optional<QString> {
             QMutexLocker lock(&log->mutex);
-            log->links.append(link.toString());
+            log->links.append(link);
             if (log->throws)
                 throw std::runtime_error("the launcher fell over");
             return log->answer;

@@ -128,12 +128,20 @@ void TestBrowseActions::dispatch_data()
         {"GET /ui/Missing", "toast Nowhere to put this track", "page 0", "top /ui/Home"}, "AddToPlaylistOptions");
     row("an information page goes to the browser", ActionKind::Browse, "/help/about.html",
         {"toast Opened 127.0.0.1 in your browser", "browser {base}/help/about.html", "page 0", "top /ui/Home"}, "Info");
+    // Not glued to the player's address, where it would pass for a web page on the player.
+    row("an information link of another scheme is refused", ActionKind::Browse,
+        "ftp://user:hunter2@files.example/x?token=T0KEN",
+        {"toast That link is not a web page", "page 0", "top /ui/Home"}, "Info");
+    row("a script link is refused", ActionKind::Browse, "javascript:alert(1)",
+        {"toast That link is not a web page", "page 0", "top /ui/Home"}, "Info");
 
     // Deep links.
+    // The fake has no such screen: what the player answers is told.
+    const QString noScreen = QStringLiteral("toast opening that screen failed: Kitchen answered 404 Not Found");
     row("a music service", ActionKind::DeepLink, "/music-service/Tidal",
-        {"GET /ui/BrowseObjects?service=Tidal&type=BrowseMenu&url=%2FBrowse", "page 0", "top /ui/Home"});
+        {"GET /ui/BrowseObjects?service=Tidal&type=BrowseMenu&url=%2FBrowse", noScreen, "page 0", "top /ui/Home"});
     row("a music service without a name", ActionKind::DeepLink, "/music-service/",
-        {"GET /ui/BrowseObjects?service=&type=BrowseMenu&url=%2FBrowse", "page 0", "top /ui/Home"});
+        {"GET /ui/BrowseObjects?service=&type=BrowseMenu&url=%2FBrowse", noScreen, "page 0", "top /ui/Home"});
     row("customise a screen", ActionKind::DeepLink, "/customise-screen", {"page 8", "top /ui/Home"});
     row("customise a screen of one section", ActionKind::DeepLink, "/customise-screen",
         {"toast Nothing on this screen can be moved", "page 0", "top /ui/Albums"}, none, none, none, false,
@@ -183,8 +191,9 @@ void TestBrowseActions::dispatch_data()
     row("a dialog asks instead of telling or refreshing", ActionKind::PlayerLink, "/ui/DeletePlaylist?playlist=7",
         {"GET /ui/DeletePlaylist?playlist=7", "question Remove the playlist?", "page 0", "top /ui/Home"}, none, none,
         "Removed", true);
-    row("a failed request tells nothing", ActionKind::PlayerLink, "/Nowhere",
-        {"GET /Nowhere", "page 0", "top /ui/Home"}, none, none, "Done", true);
+    row("a failed request is told, without its notification or refresh", ActionKind::PlayerLink, "/Nowhere",
+        {"GET /Nowhere", "toast that action failed: Kitchen answered 404 Not Found", "page 0", "top /ui/Home"}, none,
+        none, "Done", true);
 
     // Nothing to do.
     row("reorder", ActionKind::Reorder, "/ui/Albums", {"page 0", "top /ui/Home"});

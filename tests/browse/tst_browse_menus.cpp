@@ -188,9 +188,10 @@ void TestBrowseMenus::rowAndQueueMenus()
 
 void TestBrowseMenus::nowPlayingMenuShowsTechnicalInfo_data()
 {
-    QTest::addColumn<QByteArray>("menu"); // empty: the sample menu
+    QTest::addColumn<QByteArray>("menu"); // empty: the sample menu; "404": none at all
     QTest::addColumn<QStringList>("toasts");
     QTest::addColumn<bool>("details");
+    const QStringList nothing{"The player offers nothing about this track"};
 
     QTest::newRow("the sample's entry") << QByteArray() << QStringList{} << true;
     QTest::newRow("found in the second section")
@@ -200,7 +201,8 @@ void TestBrowseMenus::nowPlayingMenuShowsTechnicalInfo_data()
         << QStringList{} << true;
     QTest::newRow("no such entry") << QByteArray("<contextMenu><item title=\"a\"/></contextMenu>\n")
                                    << QStringList{"The player offers nothing about this track"} << false;
-    QTest::newRow("unreadable menu") << QByteArray("<contextMenu>") << QStringList{} << false;
+    QTest::newRow("unreadable menu") << QByteArray("<contextMenu>") << nothing << false;
+    QTest::newRow("no menu on the player") << QByteArray("404") << nothing << false;
 }
 
 void TestBrowseMenus::nowPlayingMenuShowsTechnicalInfo()
@@ -212,7 +214,9 @@ void TestBrowseMenus::nowPlayingMenuShowsTechnicalInfo()
     QVERIFY(core.adopt());
     core.fake.player.route("GET", "/ui/BriefInfo",
                            fakeplayer::Reply::html(200, "<table><tr><td>Format</td><td>FLAC</td></tr></table>\n"));
-    if (!menu.isEmpty())
+    if (menu == "404")
+        core.fake.player.route("GET", "/ui/ContextMenu", fakeplayer::Reply::html(404, "<h1>Not Found</h1>"));
+    else if (!menu.isEmpty())
         core.fake.player.route("GET", "/ui/ContextMenu", fakeplayer::Reply::xml(menu));
     core.state().setPage(PageKind::NowPlaying{});
     QVERIFY(core.run(corvale::browse::nowPlayingMenu(core.context, clientOf(core), QStringLiteral("/ui/ContextMenu"),

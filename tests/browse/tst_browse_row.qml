@@ -241,10 +241,10 @@ BrowseTestCase {
 
     function test_accessibility_data() {
         return [
-            { tag: "activatable", row: { title: "So What", subtitle: "Miles Davis", activatable: true } },
-            { tag: "actions only", row: { title: "So What", hasActions: true } },
-            { tag: "actions only, no title", row: { title: "", hasActions: true } },
-            { tag: "inert", row: { title: "" } },
+            { tag: "activatable", row: { title: "So What", subtitle: "Miles Davis", activatable: true }, enabled: true },
+            { tag: "actions only", row: { title: "So What", hasActions: true }, enabled: false },
+            { tag: "actions only, no title", row: { title: "", hasActions: true }, enabled: false },
+            { tag: "inert", row: { title: "" }, enabled: false },
         ];
     }
 
@@ -254,6 +254,9 @@ BrowseTestCase {
         compare(seen.role, Accessible.ListItem);
         compare(seen.name, data.row.title);
         compare(seen.description, data.row.subtitle ?? "");
+        // Heard as enabled only when a press on it does something; its actions button stays usable.
+        compare(seen.enabled, data.enabled);
+        compare(seen.actions, ["Press"]);
         compare(TestSupport.accessible(only(row, "title")).role, Accessible.StaticText);
         if (data.row.hasActions) {
             const button = TestSupport.accessible(only(row, "actions"));
@@ -261,5 +264,28 @@ BrowseTestCase {
             compare(button.name, "Actions for " + data.row.title);
             compare(button.enabled, true);
         }
+    }
+
+    // A heading row is the compact one: 30 px with its title as a quiet section label and none of
+    // a row's parts; a plain row beside it keeps its 52 px, and the list holds both without a gap.
+    function test_compactHeading() {
+        show([entry({ title: "Albums", heading: true }), entry({ title: "So What", activatable: true, number: 3 })]);
+        const heading = list.itemAtIndex(0);
+        const plain = list.itemAtIndex(1);
+        compare(heading.height, 30);
+        compare(plain.height, 52);
+        compare(list.contentHeight, 82);
+        compare(plain.y, 30);
+        const label = only(heading, "headingLabel");
+        compare(label.text, "Albums");
+        verify(label.quiet);
+        verify(!only(heading, "content").visible);
+        compare(findAll(plain, "headingLabel").length, 0);
+        verify(only(plain, "content").visible);
+        compare(TestSupport.accessible(only(heading, "BrowseRowView")).enabled, false);
+        // Back to a plain row, the same entry is 52 px again.
+        show([entry({ title: "Albums", heading: false }), entry({ title: "So What", activatable: true, number: 3 })]);
+        compare(list.itemAtIndex(0).height, 52);
+        compare(findAll(list.itemAtIndex(0), "headingLabel").length, 0);
     }
 }

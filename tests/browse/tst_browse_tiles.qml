@@ -253,11 +253,16 @@ BrowseTestCase {
     }
 
     function test_accessibility() {
-        const strip = stripOf([service({ title: "Kind of Blue", subtitle: "Miles Davis", activatable: true })]);
+        const strip = stripOf([service({ title: "Kind of Blue", subtitle: "Miles Davis", activatable: true }),
+                               service({ title: "Blue Train", hasActions: true })]);
         const seen = TestSupport.accessible(strip.itemAtIndex(0));
         compare(seen.role, Accessible.ListItem);
         compare(seen.name, "Kind of Blue");
         compare(seen.description, "Miles Davis");
+        compare(seen.enabled, true);
+        // A tile a press does nothing on is heard as not enabled; its dots button stays usable.
+        compare(TestSupport.accessible(strip.itemAtIndex(1)).enabled, false);
+        compare(TestSupport.accessible(only(strip.itemAtIndex(1), "dots")).enabled, true);
         compare(TestSupport.accessible(only(strip.itemAtIndex(0), "tileSubtitle")).name, "Miles Davis");
     }
 }

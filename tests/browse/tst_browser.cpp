@@ -1,11 +1,65 @@
 // Opening links in the browser: which links are web pages, what the launcher on the pool is
 // given, and the notice and log line of each outcome. A recording launcher stands in for the
-// desktop's; no test opens a real browser.
+// desktop's, and a stand-in script for the desktop's opener; no test opens a real browser.
 #include "browse_harness.h"
 
 #include "corvale/browse/browser.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace browsetest;
+
+namespace {
+
+// Everything the program writes to its log while it lives, Qt's own messages included.
+class ProgramOutput {
+public:
+    ProgramOutput()
+    {
+        m_previous = qInstallMessageHandler(nullptr);
+        corvale::log::install(*corvale::log::Filter::parse("trace"), false, [lines = m_lines](const QByteArray &line) {
+            QMutexLocker lock(&lines->mutex);
+            lines->text += QString::fromUtf8(line) + u'\n';
+        });
+        corvale::log::installQtMessageHandler();
+    }
+    ~ProgramOutput()
+    {
+        corvale::log::install(corvale::log::Filter::defaults(), false);
+        qInstallMessageHandler(m_previous);
+    }
+    QString text() const
+    {
+        QMutexLocker lock(&m_lines->mutex);
+        return m_lines->text;
+    }
+
+private:
+    struct Lines {
+        QMutex mutex;
+        QString text;
+    };
+    std::shared_ptr<Lines> m_lines = std::make_shared<Lines>();
+    QtMessageHandler m_previous = nullptr;
+};
+
+// PATH and the browser variables for the length of a test.
+class Environment {
+public:
+    explicit Environment(const QString &path) : m_path(qgetenv("PATH"))
+    {
+        qputenv("PATH", path.toLocal8Bit());
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+    }
+    ~Environment() { qputenv("PATH", m_path); }
+
+private:
+    QByteArray m_path;
+};
+
+} // namespace
 
 class TestBrowser : public QObject {
     Q_OBJECT
@@ -17,6 +71,8 @@ private slots:
     void launches();
     void launchRunsOnThePool();
     void withoutALauncherNothingOpens();
+    void desktopBrowserKeepsSecretsOut_data();
+    void desktopBrowserKeepsSecretsOut();
 };
 
 void TestBrowser::webPages_data()
@@ -55,12 +111,17 @@ void TestBrowser::launches_data()
 
     QTest::newRow("opened") << QStringLiteral("HTTP://Example.com/a?b=c") << QString()
                             << QStringLiteral("Opened example.com in your browser")
-                            << QStringLiteral("INFO corvale_gui: opening http://example.com/a?b=c in a browser")
+                            << QStringLiteral("INFO corvale_gui: opening HTTP://Example.com/a?b=*** in a browser")
                             << true;
-    QTest::newRow("the notice names the host alone")
+    QTest::newRow("the notice names the host alone, the log no secret")
         << QStringLiteral("https://user:secret@example.com:8443/p?token=x") << QString()
         << QStringLiteral("Opened example.com in your browser")
-        << QStringLiteral("opening https://example.com:8443/p?token=x in a browser") << true;
+        << QStringLiteral("opening https://example.com:8443/p?token=*** in a browser") << true;
+    // QUrl would give "~user" and "A" back, which is not the link the player named.
+    QTest::newRow("an odd link goes to the launcher as written")
+        << QStringLiteral("http://example.com/%7Euser/a%2Fb?q=%41") << QString()
+        << QStringLiteral("Opened example.com in your browser")
+        << QStringLiteral("opening http://example.com/%7Euser/a%2Fb?q=*** in a browser") << true;
     QTest::newRow("a relative link is refused")
         << QStringLiteral("/help") << QString() << QStringLiteral("That link is not a web page")
         << QStringLiteral("WARN corvale_gui: refusing to open /help: not a web page") << false;
@@ -91,12 +152,11 @@ void TestBrowser::launches()
         core.launches->answer = answer;
     LogLines log;
     // The entry of the task table, as the loop and the executor reach it.
-    QVERIFY(core.run(core.context->hooks.tasks.openInBrowser(core.context, QUrl(link))));
+    QVERIFY(core.run(core.context->hooks.tasks.openInBrowser(core.context, link)));
     QCOMPARE(core.publisher->toasts, QStringList{toast});
     QCOMPARE(log.matching({logged}).size(), 1);
-    QCOMPARE(core.launches->taken().size(), launched ? 1 : 0);
-    if (launched)
-        QCOMPARE(QUrl(core.launches->taken().first()), QUrl(link));
+    QVERIFY(log.matching({"secret"}).isEmpty());
+    QCOMPARE(core.launches->taken(), launched ? QStringList{link} : QStringList{});
 }
 
 void TestBrowser::launchRunsOnThePool()
@@ -109,7 +169,7 @@ void TestBrowser::launchRunsOnThePool()
     const QThread *coreThread = QThread::currentThread();
     auto task = corvale::browse::openInBrowser(
         core.context, QStringLiteral("https://example.com/"),
-        [&](const QUrl &) -> std::optional<QString> {
+        [&](const QString &) -> std::optional<QString> {
             onCoreThread = QThread::currentThread() == coreThread;
             QMutexLocker wait(&gate);
             return std::nullopt;
@@ -130,10 +190,59 @@ void TestBrowser::withoutALauncherNothingOpens()
     corvale::browse::installBrowseTasks(core.context->hooks);
     LogLines log;
     QVERIFY(testing::awaitTask(BrowseCore::ended(
-        core.context->hooks.tasks.openInBrowser(core.context, QUrl(QStringLiteral("https://example.com/"))))));
+        core.context->hooks.tasks.openInBrowser(core.context, QStringLiteral("https://example.com/")))));
     QCOMPARE(core.publisher->toasts, QStringList{"Could not open your browser"});
     QCOMPARE(log.matching({"could not open a browser: there is no browser to open links in"}).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestBrowser)
+void TestBrowser::desktopBrowserKeepsSecretsOut_data()
+{
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("a browser takes the link") << true;
+    QTest::newRow("no browser to be found") << false;
+}
+
+// The desktop's opener gets the link as written; the program's output, Qt's messages about
+// the launch included, holds neither the password nor the token.
+void TestBrowser::desktopBrowserKeepsSecretsOut()
+{
+    QFETCH(bool, browser);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString recorded = bin.filePath(QStringLiteral("link"));
+    if (browser) {
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.new' && /bin/mv '%1.new' '%1'\n")
+                         .arg(recorded)
+                         .toLocal8Bit());
+        opener.close();
+        QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QString link = QStringLiteral("http://user:hunter2@host/?token=T0KEN");
+
+    BrowseCore core;
+    std::optional<QString> written;
+    {
+        const Environment environment(bin.path());
+        const ProgramOutput output;
+        QVERIFY(core.run(
+            corvale::browse::openInBrowser(core.context, link, corvale::browse::desktopBrowser(), &core.pool)));
+        written = output.text();
+    }
+    QVERIFY2(written->contains(QStringLiteral("opening http://host/?token=*** in a browser")), qPrintable(*written));
+    QVERIFY2(!written->contains(u"hunter2") && !written->contains(u"T0KEN"), qPrintable(*written));
+    if (browser) {
+        QCOMPARE(core.publisher->toasts, QStringList{"Opened host in your browser"});
+        QTRY_VERIFY(QFile::exists(recorded));
+        QFile taken(recorded);
+        QVERIFY(taken.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(taken.readAll()), link);
+    } else {
+        QCOMPARE(core.publisher->toasts, QStringList{"Could not open your browser"});
+        QVERIFY2(written->contains(u"could not open a browser"), qPrintable(*written));
+    }
+}
+
+QTEST_MAIN(TestBrowser)
 #include "tst_browser.moc"

@@ -42,6 +42,14 @@ QCoro::Task<> playOnce(PlayerClient client, std::shared_ptr<ThreadRun> run)
 
 using Call = std::function<QCoro::Task<ClientResult<void>>(const PlayerClient &)>;
 
+QCoro::Task<ClientResult<QByteArray>> dropBody(QCoro::Task<ClientResult<HttpReply>> task)
+{
+    auto result = co_await std::move(task);
+    if (!result)
+        co_return result.error();
+    co_return std::move(result.value().body);
+}
+
 struct TestAlarm {
     quint32 id = 0;
     quint8 hour = 0;
@@ -97,6 +105,13 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<qint64>("bodySize"); // -1 when the request fails
         QTest::addColumn<QString>("errorText");
+        // Sent as a change: on a connection of its own, read by the program's own HTTP reading.
+        QTest::addColumn<bool>("once");
+        const auto row = [](const char *name, const Reply &reply, const char *target, qint64 size,
+                            const QString &error) {
+            QTest::newRow(name) << reply << QString::fromLatin1(target) << size << error << false;
+            QTest::addRow("%s, once", name) << reply << QString::fromLatin1(target) << size << error << true;
+        };
 
         const qint64 limit = 4194304;
         const QString tooLarge =
@@ -114,36 +129,31 @@ private slots:
         Reply closeDelimited = Reply::xml("<status etag=\"1\"/>");
         closeDelimited.declaredLength = -1;
 
-        QTest::newRow("exactly the limit") << Reply::ofSize(limit) << "/Playlist" << limit << QString();
-        QTest::newRow("exactly the limit, chunked") << chunked << "/Playlist" << limit << QString();
-        QTest::newRow("one byte more, declared") << Reply::ofSize(limit + 1) << "/Playlist" << -1ll << tooLarge;
-        QTest::newRow("one byte more, chunked") << chunkedOver << "/Playlist" << -1ll << tooLarge;
-        QTest::newRow("declared 5,000,000 refused unread") << declaredOnly << "/Playlist" << -1ll << tooLarge;
-        QTest::newRow("body ends with the connection") << closeDelimited << "/Status" << 18ll << QString();
-        QTest::newRow("304 is a success") << Reply::text(304, "") << "/Status" << 0ll << QString();
-        QTest::newRow("404 repeating its status")
-            << Reply::html(404, "<html><body><h1>404 Not Found</h1></body></html>") << "/Alarms" << -1ll
-            << QStringLiteral("request to %1 failed: it answered 404 Not Found").arg(place("/Alarms"));
-        QTest::newRow("500 with only its reason")
-            << Reply::text(500, "  Internal Server Error\n") << "/Presets" << -1ll
-            << QStringLiteral("request to %1 failed: it answered 500 Internal Server Error").arg(place("/Presets"));
-        QTest::newRow("500 with a page saying why")
-            << Reply::html(500, "<html><body><p>Disk full</p></body></html>") << "/Presets" << -1ll
-            << QStringLiteral("request to %1 failed: it answered 500 Internal Server Error: Disk full")
-                   .arg(place("/Presets"));
-        QTest::newRow("599 without a reason phrase")
-            << Reply::text(599, "") << "/Presets" << -1ll
-            << QStringLiteral("request to %1 failed: it answered 599 <unknown status code>").arg(place("/Presets"));
+        row("exactly the limit", Reply::ofSize(limit), "/Playlist", limit, QString());
+        row("exactly the limit, chunked", chunked, "/Playlist", limit, QString());
+        row("one byte more, declared", Reply::ofSize(limit + 1), "/Playlist", -1ll, tooLarge);
+        row("one byte more, chunked", chunkedOver, "/Playlist", -1ll, tooLarge);
+        row("declared 5,000,000 refused unread", declaredOnly, "/Playlist", -1ll, tooLarge);
+        row("body ends with the connection", closeDelimited, "/Status", 18ll, QString());
+        row("304 is a success", Reply::text(304, ""), "/Status", 0ll, QString());
+        row("404 repeating its status", Reply::html(404, "<html><body><h1>404 Not Found</h1></body></html>"), "/Alarms",
+            -1ll, QStringLiteral("request to %1 failed: it answered 404 Not Found").arg(place("/Alarms")));
+        row("500 with only its reason", Reply::text(500, "  Internal Server Error\n"), "/Presets", -1ll,
+            QStringLiteral("request to %1 failed: it answered 500 Internal Server Error").arg(place("/Presets")));
+        row("500 with a page saying why", Reply::html(500, "<html><body><p>Disk full</p></body></html>"), "/Presets",
+            -1ll,
+            QStringLiteral("request to %1 failed: it answered 500 Internal Server Error: Disk full")
+                .arg(place("/Presets")));
+        row("599 without a reason phrase", Reply::text(599, ""), "/Presets", -1ll,
+            QStringLiteral("request to %1 failed: it answered 599 <unknown status code>").arg(place("/Presets")));
         Reply reset;
         reset.reset = true;
-        QTest::newRow("connection reset")
-            << reset << "/Playlist" << -1ll
-            << QStringLiteral("request to %1 failed: the connection was closed before the reply was complete")
-                   .arg(place("/Playlist"));
-        QTest::newRow("headers promise more than comes")
-            << shortBody << "/Playlist" << -1ll
-            << QStringLiteral("request to %1 failed: the connection was closed before the reply was complete")
-                   .arg(place("/Playlist"));
+        row("connection reset", reset, "/Playlist", -1ll,
+            QStringLiteral("request to %1 failed: the connection was closed before the reply was complete")
+                .arg(place("/Playlist")));
+        row("headers promise more than comes", shortBody, "/Playlist", -1ll,
+            QStringLiteral("request to %1 failed: the connection was closed before the reply was complete")
+                .arg(place("/Playlist")));
     }
 
     void replies()
@@ -152,11 +162,16 @@ private slots:
         QFETCH(QString, target);
         QFETCH(qint64, bodySize);
         QFETCH(QString, errorText);
+        QFETCH(bool, once);
         fake.route("GET", target.toUtf8(), reply);
 
         QElapsedTimer clock;
         clock.start();
-        auto result = testing::awaitTask(client().getText(target, {}, 5s));
+        HttpRequest request;
+        request.url = QUrl(client().baseUrl() + target);
+        request.timeout = 5s;
+        request.once = once;
+        auto result = testing::awaitTask(dropBody(sendHttp(settings, client().address(), request, {})));
         QVERIFY(result);
         if (bodySize >= 0) {
             QVERIFY2(result->ok(), testing::failureText(*result).constData());
@@ -354,16 +369,26 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("accepted but silent") << 0 << QStringLiteral("timed out waiting for a reply");
-        QTest::newRow("stalled inside the body") << 1 << QStringLiteral("timed out waiting for a reply");
-        QTest::newRow("closed port") << 2 << QStringLiteral("could not connect: connection refused");
-        QTest::newRow("no answer to connecting") << 3 << QStringLiteral("could not connect: timed out");
+        QTest::addColumn<bool>("change"); // a /Delete, which goes on a connection of its own
+        for (const bool change : {false, true}) {
+            const char *road = change ? "a change" : "a read";
+            QTest::addRow("accepted but silent, %s", road)
+                << 0 << QStringLiteral("timed out waiting for a reply") << change;
+            QTest::addRow("stalled inside the body, %s", road)
+                << 1 << QStringLiteral("timed out waiting for a reply") << change;
+            // The operating system's own text for the refusal.
+            QTest::addRow("closed port, %s", road)
+                << 2 << QStringLiteral("could not connect: Connection refused") << change;
+            QTest::addRow("no answer to connecting, %s", road)
+                << 3 << QStringLiteral("could not connect: timed out") << change;
+        }
     }
 
     void timeouts()
     {
         QFETCH(int, kind);
         QFETCH(QString, detail);
+        QFETCH(bool, change);
         ClientLimits limits;
         limits.connect = 150ms;
         limits.request = 400ms;
@@ -373,6 +398,7 @@ private slots:
         Reply stalled = Reply::ofSize(1000);
         stalled.stallAfter = 100;
         fake.route("GET", "/Playlist", kind == 0 ? silent : stalled);
+        fake.route("GET", "/Delete", kind == 0 ? silent : stalled);
 
         fakeplayer::BlackholePort blackhole;
         quint16 port = fake.port();
@@ -387,10 +413,12 @@ private slots:
                                   kind == 3 ? ClientSettings::create(limits) : quick);
         QElapsedTimer clock;
         clock.start();
-        auto result = testing::awaitTask(player.queuePageText(0, 99));
+        auto result = testing::awaitTask(change ? player.deleteQueueItem(3) : dropValue(player.queuePageText(0, 99)));
         QVERIFY(result && !result->ok());
         QCOMPARE(result->error().text(),
-                 QStringLiteral("request to 127.0.0.1:%1/Playlist failed: %2").arg(port).arg(detail));
+                 QStringLiteral("request to 127.0.0.1:%1/%2 failed: %3")
+                     .arg(port)
+                     .arg(change ? "Delete" : "Playlist", detail));
         if (kind <= 1)
             QVERIFY(clock.elapsed() >= 390);
         if (kind == 3)
@@ -557,38 +585,35 @@ private slots:
         QCOMPARE(requests[1].body, QByteArray("{\"replay\\\"Gain\":\"a\\tb\\u0001\"}"));
     }
 
-    void firmwareStartChecksFirst_data()
+    // The start is the start alone: whether the player offers an update is the caller's
+    // question, asked before, so that a failure here is always the start's own.
+    void firmwareStartSendsOnlyTheStart_data()
     {
-        QTest::addColumn<QByteArray>("check");
-        QTest::addColumn<QString>("errorText");
-        QTest::addColumn<int>("upgradeRequests");
-        QTest::newRow("running already") << QByteArray("<upgrade inProgress=\"true\" available=\"true\"/>")
-                                         << QStringLiteral("an upgrade is already running on this player") << 1;
-        QTest::newRow("nothing offered") << QByteArray("<upgrade available=\"0\"/>")
-                                         << QStringLiteral("the player says it has no upgrade to install") << 1;
-        QTest::newRow("unreadable check")
-            << QByteArray("<status/>")
-            << QStringLiteral("could not read a screen document: upgrade: no <upgrade> element") << 1;
-        QTest::newRow("offered") << QByteArray("<wrap><upgrade available=\"1\" version=\"4.4.2\"/></wrap>") << QString()
-                                 << 2;
+        QTest::addColumn<bool>("follower");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("the player itself") << false << 200 << QByteArray("/upgrade?upgrade=this");
+        QTest::newRow("a follower through its leader")
+            << true << 200 << QByteArray("/upgrade?upgrade=this&slave=192.0.2.9&port=11001");
+        QTest::newRow("refused") << false << 500 << QByteArray("/upgrade?upgrade=this");
     }
 
-    void firmwareStartChecksFirst()
+    void firmwareStartSendsOnlyTheStart()
     {
-        QFETCH(QByteArray, check);
-        QFETCH(QString, errorText);
-        QFETCH(int, upgradeRequests);
-        fake.route("GET", "/upgrade", Reply::xml(check));
-        auto result = testing::awaitTask(client().startFirmwareUpdate(std::nullopt));
+        QFETCH(bool, follower);
+        QFETCH(int, status);
+        QFETCH(QByteArray, target);
+        fake.route("GET", "/upgrade", Reply::text(status, "<upgrade/>"));
+        const std::optional<PlayerAddress> on =
+            follower ? std::optional(PlayerAddress(QHostAddress(QStringLiteral("192.0.2.9")), 11001)) : std::nullopt;
+        auto result = testing::awaitTask(client().startFirmwareUpdate(on));
         QVERIFY(result);
-        QCOMPARE(result->ok(), errorText.isEmpty());
-        if (!errorText.isEmpty())
-            QCOMPARE(result->error().text(), errorText);
+        QCOMPARE(result->ok(), status == 200);
+        if (status != 200)
+            QCOMPARE(result->error().failure().cause, RequestFailure::Cause::Status);
         const auto requests = fake.requests("/upgrade");
-        QCOMPARE(requests.size(), upgradeRequests);
-        QCOMPARE(requests[0].target, QByteArray("/upgrade?upgrade=check"));
-        if (upgradeRequests == 2)
-            QCOMPARE(requests[1].target, QByteArray("/upgrade?upgrade=this"));
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].target, target);
     }
 
     void sampleDocumentsReadIntoRecords()
@@ -879,13 +904,82 @@ private slots:
         core.wait();
     }
 
+    // Qt sends a GET again, on a new connection, when the one it went out on closes before any
+    // reply (a player that resets it). A request that changes the player goes out once, and its
+    // failure says it had gone out; a read is still tried again.
+    void changesGoOutOnceReadsAgain_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<bool>("kept"); // the reset comes on a connection that served a request before
+        QTest::addColumn<int>("sent");
+        const Call remove = [](const PlayerClient &c) { return c.deleteQueueItem(3); };
+        const Call clear = [](const PlayerClient &c) { return dropValue(c.getActionReply(QStringLiteral("/Clear"))); };
+        const Call alarm = [](const PlayerClient &c) { return dropValue(c.removeAlarm(4)); };
+        const Call queue = [](const PlayerClient &c) { return dropValue(c.getQueuePage(0, 9)); };
+        const auto plain = [](bool once) {
+            return Call([once](const PlayerClient &c) {
+                HttpRequest request;
+                request.url = QUrl(c.baseUrl() + QStringLiteral("/Plain"));
+                request.once = once;
+                return dropValue(sendHttp(c.settings(), c.address(), request, {}));
+            });
+        };
+        QTest::newRow("a plain GET goes again") << QByteArray("/Plain") << plain(false) << false << 2;
+        QTest::newRow("a plain GET goes again on a kept connection")
+            << QByteArray("/Plain") << plain(false) << true << 2;
+        QTest::newRow("a once GET goes once") << QByteArray("/Plain") << plain(true) << false << 1;
+        QTest::newRow("a once GET goes once on a kept connection") << QByteArray("/Plain") << plain(true) << true << 1;
+        QTest::newRow("delete") << QByteArray("/Delete") << remove << true << 1;
+        QTest::newRow("action link") << QByteArray("/Clear") << clear << true << 1;
+        QTest::newRow("alarm removal") << QByteArray("/Alarms") << alarm << true << 1;
+        QTest::newRow("queue read") << QByteArray("/Playlist") << queue << true << 2;
+    }
+    void changesGoOutOnceReadsAgain()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(Call, call);
+        QFETCH(bool, kept);
+        QFETCH(int, sent);
+        fake.route("GET", "/Play", Reply::xml("<ok/>"));
+        int seen = 0;
+        fake.route("GET", path, [&seen](const fakeplayer::Request &) {
+            Reply reply = Reply::xml(fakeplayer::numberedQueuePage(1, 7, 0, 0));
+            reply.reset = ++seen == 1;
+            return reply;
+        });
+        // A manager of its own: no connection of an earlier test is kept.
+        const auto own = ClientSettings::create();
+        if (kept)
+            QVERIFY(testing::awaitTask(client(own).play())->ok());
+        auto result = testing::awaitTask(call(client(own)));
+        QVERIFY(result);
+        QTest::qWait(100); // a second copy would be on its way by now
+        QCOMPARE(fake.requests(path).size(), sent);
+        if (sent == 1) {
+            QVERIFY(!result->ok());
+            QCOMPARE(result->error().kind(), ClientError::Kind::RequestFailed);
+            QVERIFY(result->error().failure().sent);
+        } else {
+            QVERIFY2(result->ok(), testing::failureText(*result).constData());
+        }
+    }
+
+    // Reads share kept connections; a change goes on a connection of its own, which it closes.
     void connectionsAreReused()
     {
+        fake.route("GET", "/Presets", Reply::xml("<presets prid=\"1\"/>"));
         fake.route("GET", "/Play", Reply::xml("<ok/>"));
-        const int before = fake.connectionCount();
+        int before = fake.connectionCount();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(testing::awaitTask(client().getText(QStringLiteral("/Presets"), {}, 5s))->ok());
+        QVERIFY(fake.connectionCount() - before <= 1);
+        before = fake.connectionCount();
         for (int i = 0; i < 3; ++i)
             QVERIFY(testing::awaitTask(client().play())->ok());
-        QVERIFY(fake.connectionCount() - before <= 1);
+        QCOMPARE(fake.connectionCount() - before, 3);
+        for (const fakeplayer::Request &request : fake.requests("/Play"))
+            QCOMPARE(request.header("Connection").value_or(QByteArray()), QByteArray("close"));
     }
 };
 

@@ -293,6 +293,7 @@ void TestCallbacks::windowCallbacks_data()
         {"toggleSetting", "ChangeSetting(2, Pressed)"},
         {"chooseSettingOption", "ChangeSetting(2, Chosen(3))"},
         {"slideSetting", "ChangeSetting(2, Slid(0.25))"},
+        {"slideSettingRange", "ChangeSetting(2, SlidRange(0.25, 0.25))"},
         {"enterSettingText", "ChangeSetting(2, Typed(\"10.0.0.7:80\"))"},
         {"editSettingText", "EditSettingText(2, \"10.0.0.7:80\")"},
         {"cancelRowEdit", "CancelRowEdit(2)"},
@@ -335,7 +336,7 @@ void TestCallbacks::windowCallbacks_data()
         {"queueRowAction", "QueueRowAction(2)"},
         {"goBack", "GoBack"},
     };
-    static_assert(std::size(rows) == 67);
+    static_assert(std::size(rows) == 68);
     for (const auto &[callback, sent] : rows)
         QTest::newRow(callback) << QString::fromLatin1(sent);
 }
@@ -403,7 +404,7 @@ void TestCallbacks::everyWindowCallbackHandled()
             continue;
         ++invokables;
     }
-    QCOMPARE(invokables, 67);
+    QCOMPARE(invokables, 68);
 }
 
 QTEST_GUILESS_MAIN(TestCallbacks)

@@ -17,6 +17,8 @@ class TestPlayerAddress : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void ipAddresses_data();
+    void ipAddresses();
     void ordering_data();
     void ordering();
     void tableOrder();
@@ -155,6 +157,42 @@ void TestPlayerAddress::parse()
     QCOMPARE(PlayerAddress(address->host(), address->port()), *address);
     QCOMPARE(address->host().protocol(),
              address->isIpv6() ? QAbstractSocket::IPv6Protocol : QAbstractSocket::IPv4Protocol);
+}
+
+void TestPlayerAddress::ipAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // empty: no address
+    QTest::newRow("dotted") << "192.168.1.20"
+                            << "192.168.1.20";
+    QTest::newRow("ipv6") << "2001:db8::5"
+                          << "2001:db8::5";
+    // QHostAddress reads these as 0.0.0.1, 10.0.0.1 and 0x7f000001.
+    QTest::newRow("one number") << "1"
+                                << "";
+    QTest::newRow("two parts") << "10.1"
+                               << "";
+    QTest::newRow("three parts") << "10.0.1"
+                                 << "";
+    QTest::newRow("hexadecimal") << "0x7f000001"
+                                 << "";
+    QTest::newRow("with a port") << "192.168.1.20:11000"
+                                 << "";
+    QTest::newRow("scoped") << "fe80::1%eth0"
+                            << "";
+    QTest::newRow("bracketed") << "[2001:db8::5]"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// An address alone, as a sync status names a leader or a follower.
+void TestPlayerAddress::ipAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const std::optional<QHostAddress> host = bluos::parseIpAddress(text);
+    QCOMPARE(host ? host->toString() : QString(), expected);
 }
 
 void TestPlayerAddress::ordering_data()

@@ -41,6 +41,7 @@ public:
     QStringList offerNames;
     QStringList firmwareNames;
     QList<bool> looking;
+    QList<bool> loading;
     // The upgrade stages shown, and the players whose progress was taken away.
     QList<std::pair<corvale::PlayerAddress, bluos::UpgradeStage::Stage>> upgradeStages;
     QList<corvale::PlayerAddress> upgradeEnds;
@@ -75,6 +76,7 @@ public:
     void setOfferPlayerName(const QString &name) override { offerNames.append(name); }
     void setFirmwarePlayerName(const QString &name) override { firmwareNames.append(name); }
     void setLookingForPlayers(bool on) override { looking.append(on); }
+    void setLoading(bool on) override { loading.append(on); }
 };
 
 // Collects the log lines of every level while it lives.
@@ -206,14 +208,17 @@ struct Core {
     std::shared_ptr<RecordingPublisher> publisher = std::make_shared<RecordingPublisher>();
     corvale::AppContextPtr context;
 
-    explicit Core(corvale::CoreTimings timings = fastTimings(), corvale::StoredFiles *files = nullptr)
+    explicit Core(corvale::CoreTimings timings = fastTimings(), corvale::StoredFiles *files = nullptr,
+                  bluos::ClientLimits limits = {})
     {
         corvale::RootOptions options;
         options.coreContext = &coreContext;
         options.publisher = publisher;
         options.timings = timings;
         options.files = files;
+        options.limits = limits;
         context = corvale::buildContext(options);
+        corvale::readStoredFiles(*context);
         // Saves are allowed at once: no players file is read in these runs.
         context->knownPlayersLoaded = true;
         corvale::commandLoop(context);

@@ -173,6 +173,8 @@ void TestCoreLogic::leaderAddressReadsTheTrimmedMaster_data()
                                << std::optional<PlayerAddress>();
     QTest::newRow("with port") << QStringLiteral("192.168.1.20:11000") << std::optional<quint16>()
                                << std::optional<PlayerAddress>();
+    QTest::newRow("shorthand") << QStringLiteral("10.1") << std::optional<quint16>() << std::optional<PlayerAddress>();
+    QTest::newRow("one number") << QStringLiteral("1") << std::optional<quint16>() << std::optional<PlayerAddress>();
 }
 
 void TestCoreLogic::leaderAddressReadsTheTrimmedMaster()
@@ -327,23 +329,27 @@ void TestCoreLogic::ungroupToasts()
     core.context->selected = leader;
 
     // A silent listed follower can be removed: the request goes to the leader (which is not
-    // listening here, so the failure is only logged).
+    // listening here, so the failure is logged and told, and the leader counts as silent).
     LogLines log;
     core.send(Command::Ungroup{listed});
     QTRY_COMPARE(log.matching({"grouping failed: ", "master=" + leader.toString(), "target=127.0.0.2:11000"}).size(),
                  1);
+    QTRY_COMPARE(core.publisher->toasts, QStringList{QStringLiteral("grouping failed: Leader cannot be reached")});
+    QVERIFY(!core.record(leader)->card.answering);
+    core.record(leader)->card.answering = true;
 
     core.send(Command::Ungroup{kitchen});
-    QTRY_COMPARE(core.publisher->toasts, QStringList{QStringLiteral("Not grouped: Kitchen is not responding")});
+    QTRY_COMPARE(core.publisher->toasts.size(), 2);
+    QCOMPARE(core.publisher->toasts.last(), QStringLiteral("Not grouped: Kitchen is not responding"));
 
     // A silent chosen player is the one reported.
     core.record(leader)->card.answering = false;
     core.send(Command::Ungroup{listed});
-    QTRY_COMPARE(core.publisher->toasts.size(), 2);
+    QTRY_COMPARE(core.publisher->toasts.size(), 3);
     QCOMPARE(core.publisher->toasts.last(), QStringLiteral("Still grouped: Leader is not responding"));
     core.record(leader)->runningUpgrade = corvale::RunningUpgrade{};
     core.send(Command::Ungroup{kitchen});
-    QTRY_COMPARE(core.publisher->toasts.size(), 3);
+    QTRY_COMPARE(core.publisher->toasts.size(), 4);
     QCOMPARE(core.publisher->toasts.last(), QStringLiteral("Not grouped: Leader is installing an update"));
 }
 

@@ -17,7 +17,7 @@ class TestCoreLoop : public QObject {
 private slots:
     void mainRoad();
     void unparsableAddressSendsNothing();
-    void failedTransportIsLogged();
+    void failedTransportIsLoggedAndTold();
     void transportRequests_data();
     void transportRequests();
     void togglesReadTheLastStatus_data();
@@ -68,7 +68,7 @@ void TestCoreLoop::unparsableAddressSendsNothing()
     QCOMPARE(sent, 1);
 }
 
-void TestCoreLoop::failedTransportIsLogged()
+void TestCoreLoop::failedTransportIsLoggedAndTold()
 {
     LogLines log;
     Core core;
@@ -79,7 +79,8 @@ void TestCoreLoop::failedTransportIsLogged()
     core.send(Command::Transport{fake.address(), TransportCommand::Toggle{}});
     QTRY_COMPARE(log.matching({"WARN", "corvale_gui", "command failed: ", "id=" + fake.text(), "action=Toggle"}).size(),
                  1);
-    QVERIFY(core.publisher->toasts.isEmpty());
+    QTRY_COMPARE(core.publisher->toasts,
+                 QStringList{QStringLiteral("play/pause failed: Kitchen answered 500 Internal Server Error")});
 }
 
 void TestCoreLoop::transportRequests_data()

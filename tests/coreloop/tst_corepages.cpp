@@ -131,8 +131,8 @@ struct PagesCore : Core {
         };
         t.loadMoreScreen = [this](corvale::AppContextPtr, bluos::PlayerClient, QString link, quint64, quint64,
                                   PlayerAddress, quint64) { started.append(QStringLiteral("loadMoreScreen ") + link); };
-        t.openInBrowser = [this](corvale::AppContextPtr, QUrl url) -> QCoro::Task<void> {
-            started.append(QStringLiteral("openInBrowser ") + url.toString());
+        t.openInBrowser = [this](corvale::AppContextPtr, QString link) -> QCoro::Task<void> {
+            started.append(QStringLiteral("openInBrowser ") + link);
             return launchTime ? launchThatTakes(*launchTime) : launchThatHangs(hang);
         };
         t.checkUpgrade = [this](corvale::AppContextPtr, std::optional<bluos::PlayerClient>, quint64 entry,
@@ -773,7 +773,7 @@ void TestCorePages::settingsLinks_data()
     QTest::addColumn<QString>("toast");
 
     QTest::newRow("the shares page") << "/sharecfg?x=1" << QStringList{"openSharesPage 0"} << "";
-    QTest::newRow("the WiFi form") << "wificfg?noheader=1" << QStringList{"openPlayerPage WiFi /wificfg?noheader=1 1"}
+    QTest::newRow("the Wi-Fi form") << "wificfg?noheader=1" << QStringList{"openPlayerPage Wi-Fi /wificfg?noheader=1 1"}
                                    << "";
     QTest::newRow("another web host") << "https://example.com/help"
                                       << QStringList{"openInBrowser https://example.com/help"} << "";
@@ -802,7 +802,7 @@ void TestCorePages::settingsLinks()
     QCOMPARE(core.started, started);
     QCOMPARE(core.publisher->toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
     if (link.startsWith(u"wificfg"))
-        QCOMPARE(core.state().page.as<PageKind::PlayerForm>()->title, QStringLiteral("WiFi"));
+        QCOMPARE(core.state().page.as<PageKind::PlayerForm>()->title, QStringLiteral("Wi-Fi"));
 }
 
 void TestCorePages::browserLaunchWaitIsBounded()
@@ -852,6 +852,10 @@ void TestCorePages::sliderWritesOnTheStepGrid()
                                         "<setting id=\"treble\" name=\"treble\" class=\"range\" value=\"0\"><value "
                                         "min=\"-6\" max=\"6\" step=\"0.25\"/></setting>"
                                         "<setting id=\"name\" name=\"name\" class=\"text\" value=\"Den\"/>"
+                                        "<setting id=\"light\" name=\"light\" class=\"dual-range\" value=\"20,80\">"
+                                        "<value min=\"0\" max=\"100\" step=\"10\" minRange=\"10\"/></setting>"
+                                        "<setting id=\"code\" name=\"code\" class=\"text\" value=\"ab\" "
+                                        "pattern=\"^.{1,4}$\" patternError=\"Use 1 to 4 characters\"/>"
                                         "</menuGroup></settings>"));
     core.state().page =
         PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{QStringLiteral("audio"), document}}};
@@ -864,6 +868,25 @@ void TestCorePages::sliderWritesOnTheStepGrid()
     QCOMPARE(core.started,
              (QStringList{"changeSetting treble 3.25 audio 1", "changeSetting treble 6.00 audio 1",
                           "changeSetting name Kitchen audio 0"}));
+
+    // Both ends of a two-handled range, on the grid, low first, at least the least distance apart.
+    core.started.clear();
+    core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{23, 71}});
+    core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{55, 52}});
+    core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{98, 100}});
+    core.flush();
+    QCOMPARE(core.started,
+             (QStringList{"changeSetting light 20,70 audio 1", "changeSetting light 50,60 audio 1",
+                          "changeSetting light 90,100 audio 1"}));
+
+    // A text the setting's own rule refuses is not sent; the notice says what the player wants.
+    core.started.clear();
+    core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QString()}});
+    core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QStringLiteral("abcde")}});
+    core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QStringLiteral("abcd")}});
+    core.flush();
+    QCOMPARE(core.started, QStringList{"changeSetting code abcd audio 0"});
+    QCOMPARE(core.publisher->toasts, (QStringList{"code: Use 1 to 4 characters", "code: Use 1 to 4 characters"}));
 
     // Typed texts belong to one sub-page; cancelling one republishes, cancelling none does not.
     core.send(Command::EditSettingText{1, QStringLiteral("Kit")});

@@ -25,6 +25,7 @@ private slots:
     void noEtagAfterAFailure();
     void unreadableRepliesAreRetriedQuickly();
     void outageBacksOff();
+    void readoptingASilentPlayerRestartsTheBackoff_data();
     void readoptingASilentPlayerRestartsTheBackoff();
     void forgettingEndsTheHeldPoll();
     void syncStatusIsReadAtStartAndOnChange();
@@ -127,8 +128,19 @@ void TestCorePolls::outageBacksOff()
     QVERIFY(log.matching({"poll failed, retrying in 800ms"}).isEmpty());
 }
 
+void TestCorePolls::readoptingASilentPlayerRestartsTheBackoff_data()
+{
+    QTest::addColumn<bool>("updating");
+    QTest::newRow("a firmware update is followed") << true;
+    QTest::newRow("no update") << false;
+}
+
+// Adopting a known player again (its announcement, a typed address) wakes its poll only while
+// an update of it is followed: the player that restarts into its firmware is back at once.
+// Otherwise the poll keeps to its back-off.
 void TestCorePolls::readoptingASilentPlayerRestartsTheBackoff()
 {
+    QFETCH(bool, updating);
     Core core;
     Fake fake;
     fake.player.route("GET", "/Status", fakeplayer::Reply::text(503, "down"));
@@ -136,12 +148,22 @@ void TestCorePolls::readoptingASilentPlayerRestartsTheBackoff()
     // Wait into the 400 ms stage of the back-off.
     QTRY_VERIFY_WITH_TIMEOUT(fake.count("/Status") >= 4, 10000);
     QTest::qWait(50);
+    if (updating)
+        core.record(fake.address())->upgradeWatches = 1;
     const int before = fake.count("/Status");
     const qint64 woken = fake.clock.elapsed();
-    QVERIFY(!corvale::adoptPlayer(core.context, fake.address())); // known: wakes the poll
+    QVERIFY(!corvale::adoptPlayer(core.context, fake.address())); // known: nothing new
     QTRY_COMPARE(fake.count("/Status"), before + 1);
     QTRY_COMPARE(fake.count("/Status"), before + 2);
     const auto times = fake.times("/Status");
+    if (!updating) {
+        // The whole 400 ms wait, then on at the ceiling.
+        QVERIFY2(times[before] - times[before - 1] >= 380,
+                 qPrintable(QString::number(times[before] - times[before - 1])));
+        QVERIFY2(times[before + 1] - times[before] >= 380,
+                 qPrintable(QString::number(times[before + 1] - times[before])));
+        return;
+    }
     QVERIFY2(times[before] - woken < 300, qPrintable(QString::number(times[before] - woken)));
     const qint64 restart = times[before + 1] - times[before];
     QVERIFY2(restart >= 80 && restart < 300, qPrintable(QString::number(restart)));

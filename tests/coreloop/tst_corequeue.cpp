@@ -17,6 +17,7 @@ private slots:
     void pageOfAReplacedQueue_data();
     void pageOfAReplacedQueue();
     void pageThatNoLongerFits();
+    void pageWaitsForTheReadUnderWay();
     void retriesThenGivesUp();
     void retryStopsWhenAnotherPlayerIsChosen();
     void editsWaitForTheEarlierEditAndItsReread();
@@ -107,17 +108,45 @@ void TestCoreQueue::pageThatNoLongerFits()
     LogLines log;
     Core core(queueTimings());
     QueueFake fake;
-    fake.laterPageDelay = 200ms;
     chooseFake(core, fake);
     QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    // The player has put another queue in place of the one held: its page follows on from
+    // nothing held, so it is dropped, and the rows held stay as they were.
+    fake.id = 43;
     core.send(Command::LoadMoreQueue{});
-    QTRY_COMPARE(fake.player.requests("/Playlist").size(), qsizetype(2));
-    // The queue changes and is read again while the further page is on its way: the stored
-    // copy no longer holds the 500 rows the page follows on, so the page is dropped.
-    fake.length = 300;
-    corvale::queueReread(core.context, fake.address());
     QTRY_VERIFY(!log.matching({"dropping a queue page that no longer fits"}).isEmpty());
-    QCOMPARE(heldRows(core, fake.address()), qsizetype(300));
+    QCOMPARE(heldRows(core, fake.address()), qsizetype(500));
+    QVERIFY(!core.context->state.loadingMoreQueue);
+}
+
+// A wish for more that meets a read of the queue from its top waits for it, then reads the page
+// after what that read stored: each page once, for each reason to read it.
+void TestCoreQueue::pageWaitsForTheReadUnderWay()
+{
+    Core core(queueTimings());
+    QueueFake fake;
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
+    QTest::qWait(100);
+    fake.player.clearRequests();
+    fake.player.route("GET", "/Playlist", [&fake](const fakeplayer::Request &request) {
+        const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
+        const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
+        fakeplayer::Reply reply =
+            fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(fake.length, fake.id, start, end));
+        reply.hold = start == 0;
+        return reply;
+    });
+    corvale::queueReread(core.context, fake.address(), corvale::QueueReadCause::Changed);
+    QTRY_COMPARE(fake.player.heldCount(), 1);
+    core.send(Command::LoadMoreQueue{});
+    core.send(Command::LoadMoreQueue{});
+    QTest::qWait(150);
+    QCOMPARE(fake.playlistStarts(), QStringList{"0"});
+    fake.player.release();
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(1000));
+    QTest::qWait(150);
+    QCOMPARE(fake.playlistStarts(), (QStringList{"0", "500"}));
     QVERIFY(!core.context->state.loadingMoreQueue);
 }
 
@@ -128,7 +157,8 @@ void rereadFailing(Core &core, QueueFake &fake, qsizetype &before)
     chooseFake(core, fake);
     QTest::qWait(60);
     before = fake.player.requests("/Playlist").size();
-    corvale::queueReread(core.context, fake.address());
+    // A read of its own, not one that joins a retry of adoption's read still under way.
+    corvale::queueReread(core.context, fake.address(), corvale::QueueReadCause::Changed);
 }
 
 void TestCoreQueue::retriesThenGivesUp()

@@ -80,7 +80,9 @@ void TestCoreStations::fullListTakesNoMore()
     QTest::qWait(200);
     QCOMPARE(run.shown().size(), qsizetype(128));
     QCOMPARE(run.shown().last().url, QStringLiteral("http://radio.example/127"));
-    QVERIFY(run.core.publisher->toasts.isEmpty());
+    // The refused one is not refused without a word.
+    QCOMPARE(run.core.publisher->toasts,
+             QStringList{QStringLiteral("My Stations holds 128 stations at most — remove one to add another")});
 }
 
 void TestCoreStations::editsReachTheFile()

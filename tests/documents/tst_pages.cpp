@@ -83,8 +83,8 @@ private slots:
 
         const FormField *region = fieldNamed(form, QStringLiteral("region"));
         QCOMPARE(region->kind, FormField::Kind::Choice);
-        // Radio labels come from labels read before the radio: the first one's follows it.
-        QCOMPARE(region->options, (QList<FormOption>{{"eu", "eu", false}, {"us", "us", true}}));
+        // A radio's label written after it still names it (the page shows "Europe", not "eu").
+        QCOMPARE(region->options, (QList<FormOption>{{"eu", "Europe", false}, {"us", "America", true}}));
         QCOMPARE(fieldNamed(form, QStringLiteral("pic"))->kind, FormField::Kind::Text);
 
         QCOMPARE(form.buttons, (QList<SubmitButton>{{"", "Save"}, {"cancel", "Submit"}}));

@@ -41,6 +41,7 @@ private slots:
     void documents_data();
     void documents();
     void readActionKeepsWhatItDoesNotKnow();
+    void valuesOutliveTheReply();
     void fakePlayerSamples_data();
     void fakePlayerSamples();
 };
@@ -187,6 +188,41 @@ void TestScreenReader::readActionKeepsWhatItDoesNotKnow()
     QCOMPARE(bluos::readAction(u"contextMenu", {}).kind, bluos::ActionKind::ContextBrowse);
     QCOMPARE(bluos::readAction(u"action", {}).kind, bluos::ActionKind::Unknown);
     QCOMPARE(bluos::readAction(u"contextMenu", {{u"type"_s, u"Browse"_s}}).kind, bluos::ActionKind::Unknown);
+}
+
+// The values share the reply's text: each stays whole once the reply is gone, ends in the zero a
+// QString keeps after its text, and changes alone when it is changed.
+void TestScreenReader::valuesOutliveTheReply()
+{
+    std::optional<bluos::Screen> screen;
+    {
+        QByteArray reply = R"(<screen title="Albums"><list><item title="Kind of Blue" subTitle="Miles &amp; Co" )"
+                           R"(image="/art?a=1"><action type="browse" URI="/ui/Album?id=7&amp;x=1"/></item>)"
+                           R"(<item title="Blue Train" subTitle="John&#10;Coltrane" note="kept"/></list></screen>)";
+        auto read = bluos::readScreen(reply);
+        QVERIFY(read);
+        screen = std::move(read).value();
+        reply.fill('#');
+    }
+    const bluos::ScreenItem &first = screen->sections.at(0).items.at(0);
+    const bluos::ScreenItem &second = screen->sections.at(0).items.at(1);
+    QCOMPARE(screen->title, u"Albums"_s);
+    QCOMPARE(first.title, u"Kind of Blue"_s);
+    QCOMPARE(first.subTitle, u"Miles & Co"_s);
+    QCOMPARE(first.image, u"/art?a=1"_s);
+    QCOMPARE(first.action->uri, u"/ui/Album?id=7&x=1"_s);
+    QCOMPARE(second.subTitle, u"John\nColtrane"_s);
+    QCOMPARE(second.attribute(u"note"_s), u"kept"_s);
+    for (const QString *value : {&*first.title, &*first.subTitle, &*first.action->uri, &*second.title})
+        QCOMPARE(value->utf16()[value->size()], u'\0');
+
+    QString changed = *first.title;
+    changed.append(u" (Legacy)"_s);
+    changed[0] = u'k';
+    QCOMPARE(changed, u"kind of Blue (Legacy)"_s);
+    QCOMPARE(first.title, u"Kind of Blue"_s);
+    QCOMPARE(first.subTitle, u"Miles & Co"_s);
+    QCOMPARE(second.title, u"Blue Train"_s);
 }
 
 void TestScreenReader::fakePlayerSamples_data()

@@ -113,10 +113,12 @@ bool Harness::start(QString *errorText)
     setup.files = &m_files;
     // The fakes are on loopback; no discovery broadcast may leave this process's machine.
     setup.discovery = false;
-    setup.adjust = [](corvale::RootOptions &options) {
+    setup.adjust = [tune = tune](corvale::RootOptions &options) {
         options.timings = shortTimings();
         // The fakes live on loopback, which the program's own check leaves out.
         options.onLocalNetwork = [](const corvale::PlayerAddress &) { return true; };
+        if (tune)
+            tune(options);
     };
     if (!m_run.start(setup, errorText))
         return false;
@@ -186,6 +188,21 @@ QQuickItem *Harness::find(QQuickItem *from, const QString &name)
 
 namespace {
 
+QQuickItem *rowLabelled(QQuickItem *from, const QString &label)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == QLatin1String("SettingRow")) {
+        QQuickItem *caption = Harness::find(from, QStringLiteral("caption"));
+        return caption && caption->property("text").toString() == label ? from : nullptr;
+    }
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *row = rowLabelled(child, label))
+            return row;
+    }
+    return nullptr;
+}
+
 QString nameOf(QQuickItem *at)
 {
     if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(at)) {
@@ -240,6 +257,7 @@ bool PlayingRun::start(const QString &storeFolder, const QString &playerName, QS
     if (routes)
         routes(*fake);
     harness = std::make_unique<Harness>(storeFolder);
+    harness->tune = tune;
     if (!harness->start(errorText))
         return false;
     if (!harness->addPlaying(*fake)) {
@@ -269,9 +287,30 @@ QImage Harness::shoot(bool dark, const QString &path)
     return image;
 }
 
+QQuickItem *Harness::settingRow(const QString &label)
+{
+    QQuickItem *list = item(QStringLiteral("SettingsListTree"));
+    if (QQuickItem *row = rowLabelled(list, label))
+        return row;
+    // The list makes rows only for its view: scroll the row's place into it, as a user would.
+    const auto &rows = app().settingRows();
+    for (int i = 0; list && i < rows.count(); ++i) {
+        if (rows.at(i).label == label) {
+            constexpr int contain = 4; // ListView.Contain
+            QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, contain));
+            return rowLabelled(list, label);
+        }
+    }
+    return nullptr;
+}
+
 bool Harness::click(const QString &objectName)
 {
-    QQuickItem *target = item(objectName);
+    return click(item(objectName));
+}
+
+bool Harness::click(QQuickItem *target)
+{
     if (!target || !target->isVisible() || !target->isEnabled())
         return false;
     const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
@@ -282,6 +321,12 @@ bool Harness::click(const QString &objectName)
 void Harness::key(Qt::Key key)
 {
     QTest::keyClick(window(), key);
+}
+
+void Harness::type(const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window(), character.toLatin1());
 }
 
 } // namespace e2e

@@ -51,6 +51,8 @@ public:
 
     // Builds and starts everything; false with the reason in errorText.
     bool start(QString *errorText);
+    // Changes the run's timings and client limits (after the short ones) before start.
+    std::function<void(corvale::RootOptions &)> tune;
     // The program's exit: callbacks off, stored files flushed, core stopped.
     void finish() { m_run.finish(); }
 
@@ -86,6 +88,10 @@ public:
     QQuickItem *item(const QString &objectName) const;
     // The same below `from`.
     static QQuickItem *find(QQuickItem *from, const QString &objectName);
+    // The settings list's row whose caption reads `label`, scrolled into view when the list has
+    // not made it yet; null while there is none. Look it up afresh after a change: new rows are
+    // new items.
+    QQuickItem *settingRow(const QString &label);
     // The accessible name of the item (or of the first inner item that has one).
     QString accessibleName(const QString &objectName) const;
 
@@ -98,8 +104,11 @@ public:
 
     // Clicks the middle of a visible item; false when it is missing or hidden.
     bool click(const QString &objectName);
+    bool click(QQuickItem *target);
     // Presses and releases a key in the window.
     void key(Qt::Key key);
+    // Types the text key by key, as a user does (Latin-1 characters).
+    void type(const QString &text);
 
 private:
     corvale::StoredFiles m_files;
@@ -115,6 +124,8 @@ void schemeRows(const QString &stem);
 struct PlayingRun {
     std::unique_ptr<fakeplayer::FakePlayer> fake;
     std::unique_ptr<Harness> harness;
+    // Handed to the harness before it starts (Harness::tune).
+    std::function<void(corvale::RootOptions &)> tune;
 
     // Starts the fake, gives it the test's own `routes` (when set), starts the program and waits
     // until the window shows the fake playing. False with the reason in errorText.

@@ -256,7 +256,7 @@ private Q_SLOTS:
             card->x(), std::max(18.0, std::min(corner.x() + row->width() - 320, std::max(18.0, width - 338))), 3000);
         QTRY_COMPARE_WITH_TIMEOUT(
             card->y(), std::max(18.0, std::min(corner.y() + 34, std::max(18.0, height - card->height() - 96))), 3000);
-        QCOMPARE(h().window()->activeFocusItem(), e2e::Harness::find(menu, QStringLiteral("trap")));
+        QCOMPARE(h().window()->activeFocusItem(), e2e::Harness::find(menu, QStringLiteral("menuKeys")));
 
         shootBoth(QStringLiteral("menu"), card, nullptr);
 

@@ -6,10 +6,12 @@
 #include "e2e/harness.h"
 #include "support/test_network.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +51,28 @@ bool startChosen(e2e::Harness &h, const fakeplayer::FakePlayer &fake)
     const QString address = e2e::addressOf(fake);
     h.app().addPlayer(address);
     return e2e::waitUntil([&] { return h.chosen() == address; });
+}
+
+// The control named `part` in the settings list's row labelled `label`, or null.
+QQuickItem *field(e2e::Harness &h, const QString &label, const char *part)
+{
+    QQuickItem *row = h.settingRow(label);
+    return row ? e2e::Harness::find(row, QString::fromLatin1(part)) : nullptr;
+}
+
+// The button of the settings list's row whose button reads `caption`, or null.
+QQuickItem *buttonCaptioned(e2e::Harness &h, const QString &caption)
+{
+    QQuickItem *view = h.item(QStringLiteral("SettingsListTree"));
+    auto *content = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!content)
+        return nullptr;
+    for (QQuickItem *row : content->childItems()) {
+        QQuickItem *button = e2e::Harness::find(row, QStringLiteral("button"));
+        if (button && button->property("text").toString() == caption)
+            return button;
+    }
+    return nullptr;
 }
 
 QByteArray sampleSettings()
@@ -167,15 +191,81 @@ private Q_SLOTS:
 
         QVERIFY(openFromSettings(QStringLiteral("Wi-Fi")));
         QVERIFY(e2e::waitUntil([&] { return rowOf(app, QStringLiteral("Fixed address")) >= 0; }));
-        QCOMPARE(app.pageTitle(), QStringLiteral("WiFi"));
+        QCOMPARE(app.pageTitle(), QStringLiteral("Wi-Fi"));
         QCOMPARE(kinds(app), (QStringList{"list", "list", "password", "boolean", "text", "button", "button"}));
         QCOMPARE(app.settingRows().at(0).valueText, QStringLiteral("Home Net"));
+        // The page's own words for its choices, also where a label follows its radio button.
+        QCOMPARE(app.settingRows().at(1).options, (QStringList{"WPA2 Personal", "None"}));
 
         app.goBack();
         QVERIFY(openFromSettings(QStringLiteral("Network shares")));
         QVERIFY(e2e::waitUntil([&] { return rowOf(app, QStringLiteral("Add a share")) >= 0; }));
         QCOMPARE(kinds(app), (QStringList{"button", "button", "button", "link"}));
         QCOMPARE(app.settingRows().at(1).label, QStringLiteral("Old & Rare"));
+    }
+
+    // The Wi-Fi form filled in through the window as a user does, moving between the fields and
+    // flipping a switch on the way: every typed field stays shown and goes out with the form.
+    void wifiFormSendsEveryTypedField()
+    {
+        const auto fake = e2e::startFake(QStringLiteral("Living Room"));
+        QVERIFY(fake);
+        QVERIFY(fake->listen(QHostAddress::LocalHost, 0, 80));
+        e2e::Harness h(m_store.filePath(QStringLiteral("wifi")));
+        QVERIFY(startChosen(h, *fake));
+        corvale::AppWindow &app = h.app();
+        h.window()->requestActivate();
+        app.openSettings();
+        QVERIFY(e2e::waitUntil([&] { return h.settingRow(QStringLiteral("Wi-Fi")) != nullptr; }));
+        QTest::qWait(300); // the page's fades
+        QVERIFY(h.click(h.settingRow(QStringLiteral("Wi-Fi"))));
+        QVERIFY(e2e::waitUntil([&] { return field(h, QStringLiteral("Fixed address"), "field") != nullptr; }));
+        QCOMPARE(app.pageTitle(), QStringLiteral("Wi-Fi"));
+        QTest::qWait(300);
+
+        const auto typeInto = [&](const QString &label, const char *kind, const QString &text) {
+            QQuickItem *input = field(h, label, kind);
+            QVERIFY(input);
+            QVERIFY(h.click(input));
+            h.type(text);
+            h.key(Qt::Key_Tab);
+        };
+        typeInto(QStringLiteral("Fixed address"), "field", QStringLiteral("192.0.2.50"));
+        QCOMPARE(field(h, QStringLiteral("Fixed address"), "field")->property("text").toString(),
+                 QStringLiteral("192.0.2.50"));
+        typeInto(QStringLiteral("Password"), "password", QStringLiteral("secret"));
+        // The switch and the list build the rows anew: what was typed is in them.
+        QVERIFY(h.click(field(h, QStringLiteral("Get an address automatically"), "switch")));
+        QVERIFY(e2e::waitUntil([&] {
+            QQuickItem *toggle = field(h, QStringLiteral("Get an address automatically"), "switch");
+            return toggle && !toggle->property("checked").toBool();
+        }));
+        QQuickItem *security = field(h, QStringLiteral("Security"), "choice");
+        QVERIFY(security);
+        security->forceActiveFocus(Qt::TabFocusReason);
+        h.key(Qt::Key_Down);
+        QVERIFY(e2e::waitUntil([&] {
+            QQuickItem *choice = field(h, QStringLiteral("Security"), "choice");
+            return choice && choice->property("currentText").toString() == u"None";
+        }));
+        QCOMPARE(field(h, QStringLiteral("Fixed address"), "field")->property("text").toString(),
+                 QStringLiteral("192.0.2.50"));
+        QTest::qWait(300);
+        QVERIFY(!h.shoot(true, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(QStringLiteral("e2e-wifi-form.png")))
+                     .isNull());
+
+        fake->clearRequests();
+        QQuickItem *join = buttonCaptioned(h, QStringLiteral("Join"));
+        QVERIFY(join);
+        QVERIFY(h.click(join));
+        QVERIFY2(e2e::waitUntil([&] { return !fake->requests("/wificfg").isEmpty(); }), "the form was not sent");
+        const fakeplayer::Request sent = fake->requests("/wificfg").constFirst();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        // Hidden values, then the fields in name order (an unticked box is left out), the button last.
+        QCOMPARE(sent.body,
+                 QByteArray("mode=client&token=a%26b&ip=192.0.2.50&psk=secret&security=none"
+                            "&ssid=Home%20Net&join=Join"));
+        QVERIFY(e2e::waitUntil([&] { return app.toastText().startsWith(u"Joining the network"); }));
     }
 };
 

@@ -47,8 +47,7 @@ private:
     QTemporaryDir m_store;
     e2e::PlayingRun m_run;
 
-    // Where the pages after the first began, in the order asked for. (The first page is read
-    // again whenever the player is taken up; that is the core's business, not the list's.)
+    // Where the pages after the first began, in the order asked for.
     QStringList laterPageStarts() const
     {
         QStringList starts;
@@ -89,8 +88,7 @@ private Q_SLOTS:
         QVERIFY2(madeRows(list) <= 3 * screen, qPrintable(QString::number(madeRows(list))));
 
         // As a user does: to the end, and a little up and down again while nothing arrives. (The
-        // core ignores a wish that comes while it reads a page, such as the first page read again
-        // as the player is taken up; the next scroll step asks again.)
+        // core ignores a wish that comes while it reads a page; the next scroll step asks again.)
         QList<int> seen{firstPage};
         for (int round = 0; round < 60 && rowCount(list) < int(queueLength); ++round) {
             const int before = rowCount(list);
@@ -102,13 +100,8 @@ private Q_SLOTS:
         }
         QCOMPARE(rowCount(list), int(queueLength));
         QVERIFY2(seen.size() >= 3, "the rows came in more than one further step");
-        // Pages in order, none past the end. (A page may be read twice when a wish meets the first
-        // page's re-read; the rows still come once each, which the count above shows.)
-        const auto pagesAsked = [this] {
-            QStringList pages = laterPageStarts();
-            pages.removeDuplicates();
-            return pages;
-        };
+        // Pages in order, each once, none past the end.
+        const auto pagesAsked = [this] { return laterPageStarts(); };
         QCOMPARE(pagesAsked(), (QStringList{QStringLiteral("500"), QStringLiteral("1000")}));
 
         QQuickItem *last = nullptr;

@@ -1,11 +1,14 @@
 // The whole program against a fake player on loopback: the player's /Settings page shows as rows
 // of the settings list, a flip of a switch reaches the player as the setting's JSON write and the
 // switch then shows what the player holds, and a write the player refuses (500) leaves the switch
-// where the player has it, with a notice. Pictures of the page in both schemes go to the build
-// folder.
+// where the player has it, with a notice. A setting's text is written once, when the user is done
+// with it; a switch or a list shows the user's change until the player's answer comes back.
+// Pictures of the page in both schemes go to the build folder.
 #include "e2e/harness.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,23 +16,6 @@
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
-
-// The settings row whose caption reads `label`, among the rows the list has made.
-QQuickItem *rowLabelled(QQuickItem *from, const QString &label)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == QLatin1String("SettingRow")) {
-        QQuickItem *caption = e2e::Harness::find(from, QStringLiteral("caption"));
-        return caption && caption->property("text").toString() == label ? from : nullptr;
-    }
-    const QList<QQuickItem *> children = from->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *row = rowLabelled(child, label))
-            return row;
-    }
-    return nullptr;
-}
 
 // The sample settings document with the crossfade switch at `value` ("0" or "1").
 QByteArray settingsWithCrossfade(const QByteArray &sample, const QByteArray &value)
@@ -44,6 +30,67 @@ bool switchOn(QQuickItem *row)
 {
     QQuickItem *toggle = row ? e2e::Harness::find(row, QStringLiteral("switch")) : nullptr;
     return toggle && toggle->property("checked").toBool();
+}
+
+// The control `part` of the settings row labelled `label`, or null.
+QQuickItem *control(e2e::Harness &h, const QString &label, const QString &part)
+{
+    QQuickItem *row = h.settingRow(label);
+    return row ? e2e::Harness::find(row, part) : nullptr;
+}
+
+QString textOf(QQuickItem *item, const char *property = "text")
+{
+    return item ? item->property(property).toString() : QStringLiteral("<none>");
+}
+
+// A player whose settings keep what is written to them: each POST to a group's url sets the named
+// setting's value in the document it serves next. While `hold` is set its answers wait for
+// FakePlayer::release(); `status` is what it answers.
+struct SettingsPlayer {
+    QByteArray document = fakeplayer::FakePlayer::sample(QStringLiteral("Settings.xml"));
+    bool hold = false;
+    int status = 200;
+
+    void serve(fakeplayer::FakePlayer &fake, const std::shared_ptr<SettingsPlayer> &self)
+    {
+        fake.route("GET", "/Settings",
+                   [self](const fakeplayer::Request &) { return fakeplayer::Reply::xml(self->document); });
+        for (const QByteArray group : {QByteArrayLiteral("/Settings/player"), QByteArrayLiteral("/Settings/audio")}) {
+            fake.route("POST", group, [self](const fakeplayer::Request &request) {
+                fakeplayer::Reply reply = fakeplayer::Reply::text(self->status, self->status == 200 ? "" : "busy");
+                reply.hold = self->hold;
+                if (self->status == 200) {
+                    const QJsonObject written = QJsonDocument::fromJson(request.body).object();
+                    for (auto it = written.begin(); it != written.end(); ++it)
+                        self->set(it.key().toUtf8(), it.value().toString().toUtf8());
+                }
+                return reply;
+            });
+        }
+    }
+
+    // The setting named `name` now holds `value` (the sample writes each name="x" ... value="y").
+    void set(const QByteArray &name, const QByteArray &value)
+    {
+        const QByteArray mark = "name=\"" + name + '"';
+        const qsizetype at = document.indexOf(mark);
+        const qsizetype start = document.indexOf(" value=\"", at) + 8;
+        const qsizetype end = document.indexOf('"', start);
+        if (at >= 0 && start > 8 && end > start - 1)
+            document.replace(start, end - start, value);
+    }
+};
+
+// One run of the program with `player` as its only player, shown playing, the window active.
+bool startWith(e2e::PlayingRun &run, const std::shared_ptr<SettingsPlayer> &player, const QString &folder,
+               QString *error)
+{
+    if (!run.start(folder, QStringLiteral("Living Room"), error,
+                   [player](fakeplayer::FakePlayer &fake) { player->serve(fake, player); }))
+        return false;
+    run.harness->window()->requestActivate();
+    return true;
 }
 
 } // namespace
@@ -88,9 +135,7 @@ private Q_SLOTS:
 
         h.app().openSettings();
         // Looked up afresh each time: the page may come back in a new list.
-        const auto row = [&](const QString &label) {
-            return rowLabelled(h.item(QStringLiteral("SettingsListTree")), label);
-        };
+        const auto row = [&](const QString &label) { return h.settingRow(label); };
         QVERIFY2(e2e::waitUntil([&] { return row(QStringLiteral("Crossfade")) != nullptr; }),
                  "the settings page shows no Crossfade row");
         QVERIFY(row(QStringLiteral("Replay Gain")));
@@ -135,6 +180,156 @@ private Q_SLOTS:
         QTest::qWait(200); // anything further the program publishes
         QVERIFY2(switchOn(row(QStringLiteral("Crossfade"))), "the refused switch moved off");
         QVERIFY(!h.shoot(true, QDir(shotDir).filePath(QStringLiteral("e2e-settings-refused.png"))).isNull());
+    }
+
+    // Renaming the player through its Name field, as a hurried user does: the player hears one
+    // write when the user is done, none per keystroke, none on Escape, and none for a name its own
+    // rule refuses.
+    void renameIsWrittenOnce()
+    {
+        auto player = std::make_shared<SettingsPlayer>();
+        e2e::PlayingRun run;
+        QString error;
+        QVERIFY2(startWith(run, player, m_store.filePath(QStringLiteral("rename")), &error), qPrintable(error));
+        e2e::Harness &h = *run.harness;
+        fakeplayer::FakePlayer &fake = *run.fake;
+
+        struct Case {
+            const char *tag;
+            QString typed;
+            bool eraseFirst;
+            Qt::Key finish;
+            QByteArray written; // the body of the one write; empty for none
+            QString shows;
+        };
+        const Case cases[] = {
+            {"typed, then Return", QStringLiteral(" Den"), false, Qt::Key_Return, R"({"name":"Living Room Den"})",
+             QStringLiteral("Living Room Den")},
+            {"typed, then leaving the field", QStringLiteral(" Den"), false, Qt::Key_Tab,
+             R"({"name":"Living Room Den"})", QStringLiteral("Living Room Den")},
+            {"typed, then Escape", QStringLiteral(" Den"), false, Qt::Key_Escape, {}, QStringLiteral("Living Room")},
+            {"all erased, then Return", QString(), true, Qt::Key_Return, {}, QString()},
+        };
+        for (const Case &c : cases) {
+            player->set("name", "Living Room");
+            h.app().openSettings();
+            QVERIFY2(e2e::waitUntil([&] {
+                         return textOf(control(h, QStringLiteral("Name"), QStringLiteral("field")))
+                             == QLatin1String("Living Room");
+                     }),
+                     c.tag);
+            QTest::qWait(300); // the page's fades
+            fake.clearRequests();
+            const int toasts = h.app().toastSerial();
+
+            QVERIFY(h.click(control(h, QStringLiteral("Name"), QStringLiteral("field"))));
+            QVERIFY2(h.app().settingsTyping(), c.tag);
+            h.key(Qt::Key_End);
+            if (c.eraseFirst) {
+                QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+                h.key(Qt::Key_Backspace);
+            }
+            h.type(c.typed);
+            QTest::qWait(300);
+            QVERIFY2(fake.requests("/Settings/player").isEmpty(), c.tag); // nothing per keystroke
+            h.key(c.finish);
+
+            if (!c.written.isEmpty()) {
+                QVERIFY2(e2e::waitUntil([&] { return !fake.requests("/Settings/player").isEmpty(); }), c.tag);
+                QCOMPARE(fake.requests("/Settings/player").constFirst().body, c.written);
+                // Moving on from the field after Return writes nothing more.
+                if (c.finish == Qt::Key_Return)
+                    h.key(Qt::Key_Tab);
+            } else if (c.eraseFirst) {
+                // The player's rule for names, told before anything is sent.
+                QVERIFY2(e2e::waitUntil([&] { return h.app().toastSerial() > toasts; }), c.tag);
+                QCOMPARE(h.app().toastText(), QStringLiteral("Name: Use 1 to 64 characters"));
+            }
+            QTest::qWait(400);
+            QVERIFY2(fake.requests("/Settings/player").size() == (c.written.isEmpty() ? 0 : 1), c.tag);
+            QVERIFY2(e2e::waitUntil([&] {
+                         return textOf(control(h, QStringLiteral("Name"), QStringLiteral("field"))) == c.shows;
+                     }),
+                     qPrintable(QStringLiteral("%1: %2").arg(
+                         QLatin1String(c.tag), textOf(control(h, QStringLiteral("Name"), QStringLiteral("field"))))));
+            if (c.eraseFirst) {
+                // Escape puts the player's name back and sends nothing.
+                h.key(Qt::Key_Escape);
+                QVERIFY(e2e::waitUntil([&] {
+                    return textOf(control(h, QStringLiteral("Name"), QStringLiteral("field"))) == u"Living Room";
+                }));
+                QVERIFY(fake.requests("/Settings/player").isEmpty());
+            }
+        }
+    }
+
+    // A list stepped twice and a switch flipped while the player has not answered: each shows
+    // the user's change, the list's two steps go out as the next option and the one after, and a
+    // refused flip comes back once the player's answer arrives.
+    void controlsKeepTheUsersValue()
+    {
+        auto player = std::make_shared<SettingsPlayer>();
+        e2e::PlayingRun run;
+        QString error;
+        QVERIFY2(startWith(run, player, m_store.filePath(QStringLiteral("controls")), &error), qPrintable(error));
+        e2e::Harness &h = *run.harness;
+        fakeplayer::FakePlayer &fake = *run.fake;
+        h.app().openSettings();
+        QVERIFY(e2e::waitUntil([&] { return control(h, QStringLiteral("Replay Gain"), QStringLiteral("choice")); }));
+        QTest::qWait(300);
+
+        player->hold = true;
+        fake.clearRequests();
+        QQuickItem *choice = control(h, QStringLiteral("Replay Gain"), QStringLiteral("choice"));
+        QCOMPARE(textOf(choice, "currentText"), QStringLiteral("Off"));
+        choice->forceActiveFocus(Qt::TabFocusReason);
+        h.key(Qt::Key_Down);
+        h.key(Qt::Key_Down);
+        QCOMPARE(textOf(choice, "currentText"), QStringLiteral("Album"));
+        QVERIFY(e2e::waitUntil([&] { return fake.heldCount() == 1; }));
+        QCOMPARE(fake.requests("/Settings/audio").constFirst().body, QByteArray(R"({"replayGain":"track"})"));
+        QTest::qWait(200);
+        QCOMPARE(textOf(control(h, QStringLiteral("Replay Gain"), QStringLiteral("choice")), "currentText"),
+                 QStringLiteral("Album"));
+        // The second step waits for the first: writes to one player go one at a time.
+        QCOMPARE(fake.requests("/Settings/audio").size(), 1);
+        fake.release();
+        QVERIFY(e2e::waitUntil([&] { return fake.requests("/Settings/audio").size() == 2 && fake.heldCount() == 1; }));
+        QCOMPARE(fake.requests("/Settings/audio").at(1).body, QByteArray(R"({"replayGain":"album"})"));
+        player->hold = false;
+        fake.release();
+        // The page read again after the last write shows the player's value.
+        const auto readAfterLastWrite = [&] {
+            const QList<fakeplayer::Request> seen = fake.requests();
+            bool read = false;
+            for (qsizetype i = seen.size() - 1; i >= 0; --i) {
+                if (seen.at(i).path == "/Settings/audio")
+                    return read;
+                read = read || seen.at(i).path == "/Settings";
+            }
+            return false;
+        };
+        QVERIFY(e2e::waitUntil(readAfterLastWrite));
+        QTest::qWait(300);
+        QCOMPARE(textOf(control(h, QStringLiteral("Replay Gain"), QStringLiteral("choice")), "currentText"),
+                 QStringLiteral("Album"));
+
+        // A flip the player refuses: the switch shows it until the answer, then the player's value.
+        player->hold = true;
+        player->status = 500;
+        fake.clearRequests();
+        const int toasts = h.app().toastSerial();
+        QVERIFY(!switchOn(h.settingRow(QStringLiteral("Crossfade"))));
+        QVERIFY(h.click(control(h, QStringLiteral("Crossfade"), QStringLiteral("switch"))));
+        QVERIFY(e2e::waitUntil([&] { return fake.heldCount() == 1; }));
+        QTest::qWait(200);
+        QVERIFY2(switchOn(h.settingRow(QStringLiteral("Crossfade"))), "the flip did not show while the player thought");
+        player->hold = false;
+        fake.release();
+        QVERIFY(e2e::waitUntil([&] { return h.app().toastSerial() > toasts; }));
+        QVERIFY2(h.app().toastText().startsWith(u"Crossfade: "), qPrintable(h.app().toastText()));
+        QVERIFY2(e2e::waitUntil([&] { return !switchOn(h.settingRow(QStringLiteral("Crossfade"))); }),
+                 "the refused flip did not come back");
     }
 };
 

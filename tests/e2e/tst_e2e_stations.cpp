@@ -1,5 +1,6 @@
-// My Stations and the customise page through the whole program: a station typed into the page is
-// kept in the stations file and is there again after a restart, and a press on its card has the
+// My Stations and the customise page through the whole program: a refused address stays in the
+// add form for mending; a station typed into the page is kept in the stations file and is there
+// again after a restart, and a press on its card has the
 // chosen player play its address; a fake home screen's sections dragged into a new order and
 // saved keep that order after a restart. Pictures of both pages go to the build folder.
 #include "e2e/harness.h"
@@ -14,9 +15,17 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
-// A home screen of three sections the user may reorder; the empty one opens the customise page.
+// A home screen of four sections the user may reorder (one without a heading; the empty one
+// opens the customise page) and two that are not the user's to move: the search box's, which has
+// no key, and one the player pins.
 const QByteArray homeScreen = R"(<?xml version="1.0" encoding="UTF-8"?>
 <screen id="screen-home" screenTitle="Home" navigationTitle="Home" service="Tidal">
+  <search type="browse" URI="/ui/Search?service=Tidal" parameterName="expr" prompt="Search TIDAL"/>
+  <row id="pinned" title="Pinned" noReorder="true">
+    <largeThumbnail title="Blue Train" subTitle="John Coltrane">
+      <action type="browse" URI="/ui/Albums?service=Tidal"/>
+    </largeThumbnail>
+  </row>
   <row id="recent" title="Recently played" scrollable="true">
     <largeThumbnail title="Kind of Blue" subTitle="Miles Davis">
       <action type="browse" URI="/ui/Albums?service=Tidal&amp;artist=Miles%20Davis"/>
@@ -24,6 +33,11 @@ const QByteArray homeScreen = R"(<?xml version="1.0" encoding="UTF-8"?>
   </row>
   <row id="mixes" title="Your mixes" scrollable="true">
     <largeThumbnail title="Late Night" subTitle="Mix">
+      <action type="browse" URI="/ui/Albums?service=Tidal"/>
+    </largeThumbnail>
+  </row>
+  <row id="picks" scrollable="true">
+    <largeThumbnail title="Moanin'" subTitle="Art Blakey">
       <action type="browse" URI="/ui/Albums?service=Tidal"/>
     </largeThumbnail>
   </row>
@@ -83,12 +97,6 @@ void clickAt(QQuickWindow *window, QQuickItem *item, QPointF point)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, item->mapToScene(point).toPoint());
 }
 
-void type(QQuickWindow *window, const QString &text)
-{
-    for (const QChar character : text)
-        QTest::keyClick(window, character.toLatin1());
-}
-
 QString shotPath(const QString &name)
 {
     return QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(name);
@@ -125,11 +133,29 @@ private Q_SLOTS:
             // Typed as a user does: a name, Return, the address, Return.
             QVERIFY(h.click(QStringLiteral("new-name")));
             QVERIFY(e2e::waitUntil([&] { return h.app().stationsTyping(); }));
-            type(h.window(), QStringLiteral("Late Jazz"));
+            h.type(QStringLiteral("Late Jazz"));
             h.key(Qt::Key_Return);
-            type(h.window(), stream);
+            // An address the program refuses stays in the form, marked, for the user to mend.
+            const int toasts = h.app().toastSerial();
+            h.type(QStringLiteral("ftp://127.0.0.1:9/jazz"));
+            h.key(Qt::Key_Return);
+            QVERIFY(e2e::waitUntil([&] { return h.app().toastSerial() > toasts; }));
+            QCOMPARE(h.app().toastText(), QStringLiteral("A station needs an http or https address"));
+            QQuickItem *address = h.item(QStringLiteral("new-url"));
+            QCOMPARE(address->property("text").toString(), QStringLiteral("ftp://127.0.0.1:9/jazz"));
+            QVERIFY(address->property("marked").toBool());
+            QCOMPARE(h.item(QStringLiteral("new-name"))->property("text").toString(), QStringLiteral("Late Jazz"));
+            QCOMPARE(h.app().stationRows().count(), 0);
+            QVERIFY(h.shoot(true, shotPath(QStringLiteral("e2e-stations-refused.png"))).width() > 0);
+            QTest::keyClick(h.window(), Qt::Key_A, Qt::ControlModifier);
+            h.type(stream);
+            QVERIFY(!address->property("marked").toBool());
             h.key(Qt::Key_Return);
             QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }), "the station was not added");
+            // Done with the form: it is empty and lets the keyboard go (its caret stops).
+            QCOMPARE(address->property("text").toString(), QString());
+            QVERIFY(!address->hasActiveFocus());
+            QVERIFY(!h.app().stationsTyping());
             QCOMPARE(h.app().stationRows().rows().value(0).name, QStringLiteral("Late Jazz"));
             QCOMPARE(h.app().stationRows().rows().value(0).url, stream);
             QVERIFY(e2e::waitUntil(
@@ -170,10 +196,12 @@ private Q_SLOTS:
         QVERIFY(fake);
         fake->route("GET", "/ui/Home", fakeplayer::Reply::xml(homeScreen));
         const QString folder = m_store.filePath(QStringLiteral("customise"));
+        // The section without a heading goes by its key; the pinned one and the search box's are
+        // not listed, and the saved order is all the file can hold.
         const QStringList before{QStringLiteral("Recently played"), QStringLiteral("Your mixes"),
-                                 QStringLiteral("Tools")};
-        const QStringList after{QStringLiteral("Your mixes"), QStringLiteral("Tools"),
-                                QStringLiteral("Recently played")};
+                                 QStringLiteral("picks"), QStringLiteral("Tools")};
+        const QStringList after{QStringLiteral("Your mixes"), QStringLiteral("picks"),
+                                QStringLiteral("Recently played"), QStringLiteral("Tools")};
         QString error;
         {
             e2e::Harness h(folder);
@@ -188,7 +216,7 @@ private Q_SLOTS:
             QQuickItem *list = h.item(QStringLiteral("order-list"));
             QVERIFY(list);
             const QList<QQuickItem *> places = rowsOf(list, QStringLiteral("place"));
-            QCOMPARE(places.size(), 3);
+            QCOMPARE(places.size(), 4);
             const QPoint start = places.first()->mapToScene(QPointF(100, 26)).toPoint();
             QTest::mousePress(h.window(), Qt::LeftButton, Qt::NoModifier, start);
             for (int dy = 3; dy <= 120; dy += 3)

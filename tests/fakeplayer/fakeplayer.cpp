@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <numeric>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -346,10 +348,44 @@ void FakePlayer::clearRoutes()
     m_statusOn = false;
 }
 
+Handler firstThen(const Reply &first, const Reply &later)
+{
+    auto seen = std::make_shared<int>(0);
+    return [first, later, seen](const Request &) { return ++*seen == 1 ? first : later; };
+}
+
 void FakePlayer::dispatch(Connection *connection, const Request &request)
 {
     m_requests.append(request);
     emit requestReceived(request);
+    if (m_frozen) {
+        m_frozenRequests.append({connection, request});
+        return;
+    }
+    serve(connection, request);
+}
+
+void FakePlayer::answer(Connection *connection, const Reply &reply)
+{
+    if (m_frozen)
+        m_frozenReplies.append({connection, reply});
+    else
+        connection->send(reply);
+}
+
+void FakePlayer::thaw()
+{
+    m_frozen = false;
+    for (const auto &[connection, reply] : std::exchange(m_frozenReplies, {}))
+        if (connection)
+            connection->send(reply);
+    for (const auto &[connection, request] : std::exchange(m_frozenRequests, {}))
+        if (connection)
+            serve(connection, request);
+}
+
+void FakePlayer::serve(Connection *connection, const Request &request)
+{
     const bool web = request.localPort == webPort();
     const auto &routes = web ? m_webRoutes : m_routes;
     auto found = routes.find({request.method, request.path});
@@ -398,7 +434,7 @@ void FakePlayer::answerStatus(Connection *connection, const Request &request)
             }
         timer->deleteLater();
         if (guard)
-            guard->send(currentStatus());
+            answer(guard, currentStatus());
     });
     m_heldStatus.append({guard, timer});
     // Without a usable timeout the player answers after its own long-poll time.
@@ -418,7 +454,7 @@ void FakePlayer::setStatus(const QByteArray &document, const QByteArray &etag)
         entry.timer->stop();
         entry.timer->deleteLater();
         if (entry.connection)
-            entry.connection->send(currentStatus());
+            answer(entry.connection, currentStatus());
     }
 }
 
@@ -687,7 +723,33 @@ quint16 closedPort()
     return port;
 }
 
-QByteArray numberedQueuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end)
+void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id)
+{
+    m_queueOrder.resize(qsizetype(length));
+    std::iota(m_queueOrder.begin(), m_queueOrder.end(), 0U);
+    route("GET", "/Playlist", [this, id](const Request &request) {
+        const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
+        const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
+        return Reply::xml(numberedQueuePage(m_queueOrder, id, start, end));
+    });
+    route("GET", "/Move", [this](const Request &request) {
+        bool fromOk = false;
+        bool toOk = false;
+        const qsizetype from = request.query(QStringLiteral("old")).value_or(QString()).toLongLong(&fromOk);
+        const qsizetype to = request.query(QStringLiteral("new")).value_or(QString()).toLongLong(&toOk);
+        const qsizetype count = m_queueOrder.size();
+        if (fromOk && toOk && from >= 0 && to >= 0 && from < count && to < count)
+            m_queueOrder.move(from, to);
+        return Reply::xml("<state>ok</state>\n");
+    });
+}
+
+namespace {
+
+// A /Playlist page of a queue of `length` numbered songs: rows `start` to `end` that it holds,
+// row r being the song numbered songAt(r).
+template <typename SongAt>
+QByteArray queuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end, SongAt songAt)
 {
     QString xml =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><playlist name=\"Listening\" modified=\"0\" "
@@ -697,9 +759,21 @@ QByteArray numberedQueuePage(quint32 length, std::optional<quint32> id, quint32 
     for (quint32 row = start; row <= end && row < length; ++row)
         xml += QStringLiteral("<song id=\"%1\" service=\"LocalMusic\"><title>Song %1</title><art>Band</art>"
                               "<alb>Album</alb></song>")
-                   .arg(row);
+                   .arg(songAt(row));
     xml += QStringLiteral("</playlist>");
     return xml.toUtf8();
+}
+
+} // namespace
+
+QByteArray numberedQueuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end)
+{
+    return queuePage(length, id, start, end, [](quint32 row) { return row; });
+}
+
+QByteArray numberedQueuePage(const QList<quint32> &songs, std::optional<quint32> id, quint32 start, quint32 end)
+{
+    return queuePage(quint32(songs.size()), id, start, end, [&](quint32 row) { return songs.at(row); });
 }
 
 } // namespace fakeplayer

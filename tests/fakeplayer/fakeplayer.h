@@ -80,6 +80,10 @@ struct Reply {
 
 using Handler = std::function<Reply(const Request &)>;
 
+// Answers the first request with `first` and every later one with `later` (a route whose first
+// connection is reset, say).
+Handler firstThen(const Reply &first, const Reply &later);
+
 class Connection;
 
 class FakePlayer : public QObject {
@@ -133,6 +137,13 @@ public:
     void setLongPollUnit(std::chrono::milliseconds unit) { m_longPollUnit = unit; }
     int heldStatusCount() const;
 
+    // A queue of `length` numbered songs as a player keeps one: /Playlist gives its pages (as
+    // numberedQueuePage does) in the order it has now, and /Move takes the song at "old" to
+    // "new" (a move out of range is answered and changes nothing). queueOrder() is the songs'
+    // numbers in that order.
+    void serveEditableQueue(quint32 length, std::optional<quint32> id);
+    QList<quint32> queueOrder() const { return m_queueOrder; }
+
     // The samples' /upgrade check says this version waits to be installed (the sample itself
     // says the player is up to date).
     void offerFirmware(const QString &version) { m_firmwareOffer = version; }
@@ -148,6 +159,12 @@ public:
     // Sends every reply that was held.
     void release();
     int heldCount() const;
+
+    // A player that has stopped: from freeze() on, every request is taken in (and recorded) but
+    // nothing is answered, held /Status long-polls included, until thaw() serves them all.
+    void freeze() { m_frozen = true; }
+    void thaw();
+    bool frozen() const { return m_frozen; }
 
     QList<Request> requests() const { return m_requests; }
     // Requests for a path (query excluded), in arrival order.
@@ -171,6 +188,9 @@ private:
     void serveScreenSamples(const std::map<QString, QByteArray> &docs);
     void accept(QTcpServer *server);
     void dispatch(Connection *connection, const Request &request);
+    void serve(Connection *connection, const Request &request);
+    // Sends a reply now, or once thawed.
+    void answer(Connection *connection, const Reply &reply);
     void answerStatus(Connection *connection, const Request &request);
     Reply currentStatus() const;
 
@@ -180,6 +200,9 @@ private:
     std::map<std::pair<QByteArray, QByteArray>, Route> m_webRoutes;
     QList<Request> m_requests;
     QList<std::pair<QPointer<Connection>, Reply>> m_held;
+    bool m_frozen = false;
+    QList<std::pair<QPointer<Connection>, Request>> m_frozenRequests;
+    QList<std::pair<QPointer<Connection>, Reply>> m_frozenReplies;
     QList<HeldStatus> m_heldStatus;
     bool m_statusOn = false;
     QByteArray m_statusDocument;
@@ -188,6 +211,7 @@ private:
     int m_connectionSerial = 0;
     QList<QByteArray> m_upgradeStages;
     std::optional<QString> m_firmwareOffer;
+    QList<quint32> m_queueOrder;
 };
 
 // A loopback port whose connection attempts never complete (its accept queue is kept full), for
@@ -213,5 +237,7 @@ quint16 closedPort();
 // One /Playlist page of a queue of `length` numbered songs ("Song 0" by "Band" ...): the songs
 // from `start` to `end`, both included, that the queue holds; `id` is the queue's id attribute.
 QByteArray numberedQueuePage(quint32 length, std::optional<quint32> id, quint32 start, quint32 end);
+// The same page of a queue that holds the numbered songs `songs` in that order.
+QByteArray numberedQueuePage(const QList<quint32> &songs, std::optional<quint32> id, quint32 start, quint32 end);
 
 } // namespace fakeplayer

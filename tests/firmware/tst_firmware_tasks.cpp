@@ -69,7 +69,7 @@ private Q_SLOTS:
     void start_data()
     {
         QTest::addColumn<QByteArray>("check");
-        QTest::addColumn<QString>("start"); // "stages", "reset", "refused"
+        QTest::addColumn<QString>("start"); // "stages", "reset", "refused", "check stalls"
         QTest::addColumn<QStringList>("toasts");
         QTest::addColumn<int>("stages");
 
@@ -86,6 +86,13 @@ private Q_SLOTS:
             << QStringList{"could not start the update: request to 127.0.0.1:PORT/upgrade failed: it answered 500 "
                            "Internal Server Error: no"}
             << 0;
+        // The check right before the start gets no answer in time: no start was sent, so nothing
+        // is followed.
+        QTest::newRow("the second check times out")
+            << offered << "check stalls"
+            << QStringList{"could not start the update: request to 127.0.0.1:PORT/upgrade failed: timed out waiting "
+                           "for a reply"}
+            << 0;
         QTest::newRow("already running") << QByteArray("<upgrade available=\"true\" inProgress=\"true\"/>") << "stages"
                                          << QStringList{"could not start the update: an upgrade is already running on "
                                                         "this player"}
@@ -101,6 +108,9 @@ private Q_SLOTS:
         QFETCH(QStringList, toasts);
         QFETCH(int, stages);
         FirmwareCore core;
+        bluos::ClientLimits limits;
+        limits.upgrade = 1s;
+        core.context->http = bluos::ClientSettings::create(limits);
         fakeplayer::FakePlayer &fake = core.fake.player;
         fakeplayer::Reply startReply = fakeplayer::Reply::xml("<upgrade/>");
         if (start == u"reset")
@@ -109,6 +119,15 @@ private Q_SLOTS:
             startReply = fakeplayer::Reply::text(500, "no");
         routeUpgrade(fake, check, startReply);
         QVERIFY(core.adopt());
+        if (start == u"check stalls") {
+            // The first check of the start answers; the second one, right before the start, never does.
+            auto checks = std::make_shared<int>(0);
+            fake.route("GET", "/upgrade", [check, checks](const fakeplayer::Request &) {
+                fakeplayer::Reply reply = fakeplayer::Reply::xml(check);
+                reply.stallBeforeHeaders = ++*checks == 2;
+                return reply;
+            });
+        }
         if (start == u"stages") {
             // The player runs through its stages once it was told to start.
             fake.route("GET", "/upgrade", [check, &fake](const fakeplayer::Request &request) {
@@ -131,6 +150,14 @@ private Q_SLOTS:
         QVERIFY(asked.size() >= 2);
         QCOMPARE(asked.at(0), (Pairs{{"upgrade", "check"}}));
         QCOMPARE(asked.at(1), (Pairs{{"upgrade", "check"}}));
+        // A start is sent only when both checks allowed it; only a sent start is followed.
+        const bool allowed = check == offered && start != u"check stalls";
+        QCOMPARE(asked.contains(Pairs{{"upgrade", "this"}}), allowed);
+        if (!allowed) {
+            QTest::qWait(100);
+            QVERIFY(core.monitorReads(fake).isEmpty());
+            QVERIFY(core.publisher->upgradeEnds.isEmpty());
+        }
         if (toasts.size() == 2) {
             // A dropped connection may have the network layer send the start once more.
             QVERIFY(asked.size() >= 3);

@@ -90,18 +90,64 @@ private Q_SLOTS:
         const std::shared_ptr<FakeClock> clock = core.clock;
         const QString sample = QString::fromUtf8(
             syncStatusXml(QStringLiteral("1"), QStringLiteral("Kitchen"), QStringLiteral("90:56:82:4B:11:07")));
-        core.fake.player.route("GET", "/SyncStatus", [clock, script, sample](const fakeplayer::Request &request) {
-            // The sync poll goes on beside the monitor with its own reads.
-            if (!request.rawQuery.isEmpty())
-                return fakeplayer::Reply::xml(sample.toUtf8());
-            return replyOf(kindAt(script, clock->seconds()));
-        });
+        // Whether the player's record was marked as followed, at each round.
+        auto marked = std::make_shared<QList<int>>();
+        corvale::AppContext *context = core.context.get();
+        const corvale::PlayerAddress player = core.player();
+        core.fake.player.route("GET", "/SyncStatus",
+                               [clock, script, sample, marked, context, player](const fakeplayer::Request &request) {
+                                   // The sync poll goes on beside the monitor with its own reads.
+                                   if (!request.rawQuery.isEmpty())
+                                       return fakeplayer::Reply::xml(sample.toUtf8());
+                                   marked->append(corvale::findPlayer(*context, player)->upgradeWatches);
+                                   return replyOf(kindAt(script, clock->seconds()));
+                               });
         core.forget();
+        LogLines log;
         QVERIFY(core.run(corvale::firmware::watchUpgrade(core.context, core.player(), unsure, clock), 20s));
         QCOMPARE(core.publisher->toasts, QStringList{ending});
+        // Losing the player mid-update stays in the log once the notice has gone.
+        QCOMPARE(
+            log.matching({" WARN corvale_gui: lost the player while it was updating", "id=" + core.fake.text()}).size(),
+            ending.startsWith(u"Lost the player") ? 1 : 0);
         QCOMPARE(int(core.monitorReads(core.fake.player).size()), rounds);
         QCOMPARE(int(core.publisher->upgradeStages.size()), stages);
         QCOMPARE(core.publisher->upgradeEnds, QList<corvale::PlayerAddress>{core.player()});
+        // Followed from the first round to the last, and no longer once the monitor ended.
+        QCOMPARE(*marked, QList<int>(rounds, 1));
+        QCOMPARE(core.record(core.player())->upgradeWatches, 0);
+    }
+
+    // While an update is followed, the player announcing itself again (it restarted into its
+    // firmware) wakes its status poll out of a long back-off; without an update it does not.
+    void reannouncedMidUpdate_data()
+    {
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("an update is followed") << true;
+        QTest::newRow("no update") << false;
+    }
+    void reannouncedMidUpdate()
+    {
+        QFETCH(bool, followed);
+        FirmwareCore core;
+        core.context->timings.backoffStart = 5s;
+        core.context->timings.backoffCeiling = 5s;
+        QVERIFY(core.adopt());
+        // The player restarts: its status fails, and the monitor's reads get no answer yet.
+        fakeplayer::Reply silent;
+        silent.stallBeforeHeaders = true;
+        core.fake.player.route("GET", "/SyncStatus", silent);
+        core.fake.player.route("GET", "/Status", fakeplayer::Reply::text(503, "restarting"));
+        QVERIFY(core.until([&] { return !core.answering(core.player()); }));
+        if (followed) {
+            corvale::firmware::watchUpgrade(core.context, core.player(), false, core.clock);
+            QVERIFY(core.until([&] { return !core.monitorReads(core.fake.player).isEmpty(); }));
+        }
+        const qsizetype polls = core.fake.player.requests("/Status").size();
+        // What an announcement of the known address does.
+        QVERIFY(!corvale::adoptPlayer(core.context, core.player()));
+        QTest::qWait(1000);
+        QCOMPARE(core.fake.player.requests("/Status").size() > polls, followed);
     }
 
     // A player no longer known: nothing is asked and nothing is said.

@@ -313,6 +313,51 @@ private slots:
         QCOMPARE(loud.lines, expected);
     }
 
+    void linksLoseTheirSecrets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("name and password") << "http://user:hunter2@example.com/a"
+                                           << "http://example.com/a";
+        QTest::newRow("query values") << "https://example.com/p?token=T0KEN&empty=&bare"
+                                      << "https://example.com/p?token=***&empty=&***";
+        QTest::newRow("fragment values") << "https://example.com/#access_token=T0KEN&x=1"
+                                         << "https://example.com/#access_token=***&x=***";
+        QTest::newRow("all at once, port kept") << "HTTP://u:p@host:8080/x/y?q=1#f"
+                                                << "HTTP://host:8080/x/y?q=***#***";
+        QTest::newRow("another scheme") << "ftp://user:pw@files.example/x?k=v"
+                                        << "ftp://files.example/x?k=***";
+        QTest::newRow("inside a sentence, quoted") << "Unable to launch 'http://user:hunter2@host/?token=T0KEN' now"
+                                                   << "Unable to launch 'http://host/?token=***' now";
+        QTest::newRow("two links") << "from http://a/?s=1 to https://b@c/?t=2"
+                                   << "from http://a/?s=*** to https://c/?t=***";
+        QTest::newRow("no link") << "could not read /ui/Browse?key=x: timed out"
+                                 << "could not read /ui/Browse?key=x: timed out";
+        QTest::newRow("no scheme before the separator") << "odd ://host?x=1 text"
+                                                        << "odd ://host?x=1 text";
+        QTest::newRow("nothing secret") << "http://192.0.2.5:11000/Status"
+                                        << "http://192.0.2.5:11000/Status";
+    }
+
+    // Whatever writes a line, a link in it keeps no name, password or parameter value.
+    void linksLoseTheirSecrets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QCOMPARE(corvale::log::redactLinks(text), written);
+
+        qputenv("NO_COLOR", "1");
+        Capture capture;
+        qputenv("RUST_LOG", "trace");
+        corvale::log::initFromEnvironment(capture.writer());
+        qunsetenv("RUST_LOG");
+        CLOG_INFO("corvale_gui", text, {"url", text});
+        qWarning("%s", qPrintable(text));
+        QCOMPARE(capture.lines,
+                 (QList<QByteArray>{(" INFO corvale_gui: " + written + " url=" + written).toUtf8(),
+                                    (" WARN qt: " + written).toUtf8()}));
+    }
+
     void linesStayWholeAcrossThreads()
     {
         Capture capture;

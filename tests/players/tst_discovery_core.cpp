@@ -168,6 +168,8 @@ class TestDiscoveryCore : public QObject {
 private slots:
     void announcedPlayerIsAdopted();
     void bindFailureStillAdoptsRememberedPlayers();
+    void staleRememberedPlayersMakeRoom_data();
+    void staleRememberedPlayersMakeRoom();
     void movedPlayerIsFollowed_data();
     void movedPlayerIsFollowed();
 };
@@ -242,6 +244,62 @@ void TestDiscoveryCore::bindFailureStillAdoptsRememberedPlayers()
     QTest::qWait(100);
     QCOMPARE(announcer.queries, 0);
     QVERIFY(rig.lookingValues().isEmpty());
+}
+
+void TestDiscoveryCore::staleRememberedPlayersMakeRoom_data()
+{
+    QTest::addColumn<int>("badLines"); // of each kind, before the players
+    QTest::newRow("256 remembered players that no longer answer") << 0;
+    QTest::newRow("the same in a long file of bad lines") << 20000;
+}
+
+// A players file the program wrote itself fills the table with players that are gone (64
+// addresses with 4 ports each, every one with its MAC; nothing listens there). A player that
+// announces itself still gets a place: a remembered one that never answered gives up its own.
+void TestDiscoveryCore::staleRememberedPlayersMakeRoom()
+{
+    QFETCH(int, badLines);
+    QByteArray file = "# Players Corvale has seen: host:port, then the MAC it last answered with.\n";
+    for (int i = 0; i < badLines; ++i)
+        file += QStringLiteral("player-%1.local:11000\n127.2.%2.%3:1 zz\n").arg(i).arg(i / 250).arg(i % 250).toLatin1();
+    for (int host = 1; host <= 64; ++host)
+        for (int port = 1; port <= 4; ++port)
+            file += QStringLiteral("127.0.1.%1:%2 02:00:00:00:%3:%4\n")
+                        .arg(host)
+                        .arg(port)
+                        .arg(host, 2, 16, QLatin1Char('0'))
+                        .arg(port, 2, 16, QLatin1Char('0'))
+                        .toLatin1();
+    Fake fake(QStringLiteral("Kitchen"), macText);
+    Announcer announcer;
+    announcer.answer = playerAnnouncement(macBytes, octets(127, 0, 0, 1), portText(fake.player.port()), "Kitchen");
+
+    LogLines log;
+    Rig rig;
+    // The players that are gone are asked again now and then, not hammered.
+    rig.options.timings.backoffStart = 1s;
+    rig.options.timings.backoffCeiling = 4s;
+    rig.writePlayersFile(file);
+    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, loopbackDiscovery(announcer.port())));
+    rig.start();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.call([&] { return rig.context->knownPlayersLoaded; }), true, 5000);
+    QVERIFY(log.matching({"adopted a player"}).size() >= 256);
+
+    QTRY_VERIFY_WITH_TIMEOUT(fake.count("/Status") >= 1, 5000);
+    QVERIFY(rig.known(fake.address()));
+    QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(256));
+    QVERIFY(log.matching({"already tracking"}).isEmpty());
+    QCOMPARE(log.matching({"INFO", "a remembered player that never answered gives its place to an announced one",
+                           "to=" + fake.text()})
+                 .size(),
+             1);
+    // The bad lines are said once for each kind, with a count; then the cut to the newest 256.
+    QCOMPARE(log.matching({"WARN", "corvale_gui::known"}).size(), badLines > 0 ? 3 : 0);
+    if (badLines > 0) {
+        const QString more = QStringLiteral("(and %1 more like it)").arg(badLines - 1);
+        QCOMPARE(log.matching({"not an address", more}).size(), 1);
+        QCOMPARE(log.matching({"ignoring the MAC on", more}).size(), 1);
+    }
 }
 
 // A player at a new host, answering with the same identity as the remembered one.

@@ -101,8 +101,8 @@ struct NamespaceCore {
     corvale::CommandChannel commands{core.context()};
     corvale::AppContextPtr context;
 
-    // Starts the core over a players file holding `players`.
-    bool start(const QByteArray &players)
+    // Starts the core over a players file holding `players`, with discovery or without.
+    bool start(const QByteArray &players, bool discover = true)
     {
         QFile file(path("players"));
         if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(players) != players.size())
@@ -125,7 +125,7 @@ struct NamespaceCore {
         discovery.socket.sweepDuration = 300ms;
         discovery.registry.confirmDelays = {0ms, 100ms, 200ms};
         discovery.sweepDuration = 300ms;
-        if (!corvale::enableDiscovery(core, options, discovery))
+        if (discover && !corvale::enableDiscovery(core, options, discovery))
             return false;
         context = corvale::startCore(core, options);
         return true;
@@ -168,6 +168,14 @@ private slots:
 
     // A host that announces the MAC of a player that is still there takes nothing from it.
     void identityKept() { inTestNamespace("identityKept", &TestDiscoveryCoreNetns::insideIdentityKept); }
+
+    // The remembered players are sorted by discovery's rule: on interfaces whose wide netmasks
+    // cover them, 0.0.0.0, a multicast address and the broadcast address are still no players.
+    void rememberedPlayersFollowDiscoverysRule()
+    {
+        inTestNamespace("rememberedPlayersFollowDiscoverysRule",
+                        &TestDiscoveryCoreNetns::insideRememberedPlayersFollowDiscoverysRule);
+    }
 
 private:
     // Runs the test function `slot` again in a namespace of its own; that copy lays out the
@@ -246,6 +254,23 @@ private:
         QTRY_COMPARE(rememberedMac(playersFile, QStringLiteral("192.0.2.10:11000")), std::nullopt);
         // The player elsewhere stays remembered.
         QVERIFY(rememberedMac(playersFile, QStringLiteral("198.51.100.5:11000")));
+    }
+
+    void insideRememberedPlayersFollowDiscoverysRule()
+    {
+        // Netmasks of one bit: 0.0.0.0/1 and 128.0.0.0/1 hold every address there is.
+        QVERIFY(corvale::test::runTool(QStringLiteral("ip"), {"addr", "add", "10.9.0.1/1", "dev", "v0"}));
+        QVERIFY(corvale::test::runTool(QStringLiteral("ip"), {"addr", "add", "172.31.0.1/1", "dev", "v0"}));
+        fakeplayer::FakePlayer remembered;
+        QVERIFY(servePlayer(remembered, ip("192.0.2.11"), QStringLiteral("Den"), QStringLiteral("02:00:00:00:00:07")));
+
+        LogLines log;
+        NamespaceCore rig;
+        QVERIFY(rig.start("192.0.2.11:11000\n0.0.0.0:11000\n224.0.0.251:11000\n255.255.255.255:11000\n", false));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.known("192.0.2.11"), 5000);
+        QTRY_VERIFY(!remembered.requests("/Status").isEmpty());
+        QCOMPARE(rig.call([&] { return int(rig.context->players.size()); }), 1);
+        QCOMPARE(log.matching({"DEBUG", "3 remembered players are on another network"}).size(), 1);
     }
 
     void insideIdentityKept()

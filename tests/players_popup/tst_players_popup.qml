@@ -379,7 +379,7 @@ PopupTestCase {
         if (data.group) {
             const badge = findChild(card, "groupBadge");
             compare(badge.text, data.extra.groupingLine);
-            verify(Qt.colorEqual(badge.color, Theme.accent));
+            verify(Qt.colorEqual(badge.tint, Theme.accent));
         }
         if (data.forget)
             compare(TestSupport.accessible(findChild(card, "forget")).name, "Forget this player");
@@ -529,6 +529,131 @@ PopupTestCase {
                  "ungroupPlayer(127.0.0.3:11000)", "ungroupPlayer(127.0.0.4:11000)"]);
         // None of these closes the popup.
         verify(popup.visible);
+    }
+
+    // ---- The keyboard ------------------------------------------------------------------------------
+
+    // The control that has the keyboard, named with its card's row where it sits on one.
+    function focusName(popup) {
+        const focused = popup.panel.Window.window.activeFocusItem;
+        for (let at = focused; at; at = at.parent) {
+            if (at.objectName === "deviceCard")
+                return (focused === at ? "card" : focused.objectName) + " " + at.rowIndex;
+        }
+        return focused ? focused.objectName : "none";
+    }
+
+    function threeKinds() {
+        return [player(1), player(2, { freshStatus: false }),
+                player(3, { active: true, canGroup: true, muted: true, groupingLine: "Following Player 1" })];
+    }
+
+    // Tab and Shift+Tab reach every control in reading order and go round: each card, then what
+    // it offers now (forget for a player that does not answer, Quieter and Louder not while muted,
+    // the group button on a card with details).
+    function test_tabOrder_data() {
+        const order = ["refresh", "card 0", "mute 0", "quieter 0", "louder 0", "card 1", "forget 1",
+                       "card 2", "mute 2", "groupButton 2", "groupAll", "pauseAll", "address"];
+        return [
+            { tag: "tab", key: Qt.Key_Tab, mods: Qt.NoModifier, order: order },
+            { tag: "shift+tab", key: Qt.Key_Tab, mods: Qt.ShiftModifier,
+              order: order.slice(0, -1).reverse().concat(["address"]) },
+            { tag: "backtab", key: Qt.Key_Backtab, mods: Qt.ShiftModifier,
+              order: order.slice(0, -1).reverse().concat(["address"]) },
+        ];
+    }
+
+    function test_tabOrder(data) {
+        const popup = open(threeKinds());
+        compare(focusName(popup), "address", "the field has the keyboard at first");
+        const seen = [];
+        for (let n = 0; n < data.order.length; ++n) {
+            keyClick(data.key, data.mods);
+            seen.push(focusName(popup));
+        }
+        compare(seen, data.order);
+        compare(calls, [], "stepping presses nothing");
+        verify(popup.visible);
+    }
+
+    // Every card of a list longer than the popup is reached, and the list scrolls to the one that
+    // has the keyboard.
+    function test_tabReachesEveryCard() {
+        const rows = [];
+        for (let n = 1; n <= 8; ++n)
+            rows.push(player(n, { freshStatus: false }));
+        const popup = open(rows);
+        const list = findChild(popup.panel, "list");
+        const cards = [];
+        for (let n = 0; n < 2 * 8 + 1; ++n) {
+            keyClick(Qt.Key_Tab);
+            const name = focusName(popup);
+            if (name.startsWith("card ")) {
+                cards.push(name);
+                const card = popup.panel.Window.window.activeFocusItem;
+                const top = card.mapToItem(list, 0, 0).y;
+                verify(top >= 0 && top + card.height <= list.height + 0.5, name + " in view at " + top);
+            }
+        }
+        compare(cards, ["card 0", "card 1", "card 2", "card 3", "card 4", "card 5", "card 6", "card 7"]);
+        verify(list.contentY > 0, "the list scrolled");
+        // On to GROUP ALL and back: the last card's last button.
+        keyClick(Qt.Key_Tab);
+        compare(focusName(popup), "groupAll");
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        compare(focusName(popup), "forget 7");
+    }
+
+    // Return and Space press the control with the keyboard; a ring shows which one it is.
+    function test_keysPressTheFocusedControl_data() {
+        return [
+            { tag: "card, return", steps: 2, key: Qt.Key_Return, call: "selectPlayer(0,127.0.0.1:11000)", closes: true },
+            { tag: "quieter, space", steps: 4, key: Qt.Key_Space, call: "setVolume(127.0.0.1:11000,28)" },
+            { tag: "mute, return", steps: 3, key: Qt.Key_Return, call: "toggleMute(127.0.0.1:11000)" },
+            { tag: "forget, space", steps: 7, key: Qt.Key_Space, call: "forgetPlayer(127.0.0.2:11000)" },
+            { tag: "group, return", steps: 10, key: Qt.Key_Return, call: "ungroupPlayer(127.0.0.3:11000)" },
+            { tag: "refresh, space", steps: 1, key: Qt.Key_Space, call: "lookForPlayers()" },
+            { tag: "pause all, enter", steps: 12, key: Qt.Key_Enter, call: "pauseAll()", closes: true },
+        ];
+    }
+
+    function test_keysPressTheFocusedControl(data) {
+        const popup = open(threeKinds());
+        for (let n = 0; n < data.steps; ++n)
+            keyClick(Qt.Key_Tab);
+        const focused = popup.panel.Window.window.activeFocusItem;
+        // A card draws its ring itself; a round button on its inner circle.
+        const ring = focused.border !== undefined ? focused : findChild(focused, "circle");
+        compare(ring.border.width, 2, focusName(popup) + " shows its ring");
+        compare(ring.border.color, Theme.accent);
+        keyClick(data.key);
+        compare(calls.map(c => c.name + "(" + c.args.join(",") + ")"), [data.call]);
+        compare(popup.visible, !data.closes);
+    }
+
+    // Rings in both schemes, to look at.
+    function test_focusRingPictures_data() {
+        return [
+            { tag: "dark", dark: true },
+            { tag: "light", dark: false },
+        ];
+    }
+
+    function test_focusRingPictures(data) {
+        Theme.dark = data.dark;
+        const popup = open(threeKinds(), 0);
+        wait(Theme.medium + 50);
+        for (const steps of [2, 1, 4, 3, 1]) {
+            for (let n = 0; n < steps; ++n)
+                keyClick(Qt.Key_Tab);
+            const name = focusName(popup).replace(" ", "-");
+            const file = "players-popup-focus-" + name + "-" + data.tag + ".png";
+            TestSupport.grabItem(popup.panel, file);
+            const focused = popup.panel.Window.window.activeFocusItem;
+            const edge = focused.mapToItem(popup.panel, 1, focused.height / 2);
+            const ring = TestSupport.pixelOf(file, Math.floor(edge.x), Math.floor(edge.y));
+            verify(Qt.colorEqual(ring, Theme.accent), name + ": " + ring);
+        }
     }
 
     // ---- Header and action rows -------------------------------------------------------------------

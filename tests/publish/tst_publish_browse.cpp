@@ -197,7 +197,7 @@ private Q_SLOTS:
         screen.sections[3].noReorder = true;
         ScreenOrder orders;
         if (!saved.isEmpty())
-            orders[screenId] = saved;
+            orders.set(screenId, saved);
         QCOMPARE(applySectionOrder(screen, orders), order);
     }
 

@@ -135,9 +135,17 @@ private Q_SLOTS:
         QCOMPARE(corvale::settingValueText(on)->second, QStringLiteral("on"));
         on.value = QStringLiteral("0");
         QCOMPARE(corvale::settingValueText(on)->second, QString());
+        // The switch's own rule: "yes" is no on-word, but the second of two options is on.
+        on.value = QStringLiteral("yes");
+        QCOMPARE(corvale::settingValueText(on)->second, QString());
+        on.options = {{QStringLiteral("no"), std::nullopt}, {QStringLiteral("yes"), std::nullopt}};
+        QCOMPARE(corvale::settingValueText(on)->second, QStringLiteral("on"));
         bluos::Setting list;
         list.settingClass = bluos::SettingClass::List;
         QVERIFY(!corvale::settingValueText(list));
+        // Without a value, the option the row shows as chosen.
+        list.options = {{QStringLiteral("lo"), QStringLiteral("Low")}, {QStringLiteral("hi"), std::nullopt}};
+        QCOMPARE(corvale::settingValueText(list)->second, QStringLiteral("Low"));
         list.value = QStringLiteral("hi");
         QCOMPARE(corvale::settingValueText(list)->second, QStringLiteral("hi"));
         bluos::Setting text;

@@ -112,7 +112,7 @@ private Q_SLOTS:
             << 1 << "-"
             << "boolean"
             << "Needs mode set to manual"
-            << "1" << true << false << 0;
+            << "on" << true << false << 0;
         QTest::newRow("dependency met")
             << modes
                 + QStringLiteral(
@@ -120,13 +120,36 @@ private Q_SLOTS:
             << 1 << "-"
             << "boolean"
             << "Tone"
-            << "0" << false << true << 0;
+            << "" << false << true << 0;
         QTest::newRow("dependency on another sub-page")
             << QStringLiteral(R"(<setting id="eq" class="boolean"><dependsOn name="elsewhere" value="1"/></setting>)")
             << 0 << "-"
             << "boolean"
             << "Needs elsewhere set to 1"
             << "" << false << false << 0;
+        // The setting waited for is named by its caption, and the value by what its row shows.
+        QTest::newRow("dependency on a switch") << QStringLiteral(
+            R"(<setting id="crossfade" name="crossfade" class="boolean" displayName="Crossfade" value="0"/>
+                      <setting id="d" class="range" value="5"><dependsOn name="crossfade" value="1"/></setting>)")
+                                                << 1 << "-"
+                                                << "range"
+                                                << "Needs Crossfade on"
+                                                << "5" << false << false << 0;
+        QTest::newRow("dependency on a switch being off") << QStringLiteral(
+            R"(<setting id="crossfade" name="crossfade" class="boolean" displayName="Crossfade" value="1"/>
+                      <setting id="d" class="range" value="5"><dependsOn name="crossfade" value="0"/></setting>)")
+                                                          << 1 << "-"
+                                                          << "range"
+                                                          << "Needs Crossfade off"
+                                                          << "5" << false << false << 0;
+        QTest::newRow("dependency on a list's option") << QStringLiteral(
+            R"(<setting id="gain" name="gain" class="list" displayName="Replay Gain" value="off">
+                        <value name="off" displayName="Off"/><value name="album" displayName="Album"/></setting>
+                      <setting id="d" class="range" value="5"><dependsOn name="gain" value="album"/></setting>)")
+                                                       << 1 << "-"
+                                                       << "range"
+                                                       << "Needs Replay Gain set to Album"
+                                                       << "5" << false << false << 0;
 
         const QString sleep = QStringLiteral(R"(<setting id="sleep" class="sleep" description="Stops playing"/>)");
         QTest::newRow("sleep without status") << sleep << 0 << "-"
@@ -165,7 +188,7 @@ private Q_SLOTS:
             << QStringLiteral(R"(<setting id="l" class="list">%1</setting>)").arg(options) << 0 << "-"
             << "list"
             << ""
-            << "" << false << true << 0;
+            << "a" << false << true << 0;
         QTest::newRow("list first match")
             << QStringLiteral(R"(<setting id="l" class="list" value="b">%1</setting>)").arg(options) << 0 << "-"
             << "list"
@@ -185,10 +208,16 @@ private Q_SLOTS:
                                    << "link"
                                    << "None set"
                                    << "" << false << true << 0;
+        // A player that does not count its alarms is not taken to have none.
         QTest::newRow("alarm count absent") << QStringLiteral(R"(<setting id="a" class="alarms"/>)") << 0 << "-"
                                             << "link"
-                                            << "None set"
+                                            << ""
                                             << "" << false << true << 0;
+        QTest::newRow("alarm count absent, described")
+            << QStringLiteral(R"(<setting id="a" class="alarms" description="Wake to music"/>)") << 0 << "-"
+            << "link"
+            << "Wake to music"
+            << "" << false << true << 0;
 
         QTest::newRow("a web view makes a link")
             << QStringLiteral(R"(<setting id="b" class="boolean" value="on"><webview url="/w"/></setting>)") << 0 << "-"
@@ -206,11 +235,24 @@ private Q_SLOTS:
                                                 << 0 << "-"
                                                 << "boolean"
                                                 << ""
-                                                << "yes" << true << true << 1;
-        QTest::newRow("dual range") << QStringLiteral(R"(<setting id="d" class="dual-range"/>)") << 0 << "-"
-                                    << "none"
+                                                << "on" << true << true << 1;
+        QTest::newRow("yes alone is not on")
+            << QStringLiteral(R"(<setting id="b" class="boolean" value="yes"/>)") << 0 << "-"
+            << "boolean"
+            << ""
+            << "" << false << true << 0;
+        QTest::newRow("dual range") << QStringLiteral(R"(<setting id="d" class="dual-range" value="20,80"/>)") << 0
+                                    << "-"
+                                    << "dual-range"
                                     << ""
-                                    << "" << false << true << 0;
+                                    << "20,80" << false << true << 0;
+        // A button's value is what a press writes: the button says what it does.
+        QTest::newRow("button") << QStringLiteral(
+            R"(<setting id="reboot" class="button" displayName="Reboot" value="1"/>)")
+                                << 0 << "-"
+                                << "button"
+                                << ""
+                                << "Reboot" << true << true << 0;
         QTest::newRow("unknown class") << QStringLiteral(R"(<setting id="d" class="fancy"/>)") << 0 << "-"
                                        << "none"
                                        << ""
@@ -280,6 +322,20 @@ private Q_SLOTS:
         const QList<PageRow> typedRows = settingsPageRows(nodes, std::nullopt, typed);
         QCOMPARE(typedRows.at(4).value, QStringLiteral("Den"));
         QCOMPARE(typedRows.at(1).value, QStringLiteral("auto"));
+
+        // A two-handled range: both ends, the range and its unit; one end alone stands for both.
+        const QList<PageRow> light =
+            settingsPageRows(nodesOf(QStringLiteral(R"(<setting id="light" class="dual-range" value="20,80">
+                                        <value min="0" max="100" step="10" minRange="10" units="%"/></setting>
+                                      <setting id="one" class="dual-range" value="30"/>)")),
+                             std::nullopt, {});
+        QCOMPARE(light.at(0).level, 20.0f);
+        QCOMPARE(light.at(0).upperLevel, 80.0f);
+        QCOMPARE(light.at(0).maximum, 100.0f);
+        QCOMPARE(light.at(0).step, 10.0f);
+        QCOMPARE(light.at(0).unit, QStringLiteral("%"));
+        QCOMPARE(light.at(1).level, 30.0f);
+        QCOMPARE(light.at(1).upperLevel, 30.0f);
 
         // next id carries on from where the caller left it.
         QList<PageRow> carried;
@@ -464,7 +520,7 @@ private Q_SLOTS:
         QVERIFY(!made.at(3).enabled); // shuffle needs a source that can shuffle
         QVERIFY(made.at(4).on);
         QCOMPARE(made.at(5).label, QStringLiteral("Create"));
-        QCOMPARE(made.at(5).value, QStringLiteral("Save"));
+        QCOMPARE(made.at(5).value, QStringLiteral("Create"));
 
         // A kept schedule: no tone fall-back, a delete row.
         bluos::Alarm schedule = alarm(5, 6, 0);
@@ -481,6 +537,7 @@ private Q_SLOTS:
         QCOMPARE(kept.at(1).detail, QStringLiteral("Jazz24"));
         QVERIFY(kept.at(4).enabled);
         QCOMPARE(kept.at(5).label, QStringLiteral("Save"));
+        QCOMPARE(kept.at(5).value, QStringLiteral("Save"));
         QCOMPARE(kept.at(6).value, QStringLiteral("Delete"));
     }
 
@@ -596,7 +653,7 @@ private Q_SLOTS:
         QCOMPARE(f.window.settingRows().at(3).valueText, QStringLiteral("15 min")); // from the player's status
         QVERIFY(f.window.settingRows().at(3).on);
         QCOMPARE(f.window.settingRows().at(4).valueText, QStringLiteral("Den"));
-        QCOMPARE(f.window.settingRows().at(2).detail, QStringLiteral("Needs mode set to manual"));
+        QCOMPARE(f.window.settingRows().at(2).detail, QStringLiteral("Needs Mode set to manual"));
         QVERIFY(!f.window.settingRows().at(2).enabled);
 
         // The sleep timer ends on the player; texts typed on another sub-page do not show.

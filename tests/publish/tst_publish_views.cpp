@@ -493,6 +493,7 @@ private Q_SLOTS:
         QTest::newRow("following unnamed") << 0 << "192.0.2.8" << 0 << false << "Following 192.0.2.8:11000";
         QTest::newRow("reconnecting") << 0 << "not an address" << 0 << true << "Reconnecting…";
         QTest::newRow("not an address") << 0 << "kitchen.local" << 0 << false << "Following ";
+        QTest::newRow("shorthand is not an address") << 0 << "10.1" << 0 << false << "Following ";
         QTest::newRow("alone") << 0 << "" << 0 << false << "";
     }
     void groupingLine()

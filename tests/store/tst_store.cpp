@@ -224,14 +224,27 @@ void TestStore::failedRenameKeepsPendingText()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("players"));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("players/inside")));
-    Store store(dir.path(), QStringLiteral("players"), false);
+    StoreOptions options;
+    options.failureNotice = std::make_shared<corvale::SaveFailureNotice>();
+    QStringList told;
+    options.failureNotice->set([&told](const QString &name, const QString &where, corvale::SaveFailure why) {
+        told.append(name + u' ' + where
+                    + (why == corvale::SaveFailure::Unwritable ? QStringLiteral(" unwritable")
+                                                               : QStringLiteral(" unreadable")));
+    });
+    Store store(dir.path(), QStringLiteral("players"), false, options);
 
+    // A lost save is a warning, and the user hears of it once, not again for each change.
     store.setPending(QStringLiteral("first\n"));
     LogCapture log;
     store.flush();
+    store.setPending(QStringLiteral("first again\n"));
+    store.flush();
     const QString logged = log.finish();
-    QVERIFY2(logged.startsWith(QStringLiteral("DEBUG corvale_gui::store: cannot write %1: ").arg(path)),
+    QVERIFY2(logged.startsWith(QStringLiteral(" WARN corvale_gui::store: cannot write %1: ").arg(path)),
              qPrintable(logged));
+    QCOMPARE(logged.count(QStringLiteral(" WARN ")), 2);
+    QCOMPARE(told, QStringList{QStringLiteral("players %1 unwritable").arg(path)});
     QVERIFY(store.hasPending());
     QVERIFY(!store.canSave());
     QVERIFY(leftovers(dir.path()).isEmpty());
@@ -244,6 +257,14 @@ void TestStore::failedRenameKeepsPendingText()
     QCOMPARE(readBytes(path), QByteArray("second\n"));
     QVERIFY(!store.hasPending());
     QVERIFY(store.canSave());
+
+    // A save that fails after one that worked is told again.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("players/inside")));
+    store.setPending(QStringLiteral("third\n"));
+    store.flush();
+    QCOMPARE(told.size(), 2);
+    options.failureNotice->clear();
 }
 
 void TestStore::folderThatCannotBeMade()
@@ -258,7 +279,7 @@ void TestStore::folderThatCannotBeMade()
     LogCapture log;
     store.flush();
     QCOMPARE(log.finish(),
-             QStringLiteral("DEBUG corvale_gui::store: cannot make %1: could not create the folder\n").arg(folder));
+             QStringLiteral(" WARN corvale_gui::store: cannot make %1: could not create the folder\n").arg(folder));
     QVERIFY(store.hasPending());
     QVERIFY(!store.canSave());
     QCOMPARE(readBytes(folder), QByteArray("a file where the folder should be"));

@@ -38,7 +38,7 @@ QStringList describe(const KnownPlayers &entries)
 QStringList describe(const ScreenOrder &order)
 {
     QStringList out;
-    for (const auto &[key, sections] : order)
+    for (const auto &[key, sections] : order.entries())
         out.append(key + u'=' + sections.join(u'|'));
     return out;
 }
@@ -103,6 +103,7 @@ private slots:
     void playersParse();
     void playersLimit();
     void playersLimitCountsEachAddressOnce();
+    void playersBadLinesAreSaidOnce();
     void playersFormat();
     void rememberAddressLimits();
     void updateKnownMacChanges();
@@ -285,6 +286,31 @@ void TestStoredFiles::playersLimitCountsEachAddressOnce()
              qPrintable(logged));
 }
 
+// A long file of bad lines says each kind of fault once, with the first such line and a count.
+void TestStoredFiles::playersBadLinesAreSaidOnce()
+{
+    QString text = playersHeader;
+    for (int i = 0; i < 60000; ++i) {
+        text += QStringLiteral("player-%1.local:11000\n").arg(i);
+        text += QStringLiteral("10.1.%1.%2:11000 zz\n").arg(i / 250).arg(i % 250);
+        if (i < 2)
+            text += QStringLiteral("10.2.0.%1:11000 00:11:22:aa:bb:cc extra\n").arg(i);
+    }
+    LogCapture log;
+    const KnownPlayers parsed = parseKnownPlayers(text);
+    const QStringList logged = log.finish().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(parsed.size(), 256);
+    QCOMPARE(
+        logged,
+        (QStringList{" WARN corvale_gui::known: ignoring player-0.local:11000 in the players file: not an address "
+                     "(and 59999 more like it)",
+                     " WARN corvale_gui::known: ignoring the MAC on 10.1.0.0:11000 zz in the players file (and "
+                     "59999 more like it)",
+                     " WARN corvale_gui::known: ignoring all but the address on 10.2.0.0:11000 00:11:22:aa:bb:cc "
+                     "extra in the players file (and 1 more like it)",
+                     " WARN corvale_gui::known: the players file lists 60002 players; trying the 256 most recent"}));
+}
+
 void TestStoredFiles::playersFormat()
 {
     QCOMPARE(formatKnownPlayers({}), playersHeader);
@@ -365,10 +391,10 @@ void TestStoredFiles::screenOrderFormat()
 {
     QCOMPARE(formatScreenOrder({}), orderHeader);
     ScreenOrder order;
-    order[QStringLiteral("screen-home")] = QStringList{"recent", "teaser"};
-    order[QStringLiteral("screen-all-commas")] = QStringList{"a,b", "c,d"};
-    order[QStringLiteral("screen-one-comma")] = QStringList{"x", "y,z", " padded", "w"};
-    order[QStringLiteral("bad:key")] = QStringList{"a"};
+    order.set(QStringLiteral("screen-home"), QStringList{"recent", "teaser"});
+    order.set(QStringLiteral("screen-all-commas"), QStringList{"a,b", "c,d"});
+    order.set(QStringLiteral("screen-one-comma"), QStringList{"x", "y,z", " padded", "w"});
+    order.set(QStringLiteral("bad:key"), QStringList{"a"});
     LogCapture log;
     const QString text = formatScreenOrder(order);
     const QString logged = log.finish();
@@ -380,7 +406,7 @@ void TestStoredFiles::screenOrderFormat()
     QCOMPARE(text, orderHeader + lines({"screen-home: recent, teaser", "screen-one-comma: x, w"}));
     QCOMPARE(describe(parseScreenOrder(text)), (QStringList{"screen-home=recent|teaser", "screen-one-comma=x|w"}));
     // The map itself keeps what the file could not.
-    QCOMPARE(order.size(), size_t(4));
+    QCOMPARE(order.size(), 4);
 }
 
 void TestStoredFiles::rearrangedMessages_data()
@@ -846,7 +872,7 @@ void TestStoredFiles::roundTripThroughTheStores()
     const KnownPlayers players{{QStringLiteral("001122aabbcc"), address("192.0.2.5:11000")},
                                {std::nullopt, address("[2001:db8::6]:11001")}};
     ScreenOrder order;
-    order[QStringLiteral("screen-home")] = QStringList{"recent", "teaser"};
+    order.set(QStringLiteral("screen-home"), QStringList{"recent", "teaser"});
     const QList<CustomStation> stations{{QStringLiteral("Jazz"), QStringLiteral("http://jazz.example/")}};
     const DecodedEntries decoded{{address("192.0.2.9:11000"), {QStringLiteral("Q"), 12, 3, {}, {}, {}}}};
     const QStringList searches{QStringLiteral("miles"), QStringLiteral("coltrane")};
@@ -871,7 +897,7 @@ void TestStoredFiles::roundTripThroughTheStores()
 
     StoredFiles empty(dir.filePath(QStringLiteral("nowhere")));
     QCOMPARE(loadKnownPlayers(empty.players()), KnownPlayers{});
-    QVERIFY(loadScreenOrder(empty.screenOrder()).empty());
+    QVERIFY(loadScreenOrder(empty.screenOrder()).isEmpty());
     QCOMPARE(loadStations(empty.stations()), QList<CustomStation>{});
     QCOMPARE(loadDecoded(empty.decoded()), DecodedEntries{});
     QCOMPARE(loadSearches(empty.searches()), QStringList{});

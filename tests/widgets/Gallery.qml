@@ -52,7 +52,7 @@ Rectangle {
         Row {
             spacing: 6
             Badge { text: "Grouped" }
-            Badge { text: "Update"; icon: Glyphs.download2; color: Theme.accent }
+            Badge { text: "Update"; icon: Glyphs.download2; tint: Theme.accent }
             Badge { text: "Cast"; icon: Glyphs.cast }
         }
         QueueBand { Layout.fillWidth: true; text: "CURRENTLY PLAYING" }

@@ -8,7 +8,12 @@ WidgetTestCase {
     id: testCase
     name: "DayPicker"
 
-    Item {
+    // The alarm editor's panel on the window's canvas, as the picker sits in the program.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.canvas
+    }
+    Panel {
         id: holder
         x: 10
         y: 10
@@ -134,5 +139,45 @@ WidgetTestCase {
         compare(picker.cursor, 1);
         // The widget never changes the days itself.
         verify(picker.selected[3]);
+    }
+
+    // The focused day that is on keeps its on-accent border and gets an accent ring round it, so
+    // the focus stands out from the panel in both schemes; a focused day that is off shows its
+    // accent border on its own fill.
+    function test_focusRingContrasts_data() {
+        return [
+            { tag: "dark", dark: true },
+            { tag: "light", dark: false },
+        ];
+    }
+
+    function test_focusRingContrasts(data) {
+        Theme.dark = data.dark;
+        const picker = make({ cursor: 0, y: 14, x: 14 });
+        picker.forceActiveFocus();
+        const on = findChild(picker, "day0");
+        tryCompare(on, "color", Theme.accent);
+        wait(Theme.fast + 50); // the panel's colours have followed the scheme
+        const file = "daypicker-focus-" + data.tag + ".png";
+        TestSupport.grabItem(holder, file);
+        const at = (day, x, y, picture) => {
+            const p = day.mapToItem(holder, x, y);
+            return TestSupport.pixelOf(picture || file, Math.floor(p.x), Math.floor(p.y));
+        };
+        const ring = at(on, -1, 16);
+        const panel = at(on, -5, 16);
+        const inner = at(on, 1, 16);
+        verify(Qt.colorEqual(ring, Theme.accent), "ring " + ring);
+        verify(Qt.colorEqual(inner, Theme.inkOnAccent), "inner border " + inner);
+        verify(Math.abs(ring.hslLightness - panel.hslLightness) > 0.25, "ring " + ring + " on panel " + panel);
+        // Off days: the accent border inside, no ring.
+        keyClick(Qt.Key_Right);
+        const off = findChild(picker, "day1");
+        const offFile = "daypicker-focus-off-" + data.tag + ".png";
+        TestSupport.grabItem(holder, offFile);
+        verify(Qt.colorEqual(at(off, 1, 16, offFile), Theme.accent), "off day's border " + at(off, 1, 16, offFile));
+        verify(!findChild(off, "focusRing").visible);
+        verify(!findChild(on, "focusRing").visible, "the ring moved on");
+        Theme.dark = true;
     }
 }

@@ -93,6 +93,11 @@ WidgetTestCase {
         mouseMove(bar, 80, 9, -1, Qt.LeftButton);
         mouseRelease(bar, 80, 9);
         compare(levelSpy.count, 0);
+        // Heard as not enabled: the two steps and the bar; the mute button stays usable.
+        compare(TestSupport.accessible(quieter).enabled, false);
+        compare(TestSupport.accessible(louder).enabled, false);
+        compare(TestSupport.accessible(findChild(bar, "access")).enabled, false);
+        compare(TestSupport.accessible(findChild(level, "mute")).enabled, true);
         tryCompare(quieter, "opacity", 0.35);
         tryCompare(louder, "opacity", 0.35);
         compare(findChild(level, "mute").opacity, 1);
@@ -107,6 +112,11 @@ WidgetTestCase {
         TestSupport.accessibleAction(findChild(level, "mute"), "press");
         compare(muteSpy.count, 0);
         compare(levelSpy.count, 0);
+        // A control that is off as a whole is heard as not enabled in every part.
+        for (const name of ["mute", "quieter", "louder", "access"])
+            compare(TestSupport.accessible(findChild(level, name)).enabled, false, name);
+        level.enabled = true;
+        compare(TestSupport.accessible(findChild(level, "access")).enabled, true);
         tryCompare(findChild(level, "mute"), "opacity", 0.35);
         compare(findChild(level, "reading").text, "42");
     }

@@ -121,4 +121,10 @@ WidgetTestCase {
         verify(TestSupport.accessibleAction(pill, "press"));
         compare(spy.count, 1);
     }
+
+    // A text button keeps the pointer's own arrow, as the now-playing actions and Edit/Done do.
+    function test_defaultCursor() {
+        const pill = make({ text: "Edit" });
+        compare(findChild(pill, "touch").cursorShape, Qt.ArrowCursor);
+    }
 }

@@ -261,6 +261,11 @@ WidgetTestCase {
         wait(Theme.fast * 2);
         compare(knob.opacity, 0);
         compare(spy.count, 0);
+        // Heard as a bar that cannot be used; the value is still read.
+        compare(TestSupport.accessible(access(bar)).enabled, false);
+        compare(TestSupport.accessible(access(bar)).value, 50);
+        bar.enabled = true;
+        compare(TestSupport.accessible(access(bar)).enabled, true);
     }
 
     function test_knobShowsUnderPointer() {

@@ -82,16 +82,45 @@ WidgetTestCase {
         signalName: "clicked"
     }
 
-    function test_badge() {
-        const badge = createTemporaryObject(badgeComponent, testCase, { text: "Grouped" });
+    // The chip is 14 px wider than its row (padding 7, text, 7; with an icon 11 and 4 more), and
+    // the row sits centred in it: the content starts 14 px in, the icon at the top.
+    function test_badge_data() {
+        return [
+            { tag: "text", text: "Grouped", icon: false },
+            { tag: "one letter", text: "G", icon: false },
+            { tag: "no text", text: "", icon: false },
+            { tag: "icon and text", text: "Grouped", icon: true },
+        ];
+    }
+
+    function test_badge(data) {
+        const badge = createTemporaryObject(badgeComponent, testCase, { text: data.text });
         const label = findChild(badge, "label");
-        compare(badge.width, label.implicitWidth + 14);
+        const icon = findChild(badge, "icon");
+        if (data.icon)
+            badge.icon = Glyphs.download2;
+        const extra = data.icon ? 11 + 4 : 0;
+        tryCompare(badge, "width", label.implicitWidth + extra + 28);
         compare(badge.height, 18);
-        verify(!findChild(badge, "icon").visible);
-        badge.icon = Glyphs.download2;
-        tryCompare(badge, "width", 11 + 4 + label.implicitWidth + 14);
-        badge.color = "#FF0000";
-        compare(label.color, Qt.rgba(1, 0, 0, 1));
+        compare(icon.visible, data.icon);
+        // The row places its cells when it is next polished.
+        tryVerify(() => label.mapToItem(badge, 0, 0).x === 14 + extra, 1000, "the text's place");
+        if (data.icon) {
+            compare(icon.mapToItem(badge, 0, 0).x, 14);
+            compare(icon.mapToItem(badge, 0, 0).y, 0);
+        }
+        compare(label.height, 18);
+        compare(label.mapToItem(badge, 0, 0).y, 0);
+        // Clearing the icon takes its room away again.
+        badge.icon = "";
+        tryCompare(badge, "width", label.implicitWidth + 28);
+    }
+
+    function test_badgeTint() {
+        const badge = createTemporaryObject(badgeComponent, testCase, { text: "Grouped", icon: Glyphs.download2 });
+        compare(findChild(badge, "label").color, Theme.inkMuted);
+        badge.tint = "#FF0000";
+        compare(findChild(badge, "label").color, Qt.rgba(1, 0, 0, 1));
         compare(findChild(badge, "icon").tint, Qt.rgba(1, 0, 0, 1));
     }
 
@@ -266,5 +295,10 @@ WidgetTestCase {
         compare(spy.count, 1);
         compare(TestSupport.accessible(button).name, "Shuffle");
         compare(TestSupport.accessible(button).role, Accessible.Button);
+        // Assistive tools hear the dimmed button as not enabled, and a live one again as enabled.
+        compare(TestSupport.accessible(button).enabled, false);
+        button.enabled = true;
+        compare(TestSupport.accessible(button).enabled, true);
+        compare(TestSupport.accessible(button).actions, ["Press"]);
     }
 }

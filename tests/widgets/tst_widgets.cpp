@@ -74,7 +74,10 @@ public:
         return out;
     }
 
-    Q_INVOKABLE bool saveWindowIcon(const QString &path) const { return corvale::ui::windowIconImage().save(path); }
+    Q_INVOKABLE bool saveWindowIcon(const QString &path) const
+    {
+        return corvale::ui::windowIcon().pixmap(QSize(256, 256)).save(path);
+    }
 };
 
 class Setup : public QObject {

@@ -47,7 +47,7 @@ private Q_SLOTS:
         const QMetaObject *meta = &corvale::AppWindow::staticMetaObject;
         const QStringList values = ownProperties(meta, false);
         const QStringList models = ownProperties(meta, true);
-        QCOMPARE(values.size() + models.size(), 89);
+        QCOMPARE(values.size() + models.size(), 90);
         QCOMPARE(models.size(), 20);
 
         int invokables = 0;
@@ -55,7 +55,7 @@ private Q_SLOTS:
             if (meta->method(i).methodType() == QMetaMethod::Method)
                 ++invokables;
         }
-        QCOMPARE(invokables, 67);
+        QCOMPARE(invokables, 68);
 
         // Every value property notifies and can be written (the window itself writes a few).
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
@@ -88,6 +88,7 @@ private Q_SLOTS:
             {"emptyTitle", noText},
             {"emptyText", noText},
             {"emptyIcon", noPicture},
+            {"loading", no},
             {"browseScrollRow", zero},
             {"browseScrollSerial", zero},
             {"jumpSerial", zero},
@@ -150,7 +151,7 @@ private Q_SLOTS:
         };
         for (const Row &row : rows)
             QTest::newRow(row.name) << row.value;
-        QCOMPARE(int(std::size(rows)), 69);
+        QCOMPARE(int(std::size(rows)), 70);
     }
 
     void initialValues()

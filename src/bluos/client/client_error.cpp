@@ -1,5 +1,8 @@
 #include "bluos/client/client_error.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace bluos {
 
 ClientError ClientError::io(const QString &cause)
@@ -160,6 +163,11 @@ QString ClientError::text() const
             .arg(m_player.toString(), QString::number(m_limit));
     }
     return m_text;
+}
+
+QString connectionRefusedText()
+{
+    return QString::fromLocal8Bit(std::generic_category().message(ECONNREFUSED));
 }
 
 QString statusReason(int status)

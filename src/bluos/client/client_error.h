@@ -31,6 +31,8 @@ struct RequestFailure {
     QString summary;
     // The deepest cause's text, from our own table; for Connect and Other.
     QString detail;
+    // The request had gone out in full when it failed, so the player may have acted on it.
+    bool sent = false;
 };
 
 class ClientError {
@@ -86,6 +88,10 @@ private:
 
 // "host:port/path" of a URL, as failed requests name their place; the query never shows.
 QString requestPlace(const QUrl &url, const PlayerAddress &player);
+
+// The operating system's own words for a refused connection ("Connection refused"): Qt's
+// reply has them only inside a text that also carries the request's whole URL.
+QString connectionRefusedText();
 
 // The standard reason phrase of a status code, empty when it has none.
 QString statusReason(int status);

@@ -1,5 +1,7 @@
 #include "bluos/client/network_words.h"
 
+#include "bluos/client/client_error.h"
+
 namespace bluos {
 
 bool isRedirectStatus(int status)
@@ -11,7 +13,7 @@ QString networkErrorText(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("connection refused");
+        return connectionRefusedText();
     case QNetworkReply::RemoteHostClosedError:
         return QStringLiteral("the connection was closed before the reply was complete");
     case QNetworkReply::HostNotFoundError:

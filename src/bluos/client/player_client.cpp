@@ -4,6 +4,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace bluos {
 
 namespace {
@@ -19,7 +21,9 @@ HeaderPairs schemaHeaders(const PlayerClient &client)
     return headers;
 }
 
-QCoro::Task<ClientResult<QByteArray>> textTask(PlayerClient self, QString path, QueryPairs query, milliseconds timeout)
+// `once`: the request changes the player and must not be sent twice (HttpRequest::once).
+QCoro::Task<ClientResult<QByteArray>> textTask(PlayerClient self, QString path, QueryPairs query, milliseconds timeout,
+                                               bool once = false)
 {
     auto url = self.playerUrl(path);
     if (!url)
@@ -28,6 +32,7 @@ QCoro::Task<ClientResult<QByteArray>> textTask(PlayerClient self, QString path, 
     request.url = withQuery(url.value(), query);
     request.headers = schemaHeaders(self);
     request.timeout = timeout;
+    request.once = once;
     auto reply = co_await sendHttp(self.settings(), self.address(), std::move(request), self.stopToken());
     if (!reply)
         co_return reply.error();
@@ -37,7 +42,7 @@ QCoro::Task<ClientResult<QByteArray>> textTask(PlayerClient self, QString path, 
 
 QCoro::Task<ClientResult<void>> commandTask(PlayerClient self, QString path, QueryPairs query)
 {
-    auto text = co_await textTask(self, std::move(path), std::move(query), self.limits().request);
+    auto text = co_await textTask(self, std::move(path), std::move(query), self.limits().request, true);
     if (!text)
         co_return text.error();
     co_return ClientResult<void>{};
@@ -55,6 +60,8 @@ QCoro::Task<ClientResult<HttpReply>> requestTask(PlayerClient self, HttpRequest 
 QCoro::Task<ClientResult<void>> writeTask(PlayerClient self, HttpRequest request)
 {
     request.bodyUse = HttpRequest::BodyUse::Drop;
+    // Qt sends even a POST again after a dropped connection.
+    request.once = true;
     auto reply = co_await requestTask(self, std::move(request));
     if (!reply)
         co_return reply.error();
@@ -122,9 +129,9 @@ QCoro::Task<ClientResult<SettingsText>> settingsTask(PlayerClient self, std::opt
 // A GET through the road, read by a mapped reader (BadXml) or a hand-written one (ScreenDocument).
 template <typename Record, typename Reader>
 QCoro::Task<ClientResult<Record>> documentTask(PlayerClient self, QString path, QueryPairs query, milliseconds timeout,
-                                               Reader reader, bool mapped)
+                                               Reader reader, bool mapped, bool once = false)
 {
-    auto text = co_await textTask(self, std::move(path), std::move(query), timeout);
+    auto text = co_await textTask(self, std::move(path), std::move(query), timeout, once);
     if (!text)
         co_return text.error();
     if (mapped)
@@ -164,15 +171,8 @@ QCoro::Task<ClientResult<Settings>> settingsDocumentTask(PlayerClient self, std:
 
 QCoro::Task<ClientResult<void>> firmwareTask(PlayerClient self, std::optional<PlayerAddress> follower)
 {
-    auto offer = co_await self.upgradeRequest(follower);
-    if (!offer)
-        co_return offer.error();
-    if (offer.value().inProgress)
-        co_return ClientError::message(QStringLiteral("an upgrade is already running on this player"));
-    if (!offer.value().available)
-        co_return ClientError::message(QStringLiteral("the player says it has no upgrade to install"));
     auto started = co_await textTask(self, QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("this"), follower),
-                                     self.limits().upgrade);
+                                     self.limits().upgrade, true);
     if (!started)
         co_return started.error();
     co_return ClientResult<void>{};
@@ -212,6 +212,7 @@ QCoro::Task<ClientResult<QByteArray>> formTask(PlayerClient self, WebForm form, 
         target.append(body);
         request.url = QUrl::fromEncoded(target, QUrl::StrictMode);
     }
+    request.once = true;
     auto reply = co_await requestTask(self, std::move(request));
     if (!reply)
         co_return reply.error();
@@ -278,6 +279,12 @@ QueryPairs presetPairs(std::optional<quint32> id, const PresetInput &preset)
 QCoro::Task<ClientResult<void>> refused(ClientError error)
 {
     co_return error;
+}
+
+// Any pair beside the time zone makes an /Alarms request a change: a save, a switch, a removal.
+bool changesAlarms(const QueryPairs &query)
+{
+    return std::any_of(query.cbegin(), query.cend(), [](const auto &pair) { return pair.first != u"tz"; });
 }
 
 } // namespace
@@ -454,7 +461,7 @@ QCoro::Task<ClientResult<void>> PlayerClient::removeSlave(PlayerAddress follower
 
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::playUrl(QString streamUrl) const
 {
-    return getText(QStringLiteral("/Play"), {{QStringLiteral("url"), streamUrl}}, limits().request);
+    return textTask(*this, QStringLiteral("/Play"), {{QStringLiteral("url"), streamUrl}}, limits().request, true);
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::queuePageText(quint32 start, quint32 end) const
 {
@@ -472,7 +479,8 @@ QCoro::Task<ClientResult<void>> PlayerClient::postPresetOrder(quint32 prid,
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::alarmsText(QueryPairs query) const
 {
-    return getText(QStringLiteral("/Alarms"), std::move(query), limits().request);
+    const bool change = changesAlarms(query);
+    return textTask(*this, QStringLiteral("/Alarms"), std::move(query), limits().request, change);
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::setAlarmEnabledText(quint32 id, bool on) const
 {
@@ -520,8 +528,9 @@ QCoro::Task<ClientResult<Configuration>> PlayerClient::getConfiguration() const
 }
 QCoro::Task<ClientResult<AlarmList>> PlayerClient::getAlarms(QueryPairs query) const
 {
+    const bool change = changesAlarms(query);
     return documentTask<AlarmList>(*this, QStringLiteral("/Alarms"), std::move(query), limits().request, &readAlarms,
-                                   false);
+                                   false, change);
 }
 QCoro::Task<ClientResult<AlarmList>> PlayerClient::setAlarmEnabled(quint32 id, bool on) const
 {
@@ -573,7 +582,7 @@ QCoro::Task<ClientResult<QByteArray>> PlayerClient::screenText(QString path) con
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::actionReplyText(QString path) const
 {
-    return getText(std::move(path), {}, limits().request);
+    return textTask(*this, std::move(path), {}, limits().request, true);
 }
 QCoro::Task<ClientResult<Screen>> PlayerClient::getScreen(QString path) const
 {
@@ -582,8 +591,10 @@ QCoro::Task<ClientResult<Screen>> PlayerClient::getScreen(QString path) const
 }
 QCoro::Task<ClientResult<std::optional<Dialog>>> PlayerClient::getActionReply(QString path) const
 {
+    // An action link changes the player (plays, clears, adds): it goes out once.
     return documentTask<std::optional<Dialog>>(
-        *this, std::move(path), {}, limits().request, [](const QByteArray &text) { return readDialog(text); }, false);
+        *this, std::move(path), {}, limits().request, [](const QByteArray &text) { return readDialog(text); }, false,
+        true);
 }
 QCoro::Task<ClientResult<QByteArray>> PlayerClient::getPage(QString link) const
 {

@@ -88,7 +88,9 @@ public:
     // The body comes back as UTF-8 with invalid sequences replaced.
     QCoro::Task<ClientResult<QByteArray>> getText(QString path, QueryPairs query,
                                                   std::chrono::milliseconds timeout) const;
-    // A GET of getText's kind with the ordinary request limit, the body dropped.
+    // A GET of getText's kind with the ordinary request limit, the body dropped. Commands, like
+    // every request below that changes the player (action links, alarm writes, the firmware
+    // start, forms), go out once: a connection that drops is not tried again.
     QCoro::Task<ClientResult<void>> getCommand(QString path, QueryPairs query = {}) const;
     // One fully built request; the URL must be on the player.
     QCoro::Task<ClientResult<HttpReply>> sendRequest(HttpRequest request) const;
@@ -141,7 +143,8 @@ public:
     QCoro::Task<ClientResult<QByteArray>> removeAlarmText(quint32 id) const;
     QCoro::Task<ClientResult<QByteArray>> radioStationsText(QString path) const;
     QCoro::Task<ClientResult<QByteArray>> upgradeCheckText(std::optional<PlayerAddress> follower) const;
-    // Checks first; refuses while an update runs or when none is offered.
+    // Tells the player (or the follower's leader) to install what it offers; nothing is
+    // checked here, so a failure is always the start's own.
     QCoro::Task<ClientResult<void>> startFirmwareUpdate(std::optional<PlayerAddress> follower) const;
     // /SyncStatus without query: for the sync-status poll and the upgrade progress.
     QCoro::Task<ClientResult<QByteArray>> syncStatusText() const;

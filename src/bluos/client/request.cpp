@@ -2,6 +2,7 @@
 
 #include "bluos/client/drop_reply.h"
 #include "bluos/client/network_words.h"
+#include "bluos/client/once_exchange.h"
 #include "bluos/client/urls.h"
 #include "bluos/waiter.h"
 #include "log/log.h"
@@ -62,8 +63,20 @@ public:
     QByteArray body;
     QByteArray errorBody;
 
-    QNetworkReply *reply() const { return m_reply; }
-    const QUrl &currentUrl() const { return m_current; }
+    // The outcome with the reply's headers, once finished.
+    ExchangeOutcome take()
+    {
+        ExchangeOutcome out;
+        out.failure = std::move(failure);
+        out.tooLarge = tooLarge;
+        out.status = status;
+        out.body = std::move(body);
+        // A reply given up on is on its way out; only a finished one is read.
+        if (!out.failure && !out.tooLarge)
+            for (const auto &pair : m_reply->rawHeaderPairs())
+                out.headers.append({pair.first, pair.second});
+        return out;
+    }
 
 private:
     void end()
@@ -83,6 +96,7 @@ private:
         f.cause = cause;
         f.url = m_current;
         f.detail = detail;
+        f.sent = m_sent;
         failure = f;
         end();
     }
@@ -94,6 +108,7 @@ private:
         f.url = m_current;
         f.status = status;
         f.summary = replySummary(status, errorBody);
+        f.sent = true;
         failure = f;
         end();
     }
@@ -254,20 +269,31 @@ QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> se
         CLOG_DEBUG(logTarget, QStringLiteral("request"), {"method", QString::fromLatin1(request.method)},
                    {"url", request.url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)});
 
-        QNetworkReply *reply = request.method == "GET"
-            ? settings->network()->get(netRequest)
-            : settings->network()->sendCustomRequest(netRequest, request.method, request.body);
-        std::unique_ptr<ReplyWatcher, LaterDelete> watcher(
-            new ReplyWatcher(reply, settings->limits(), request, left, stop));
-        co_await *watcher;
+        ExchangeOutcome got;
+        if (request.once && request.url.scheme() == u"http") {
+            std::unique_ptr<OnceExchange, LaterDelete> once(new OnceExchange(settings->limits(), request, left, stop));
+            co_await *once;
+            got = std::move(once->outcome);
+        } else {
+            QNetworkReply *reply = request.method == "GET"
+                ? settings->network()->get(netRequest)
+                : settings->network()->sendCustomRequest(netRequest, request.method, request.body);
+            std::unique_ptr<ReplyWatcher, LaterDelete> watcher(
+                new ReplyWatcher(reply, settings->limits(), request, left, stop));
+            co_await *watcher;
+            got = watcher->take();
+        }
 
-        if (watcher->failure)
-            co_return ClientError::requestFailed(*watcher->failure, player);
-        if (watcher->tooLarge)
+        if (got.failure)
+            co_return ClientError::requestFailed(*got.failure, player);
+        if (got.tooLarge)
             co_return ClientError::replyTooLarge(quint64(settings->limits().replyBytes), player);
 
-        const QByteArray location = reply->rawHeader("Location");
-        if (isRedirectStatus(watcher->status) && !location.isEmpty()) {
+        QByteArray location;
+        for (const auto &[name, value] : got.headers)
+            if (name.compare("Location", Qt::CaseInsensitive) == 0)
+                location = value;
+        if (isRedirectStatus(got.status) && !location.isEmpty()) {
             const QUrl next = request.url.resolved(QUrl::fromEncoded(location));
             if (const auto refusal = redirectRefusal(visited, next)) {
                 RequestFailure refused;
@@ -281,8 +307,7 @@ QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> se
             visited.append(next);
             request.url = next;
             // As browsers do: 303 always, and 301 or 302 after a POST, continue as a GET without body.
-            if (watcher->status == 303
-                || ((watcher->status == 301 || watcher->status == 302) && request.method == "POST")) {
+            if (got.status == 303 || ((got.status == 301 || got.status == 302) && request.method == "POST")) {
                 request.method = "GET";
                 request.body.clear();
                 request.headers.removeIf(
@@ -292,11 +317,10 @@ QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> se
         }
 
         HttpReply out;
-        out.status = watcher->status;
+        out.status = got.status;
         out.url = request.url;
-        for (const auto &pair : reply->rawHeaderPairs())
-            out.headers.append({pair.first, pair.second});
-        out.body = std::move(watcher->body);
+        out.headers = std::move(got.headers);
+        out.body = std::move(got.body);
         if (!QByteArrayView(out.body).isValidUtf8())
             out.body = QString::fromUtf8(out.body).toUtf8();
         co_return out;

@@ -27,6 +27,9 @@ struct HttpRequest {
     // Read: the body is read under the reply limit and returned. Drop: the body is drained
     // and dropped (writes whose answer says nothing).
     enum class BodyUse { Read, Drop } bodyUse = BodyUse::Read;
+    // A request that changes the player goes out once, on a connection of its own (once_exchange.h):
+    // the network manager would send it again after a connection that drops before the reply.
+    bool once = false;
 };
 
 struct HttpReply {

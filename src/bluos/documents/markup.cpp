@@ -2,6 +2,12 @@
 
 #include "bluos/documents/xmltext.h"
 
+#include <QtAlgorithms>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace bluos::markup {
 
 namespace {
@@ -70,6 +76,47 @@ std::optional<QString> predefined(QStringView name)
     if (name == u"apos")
         return QStringLiteral("'");
     return std::nullopt;
+}
+
+bool isSpecialInValue(char16_t c)
+{
+    return c <= u'&' && (c == u'&' || c == u'\t' || c == u'\n' || c == u'\r');
+}
+
+// The index of the first `quote` from `at` on (`size` when there is none), with where the first
+// character lies before it that unescaping changes (-1 for none), as an offset from `at`. Every
+// attribute value of a reply passes through here, so eight characters are looked at a time.
+qsizetype closingQuote(const char16_t *data, qsizetype at, qsizetype size, char16_t quote, qsizetype &firstSpecial)
+{
+    firstSpecial = -1;
+    qsizetype end = at;
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi16(short(quote));
+    const __m128i amp = _mm_set1_epi16(u'&');
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    for (; end + 8 <= size; end += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + end));
+        const int atQuote = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, quotes));
+        if (firstSpecial < 0) {
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, amp), _mm_cmpeq_epi16(chunk, tab)),
+                                                 _mm_or_si128(_mm_cmpeq_epi16(chunk, lf), _mm_cmpeq_epi16(chunk, cr)));
+            const int found = _mm_movemask_epi8(special);
+            // Only a special character before the quote counts.
+            const int before = atQuote ? found & ((atQuote & -atQuote) - 1) : found;
+            if (before)
+                firstSpecial = end - at + qCountTrailingZeroBits(quint32(before)) / 2;
+        }
+        if (atQuote)
+            return end + qCountTrailingZeroBits(quint32(atQuote)) / 2;
+    }
+#endif
+    for (; end < size && data[end] != quote; ++end) {
+        if (firstSpecial < 0 && isSpecialInValue(data[end]))
+            firstSpecial = end - at;
+    }
+    return end;
 }
 
 bool isAsciiAlnum(QChar c)
@@ -166,6 +213,7 @@ std::optional<QString> xmlUnescape(QStringView text)
     if (!text.contains(u'&'))
         return text.toString();
     QString out;
+    out.reserve(text.size());
     qsizetype at = 0;
     while (at < text.size()) {
         const qsizetype amp = text.indexOf(u'&', at);
@@ -255,6 +303,12 @@ QMap<QString, QString> parseAttributes(QStringView text)
 
 bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue)
 {
+    qsizetype special = 0;
+    return next(name, rawValue, special);
+}
+
+bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue, qsizetype &firstSpecial)
+{
     const QStringView text = m_text;
     qsizetype &at = m_at;
     auto skipBlanks = [&] {
@@ -279,9 +333,9 @@ bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue)
         skipBlanks();
         if (at >= text.size() || (text[at] != u'"' && text[at] != u'\''))
             continue;
-        const QChar quote = text[at++];
-        const qsizetype end = text.indexOf(quote, at);
-        if (end < 0) {
+        const char16_t quote = text[at++].unicode();
+        const qsizetype end = closingQuote(text.utf16(), at, text.size(), quote, firstSpecial);
+        if (end >= text.size()) {
             at = text.size();
             return false;
         }
@@ -293,26 +347,69 @@ bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue)
     return false;
 }
 
+bool xmlAttributeValueIsRaw(QStringView raw)
+{
+    return std::none_of(raw.begin(), raw.end(), [](QChar c) { return isSpecialInValue(c.unicode()); });
+}
+
+std::optional<qsizetype> rewriteXmlAttributeValue(char16_t *text, qsizetype size)
+{
+    return rewriteXmlAttributeValue(text, size, 0);
+}
+
+std::optional<qsizetype> rewriteXmlAttributeValue(char16_t *text, qsizetype size, qsizetype from)
+{
+    // One pass from left to right: white space is normalised first, as an XML parser does, so a
+    // reference to a line feed stays a line feed. Nothing written is longer than what it replaces
+    // (a reference gives at most two units for at least four), so the text is rewritten in place.
+    // The text up to the first character to change stays where it is.
+    qsizetype out = from;
+    while (out < size && !isSpecialInValue(text[out]))
+        ++out;
+    for (qsizetype at = out; at < size;) {
+        const char16_t c = text[at];
+        if (c == u'\r' && at + 1 < size && text[at + 1] == u'\n') {
+            text[out++] = u' ';
+            at += 2;
+        } else if (c == u'\t' || c == u'\n' || c == u'\r') {
+            text[out++] = u' ';
+            ++at;
+        } else if (c != u'&') {
+            text[out++] = c;
+            ++at;
+        } else {
+            qsizetype semicolon = at + 1;
+            while (semicolon < size && text[semicolon] != u';')
+                ++semicolon;
+            if (semicolon >= size)
+                return std::nullopt;
+            const QStringView name(text + at + 1, semicolon - at - 1);
+            std::optional<QString> character = predefined(name);
+            // XML allows no "+" and no NUL in a character reference.
+            if (!character && !name.contains(u'+') && name != u"#0" && !name.startsWith(u"#X"))
+                character = numericReference(name);
+            if (!character || *character == QChar(0))
+                return std::nullopt;
+            for (const QChar unit : std::as_const(*character))
+                text[out++] = unit.unicode();
+            at = semicolon + 1;
+        }
+    }
+    return out;
+}
+
 std::optional<QString> xmlAttributeValue(QStringView raw)
 {
     // Most values hold neither references nor line breaks: they are copied as they stand.
-    bool reference = false;
-    bool breaks = false;
-    for (const QChar c : raw) {
-        if (c.unicode() > u'&')
-            continue;
-        reference = reference || c == u'&';
-        breaks = breaks || c == u'\t' || c == u'\n' || c == u'\r';
-    }
-    if (!breaks)
-        return reference ? xmlUnescape(raw) : std::optional<QString>(raw.toString());
+    if (xmlAttributeValueIsRaw(raw))
+        return raw.toString();
     QString value = raw.toString();
-    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (QChar &c : value) {
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    }
-    return xmlUnescape(value);
+    const std::optional<qsizetype> size =
+        rewriteXmlAttributeValue(reinterpret_cast<char16_t *>(value.data()), value.size());
+    if (!size)
+        return std::nullopt;
+    value.truncate(*size);
+    return value;
 }
 
 QList<QPair<QString, QString>> xmlAttributes(QStringView text)

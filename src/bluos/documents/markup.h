@@ -51,6 +51,9 @@ public:
     explicit XmlAttributeScanner(QStringView text) : m_text(text) {}
     // The next attribute that parses; false when there is none.
     bool next(QStringView &name, QStringView &rawValue);
+    // The same, with where in the raw value the first character lies that unescaping changes
+    // (a reference, a tab or a line break); -1 when the raw value is its text.
+    bool next(QStringView &name, QStringView &rawValue, qsizetype &firstSpecial);
 
 private:
     QStringView m_text;
@@ -60,6 +63,12 @@ private:
 // An attribute's raw value as its text: white space normalised to blanks, references
 // unescaped; none when it holds a reference that cannot be.
 std::optional<QString> xmlAttributeValue(QStringView raw);
+// True when the raw value is its text as it stands (no reference, no line break or tab).
+bool xmlAttributeValueIsRaw(QStringView raw);
+// xmlAttributeValue written over the raw value itself; its new length, or none.
+std::optional<qsizetype> rewriteXmlAttributeValue(char16_t *text, qsizetype size);
+// The same when the text before `from` is known to stay as it is.
+std::optional<qsizetype> rewriteXmlAttributeValue(char16_t *text, qsizetype size, qsizetype from);
 
 struct Token {
     enum class Kind {

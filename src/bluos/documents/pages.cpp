@@ -170,18 +170,24 @@ private:
             field.checked = attributes.contains(QStringLiteral("checked"));
             m_form->fields.append(field);
         } else if (type == u"radio") {
-            FormOption choice{value, !id.isEmpty() && m_labels.contains(id) ? m_labels.value(id) : value,
+            const bool labelled = !id.isEmpty() && m_labels.contains(id);
+            FormOption choice{value, labelled ? m_labels.value(id) : value,
                               attributes.contains(QStringLiteral("checked"))};
+            qsizetype fieldIndex = m_form->fields.size();
             if (const auto group = m_radioGroups.constFind(name); group != m_radioGroups.cend()) {
-                m_form->fields[*group].options.append(choice);
+                fieldIndex = *group;
+                m_form->fields[fieldIndex].options.append(choice);
             } else {
                 FormField field;
                 field.name = name;
                 field.kind = FormField::Kind::Choice;
                 field.options = {choice};
-                m_radioGroups.insert(name, m_form->fields.size());
+                m_radioGroups.insert(name, fieldIndex);
                 m_form->fields.append(field);
             }
+            // Pages put a radio's label after it as often as before: the form's end looks again.
+            if (!labelled && !id.isEmpty())
+                m_unlabelledRadios.append({fieldIndex, m_form->fields[fieldIndex].options.size() - 1, id});
         } else {
             FormField field;
             field.name = name;
@@ -238,6 +244,7 @@ private:
     {
         if (open) {
             m_radioGroups.clear();
+            m_unlabelledRadios.clear();
             m_form = WebForm{};
             m_form->action = attribute(attributes, u"action");
             m_form->post = !attributes.contains(QStringLiteral("method"))
@@ -246,6 +253,11 @@ private:
         }
         if (!m_form)
             return;
+        for (const UnlabelledRadio &radio : m_unlabelledRadios) {
+            if (const auto label = m_labels.constFind(radio.id); label != m_labels.cend() && !label->isEmpty())
+                m_form->fields[radio.field].options[radio.option].label = *label;
+        }
+        m_unlabelledRadios.clear();
         for (FormField &field : m_form->fields) {
             if (field.label && !field.label->isEmpty())
                 continue;
@@ -265,6 +277,13 @@ private:
     std::optional<WebForm> m_form;
     QMap<QString, QString> m_labels;
     QMap<QString, qsizetype> m_radioGroups;
+    // Radio buttons of the form being read whose label was not known when they were read.
+    struct UnlabelledRadio {
+        qsizetype field;
+        qsizetype option;
+        QString id;
+    };
+    QList<UnlabelledRadio> m_unlabelledRadios;
     std::optional<Label> m_label;
     std::optional<FormField> m_select;
     std::optional<Option> m_option;

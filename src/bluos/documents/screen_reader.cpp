@@ -2,9 +2,12 @@
 
 #include "bluos/documents/attributes.h"
 #include "bluos/documents/markup.h"
+#include "bluos/documents/shared_text.h"
 #include "bluos/documents/xmltext.h"
 
 #include <QVarLengthArray>
+
+#include <cstring>
 
 namespace bluos {
 
@@ -31,67 +34,107 @@ ActionKind actionKind(std::optional<QStringView> type, bool contextMenu)
     return ActionKind::Unknown;
 }
 
+// Equal texts, compared in line: the names compared here are short and mostly of equal length.
+bool sameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 // An element's attributes, scanned once; each field's reader takes its own out, and what no
 // reader took is what the record keeps (attributes()). Namespace declarations and schema hints
 // are no attributes of a record. A value is unescaped only when it is taken; one that cannot
-// be counts as absent. Of two attributes of one name the first that unescapes counts.
+// be counts as absent. Of two attributes of one name the first that unescapes counts. Every
+// value is kept as a piece of the reply's own text (unescaped in place), not as a copy.
 class ElementAttributes {
 public:
-    explicit ElementAttributes(QStringView tagText)
+    ElementAttributes(SharedText &text, QStringView tagText) : m_text(text)
     {
         markup::XmlAttributeScanner scanner(tagText);
         QStringView name;
         QStringView raw;
-        while (scanner.next(name, raw)) {
-            if (!name.startsWith(u"xmlns") && !name.startsWith(u"xsi:"))
-                m_entries.append(Entry{name, raw, false});
+        qsizetype special = -1;
+        while (scanner.next(name, raw, special)) {
+            if (!(name.startsWith(u'x') && (name.startsWith(u"xmlns") || name.startsWith(u"xsi:"))))
+                m_entries.append(Entry{name, raw, nameKey(name), special, false});
         }
     }
 
     std::optional<QString> take(QStringView name)
     {
         std::optional<QString> value;
+        const quint64 key = nameKey(name);
         for (Entry &entry : m_entries) {
-            if (entry.taken || entry.name.size() != name.size() || entry.name != name)
+            if (entry.taken || !sameName(entry, name, key))
                 continue;
             entry.taken = true;
             if (!value)
-                value = markup::xmlAttributeValue(entry.raw);
+                value = valueOf(entry);
         }
         return value;
     }
-    bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    bool flag(QStringView name)
+    {
+        QString scratch;
+        const std::optional<QStringView> value = takeView(name, scratch);
+        return value && (*value == u"1" || *value == u"true");
+    }
     // The action kind its "type" names, read in place when it needs no unescaping.
     ActionKind kind(bool contextMenu)
     {
-        for (Entry &entry : m_entries) {
-            if (entry.taken || entry.name != u"type")
-                continue;
-            for (Entry &other : m_entries)
-                other.taken = other.taken || other.name == u"type";
-            if (!entry.raw.contains(u'&') && !entry.raw.contains(u'\n') && !entry.raw.contains(u'\t')
-                && !entry.raw.contains(u'\r'))
-                return actionKind(entry.raw, contextMenu);
-            const std::optional<QString> value = markup::xmlAttributeValue(entry.raw);
-            return actionKind(value ? std::optional<QStringView>(*value) : std::nullopt, contextMenu);
-        }
-        return actionKind(std::nullopt, contextMenu);
+        QString scratch;
+        return actionKind(takeView(u"type", scratch), contextMenu);
     }
     std::optional<quint32> count(QStringView name)
     {
-        const std::optional<quint64> number = documents::attributeNumber(take(name), 0xFFFFFFFFu);
+        QString scratch;
+        const std::optional<QStringView> value = takeView(name, scratch);
+        const std::optional<quint64> number = value ? xmltext::parseUnsigned(*value, 0xFFFFFFFFu) : std::nullopt;
         return number ? std::optional<quint32>(quint32(*number)) : std::nullopt;
+    }
+
+    // Offers each attribute not taken yet to `place(key, name)`, which gives the field its value
+    // goes to (null: none; the attribute stays for rest()). A field takes the first value of its
+    // name that unescapes. One pass for all fields, where take() looks through every attribute
+    // once per field.
+    template <typename Place>
+    void fill(Place &&place)
+    {
+        for (Entry &entry : m_entries) {
+            if (entry.taken)
+                continue;
+            std::optional<QString> *field = place(entry.key, entry.name);
+            if (!field)
+                continue;
+            entry.taken = true;
+            if (!*field)
+                *field = valueOf(entry);
+        }
+    }
+
+    // The length and the first, second and last characters of a name in one number.
+    static constexpr quint64 nameKey(QStringView name)
+    {
+        if (name.isEmpty())
+            return 0;
+        return (quint64(name.size()) << 48) | (quint64(name.front().unicode()) << 32)
+            | (quint64(name.size() > 1 ? name[1].unicode() : 0) << 16) | quint64(name.back().unicode());
     }
 
     // What no field took, in name order.
     ScreenAttributes rest()
     {
         ScreenAttributes left;
-        for (const Entry &entry : m_entries) {
+        for (Entry &entry : m_entries) {
             if (entry.taken)
                 continue;
-            if (std::optional<QString> value = markup::xmlAttributeValue(entry.raw))
-                left.emplace(entry.name.toString(), std::move(*value));
+            if (std::optional<QString> value = valueOf(entry))
+                left.emplace(m_text.cut(entry.name), std::move(*value));
         }
         return left;
     }
@@ -100,8 +143,47 @@ private:
     struct Entry {
         QStringView name;
         QStringView raw;
+        quint64 key; // nameKey(name): most names that differ are told apart by it alone
+        qsizetype special; // where unescaping first changes the raw value; -1: nowhere
         bool taken;
     };
+
+    // Each value is read once (its attribute is then taken), so it may be unescaped over its
+    // own raw text.
+    std::optional<QString> valueOf(Entry &entry)
+    {
+        if (entry.special < 0)
+            return m_text.cut(entry.raw);
+        return m_text.cutRewritten(entry.raw, [from = entry.special](char16_t *text, qsizetype size) {
+            return markup::rewriteXmlAttributeValue(text, size, from);
+        });
+    }
+    static bool sameName(const Entry &entry, QStringView name, quint64 key)
+    {
+        return entry.key == key && sameText(entry.name, name);
+    }
+    // The first value of that name as text, marking every attribute of the name taken.
+    std::optional<QStringView> takeView(QStringView name, QString &scratch)
+    {
+        std::optional<QStringView> value;
+        const quint64 key = nameKey(name);
+        for (Entry &entry : m_entries) {
+            if (entry.taken || !sameName(entry, name, key))
+                continue;
+            entry.taken = true;
+            if (value)
+                continue;
+            if (entry.special < 0) {
+                value = entry.raw;
+            } else if (std::optional<QString> unescaped = markup::xmlAttributeValue(entry.raw)) {
+                scratch = std::move(*unescaped);
+                value = QStringView(scratch);
+            }
+        }
+        return value;
+    }
+
+    SharedText &m_text;
     QVarLengthArray<Entry, 16> m_entries;
 };
 
@@ -212,7 +294,7 @@ KnownElement knownElement(QStringView name)
         {u"customiseScreen", Element::Item, ItemKind::CustomiseScreen},
     };
     for (const KnownElement &entry : known) {
-        if (entry.name.size() == name.size() && entry.name == name)
+        if (sameText(entry.name, name))
             return entry;
     }
     return {name, Element::Other};
@@ -220,21 +302,71 @@ KnownElement knownElement(QStringView name)
 
 // One action element from its attributes: the ten known ones become fields, the rest stays
 // the action's own.
+// One case of a switch over an attribute's name key, where `name` is the attribute's name: the
+// attribute called `attribute` fills `target`. The key tells names apart (two names of one key
+// would not compile); the text makes sure it is not another name of the same key.
+#define SCREEN_FIELD(attribute, target)                                                                                \
+    case ElementAttributes::nameKey(u"" #attribute):                                                                   \
+        return sameText(name, u"" #attribute) ? &(target) : nullptr;
+
+// Where the attributes of an action element go as they are read: straight into the action's
+// fields, and the type and the two flags into their own texts until the action is finished.
+struct ActionFields {
+    ScreenAction &action;
+    std::optional<QString> type;
+    std::optional<QString> refreshScreen;
+    std::optional<QString> closeScreen;
+
+    static constexpr const char16_t *names[] = {u"type",        u"URI",         u"href",    u"url",
+                                                u"title",       u"resultType",  u"service", u"refreshScreen",
+                                                u"closeScreen", u"notification"};
+
+    // The field of an attribute name; null for any other name.
+    std::optional<QString> *field(quint64 key, QStringView name)
+    {
+        switch (key) {
+            SCREEN_FIELD(type, type)
+            SCREEN_FIELD(URI, action.uri)
+            SCREEN_FIELD(href, action.href)
+            SCREEN_FIELD(url, action.url)
+            SCREEN_FIELD(title, action.title)
+            SCREEN_FIELD(resultType, action.resultType)
+            SCREEN_FIELD(service, action.service)
+            SCREEN_FIELD(refreshScreen, refreshScreen)
+            SCREEN_FIELD(closeScreen, closeScreen)
+            SCREEN_FIELD(notification, action.notification)
+        default:
+            return nullptr;
+        }
+    }
+
+    void finish(bool contextMenu)
+    {
+        action.kind = actionKind(type ? std::optional<QStringView>(*type) : std::nullopt, contextMenu);
+        action.refreshScreen = documents::isFlag(refreshScreen);
+        action.closeScreen = documents::isFlag(closeScreen);
+    }
+};
+
+template <typename Attributes>
+void readActionInto(ScreenAction &action, QStringView elementName, Attributes &attributes)
+{
+    ActionFields fields{action, {}, {}, {}};
+    if constexpr (std::is_same_v<Attributes, ElementAttributes>) {
+        attributes.fill([&fields](quint64 key, QStringView name) { return fields.field(key, name); });
+    } else {
+        for (const char16_t *name : ActionFields::names)
+            *fields.field(ElementAttributes::nameKey(name), name) = attributes.take(name);
+    }
+    fields.finish(sameText(xmltext::localName(elementName), u"contextMenu"));
+    action.attributes = attributes.rest();
+}
+
 template <typename Attributes>
 ScreenAction actionFrom(QStringView elementName, Attributes &attributes)
 {
     ScreenAction action;
-    action.kind = attributes.kind(xmltext::localName(elementName) == u"contextMenu");
-    action.uri = attributes.take(u"URI");
-    action.href = attributes.take(u"href");
-    action.url = attributes.take(u"url");
-    action.title = attributes.take(u"title");
-    action.resultType = attributes.take(u"resultType");
-    action.service = attributes.take(u"service");
-    action.refreshScreen = attributes.flag(u"refreshScreen");
-    action.closeScreen = attributes.flag(u"closeScreen");
-    action.notification = attributes.take(u"notification");
-    action.attributes = attributes.rest();
+    readActionInto(action, elementName, attributes);
     return action;
 }
 
@@ -256,7 +388,8 @@ enum class Open : quint8 {
 
 class ScreenReader {
 public:
-    DocumentResult<Screen> read(QStringView body);
+    explicit ScreenReader(SharedText &text) : m_text(text) {}
+    DocumentResult<Screen> read();
 
 private:
     void start(QStringView name, QStringView tagText);
@@ -275,6 +408,7 @@ private:
     bool sectionOpen() const { return m_stack.contains(Open::Section); }
     Open innermost() const { return m_stack.isEmpty() ? Open::Other : m_stack.back(); }
 
+    SharedText &m_text;
     Screen m_screen;
     std::optional<ScreenSection> m_section;
     std::optional<ScreenItem> m_item;
@@ -287,9 +421,9 @@ private:
     QVarLengthArray<Open, Tokenizer::nestingLimit> m_stack;
 };
 
-DocumentResult<Screen> ScreenReader::read(QStringView body)
+DocumentResult<Screen> ScreenReader::read()
 {
-    Tokenizer tokens(body, Tokenizer::Dialect::Xml);
+    Tokenizer tokens(m_text.view(), Tokenizer::Dialect::Xml);
     for (;;) {
         const Token token = tokens.next();
         switch (token.kind) {
@@ -327,7 +461,11 @@ DocumentResult<Screen> ScreenReader::read(QStringView body)
 
 void ScreenReader::start(QStringView name, QStringView tagText)
 {
-    const KnownElement known = knownElement(xmltext::localName(name));
+    // The name after its prefix, if it has one; looked for in line, since names are short.
+    qsizetype colon = 0;
+    while (colon < name.size() && name[colon] != u':')
+        ++colon;
+    const KnownElement known = knownElement(colon < name.size() ? name.sliced(colon + 1) : name);
     Element element = known.element;
     // Only the outermost element is a root; a screen or queue deeper down is an unknown one,
     // and a context menu deeper down is an action.
@@ -358,7 +496,7 @@ void ScreenReader::start(QStringView name, QStringView tagText)
         startSection(SectionKind::SelectorMenu, tagText);
         return;
     case Element::Header: {
-        ElementAttributes a(tagText);
+        ElementAttributes a(m_text, tagText);
         ScreenHeader header;
         header.image = a.take(u"image");
         header.title = a.take(u"title");
@@ -369,7 +507,7 @@ void ScreenReader::start(QStringView name, QStringView tagText)
         return;
     }
     case Element::ModeIndicator: {
-        ElementAttributes a(tagText);
+        ElementAttributes a(m_text, tagText);
         ModeIndicator indicator;
         indicator.text = a.take(u"text");
         indicator.icon = a.take(u"icon");
@@ -378,7 +516,7 @@ void ScreenReader::start(QStringView name, QStringView tagText)
         return;
     }
     case Element::Button: {
-        ElementAttributes a(tagText);
+        ElementAttributes a(m_text, tagText);
         ScreenButton button;
         button.text = a.take(u"text");
         button.icon = a.take(u"icon");
@@ -388,7 +526,7 @@ void ScreenReader::start(QStringView name, QStringView tagText)
         return;
     }
     case Element::MenuAction: {
-        ElementAttributes a(tagText);
+        ElementAttributes a(m_text, tagText);
         MenuAction menuAction;
         menuAction.text = a.take(u"text");
         menuAction.type = a.take(u"type");
@@ -405,7 +543,7 @@ void ScreenReader::start(QStringView name, QStringView tagText)
         return;
     case Element::RefreshOnStatusChange:
     case Element::NowPlayingMatch: {
-        ElementAttributes a(tagText);
+        ElementAttributes a(m_text, tagText);
         auto key = a.take(u"key");
         auto value = a.take(u"value");
         if (key && value) {
@@ -422,7 +560,7 @@ void ScreenReader::start(QStringView name, QStringView tagText)
         break;
     }
     if (innermost() == Open::Index) {
-        ElementAttributes a(tagText);
+        ElementAttributes a(m_text, tagText);
         auto key = a.take(u"key");
         const auto offset = a.count(u"offset");
         if (key && offset)
@@ -440,7 +578,7 @@ void ScreenReader::startRoot(Element root, QStringView tagText)
 {
     m_rootSeen = true;
     m_screen.isContextMenu = root == Element::ContextMenu;
-    ElementAttributes a(tagText);
+    ElementAttributes a(m_text, tagText);
     if (root == Element::Queue) {
         m_screen.queueOffset = a.count(u"offset").value_or(0);
         m_screen.queueTotal = a.count(u"total").value_or(0);
@@ -462,7 +600,7 @@ void ScreenReader::startRoot(Element root, QStringView tagText)
 
 void ScreenReader::startList(QStringView tagText)
 {
-    ElementAttributes a(tagText);
+    ElementAttributes a(m_text, tagText);
     const auto offset = a.count(u"offset");
     const auto total = a.count(u"total");
     if (offset)
@@ -506,7 +644,7 @@ void ScreenReader::startSection(SectionKind kind, QStringView tagText)
 {
     if (!sectionOpen())
         filePending();
-    ElementAttributes a(tagText);
+    ElementAttributes a(m_text, tagText);
     ScreenSection section;
     section.kind = kind;
     section.id = a.take(u"id");
@@ -523,36 +661,35 @@ void ScreenReader::startSection(SectionKind kind, QStringView tagText)
 
 void ScreenReader::startAction(Element element, QStringView tagText)
 {
-    ElementAttributes attributes(tagText);
-    ScreenAction action = actionFrom(element == Element::ContextMenu ? u"contextMenu" : u"action", attributes);
+    // Read straight into the place the action takes (it replaces one read before); an action
+    // with no place is not read.
+    std::optional<ScreenAction> *place = nullptr;
     switch (innermost()) {
     case Open::MenuAction:
-        if (m_menuAction)
-            m_menuAction->action = std::move(action);
+        place = m_menuAction ? &m_menuAction->action : nullptr;
         break;
     case Open::Button:
-        if (m_button)
-            m_button->action = std::move(action);
+        place = m_button ? &m_button->action : nullptr;
         break;
     default:
-        if (m_item) {
-            if (element == Element::PlayAction)
-                m_item->playAction = std::move(action);
-            else if (element == Element::ContextMenu)
-                m_item->contextMenu = std::move(action);
-            else
-                m_item->action = std::move(action);
-        } else if (m_section) {
-            m_section->action = std::move(action);
-        }
+        if (m_item)
+            place = element == Element::PlayAction ? &m_item->playAction
+                : element == Element::ContextMenu  ? &m_item->contextMenu
+                                                   : &m_item->action;
+        else if (m_section)
+            place = &m_section->action;
         break;
+    }
+    if (place) {
+        ElementAttributes attributes(m_text, tagText);
+        readActionInto(place->emplace(), element == Element::ContextMenu ? u"contextMenu" : u"action", attributes);
     }
     m_stack.append(Open::Action);
 }
 
 void ScreenReader::startItem(ItemKind kind, QStringView tagText)
 {
-    ElementAttributes a(tagText);
+    ElementAttributes a(m_text, tagText);
     // Built in place: an item is a large record, and a long list has many of them.
     ScreenItem &item = m_item.emplace();
     item.kind = kind;
@@ -560,20 +697,30 @@ void ScreenReader::startItem(ItemKind kind, QStringView tagText)
         SearchActionAttributes own(a);
         item.action = actionFrom(u"action", own);
     }
-    item.title = a.take(u"title");
-    item.text = a.take(u"text");
-    item.subTitle = a.take(u"subTitle");
-    item.subSubTitle = a.take(u"subSubTitle");
-    item.body = a.take(u"body");
-    item.icon = a.take(u"icon");
-    item.duration = a.take(u"duration");
-    item.quality = a.take(u"quality");
-    item.service = a.take(u"service");
-    item.objectType = a.take(u"objectType");
-    item.image = a.take(u"image");
-    if (auto background = a.take(u"backgroundImage"); !item.image)
+    std::optional<QString> background;
+    std::optional<QString> selected;
+    a.fill([&](quint64 key, QStringView name) -> std::optional<QString> * {
+        switch (key) {
+            SCREEN_FIELD(title, item.title)
+            SCREEN_FIELD(text, item.text)
+            SCREEN_FIELD(subTitle, item.subTitle)
+            SCREEN_FIELD(subSubTitle, item.subSubTitle)
+            SCREEN_FIELD(body, item.body)
+            SCREEN_FIELD(icon, item.icon)
+            SCREEN_FIELD(duration, item.duration)
+            SCREEN_FIELD(quality, item.quality)
+            SCREEN_FIELD(service, item.service)
+            SCREEN_FIELD(objectType, item.objectType)
+            SCREEN_FIELD(image, item.image)
+            SCREEN_FIELD(backgroundImage, background)
+            SCREEN_FIELD(selected, selected)
+        default:
+            return nullptr;
+        }
+    });
+    if (!item.image)
         item.image = std::move(background);
-    item.selected = a.flag(u"selected");
+    item.selected = documents::isFlag(selected);
     item.attributes = a.rest();
     m_stack.append(Open::Item);
 }
@@ -651,13 +798,14 @@ void ScreenReader::filePending()
 
 DocumentResult<Screen> readScreen(QStringView body)
 {
-    return ScreenReader().read(body);
+    SharedText text(body.toString());
+    return ScreenReader(text).read();
 }
 
 DocumentResult<Screen> readScreen(const QByteArray &body)
 {
-    const QString text = QString::fromUtf8(body);
-    return readScreen(QStringView(text));
+    SharedText text(QString::fromUtf8(body));
+    return ScreenReader(text).read();
 }
 
 ScreenAction readAction(QStringView elementName, ScreenAttributes attributes)
@@ -666,9 +814,11 @@ ScreenAction readAction(QStringView elementName, ScreenAttributes attributes)
     return actionFrom(elementName, map);
 }
 
-DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
+namespace {
+
+DocumentResult<std::optional<Dialog>> readDialogText(SharedText &text)
 {
-    Tokenizer tokens(body, Tokenizer::Dialect::Xml);
+    Tokenizer tokens(text.view(), Tokenizer::Dialect::Xml);
     std::optional<Dialog> dialog;
     std::optional<DialogButton> pending;
     for (;;) {
@@ -681,13 +831,13 @@ DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
             if (!dialog && local != u"dialog")
                 return std::optional<Dialog>();
             if (local == u"dialog") {
-                ElementAttributes a(token.text);
+                ElementAttributes a(text, token.text);
                 dialog = Dialog{};
                 dialog->title = a.take(u"title");
                 dialog->body = a.take(u"body");
                 pending.reset();
             } else if (local == u"button") {
-                ElementAttributes a(token.text);
+                ElementAttributes a(text, token.text);
                 DialogButton button;
                 button.text = a.take(u"text").value_or(QString());
                 button.textColor = a.take(u"textColor");
@@ -696,14 +846,14 @@ DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
                 else
                     pending = std::move(button);
             } else if (local == u"action") {
-                ElementAttributes a(token.text);
+                ElementAttributes a(text, token.text);
                 ScreenAction action = actionFrom(u"action", a);
                 if (pending)
                     pending->action = std::move(action);
                 else
                     dialog->action = std::move(action);
             } else if (local == u"closeAction") {
-                ElementAttributes a(token.text);
+                ElementAttributes a(text, token.text);
                 dialog->action = actionFrom(u"action", a);
             }
             break;
@@ -724,10 +874,18 @@ DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
     }
 }
 
+} // namespace
+
+DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
+{
+    SharedText text(body.toString());
+    return readDialogText(text);
+}
+
 DocumentResult<std::optional<Dialog>> readDialog(const QByteArray &body)
 {
-    const QString text = QString::fromUtf8(body);
-    return readDialog(QStringView(text));
+    SharedText text(QString::fromUtf8(body));
+    return readDialogText(text);
 }
 
 } // namespace bluos

@@ -3,6 +3,7 @@ target_sources(bluos PRIVATE
     # the generic declarative reader and its records
     documents/result.h
     documents/xmltext.h documents/xmltext.cpp
+    documents/shared_text.h documents/shared_text.cpp
     documents/reader.h documents/reader.cpp
     documents/records.h documents/records.cpp
     documents/statusfields.h documents/statusfields.cpp

@@ -358,6 +358,12 @@ void ArtworkWiring::installCoreHooks(CoreHooks &hooks)
         if (const auto self = weak.lock())
             self->startQueueThumbnails(context, player, firstRow);
     };
+    hooks.holdArtHost = [weak](const PlayerAddress &player) -> std::shared_ptr<void> {
+        const auto self = weak.lock();
+        if (!self || !self->m_store)
+            return nullptr;
+        return std::make_shared<HeldArtHost>(self->m_store->holdArtHost(player.host()));
+    };
     hooks.restartPrefetch = [weak](AppContextPtr context, PlayerAddress player) {
         if (const auto self = weak.lock())
             self->restartPrefetch(context, player);

@@ -61,8 +61,9 @@ void installBrowseTasks(CoreHooks &hooks, BrowseSetup setup)
     };
     tasks.search = [](AppContextPtr context, QString text, std::optional<PlayerAddress> chosen, quint64 epoch,
                       quint64 serial) { searchTask(std::move(context), std::move(text), chosen, epoch, serial); };
-    tasks.openInBrowser = [launcher = std::move(setup.browser), pool = setup.pool](AppContextPtr context, QUrl url) {
-        return openInBrowser(std::move(context), url.toString(), launcher, pool);
+    tasks.openInBrowser = [launcher = std::move(setup.browser), pool = setup.pool](AppContextPtr context,
+                                                                                   QString link) {
+        return openInBrowser(std::move(context), std::move(link), launcher, pool);
     };
     hooks.refreshCurrentPage = [](AppContextPtr context) { pageRefresh(std::move(context)); };
 }

@@ -4,6 +4,8 @@
 
 #include <QDesktopServices>
 #include <QFuture>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -34,10 +36,39 @@ std::optional<QUrl> webPageUrl(const QString &link)
     return url;
 }
 
+QString browserLink(const bluos::PlayerClient &client, const QString &link)
+{
+    // A scheme is a letter, then letters, digits, "+", "-" or ".", then a colon; a path on the
+    // player cannot start that way. Glued to the player's address, "ftp://user:pw@host/" would
+    // pass for a web page on the player.
+    qsizetype at = 0;
+    while (at < link.size()) {
+        const char16_t c = link[at].unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        const bool other = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+        if (!letter && !(at > 0 && other))
+            break;
+        ++at;
+    }
+    if (at > 0 && at < link.size() && link[at] == u':')
+        return link;
+    return client.absoluteLink(link);
+}
+
 BrowserLauncher desktopBrowser()
 {
-    return [](const QUrl &link) -> std::optional<QString> {
-        if (QDesktopServices::openUrl(link))
+    return [](const QString &link) -> std::optional<QString> {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        // The desktop's own opener gets the link as one argument, exactly as written; going
+        // through QUrl would re-encode an odd link first.
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!opener.isEmpty()) {
+            if (QProcess::startDetached(opener, {link}))
+                return std::nullopt;
+            return QStringLiteral("xdg-open could not be started");
+        }
+#endif
+        if (QDesktopServices::openUrl(QUrl(link)))
             return std::nullopt;
         return QStringLiteral("the desktop has no handler for web links");
     };
@@ -45,8 +76,9 @@ BrowserLauncher desktopBrowser()
 
 BrowserLauncher noBrowser()
 {
-    return
-        [](const QUrl &) -> std::optional<QString> { return QStringLiteral("there is no browser to open links in"); };
+    return [](const QString &) -> std::optional<QString> {
+        return QStringLiteral("there is no browser to open links in");
+    };
 }
 
 QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLauncher launcher, QThreadPool *pool)
@@ -57,12 +89,11 @@ QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLaun
         context->toast(QStringLiteral("That link is not a web page"));
         co_return;
     }
-    // A name and password written into the link stay out of the log.
-    const QString logged = url->userInfo().isEmpty() ? link : url->toString(QUrl::RemoveUserInfo);
-    CLOG_INFO(logTarget, QStringLiteral("opening %1 in a browser").arg(logged));
+    // The log takes out a name, a password and the query's values itself.
+    CLOG_INFO(logTarget, QStringLiteral("opening %1 in a browser").arg(link));
     // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
     QFuture<LaunchOutcome> job =
-        QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [launcher, target = *url] {
+        QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(), [launcher, target = link] {
             LaunchOutcome outcome;
             try {
                 outcome.error = launcher ? launcher(target) : std::optional<QString>(QStringLiteral("no launcher"));

@@ -3,6 +3,7 @@
 // happened. Tests put in a launcher of their own; nothing here opens a browser by itself.
 #pragma once
 
+#include "bluos/client/player_client.h"
 #include "corvale/core/app_context.h"
 
 #include <QString>
@@ -16,9 +17,9 @@ class QThreadPool;
 
 namespace corvale::browse {
 
-// Hands a web link to a browser and waits until it reports back: none when it took the link,
-// else what went wrong. Called on a pool thread.
-using BrowserLauncher = std::function<std::optional<QString>(const QUrl &link)>;
+// Hands a web link, exactly as written, to a browser and waits until it reports back: none
+// when it took the link, else what went wrong. Called on a pool thread.
+using BrowserLauncher = std::function<std::optional<QString>(const QString &link)>;
 
 // The desktop's default handler for web links.
 BrowserLauncher desktopBrowser();
@@ -29,8 +30,13 @@ BrowserLauncher noBrowser();
 // host. Relative links and other schemes (mail, file, ftp) are none.
 std::optional<QUrl> webPageUrl(const QString &link);
 
-// Opens `link` when it is a web page (http or https with a host); the notice names the host
-// only, never the path or query. `pool` null: the global pool.
+// The link a player's document names, as it goes to the browser: one that names a scheme of
+// its own stays exactly as written (so that openInBrowser can refuse it when it is not a web
+// page), a path on the player is joined to the player's address.
+QString browserLink(const bluos::PlayerClient &client, const QString &link);
+
+// Opens `link` when it is a web page (http or https with a host); the launcher gets the text
+// unchanged, the notice names the host only. `pool` null: the global pool.
 QCoro::Task<void> openInBrowser(AppContextPtr context, QString link, BrowserLauncher launcher, QThreadPool *pool);
 
 } // namespace corvale::browse

@@ -2,11 +2,13 @@
 
 #include "corvale/browse/run_action.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/menus.h"
 #include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/queue_screen.h"
+#include "corvale/core/user_reads.h"
 #include "corvale/publish/browse.h"
 #include "corvale/publish/nav.h"
 #include "log/log.h"
@@ -47,6 +49,12 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
 {
     // The page shown as the reads begin: a page opened while they run stays when they land.
     const quint64 pageSerial = context->state.pageSerial;
+    // A player chosen a moment ago that is slow to say what it offers: the navigation and the
+    // screens of the one chosen before make way for word that this one's are on their way.
+    const UserRead userRead(context, [player, epoch](AppContext &ctx) {
+        if (ctx.state.navPlayer != player)
+            refreshNavigation(ctx, player, epoch, std::nullopt, screensLoading);
+    });
     auto read = co_await client.getConfiguration();
     if (!read) {
         if (read.error().interrupted())
@@ -96,7 +104,9 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
     }
     // The screens no longer wait for this player: what the empty page said is out of date.
     const bool waitRecorded = state.screensStatus != screensNoAnswer || state.navSourcesGeneration.has_value();
-    state.screensStatus = screensNoAnswer;
+    // Screens already said to be on their way still are, until the home screen lands.
+    const bool homeAwaited = state.screensStatus == screensLoading && !shown;
+    state.screensStatus = homeAwaited ? screensLoading : screensNoAnswer;
     state.navSourcesGeneration.reset();
     // The way back leads only from the page these reads began under, not from one opened since.
     if (shown && !changed && state.pageSerial == pageSerial && browseReturnHolds(state, epoch)
@@ -110,9 +120,8 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         if (waitRecorded)
             ctx.publisher->publishScreen(ctx);
     }
+    // The queue's own screen only: its rows are read when the player is chosen and when it changes.
     readQueueDocument(context, player);
-    if (ctx.hooks.queueReread)
-        ctx.hooks.queueReread(context, player);
     if (!shown) {
         // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
         OpenMode home = OpenMode::Home{pageSerial};
@@ -153,14 +162,22 @@ QCoro::Task<void> queueItemMenu(AppContextPtr context, bluos::PlayerClient clien
 
 QCoro::Task<void> nowPlayingMenu(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player)
 {
+    const QString nothing = QStringLiteral("The player offers nothing about this track");
     auto menu = co_await client.getScreen(path);
     if (!menu) {
         CLOG_DEBUG(logTarget, QStringLiteral("no now-playing menu: %1").arg(menu.error().text()));
+        // A player without the menu (404) or with one that cannot be read has no details to
+        // give; one that does not answer is said to be silent.
+        const FailureKind kind = failureKind(menu.error());
+        if (kind == FailureKind::Refused || kind == FailureKind::Other)
+            context->toast(nothing);
+        else
+            reportFailure(context, player, QStringLiteral("the stream's details"), menu.error());
         co_return;
     }
     std::optional<bluos::ScreenAction> info = briefInfoAction(menu.value());
     if (!info) {
-        context->toast(QStringLiteral("The player offers nothing about this track"));
+        context->toast(nothing);
         co_return;
     }
     OpenMode push = OpenMode::Push{};

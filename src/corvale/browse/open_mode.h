@@ -26,8 +26,11 @@ struct OpenMode {
     };
     struct Push {};
     // A search's results: they replace results on top (a top carrying a text), else go on top.
+    // `read`: the search's own read the user waits for (UserRead::serial), whose results land
+    // only while the user still waits for it; 0 for none.
     struct SearchResult {
         QString text;
+        quint64 read = 0;
     };
     struct ReplaceTop {
         std::optional<QString> text;

@@ -4,7 +4,9 @@
 #include "bluos/documents/playlists.h"
 #include "bluos/documents/screen_links.h"
 #include "corvale/browse/add_preset.h"
+#include "corvale/browse/browser.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/menus.h"
 #include "corvale/core/navigation.h"
@@ -42,7 +44,7 @@ struct ActionRun {
 QCoro::Task<void> openWebLink(AppContextPtr context, QString link)
 {
     if (context->hooks.tasks.openInBrowser)
-        co_await context->hooks.tasks.openInBrowser(context, QUrl(link));
+        co_await context->hooks.tasks.openInBrowser(context, std::move(link));
 }
 
 QCoro::Task<void> offerPlaylists(ActionRun run)
@@ -122,7 +124,7 @@ QCoro::Task<void> screensAndResults(ActionRun run)
     else if (resultType == u"BriefInfo")
         co_await showTechnicalInfo(std::move(run));
     else if (resultType == u"Info")
-        co_await openWebLink(run.context, run.client.absoluteLink(run.link));
+        co_await openWebLink(run.context, browserLink(run.client, run.link));
     else
         co_await openPage(run.context, run.player, run.link, run.mode);
 }
@@ -212,7 +214,7 @@ QCoro::Task<void> settingsOrWebPage(ActionRun run)
         ctx.send(Command::OpenServicesPage{run.player, false});
         co_return;
     }
-    co_await openWebLink(run.context, run.client.absoluteLink(run.link));
+    co_await openWebLink(run.context, browserLink(run.client, run.link));
 }
 
 // PlayerLink, Add and Confirmation: a request to the player, whose reply may ask a question.
@@ -229,8 +231,19 @@ QCoro::Task<void> playerRequest(ActionRun run)
     const auto reply = co_await run.client.getActionReply(sent);
     AppContext &ctx = *run.context;
     if (!reply) {
+        if (reply.error().interrupted())
+            co_return;
         CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(sent, reply.error().text()),
                   {"id", run.player.toString()});
+        const QString what =
+            run.action.title ? QStringLiteral("\"%1\"").arg(*run.action.title) : QStringLiteral("that action");
+        if (reportFailure(run.context, run.player, what, reply.error()) != FailureKind::Dropped)
+            co_return;
+        // It may or may not have acted: what it holds now is read again.
+        if (ctx.hooks.queueReread)
+            ctx.hooks.queueReread(run.context, run.player);
+        if (run.action.refreshScreen)
+            co_await refreshCurrentPage(run.context);
         co_return;
     }
     if (const std::optional<bluos::Dialog> &dialog = reply.value()) {

@@ -1,11 +1,14 @@
 #include "corvale/browse/screen_tasks.h"
 
 #include "bluos/client/urls.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/list_jumps.h"
 #include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
+#include "corvale/core/user_reads.h"
 #include "log/log.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace corvale::browse {
@@ -28,6 +31,29 @@ qsizetype targetSection(const bluos::Screen &screen)
             return i;
     }
     return screen.sections.size() - 1;
+}
+
+// The part's rows that are not shown yet. A part that says where it begins loses the rows
+// before the shown ones' end; one that does not, and repeats the rows shown first or last (a
+// link that leads back to the same part), adds nothing.
+QList<bluos::ScreenItem> rowsNotShown(const bluos::Screen &shown, const bluos::Screen &part,
+                                      QList<bluos::ScreenItem> rows)
+{
+    const qsizetype target = targetSection(shown);
+    if (target < 0 || rows.isEmpty())
+        return rows;
+    const QList<bluos::ScreenItem> &held = shown.sections[target].items;
+    if (part.listOffset) {
+        const quint64 end = quint64(shown.listOffset.value_or(0)) + quint64(held.size());
+        if (*part.listOffset < end)
+            rows.remove(0, qsizetype(std::min<quint64>(end - *part.listOffset, quint64(rows.size()))));
+        return rows;
+    }
+    if (rows.size() <= held.size()
+        && (std::equal(rows.cbegin(), rows.cend(), held.cbegin())
+            || std::equal(rows.cbegin(), rows.cend(), held.cend() - rows.size())))
+        rows.clear();
+    return rows;
 }
 
 } // namespace
@@ -120,8 +146,13 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
     if (!client)
         co_return;
 
+    const UserRead userRead(context);
     auto read = co_await client->getScreen(path);
     AppContext &ctx = *context;
+    // The user has gone elsewhere meanwhile (another page, another screen, Back): what was
+    // read for where they were neither shows nor joins the way back.
+    const auto *search = mode.as<OpenMode::SearchResult>();
+    const bool left = !userRead.wanted() || (search && !readWanted(ctx, search->read)) || ctx.selectionEpoch != epoch;
     if (!read) {
         if (read.error().interrupted())
             co_return;
@@ -130,13 +161,20 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
         if (mode.home())
             refreshNavigation(ctx, player, epoch, std::nullopt,
                               transportFailure(read.error()) ? screensTooLate : screensMissing);
+        else if (!left && !mode.is<OpenMode::Refresh>())
+            reportFailure(context, player,
+                          mode.is<OpenMode::SearchResult>() ? QStringLiteral("searching")
+                                                            : QStringLiteral("opening that screen"),
+                          read.error());
+        co_return;
+    }
+    if (left) {
+        CLOG_DEBUG(logTarget, QStringLiteral("dropping %1: the user has left it").arg(path), {"id", player.toString()});
         co_return;
     }
     bluos::Screen screen = std::move(read).value();
     if (!screen.nextLink)
         screen.nextLink = continuationLink(screen, path);
-    if (ctx.selectionEpoch != epoch)
-        co_return;
 
     AppState &state = ctx.state;
     const bool pageKept = mode.pageOpenedSince(state.pageSerial);
@@ -238,7 +276,7 @@ QCoro::Task<void> loadMoreScreen(AppContextPtr context, bluos::PlayerClient clie
         co_return;
     }
     const bluos::Screen part = std::move(read).value();
-    QList<bluos::ScreenItem> rows = partRows(part);
+    QList<bluos::ScreenItem> rows = rowsNotShown(top.screen, part, partRows(part));
     std::optional<QString> next = part.nextLink ? part.nextLink : continuationLink(part, top.path);
     if (rows.isEmpty() || next == path)
         next.reset();
@@ -260,12 +298,18 @@ QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client
 {
     const QString path = bluos::listContinuationPath(request.url, request.offset);
     auto read = co_await client.getScreen(path);
+    AppContext &ctx = *context;
     if (!read) {
         CLOG_DEBUG(logTarget, QStringLiteral("could not jump to %1: %2").arg(request.offset).arg(read.error().text()),
                    {"id", request.player.toString()});
+        // Told only while the list and the jump are still the ones asked for.
+        if (ctx.state.listSerial == request.listSerial && ctx.state.jumpSerial == request.jumpSerial)
+            reportFailure(context, request.player,
+                          toEnd ? QStringLiteral("going to the end of the list")
+                                : QStringLiteral("jumping in the list"),
+                          read.error());
         co_return;
     }
-    AppContext &ctx = *context;
     if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial))
         co_return;
     ctx.publisher->publishScreen(ctx);

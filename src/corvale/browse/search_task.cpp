@@ -5,6 +5,7 @@
 #include "corvale/core/list_jumps.h"
 #include "corvale/core/navigation.h"
 #include "corvale/core/signal.h"
+#include "corvale/core/user_reads.h"
 
 namespace corvale::browse {
 
@@ -27,10 +28,12 @@ std::optional<QString> searchPath(const bluos::Screen &screen, const QString &te
 QCoro::Task<void> searchTask(AppContextPtr context, QString text, std::optional<PlayerAddress> player, quint64 epoch,
                              quint64 serial)
 {
+    // What the user waits for from the keystroke on; busy only once the request itself is slow.
+    const UserRead userRead(context, {}, context->timings.searchQuiet);
     // A burst of typing costs one request: only the last search of the burst goes on.
     if (co_await waitFor(context->shutdown, context->timings.searchQuiet) != waitTimedOut)
         co_return;
-    if (context->searchSerial != serial)
+    if (context->searchSerial != serial || !userRead.wanted())
         co_return;
     const QString trimmed = text.trimmed();
     AppContext &ctx = *context;
@@ -40,7 +43,7 @@ QCoro::Task<void> searchTask(AppContextPtr context, QString text, std::optional<
             co_return;
         if (!trimmed.isEmpty()) {
             if (const std::optional<QString> path = searchPath(state.screenStack.constLast().screen, trimmed)) {
-                OpenMode results = OpenMode::SearchResult{trimmed};
+                OpenMode results = OpenMode::SearchResult{trimmed, userRead.serial()};
                 co_await openPage(context, *player, *path, std::move(results));
             }
             co_return;

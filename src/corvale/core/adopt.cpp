@@ -9,7 +9,9 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
 {
     AppContext &ctx = *context;
     if (auto *known = findPlayer(ctx, address)) {
-        if (!known->card.answering)
+        // A player that restarts into its new firmware announces itself when it is back: its
+        // poll should not sit out the rest of its back-off then.
+        if (known->upgradeWatches > 0)
             known->pollControl->wakeSignal->raise();
         // A remembered MAC never replaces one, nor fills in once the player has said its own.
         if (!known->mac && !(macRemembered && known->lastSyncStatus)) {
@@ -25,6 +27,7 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
     record.card.modelName = model.value_or(QString());
     record.mac = mac;
     record.macFromAnnouncement = mac && !macRemembered;
+    record.fromPlayersFile = macRemembered;
     ctx.players.emplace(address, std::move(record));
     if (ctx.hooks.playerAdopted)
         ctx.hooks.playerAdopted(ctx, address);

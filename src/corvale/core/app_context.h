@@ -15,10 +15,12 @@
 #include "corvale/core/player_record.h"
 #include "corvale/core/publisher.h"
 #include "corvale/core/stored_files.h"
+#include "corvale/core/user_reads.h"
 
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -56,6 +58,9 @@ struct CoreHooks {
     // Fetches the covers of the player's stored queue: all rows of a fresh queue (no row), or
     // the rows from the given one on after a page was appended.
     std::function<void(AppContextPtr, PlayerAddress, std::optional<qsizetype> firstRow)> queueThumbnails;
+    // Holds back cover fetches from the player's address while its queue is read, until the
+    // guard it gives goes.
+    std::function<std::shared_ptr<void>(const PlayerAddress &)> holdArtHost;
     // The browse covers' prefetch: follows the player's shown screen (kept when it already
     // does), or stops.
     std::function<void(AppContextPtr, PlayerAddress)> restartPrefetch;
@@ -124,6 +129,10 @@ public:
     quint64 queueRereadSerial = 0;
     // A page refresh that a status answer started runs; one at a time across all players.
     bool pageRefreshRunning = false;
+    // The read the user waits for (user_reads.h).
+    UserReads userReads;
+    // When a failure notice was last shown, by its cause (failures.h).
+    std::map<QString, std::chrono::steady_clock::time_point> failureNotices;
 
     // Sends a command to the loop; served after everything already queued.
     void send(Command command) const { commands.send(std::move(command)); }

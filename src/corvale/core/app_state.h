@@ -48,6 +48,8 @@ struct ShownScreen {
 inline constexpr int screensNoAnswer = 0;
 inline constexpr int screensTooLate = 1;
 inline constexpr int screensMissing = 2;
+// Not ended yet: a player chosen a moment ago is still being asked for its screens.
+inline constexpr int screensLoading = 3;
 
 // One entry of the player's configuration that the navigation's first section opens.
 struct NavEntry {

@@ -258,6 +258,11 @@ void Callbacks::slideSetting(int row, double value)
     send(Command::ChangeSetting{atLeastZero(row), SettingInput::Slid{float(value)}});
 }
 
+void Callbacks::slideSettingRange(int row, double low, double high)
+{
+    send(Command::ChangeSetting{atLeastZero(row), SettingInput::SlidRange{float(low), float(high)}});
+}
+
 void Callbacks::enterSettingText(int row, const QString &text)
 {
     send(Command::ChangeSetting{atLeastZero(row), SettingInput::Typed{text}});

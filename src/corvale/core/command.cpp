@@ -95,6 +95,7 @@ struct PayloadWriter {
     QStringList operator()(const SettingInput::Chosen &v) const { return {number(v.index)}; }
     QStringList operator()(const SettingInput::Slid &v) const { return {number(v.value)}; }
     QStringList operator()(const SettingInput::Typed &v) const { return {text(v.text)}; }
+    QStringList operator()(const SettingInput::SlidRange &v) const { return {number(v.low), number(v.high)}; }
 
     QStringList operator()(const SettingsOpen::Group &v) const { return {address(v.address)}; }
     QStringList operator()(const SettingsOpen::Reload &v) const { return {address(v.address)}; }
@@ -205,9 +206,21 @@ QString TransportCommand::text() const
     return PayloadWriter{Command::Texts::Shown}.nested(value);
 }
 
+namespace {
+bool sameFloat(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
 bool SettingInput::Slid::operator==(const Slid &other) const
 {
-    return value == other.value || (std::isnan(value) && std::isnan(other.value));
+    return sameFloat(value, other.value);
+}
+
+bool SettingInput::SlidRange::operator==(const SlidRange &other) const
+{
+    return sameFloat(low, other.low) && sameFloat(high, other.high);
 }
 
 QString Command::name() const

@@ -130,8 +130,15 @@ struct SettingInput {
         QString text;
         CORVALE_ALTERNATIVE(Typed);
     };
+    // Both ends of a two-handled range row, as the window gave them.
+    struct SlidRange {
+        float low = 0;
+        float high = 0;
+        static constexpr const char *typeName = "SlidRange";
+        bool operator==(const SlidRange &other) const;
+    };
 
-    using Variant = std::variant<Pressed, Chosen, Slid, Typed>;
+    using Variant = std::variant<Pressed, Chosen, Slid, Typed, SlidRange>;
 
     SettingInput() = default;
     template <AlternativeOf<Variant> T>

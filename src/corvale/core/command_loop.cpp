@@ -10,6 +10,7 @@
 #include "corvale/core/section_order.h"
 #include "corvale/core/signal.h"
 #include "corvale/core/stations_page.h"
+#include "corvale/core/user_reads.h"
 #include "log/log.h"
 
 namespace corvale {
@@ -29,6 +30,11 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
 {
     using C = Command;
     std::optional<QCoro::Task<void>> launch;
+    // A command that takes the user elsewhere leaves the read they waited for; the same command
+    // again, while its read is pending, adds nothing.
+    const bool pageCommand = leavesUserRead(*context, command);
+    if (pageCommand && !enterPageCommand(*context, command))
+        return launch;
     std::visit(Overloaded{
                    [&](const C::LookForPlayers &) { lookForPlayers(context); },
                    [&](const C::FirmwareWaiting &c) { firmwareWaiting(context, c.address); },
@@ -121,6 +127,8 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::ChooseQueueMenuItem &c) { chooseQueueMenuItem(context, c.entry); },
                },
                command.value());
+    if (pageCommand)
+        leavePageCommand(*context);
     return launch;
 }
 

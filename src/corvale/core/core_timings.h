@@ -32,6 +32,10 @@ struct CoreTimings {
     ms searchQuiet{280};
     // The first pause before a queue read is tried again; each later pause doubles it.
     ms queueRetryStart{1000};
+    // A read the user waits for shows the window busy once it has been pending this long.
+    ms busyDelay{300};
+    // A failure notice is not repeated for the same cause within this time (a notice's stay).
+    ms failureNoticeQuiet{4000};
 
     // Following a firmware update: the pause after each round; ordinary status later than
     // neverStarted after the start ends it; silence longer than restartSign after a confirmed

@@ -1,5 +1,6 @@
 #include "corvale/core/grouping.h"
 #include "corvale/core/arms.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
 
@@ -13,7 +14,8 @@ bool unavailable(const PlayerRecord &record)
     return !record.card.answering || record.runningUpgrade;
 }
 
-QCoro::Task<void> ungroupPlayer(bluos::PlayerClient client, bool grouped, PlayerAddress target, PlayerAddress chosen)
+QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient client, bool grouped, PlayerAddress target,
+                                PlayerAddress chosen)
 {
     // Two awaits in one conditional expression are miscompiled by GCC 12: keep them apart.
     bluos::ClientResult<void> result;
@@ -21,18 +23,24 @@ QCoro::Task<void> ungroupPlayer(bluos::PlayerClient client, bool grouped, Player
         result = co_await client.removeSlave(target);
     else
         result = co_await client.addSlave(target);
-    if (!result)
+    if (!result) {
         CLOG_WARN(logTarget, QStringLiteral("grouping failed: %1").arg(result.error().text()),
                   {"master", chosen.toString()}, {"target", target.toString()});
+        reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
+    }
 }
 
-QCoro::Task<void> groupAllTask(bluos::PlayerClient client, PlayerAddress chosen, QList<PlayerAddress> add)
+QCoro::Task<void> groupAllTask(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen,
+                               QList<PlayerAddress> add)
 {
     for (const PlayerAddress &target : add) {
         const auto result = co_await client.addSlave(target);
-        if (!result)
+        if (!result) {
             CLOG_WARN(logTarget, QStringLiteral("group all: %1").arg(result.error().text()),
                       {"master", chosen.toString()}, {"target", target.toString()});
+            // One notice for the lot when every player is refused alike.
+            reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
+        }
     }
 }
 } // namespace
@@ -113,7 +121,7 @@ void ungroup(const AppContextPtr &context, const PlayerAddress &player)
     PlayerCard card = target->card;
     groupRelation(card, player, *target, chosen->address, chosenRecord);
     if (card.changeable) {
-        ungroupPlayer(chosenRecord->client, card.grouped, player, chosen->address);
+        ungroupPlayer(context, chosenRecord->client, card.grouped, player, chosen->address);
         return;
     }
     const QString reason = unavailable(*chosenRecord) ? unavailableReason(*chosenRecord, chosen->address)
@@ -131,7 +139,7 @@ void groupAll(const AppContextPtr &context)
     if (const auto *message = std::get_if<QString>(&outcome))
         context->toast(*message);
     else if (auto *plan = std::get_if<GroupAllPlan>(&outcome))
-        groupAllTask(plan->client, chosen->address, plan->add);
+        groupAllTask(context, plan->client, chosen->address, plan->add);
 }
 
 } // namespace corvale

@@ -184,7 +184,13 @@ std::optional<PageKind::Customise> customisePage(const ShownScreen *top, const Q
         if (index < 0 || index >= top->screen.sections.size())
             continue;
         const bluos::ScreenSection &section = top->screen.sections.at(index);
-        page.entries.append(CustomiseEntry{section.id.value_or(QString()), section.title.value_or(QString())});
+        // A section without a key cannot be placed by a saved order, and one the player pins
+        // keeps its place whatever the order says: neither is the user's to move.
+        if (!section.id || section.id->isEmpty() || section.noReorder)
+            continue;
+        // A section the screen shows without a heading is still named on its card.
+        const QString name = section.title && !section.title->isEmpty() ? *section.title : *section.id;
+        page.entries.append(CustomiseEntry{*section.id, name});
     }
     return page;
 }

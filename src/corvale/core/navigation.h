@@ -55,8 +55,9 @@ QString serviceQueryUrl(const QString &path, const QString &service);
 // Titles of pages an action opens.
 QString titleOrInfo(const bluos::ScreenAction &action);
 QString titleOrAddToPlaylist(const bluos::ScreenAction &action);
-// The customise page of the top screen with its sections in `sectionOrder` (positions in the
-// screen's own section list); none without a screen or a screen id.
+// The customise page of the top screen with the sections in `sectionOrder` (positions in the
+// screen's own section list) that the user can move: those with a key the player does not pin.
+// None without a screen or a screen id.
 std::optional<PageKind::Customise> customisePage(const ShownScreen *top, const QList<qsizetype> &sectionOrder,
                                                  const bluos::ScreenAction &action);
 // An item that carries a "counter" (a preset's number): that number and the item's text (its

@@ -125,9 +125,9 @@ struct PageTasks {
     // chosen) as it was at the command; `serial` is the search serial the command took.
     std::function<void(AppContextPtr, QString text, std::optional<PlayerAddress> chosen, quint64 epoch, quint64 serial)>
         search;
-    // Opens a web link in the user's browser; the loop waits for it (a bounded time) before it
-    // takes the next command.
-    std::function<QCoro::Task<void>(AppContextPtr, QUrl)> openInBrowser;
+    // Opens a web link, as written, in the user's browser; the loop waits for it (a bounded
+    // time) before it takes the next command.
+    std::function<QCoro::Task<void>(AppContextPtr, QString link)> openInBrowser;
 
     // --- Settings, help and the player's own pages ---
     // `open` carries the payload's player for Group and Reload; `target` is whose settings are read.

@@ -45,7 +45,8 @@ struct PlayerCard {
 struct PollControl {
     bluos::StopSource stop;
     std::shared_ptr<Signal> retireSignal = std::make_shared<Signal>(Signal::Kind::Sticky);
-    // Raised when a known player that is not answering is adopted again; ends a back-off wait.
+    // Raised when a known player is adopted again while an update of it is followed; ends a
+    // back-off wait.
     std::shared_ptr<Signal> wakeSignal = std::make_shared<Signal>(Signal::Kind::Latched);
     bool retired = false;
 
@@ -55,6 +56,23 @@ struct PollControl {
         stop.stop();
         retireSignal->raise();
     }
+};
+
+// The reads of a player's queue (queue_reading.cpp): one at a time, so that a page is read once
+// for each reason there is to read it.
+struct QueueReads {
+    // One read of the queue from its first row, and those who wait for it.
+    struct Round {
+        std::shared_ptr<Signal> done = std::make_shared<Signal>(Signal::Kind::Sticky);
+        bool stored = false;
+    };
+    bool running = false;
+    std::shared_ptr<Round> current; // the read under way, if it is one from the first row
+    std::optional<quint32> currentPid; // the status's pid when it began
+    std::shared_ptr<Round> next; // a read asked for since `current` began
+    bool moreWanted = false; // the next page waits for its turn
+    // The rows the pane has loaded: a read from the first row reads as many again.
+    qsizetype rowsLoaded = 0;
 };
 
 // A firmware upgrade in progress on the player, as the upgrade publisher records it.
@@ -73,8 +91,15 @@ struct PlayerRecord {
     // 12 lower-case hex digits; macFromAnnouncement marks one that only an announcement said.
     std::optional<QString> mac;
     bool macFromAnnouncement = false;
+    // Adopted because the players file remembered it, not because it announced itself or was
+    // typed in.
+    bool fromPlayersFile = false;
     std::optional<bluos::Queue> cachedQueue;
+    std::shared_ptr<QueueReads> queueReads = std::make_shared<QueueReads>();
     std::optional<RunningUpgrade> runningUpgrade;
+    // Upgrade monitors following a firmware update of the player now; while one does, an
+    // announcement or a typed address wakes the status poll of the restarting player.
+    int upgradeWatches = 0;
     PlayerCard card;
 
     // The etag of the sync status applied last.

@@ -96,17 +96,10 @@ std::optional<QString> installedVersion(const AppContext &context, const PlayerA
 
 std::optional<PlayerAddress> entryAddress(const QString &text, std::optional<quint16> port)
 {
-    const QString trimmed = text.trimmed();
-    // QHostAddress also takes scoped IPv6 texts; an entry's address never carries a scope.
-    if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('%')))
+    const std::optional<QHostAddress> host = bluos::parseIpAddress(QStringView(text).trimmed());
+    if (!host)
         return std::nullopt;
-    QHostAddress host;
-    if (!host.setAddress(trimmed))
-        return std::nullopt;
-    const auto protocol = host.protocol();
-    if (protocol != QAbstractSocket::IPv4Protocol && protocol != QAbstractSocket::IPv6Protocol)
-        return std::nullopt;
-    return PlayerAddress(host, port.value_or(bluos::defaultPlayerPort));
+    return PlayerAddress(*host, port.value_or(bluos::defaultPlayerPort));
 }
 
 std::optional<PlayerAddress> leaderAddress(const AppContext &context, const PlayerAddress &address)
@@ -254,6 +247,15 @@ std::optional<quint64> chosenEpoch(const AppContext &context, const PlayerAddres
     if (!isSelected(context, address))
         return std::nullopt;
     return context.selectionEpoch;
+}
+
+std::optional<PlayerAddress> silentRememberedPlayer(const AppContext &context)
+{
+    for (const auto &[address, record] : context.players) {
+        if (record.fromPlayersFile && !record.answeredOnce() && !isSelected(context, address))
+            return address;
+    }
+    return std::nullopt;
 }
 
 std::optional<PlayerAddress> firstAnsweringOther(const AppContext &context, const std::optional<PlayerAddress> &exclude)

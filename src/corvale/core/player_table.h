@@ -68,7 +68,8 @@ std::optional<QueueReadTicket> takeQueueReadTicket(AppContext &context, const Pl
 Lane playerLane(const AppContext &context, const PlayerAddress &address);
 
 // An IP address text read whole after trimming white space, as a master or slave entry
-// gives it; with the entry's port (11000 when absent). Host names never match.
+// gives it; with the entry's port (11000 when absent). Host names, shorthand IPv4 ("10.1")
+// and scoped IPv6 never match.
 std::optional<PlayerAddress> entryAddress(const QString &text, std::optional<quint16> port);
 
 // The name shown in messages: the card's name, or "the player at {}" for an empty name or
@@ -91,6 +92,12 @@ bool isSelected(const AppContext &context, const PlayerAddress &address);
 // The selection epoch while `address` is the chosen player; none otherwise. A task given it
 // changes the page for the chosen player only while the choice stands.
 std::optional<quint64> chosenEpoch(const AppContext &context, const PlayerAddress &address);
+
+// The player that gives up its place when the table is full and a player announces itself: a
+// remembered one that has not answered since the program started and is not the chosen one,
+// the first in table order. None when every place is held by a player that answered, was
+// announced or typed in, or is chosen.
+std::optional<PlayerAddress> silentRememberedPlayer(const AppContext &context);
 
 // The first player in table order, other than `exclude`, that has answered at least once, is
 // answering now and has no upgrade running.

@@ -51,6 +51,8 @@ public:
     virtual void setFirmwarePlayerName(const QString &name) = 0;
     // looking-for-players: a discovery sweep is running.
     virtual void setLookingForPlayers(bool looking) = 0;
+    // loading: a read the user waits for has been pending for a moment.
+    virtual void setLoading(bool loading) = 0;
 };
 
 // Publishes nothing; for a core that runs without a window.
@@ -76,6 +78,7 @@ public:
     void setOfferPlayerName(const QString &) override {}
     void setFirmwarePlayerName(const QString &) override {}
     void setLookingForPlayers(bool) override {}
+    void setLoading(bool) override {}
 };
 
 } // namespace corvale

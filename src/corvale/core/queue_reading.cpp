@@ -10,10 +10,130 @@ namespace corvale {
 namespace {
 constexpr const char *logTarget = "corvale_gui";
 
+using Round = QueueReads::Round;
+
 void startThumbnails(const AppContextPtr &context, const PlayerAddress &address, std::optional<qsizetype> firstRow)
 {
     if (context->hooks.queueThumbnails)
         context->hooks.queueThumbnails(context, address, firstRow);
+}
+
+std::optional<quint32> statusPid(const AppContext &context, const PlayerAddress &address)
+{
+    const PlayerRecord *record = findPlayer(context, address);
+    return record && record->lastStatus ? record->lastStatus->pid : std::nullopt;
+}
+
+// One page of the queue. Covers are not fetched from the player while it answers for its queue.
+QCoro::Task<bluos::ClientResult<bluos::Queue>> readPage(AppContextPtr context, bluos::PlayerClient client,
+                                                        PlayerAddress address, quint32 start)
+{
+    const std::shared_ptr<void> hold = context->hooks.holdArtHost ? context->hooks.holdArtHost(address) : nullptr;
+    co_return co_await client.getQueuePage(start, start + queuePageRows - 1);
+}
+
+// The queue from its first row, `wanted` rows of it at most: page after page while each one
+// belongs to the queue the first one named, so that what the pane had loaded stays loaded.
+QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, qsizetype wanted)
+{
+    const auto client = playerClient(*context, address);
+    if (!client)
+        co_return false;
+    const QString id = address.toString();
+    auto first = co_await readPage(context, *client, address, 0);
+    if (!first) {
+        CLOG_DEBUG(logTarget, QStringLiteral("could not read the queue: %1").arg(first.error().text()), {"id", id});
+        co_return false;
+    }
+    bluos::Queue queue = std::move(first).value();
+    CLOG_DEBUG(logTarget, QStringLiteral("read the queue"), {"id", id}, {"tracks", qint64(queue.song.size())},
+               {"total", qint64(queue.length)});
+    while (queue.id && queue.song.size() >= qsizetype(queuePageRows) && queue.song.size() % queuePageRows == 0
+           && queue.song.size() < wanted && queue.song.size() < qsizetype(queue.length)) {
+        auto page = co_await readPage(context, *client, address, quint32(queue.song.size()));
+        // A page of another queue, or none: the rows read so far are still the queue's beginning.
+        if (!page || page.value().id != queue.id || page.value().song.isEmpty()) {
+            CLOG_DEBUG(logTarget, QStringLiteral("read the queue up to row %1 only").arg(queue.song.size()),
+                       {"id", id});
+            break;
+        }
+        queue.song.append(std::move(page.value().song));
+        queue.length = page.value().length;
+    }
+    PlayerRecord *record = findPlayer(*context, address);
+    if (!record)
+        co_return false;
+    // A status newer than the read may already name another queue; that one will be read.
+    if (record->lastStatus && queue.id && record->lastStatus->pid && *queue.id != *record->lastStatus->pid) {
+        CLOG_DEBUG(logTarget, QStringLiteral("not showing a queue the player has replaced since"), {"id", id},
+                   {"read", qint64(*queue.id)}, {"now", qint64(*record->lastStatus->pid)});
+        co_return false;
+    }
+    record->queueReads->rowsLoaded = queue.song.size();
+    record->cachedQueue = std::move(queue);
+    context->publisher->publishQueue(*context);
+    readQueueDocument(context, address);
+    startThumbnails(context, address, std::nullopt);
+    co_return true;
+}
+
+// The page after the rows held, appended when it still follows on from them.
+QCoro::Task<void> readNextPage(AppContextPtr context, PlayerAddress address)
+{
+    const auto client = playerClient(*context, address);
+    const auto extent = queueExtent(*context, address);
+    if (!client || !extent || extent->rows >= qsizetype(extent->length)) {
+        context->state.loadingMoreQueue = false;
+        co_return;
+    }
+    const quint32 start = quint32(extent->rows);
+    const std::optional<quint32> queueId = extent->id;
+    const QString id = address.toString();
+    auto page = co_await readPage(context, *client, address, start);
+    context->state.loadingMoreQueue = false;
+    if (!page) {
+        CLOG_DEBUG(logTarget, QStringLiteral("could not read more of the queue: %1").arg(page.error().text()),
+                   {"id", id});
+        co_return;
+    }
+    PlayerRecord *record = findPlayer(*context, address);
+    if (!record || !record->cachedQueue)
+        co_return;
+    bluos::Queue &held = *record->cachedQueue;
+    const bool fits = queueId && !page.value().song.isEmpty() && held.song.size() == qsizetype(start)
+        && held.id == queueId && page.value().id == queueId;
+    if (!fits) {
+        CLOG_DEBUG(logTarget, QStringLiteral("dropping a queue page that no longer fits"), {"id", id});
+        co_return;
+    }
+    held.song.append(page.value().song);
+    held.length = page.value().length;
+    record->queueReads->rowsLoaded = held.song.size();
+    CLOG_DEBUG(logTarget, QStringLiteral("grew the queue"), {"id", id}, {"tracks", qint64(held.song.size())});
+    context->publisher->publishQueue(*context);
+    startThumbnails(context, address, qsizetype(start));
+}
+
+// Serves the player's queue reads one after another until none is left: a read from the first
+// row when one was asked for, else the next page when the pane wants it.
+QCoro::Task<void> serveQueueReads(AppContextPtr context, PlayerAddress address, std::shared_ptr<QueueReads> reads)
+{
+    for (;;) {
+        if (reads->next) {
+            const std::shared_ptr<Round> round = reads->current = std::exchange(reads->next, nullptr);
+            reads->currentPid = statusPid(*context, address);
+            round->stored =
+                co_await readFromTheTop(context, address, std::max(qsizetype(queuePageRows), reads->rowsLoaded));
+            reads->current.reset();
+            round->done->raise();
+        } else if (reads->moreWanted) {
+            reads->moreWanted = false;
+            co_await readNextPage(context, address);
+        } else {
+            break;
+        }
+    }
+    reads->running = false;
 }
 
 QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, QueueReadTicket ticket)
@@ -36,71 +156,28 @@ QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, Q
     }
     CLOG_DEBUG(logTarget, QStringLiteral("gave up reading the queue"), {"id", id}, {"tries", queueReadRetries});
 }
-
-QCoro::Task<void> loadMoreQueueTask(AppContextPtr context, PlayerAddress address, quint32 start,
-                                    std::optional<quint32> queueId)
-{
-    const auto client = playerClient(*context, address);
-    if (!client) {
-        context->state.loadingMoreQueue = false;
-        co_return;
-    }
-    const QString id = address.toString();
-    auto page = co_await client->getQueuePage(start, start + queuePageRows - 1);
-    context->state.loadingMoreQueue = false;
-    if (!page) {
-        CLOG_DEBUG(logTarget, QStringLiteral("could not read more of the queue: %1").arg(page.error().text()),
-                   {"id", id});
-        co_return;
-    }
-    PlayerRecord *record = findPlayer(*context, address);
-    if (!record || !record->cachedQueue)
-        co_return;
-    bluos::Queue &held = *record->cachedQueue;
-    const bool fits = queueId && !page.value().song.isEmpty() && held.song.size() == qsizetype(start)
-        && held.id == queueId && page.value().id == queueId;
-    if (!fits) {
-        CLOG_DEBUG(logTarget, QStringLiteral("dropping a queue page that no longer fits"), {"id", id});
-        co_return;
-    }
-    held.song.append(page.value().song);
-    held.length = page.value().length;
-    CLOG_DEBUG(logTarget, QStringLiteral("grew the queue"), {"id", id}, {"tracks", qint64(held.song.size())});
-    context->publisher->publishQueue(*context);
-    startThumbnails(context, address, qsizetype(start));
-}
 } // namespace
 
-QCoro::Task<bool> readQueue(AppContextPtr context, PlayerAddress address)
+QCoro::Task<bool> readQueue(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
 {
-    // The art host of a known player is allowed while it is in the table (artwork wiring), so
-    // the rows' covers need no allowance of their own here.
-    const auto client = playerClient(*context, address);
-    if (!client)
-        co_return false;
-    const QString id = address.toString();
-    auto page = co_await client->getQueuePage(0, queuePageRows - 1);
-    if (!page) {
-        CLOG_DEBUG(logTarget, QStringLiteral("could not read the queue: %1").arg(page.error().text()), {"id", id});
-        co_return false;
-    }
-    CLOG_DEBUG(logTarget, QStringLiteral("read the queue"), {"id", id}, {"tracks", qint64(page.value().song.size())},
-               {"total", qint64(page.value().length)});
     PlayerRecord *record = findPlayer(*context, address);
     if (!record)
         co_return false;
-    // A status newer than the read may already name another queue; that one will be read.
-    if (record->lastStatus && page.value().id && record->lastStatus->pid
-        && *page.value().id != *record->lastStatus->pid) {
-        CLOG_DEBUG(logTarget, QStringLiteral("not showing a queue the player has replaced since"), {"id", id},
-                   {"read", qint64(*page.value().id)}, {"now", qint64(*record->lastStatus->pid)});
-        co_return false;
+    const std::shared_ptr<QueueReads> reads = record->queueReads;
+    // A read under way that began before the status named another queue, or before a change of
+    // the program's own, may bring the queue as it was: this reader waits for the next one.
+    const bool joins = reads->current && cause == QueueReadCause::Show
+        && (!reads->currentPid || reads->currentPid == statusPid(*context, address));
+    std::shared_ptr<Round> round = joins ? reads->current : reads->next;
+    if (!round)
+        round = reads->next = std::make_shared<Round>();
+    if (!reads->running) {
+        reads->running = true;
+        serveQueueReads(context, address, reads);
     }
-    record->cachedQueue = std::move(page).value();
-    context->publisher->publishQueue(*context);
-    readQueueDocument(context, address);
-    startThumbnails(context, address, std::nullopt);
-    co_return true;
+    if (!round->done->raised())
+        co_await waitFor(round->done, std::nullopt);
+    co_return round->stored;
 }
 
 bool queueReadStillWanted(const AppContext &context, const PlayerAddress &address, const QueueReadTicket &ticket)
@@ -115,10 +192,10 @@ bool queueReadStillWanted(const AppContext &context, const PlayerAddress &addres
     return true;
 }
 
-QCoro::Task<void> queueReread(AppContextPtr context, PlayerAddress address)
+QCoro::Task<void> queueReread(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
 {
     const std::optional<QueueReadTicket> ticket = takeQueueReadTicket(*context, address);
-    const bool stored = co_await readQueue(context, address);
+    const bool stored = co_await readQueue(context, address, cause);
     if (!stored && ticket && queueReadStillWanted(*context, address, *ticket))
         retryQueueRead(context, address, *ticket);
 }
@@ -134,8 +211,17 @@ void loadMoreQueue(const AppContextPtr &context)
     // One page load at a time, for every player together.
     if (context->state.loadingMoreQueue)
         return;
+    PlayerRecord *record = findPlayer(*context, address);
+    if (!record)
+        return;
     context->state.loadingMoreQueue = true;
-    loadMoreQueueTask(context, address, quint32(extent->rows), extent->id);
+    // After the read under way, if there is one: the page then follows on from what it stored.
+    const std::shared_ptr<QueueReads> reads = record->queueReads;
+    reads->moreWanted = true;
+    if (!reads->running) {
+        reads->running = true;
+        serveQueueReads(context, address, reads);
+    }
 }
 
 } // namespace corvale

@@ -14,14 +14,23 @@ inline constexpr quint32 queuePageRows = 500;
 // Reads after the first failed one, each after twice the pause before it.
 inline constexpr int queueReadRetries = 4;
 
-// Reads rows 0..499 and stores them as the player's queue; true when a queue was stored.
-QCoro::Task<bool> readQueue(AppContextPtr context, PlayerAddress address);
+// Why the queue is read. A read already under way serves a reader that only wants the queue
+// shown, unless the status has named another queue since it began; one that follows a change
+// the program made to the queue must begin after it.
+enum class QueueReadCause { Show, Changed };
+
+// Reads the queue from its first row, as many rows as the pane had loaded (500 at least), and
+// stores them as the player's queue; true when a queue was stored. Reads of one player run one
+// at a time: this one may join the read under way, or wait for it and follow it.
+QCoro::Task<bool> readQueue(AppContextPtr context, PlayerAddress address, QueueReadCause cause = QueueReadCause::Show);
 // readQueue for the queue pane: when nothing could be stored while the pane still waits, the
 // read is tried again in the background.
-QCoro::Task<void> queueReread(AppContextPtr context, PlayerAddress address);
+QCoro::Task<void> queueReread(AppContextPtr context, PlayerAddress address,
+                              QueueReadCause cause = QueueReadCause::Show);
 bool queueReadStillWanted(const AppContext &context, const PlayerAddress &address, const QueueReadTicket &ticket);
 
-// The LoadMoreQueue arm: the next page of the chosen player's queue, one load at a time.
+// The LoadMoreQueue arm: the next page of the chosen player's queue, one load at a time, after
+// any read of that queue under way.
 void loadMoreQueue(const AppContextPtr &context);
 
 } // namespace corvale

@@ -26,7 +26,7 @@ QCoro::Task<void> queueActionTask(LaneTurn turn, AppContextPtr context, PlayerAd
     co_await waitForTurn(turn);
     if (context->hooks.tasks.runPlainAction)
         co_await context->hooks.tasks.runPlainAction(context, address, std::move(action));
-    co_await queueReread(context, address);
+    co_await queueReread(context, address, QueueReadCause::Changed);
 }
 
 void startQueueAction(const AppContextPtr &context, const PlayerAddress &address, bluos::ScreenAction action)

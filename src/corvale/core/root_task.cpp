@@ -1,14 +1,17 @@
 #include "corvale/core/root_task.h"
 
+#include "bluos/lsdp/interfaces.h"
 #include "corvale/core/command_loop.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/polls.h"
 #include "corvale/core/presets.h"
 #include "corvale/core/queue_reading.h"
+#include "corvale/core/signal.h"
 #include "corvale/core/stored_files.h"
 #include "log/log.h"
 
-#include <QNetworkInterface>
+#include <QDir>
+#include <QFileInfo>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -18,7 +21,32 @@ namespace corvale {
 
 namespace {
 constexpr const char *logTarget = "corvale_gui";
+
+// What the user lost when a stored file could not be saved, in the notice's words.
+QString savedThing(const QString &fileName)
+{
+    if (fileName == u"stations")
+        return QStringLiteral("your stations");
+    if (fileName == u"searches")
+        return QStringLiteral("your recent searches");
+    if (fileName == u"screen-order")
+        return QStringLiteral("the order of your sections");
+    if (fileName == u"players")
+        return QStringLiteral("the list of players");
+    return QStringLiteral("what the players last reported");
 }
+
+// The notice of a stored file that could not be saved, which lasts only until the program ends.
+QString saveFailureText(const QString &fileName, const QString &path, SaveFailure why)
+{
+    const QString thing = savedThing(fileName);
+    if (why == SaveFailure::Unreadable)
+        return QStringLiteral("Could not save %1 — %2 could not be read, so it is left as it is")
+            .arg(thing, QDir::toNativeSeparators(path));
+    return QStringLiteral("Could not save %1 — %2 cannot be written to")
+        .arg(thing, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
+} // namespace
 
 AppContextPtr buildContext(const RootOptions &options)
 {
@@ -42,11 +70,30 @@ AppContextPtr buildContext(const RootOptions &options)
             setPreset(std::move(handle), std::move(client), std::move(preset), std::move(name));
         };
     if (options.files) {
-        context->state.recentSearches = loadSearches(options.files->searches());
-        context->sectionOrder = loadScreenOrder(options.files->screenOrder());
-        context->decodedEntries = loadDecoded(options.files->decoded());
+        // Saves fail on the stores' pool; the notice is shown from the core thread.
+        const std::weak_ptr<AppContext> weak = context;
+        QObject *core = options.coreContext;
+        options.files->failureNotice().set([weak, core](const QString &name, const QString &path, SaveFailure why) {
+            const QString text = saveFailureText(name, path, why);
+            QMetaObject::invokeMethod(
+                core,
+                [weak, text] {
+                    if (const AppContextPtr context = weak.lock())
+                        context->toast(text);
+                },
+                Qt::QueuedConnection);
+        });
     }
     return context;
+}
+
+void readStoredFiles(AppContext &context)
+{
+    if (!context.files)
+        return;
+    context.state.recentSearches = loadSearches(context.files->searches());
+    context.sectionOrder = loadScreenOrder(context.files->screenOrder());
+    context.decodedEntries = loadDecoded(context.files->decoded());
 }
 
 void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
@@ -75,19 +122,9 @@ void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
 
 bool onLocalNetwork(const PlayerAddress &address)
 {
-    if (address.isIpv6())
-        return false;
-    const QHostAddress host = address.host();
-    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        const auto flags = interface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry &entry : interface.addressEntries())
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol
-                && host.isInSubnet(entry.ip(), entry.prefixLength()))
-                return true;
-    }
-    return false;
+    // Discovery's own rule, so that a remembered player is adopted exactly when its
+    // announcement would be.
+    return bluos::onLocalNetwork(address.host(), bluos::systemInterfaceAddresses());
 }
 
 QCoro::Task<void> nowPlayingTicker(AppContextPtr context)
@@ -106,6 +143,11 @@ QCoro::Task<void> nowPlayingTicker(AppContextPtr context)
 
 QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
 {
+    // The one who started the core waits until the task first suspends (the window waits on
+    // it at start-up): the stored files are read once it has let go, before any command is served.
+    if (co_await waitFor(context->shutdown, std::chrono::milliseconds(0)) != waitTimedOut)
+        co_return;
+    readStoredFiles(*context);
     commandLoop(context);
     nowPlayingTicker(context);
     // The players popup says that none is known yet until the first player is adopted; without
@@ -146,6 +188,8 @@ QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
 
 void shutdownCore(AppContext &context)
 {
+    if (context.files)
+        context.files->failureNotice().clear();
     context.shutdown->raise();
     context.commands.close();
     QList<PlayerAddress> addresses;

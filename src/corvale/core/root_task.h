@@ -45,11 +45,15 @@ struct RootOptions {
     std::function<QCoro::Task<void>(AppContextPtr)> discoveryDriver;
 };
 
-// Builds the context with its start values; the searches, screen-order and decoded files are
-// read here. Must run on the core thread (it creates the players' network manager there).
+// Builds the context with its start values; nothing is read from the stored files yet. Must run
+// on the core thread (it creates the players' network manager there).
 AppContextPtr buildContext(const RootOptions &options);
 
-// Spawns the command loop and the now-playing ticker, reads the players file on the pool
+// Reads the searches, screen-order and decoded files into the context (core thread).
+void readStoredFiles(AppContext &context);
+
+// Lets its starter go, reads the stored files other than the players file (readStoredFiles),
+// then spawns the command loop and the now-playing ticker, reads the players file on the pool
 // (the loop already serves commands meanwhile), merges it with what was remembered in the
 // meantime, adopts the remembered players on a local network, then runs the discovery seam.
 QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options);
@@ -63,7 +67,8 @@ QCoro::Task<void> nowPlayingTicker(AppContextPtr context);
 // when the merge changed it. From then on every change is saved.
 void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile);
 
-// True when an IPv4 address lies in the subnet of a local, non-loopback interface that is up.
+// Discovery's local-network rule on the machine's interfaces: an ordinary IPv4 unicast address
+// in the subnet of a non-loopback interface that is up (no multicast, broadcast or 0.0.0.0).
 bool onLocalNetwork(const PlayerAddress &address);
 
 // Ends the core's tasks: closes the command channel, retires every player's poll and stops

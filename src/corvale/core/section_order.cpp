@@ -32,7 +32,7 @@ void saveSectionOrder(const AppContextPtr &context)
     const QString screenId = page->screenId;
     Store *store = context->files ? &context->files->screenOrder() : nullptr;
     const QString message = rearrangedMessage(screenId, keys, !store || !store->canSave());
-    context->sectionOrder[screenId] = keys;
+    context->sectionOrder.set(screenId, keys);
     if (store)
         saveScreenOrder(*store, context->sectionOrder);
     context->state.setPage(PageKind::Browse{});

@@ -10,6 +10,8 @@
 #include "corvale/core/player_table.h"
 #include "log/log.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -39,6 +41,34 @@ int stepDecimals(float step)
         text.chop(1);
     const auto point = text.indexOf(u'.');
     return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
+std::optional<float> positiveStep(const std::optional<bluos::SettingRange> &range)
+{
+    return range && range->step && *range->step > 0 ? range->step : std::nullopt;
+}
+
+// On the range's grid (a positive step from its minimum) and inside it.
+double snappedToRange(float value, const std::optional<bluos::SettingRange> &range)
+{
+    double v = value;
+    if (!range)
+        return v;
+    if (const std::optional<float> step = positiveStep(range))
+        v = double(range->min) + double(*step) * std::round((v - double(range->min)) / double(*step));
+    if (range->max >= range->min)
+        v = std::clamp(v, double(range->min), double(range->max));
+    return v;
+}
+
+// A fractional step writes the decimals it has, so the value stays on the player's grid; any
+// other value is a whole number.
+QString sliderText(double value, const std::optional<bluos::SettingRange> &range)
+{
+    const std::optional<float> step = positiveStep(range);
+    if (step && *step - std::trunc(*step) != 0)
+        return QString::number(value, 'f', stepDecimals(*step));
+    return QString::number(roundToInt64(value));
 }
 
 struct Walk {
@@ -111,12 +141,13 @@ const PageKind::SettingsSubPage *topSubPage(const AppState &state)
     return settings && !settings->subPages.empty() ? &settings->subPages.back() : nullptr;
 }
 
-// A settings link: the shares page, the WiFi form, or a web page for the browser (whose launch
+// A settings link: the shares page, the Wi-Fi form, or a web page for the browser (whose launch
 // the loop waits on).
 std::optional<QCoro::Task<void>> openSettingsLink(const AppContextPtr &context, const PlayerAddress &player,
                                                   const QString &link)
 {
     std::optional<QUrl> url = parseWebLink(link);
+    const bool webLink = url.has_value();
     if (!url) {
         const auto onPlayer = bluos::pageUrl(player, link);
         if (!onPlayer) {
@@ -137,12 +168,28 @@ std::optional<QCoro::Task<void>> openSettingsLink(const AppContextPtr &context, 
     const auto slash = afterHost.indexOf(u'/');
     const QString path = slash < 0 ? QString() : afterHost.mid(slash + 1);
     if (path.startsWith(u"wificfg")) {
-        context->send(Command::OpenPlayerPage{QStringLiteral("WiFi"), u'/' + path, player});
+        context->send(Command::OpenPlayerPage{QStringLiteral("Wi-Fi"), u'/' + path, player});
         return std::nullopt;
     }
     if (!context->hooks.tasks.openInBrowser)
         return std::nullopt;
-    return context->hooks.tasks.openInBrowser(context, *url);
+    // A web link goes to the browser as written; a page on the player as the link made for it.
+    return context->hooks.tasks.openInBrowser(context, webLink ? link : url->toString(QUrl::FullyEncoded));
+}
+
+// Why the player's own rule for a text setting (its pattern) refuses `text`, as the toast says
+// it; none when the text passes or the setting has no rule this program can read.
+std::optional<QString> typedTextRefusal(const bluos::Setting &setting, const QString &text)
+{
+    if (!setting.pattern || setting.pattern->isEmpty())
+        return std::nullopt;
+    const QRegularExpression rule(*setting.pattern);
+    if (!rule.isValid() || rule.match(text).hasMatch())
+        return std::nullopt;
+    const QString why = setting.patternError && !setting.patternError->isEmpty()
+        ? *setting.patternError
+        : QStringLiteral("the player does not take that text");
+    return QStringLiteral("%1: %2").arg(setting.displayName.value_or(setting.id), why);
 }
 
 // Changing a row of the settings page: the value to write, by the kind of input.
@@ -166,7 +213,15 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
             value = setting->options.at(qsizetype(chosen->index)).value;
     } else if (const auto *slid = input.as<SettingInput::Slid>()) {
         value = sliderValue(slid->value, setting->range);
+    } else if (const auto *both = input.as<SettingInput::SlidRange>()) {
+        if (setting->range)
+            value = sliderRangeValue(both->low, both->high, *setting->range);
     } else if (const auto *typed = input.as<SettingInput::Typed>()) {
+        if (const std::optional<QString> refusal = typedTextRefusal(*setting, typed->text)) {
+            // The text stays in its row for the user to mend; the player is not asked.
+            context->toast(*refusal);
+            return;
+        }
         value = typed->text;
     }
     if (!value)
@@ -234,18 +289,24 @@ std::optional<SettingTarget> pressTargetAtRow(const bluos::Settings &level, quin
 
 QString sliderValue(float value, const std::optional<bluos::SettingRange> &range)
 {
-    double v = value;
-    if (!range)
-        return QString::number(roundToInt64(v));
-    const std::optional<float> step = range->step && *range->step > 0 ? range->step : std::nullopt;
-    if (step)
-        v = double(range->min) + double(*step) * std::round((v - double(range->min)) / double(*step));
-    if (range->max >= range->min)
-        v = std::clamp(v, double(range->min), double(range->max));
-    // A fractional step writes the decimals it has, so the value stays on the player's grid.
-    if (step && *step - std::trunc(*step) != 0)
-        return QString::number(v, 'f', stepDecimals(*step));
-    return QString::number(roundToInt64(v));
+    return sliderText(snappedToRange(value, range), range);
+}
+
+QString sliderRangeValue(float low, float high, const bluos::SettingRange &range)
+{
+    double from = snappedToRange(low, range);
+    double to = snappedToRange(high, range);
+    if (from > to)
+        std::swap(from, to);
+    // The handles keep the least distance the player asks for, inside the range where it fits.
+    if (range.minRange && *range.minRange > 0 && to - from < double(*range.minRange)) {
+        to = from + double(*range.minRange);
+        if (range.max >= range.min && to > double(range.max)) {
+            to = double(range.max);
+            from = std::max(double(range.min), to - double(*range.minRange));
+        }
+    }
+    return sliderText(from, range) + u',' + sliderText(to, range);
 }
 
 ReportAction reportActionAt(const PageKind::Report &report, quint64 row)

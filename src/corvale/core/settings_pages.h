@@ -43,6 +43,9 @@ std::optional<SettingTarget> pressTargetAtRow(const bluos::Settings &level, quin
 // The text a slider writes for `value` on a setting with this range (none: no range): snapped to
 // the step and clamped, with as many decimals as a fractional step has, else a whole number.
 QString sliderValue(float value, const std::optional<bluos::SettingRange> &range);
+// The text a two-handled slider writes: both ends as `sliderValue` writes them, low first, joined
+// by a comma, and at least the range's least distance apart where the range leaves room.
+QString sliderRangeValue(float low, float high, const bluos::SettingRange &range);
 // What a press on row `row` of a report page asks for.
 ReportAction reportActionAt(const PageKind::Report &report, quint64 row);
 

@@ -34,6 +34,8 @@ target_sources(corvale PRIVATE
     core/player_table.h core/player_table.cpp
     core/polls.h core/adopt.cpp core/status_poll.cpp core/sync_status_poll.cpp
     core/command_loop.h core/command_loop.cpp
+    core/user_reads.h core/user_reads.cpp
+    core/failures.h core/failures.cpp
     core/now_playing_page.cpp
     core/arms.h core/selection.cpp core/forget.cpp core/transport.cpp
     core/grouping.h core/grouping.cpp

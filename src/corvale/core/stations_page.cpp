@@ -6,6 +6,9 @@
 namespace corvale {
 
 namespace {
+constexpr const char *cannotSaveStations =
+    "Your stations cannot be saved, so anything added here will be gone at the next start";
+
 Store *stationsStore(const AppContext &context)
 {
     return context.files ? &context.files->stations() : nullptr;
@@ -38,8 +41,7 @@ void openStations(const AppContextPtr &context)
     context->state.setPage(std::move(page));
     context->publisher->publishPage(*context);
     if (!store || !store->canSave())
-        context->toast(
-            QStringLiteral("Your stations cannot be saved, so anything added here will be gone at the next start"));
+        context->toast(QString::fromLatin1(cannotSaveStations));
 }
 
 void toggleStationEditing(const AppContextPtr &context)
@@ -65,9 +67,12 @@ void addStationRow(const AppContextPtr &context, const QString &name, const QStr
     if (!isStationUrl(url)) {
         toast = QStringLiteral("A station needs an http or https address");
     } else if (page->stations.size() >= stationsLimit) {
-        // A full list takes nothing more; the window keeps what was typed.
+        toast = QStringLiteral("My Stations holds %1 stations at most — remove one to add another").arg(stationsLimit);
     } else if (addStation(page->stations, name, url)) {
         keepStations(*context, page->stations, true);
+        // The row shows at once; it must not look kept when it will not be.
+        if (Store *store = stationsStore(*context); !store || !store->canSave())
+            toast = QString::fromLatin1(cannotSaveStations);
     } else {
         toast = QStringLiteral("That station is already here");
     }

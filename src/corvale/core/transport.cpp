@@ -1,4 +1,5 @@
 #include "corvale/core/arms.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
 
@@ -47,20 +48,62 @@ QCoro::Task<bluos::ClientResult<void>> request(const bluos::PlayerClient &client
         command.value);
 }
 
-QCoro::Task<void> sendTransport(bluos::PlayerClient client, TransportCommand command, PlayerAddress address)
+// What the user asked for, as a failure notice names it.
+QString requestName(const TransportCommand &command)
 {
-    const auto result = co_await request(client, command);
-    if (!result)
-        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
-                  {"id", address.toString()}, {"action", command.text()});
+    using T = TransportCommand;
+    return std::visit(
+        [](const auto &c) -> QString {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, T::Play>)
+                return QStringLiteral("play");
+            else if constexpr (std::is_same_v<C, T::Pause>)
+                return QStringLiteral("pause");
+            else if constexpr (std::is_same_v<C, T::Toggle>)
+                return QStringLiteral("play/pause");
+            else if constexpr (std::is_same_v<C, T::Stop>)
+                return QStringLiteral("stop");
+            else if constexpr (std::is_same_v<C, T::Next>)
+                return QStringLiteral("the next track");
+            else if constexpr (std::is_same_v<C, T::Previous>)
+                return QStringLiteral("the previous track");
+            else if constexpr (std::is_same_v<C, T::Seek>)
+                return QStringLiteral("seeking");
+            else if constexpr (std::is_same_v<C, T::PlayQueueIndex>)
+                return QStringLiteral("playing that song");
+            else if constexpr (std::is_same_v<C, T::Volume>)
+                return QStringLiteral("the volume change");
+            else if constexpr (std::is_same_v<C, T::Shuffle>)
+                return QStringLiteral("shuffle");
+            else if constexpr (std::is_same_v<C, T::Repeat>)
+                return QStringLiteral("repeat");
+            else if constexpr (std::is_same_v<C, T::Mute>)
+                return c.on ? QStringLiteral("mute") : QStringLiteral("unmute");
+            else
+                return QStringLiteral("the sleep timer");
+        },
+        command.value);
 }
 
-QCoro::Task<void> pauseAllTask(QList<bluos::PlayerClient> clients)
+QCoro::Task<void> sendTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
+                                PlayerAddress address)
 {
-    for (const auto &client : clients) {
+    const auto result = co_await request(client, command);
+    if (!result) {
+        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
+                  {"id", address.toString()}, {"action", command.text()});
+        reportFailure(context, address, requestName(command), result.error());
+    }
+}
+
+QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddress, bluos::PlayerClient>> players)
+{
+    for (const auto &[address, client] : players) {
         const auto result = co_await client.pause();
-        if (!result)
+        if (!result) {
             CLOG_DEBUG(logTarget, QStringLiteral("pause all: %1").arg(result.error().text()));
+            reportFailure(context, address, QStringLiteral("pause"), result.error());
+        }
     }
 }
 } // namespace
@@ -68,7 +111,7 @@ QCoro::Task<void> pauseAllTask(QList<bluos::PlayerClient> clients)
 void transport(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
 {
     if (const auto client = idlePlayerClient(*context, player))
-        sendTransport(*client, command, player);
+        sendTransport(context, *client, command, player);
 }
 
 void toggleShuffle(const AppContextPtr &context, const PlayerAddress &player)
@@ -92,12 +135,12 @@ void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player)
 
 void pauseAll(const AppContextPtr &context)
 {
-    QList<bluos::PlayerClient> clients;
+    QList<std::pair<PlayerAddress, bluos::PlayerClient>> players;
     for (const auto &[address, record] : context->players)
         if (!record.runningUpgrade)
-            clients.append(record.client);
-    if (!clients.isEmpty())
-        pauseAllTask(std::move(clients));
+            players.append({address, record.client});
+    if (!players.isEmpty())
+        pauseAllTask(context, std::move(players));
 }
 
 } // namespace corvale

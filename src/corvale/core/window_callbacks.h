@@ -67,6 +67,7 @@
     X(toggleSetting, (int row), (row))                                                                                 \
     X(chooseSettingOption, (int row, int option), (row, option))                                                       \
     X(slideSetting, (int row, double value), (row, value))                                                             \
+    X(slideSettingRange, (int row, double low, double high), (row, low, high))                                         \
     X(enterSettingText, (int row, const QString &text), (row, text))                                                   \
     X(editSettingText, (int row, const QString &text), (row, text))                                                    \
     X(cancelRowEdit, (int row), (row))                                                                                 \

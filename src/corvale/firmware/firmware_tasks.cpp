@@ -15,6 +15,18 @@ QString couldNotStart(const bluos::ClientError &error)
     return QStringLiteral("could not start the update: %1").arg(error.text());
 }
 
+// Why the check right before the start forbids it, if it does.
+std::optional<QString> refusal(const bluos::ClientResult<bluos::UpgradeCheck> &check)
+{
+    if (!check)
+        return check.error().text();
+    if (check.value().inProgress)
+        return QStringLiteral("an upgrade is already running on this player");
+    if (!check.value().available)
+        return QStringLiteral("the player says it has no upgrade to install");
+    return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<void> firmwareProbe(AppContextPtr context, PlayerAddress player)
@@ -39,10 +51,18 @@ QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std:
         context->toast(couldNotStart(answer.error()));
         co_return;
     }
-    // Asked again right before the start, through whoever answered; the client refuses an
-    // update that runs already or that the player does not offer.
+    // Asked again right before the start, through whoever answered. A check that fails sent no
+    // start, so it is a plain failure, never a start the player might have taken.
     const bluos::PlayerClient client = answer.value().client;
-    const auto started = co_await client.startFirmwareUpdate(answer.value().follower);
+    const std::optional<PlayerAddress> follower = answer.value().follower;
+    const auto check = co_await client.upgradeRequest(follower);
+    if (!check && check.error().interrupted())
+        co_return;
+    if (const std::optional<QString> refused = refusal(check)) {
+        context->toast(QStringLiteral("could not start the update: %1").arg(*refused));
+        co_return;
+    }
+    const auto started = co_await client.startFirmwareUpdate(follower);
     bool unsure = false;
     if (!started && started.error().interrupted())
         co_return;

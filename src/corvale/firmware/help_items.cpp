@@ -26,10 +26,10 @@ bool showDetails(AppContext &context, quint64 epoch, QString title, QList<bluos:
     return true;
 }
 
-QCoro::Task<void> openBrowser(AppContextPtr context, QUrl url)
+QCoro::Task<void> openBrowser(AppContextPtr context, QString link)
 {
     if (context->hooks.tasks.openInBrowser)
-        co_await context->hooks.tasks.openInBrowser(context, std::move(url));
+        co_await context->hooks.tasks.openInBrowser(context, std::move(link));
 }
 
 QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen, quint64 epoch)
@@ -73,7 +73,7 @@ QCoro::Task<void> diagnostics(AppContextPtr context, bluos::PlayerClient client,
     }
     // The player's own page may still show what could not be read here.
     if (context->selectionEpoch == epoch)
-        co_await openBrowser(context, QUrl(client.absoluteLink(QStringLiteral("/redirectToCp?href=/diagnostics"))));
+        co_await openBrowser(context, client.absoluteLink(QStringLiteral("/redirectToCp?href=/diagnostics")));
 }
 
 } // namespace
@@ -82,7 +82,7 @@ QCoro::Task<void> runHelpItem(AppContextPtr context, std::optional<bluos::Player
                               std::optional<PlayerAddress> chosen, quint64 epoch)
 {
     if (entry == 0) {
-        co_await openBrowser(std::move(context), helpWebsiteUrl());
+        co_await openBrowser(std::move(context), helpWebsiteUrl().toString(QUrl::FullyEncoded));
         co_return;
     }
     if (!client || !chosen)

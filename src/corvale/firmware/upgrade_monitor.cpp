@@ -1,6 +1,7 @@
 #include "corvale/firmware/upgrade_monitor.h"
 
 #include "corvale/core/player_table.h"
+#include "log/log.h"
 
 #include <optional>
 
@@ -57,10 +58,41 @@ std::optional<QString> afterSilence(const CoreTimings &timings, Watch &watch, Up
         watch.seenUpgrading = true;
     if (silence <= (watch.unsureStart ? timings.upgradeSilenceUnsure : timings.upgradeSilence))
         return std::nullopt;
-    if (watch.seenUpgrading)
+    if (watch.seenUpgrading) {
+        // The notice fades; the log keeps that the update's end was never seen.
+        CLOG_WARN("corvale_gui", QStringLiteral("lost the player while it was updating"),
+                  {"id", watch.player.toString()});
         return QStringLiteral("Lost the player while it was updating — it may still be working");
+    }
     return QStringLiteral("The player is still not answering — check it for an update in progress");
 }
+
+// Marks the player's record as followed through an update for as long as the monitor runs.
+class Following {
+public:
+    Following(AppContextPtr context, const PlayerAddress &player) : m_context(std::move(context)), m_player(player)
+    {
+        if (auto *record = findPlayer(*m_context, m_player)) {
+            ++record->upgradeWatches;
+            m_record = record->pollControl;
+        }
+    }
+    ~Following()
+    {
+        // The record may have gone (forgotten) or been made anew meanwhile: only the one that
+        // was marked is unmarked.
+        if (auto *record = findPlayer(*m_context, m_player); record && record->pollControl == m_record)
+            --record->upgradeWatches;
+    }
+    Following(const Following &) = delete;
+    Following &operator=(const Following &) = delete;
+
+private:
+    AppContextPtr m_context;
+    PlayerAddress m_player;
+    // Tells the marked record from a later one at the same address.
+    std::shared_ptr<PollControl> m_record;
+};
 
 } // namespace
 
@@ -76,6 +108,7 @@ QCoro::Task<void> watchUpgrade(AppContextPtr context, PlayerAddress player, bool
     if (!client)
         co_return;
     const CoreTimings timings = context->timings;
+    const Following following(context, player);
     Watch watch{player, unsureStart, clock->now(), std::nullopt, false};
     std::optional<QString> ending;
     while (!ending) {

@@ -48,6 +48,10 @@ public:
             setup.registry.readPlayerMac = macReader(&CoreTimings::syncStatusTimeout);
         if (!setup.registry.readOldAddressMac)
             setup.registry.readOldAddressMac = macReader(&CoreTimings::oldAddressTimeout);
+        if (!setup.registry.makeRoom)
+            setup.registry.makeRoom = [self = QPointer<DiscoveryService>(this)](const PlayerAddress &key) {
+                return self ? self->makeRoom(key) : std::nullopt;
+            };
         m_registry = new PlayerRegistry(std::move(setup.registry), this);
 
         connect(m_socket, &bluos::DiscoverySocket::announcementReceived, this, &DiscoveryService::announced);
@@ -145,6 +149,24 @@ private:
             }
         }
         m_quiet = false;
+    }
+
+    // The table is full and a player announces itself: a remembered player that has not
+    // answered since the start gives up its place. It stays in the players file; it comes back
+    // when it announces itself again, or at the next start.
+    std::optional<PlayerAddress> makeRoom(const PlayerAddress &key)
+    {
+        const auto context = liveContext();
+        if (!context)
+            return std::nullopt;
+        const std::optional<PlayerAddress> silent = silentRememberedPlayer(*context);
+        if (!silent)
+            return std::nullopt;
+        CLOG_INFO(logTarget,
+                  QStringLiteral("a remembered player that never answered gives its place to an announced one"),
+                  {"id", silent->toString()}, {"to", key.toString()});
+        retirePlayer(*context, *silent);
+        return silent;
     }
 
     void announced(const bluos::Announcement &announcement, const QHostAddress &sender)

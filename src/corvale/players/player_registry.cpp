@@ -236,10 +236,16 @@ void PlayerRegistry::finishAnnouncement(const bluos::Announcement &announcement,
                                         const std::optional<QString> &mac)
 {
     if (m_players.size() >= m_options.playerLimit && !find(key)) {
-        CLOG_WARN(target,
-                  QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit));
-        emit announcementHandled(key);
-        return;
+        const std::optional<PlayerAddress> freed = m_options.makeRoom ? m_options.makeRoom(key) : std::nullopt;
+        if (!freed || !find(*freed)) {
+            CLOG_WARN(
+                target,
+                QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit));
+            emit announcementHandled(key);
+            return;
+        }
+        m_players.removeIf([&freed](const Player &player) { return player.address == *freed; });
+        m_pendingMoves.remove(*freed);
     }
     const bluos::AnnounceRecord &record = *announcement.playerRecord();
     std::optional<QString> name;

@@ -56,8 +56,13 @@ struct RegistryOptions {
     QList<std::chrono::milliseconds> confirmDelays = {
         std::chrono::seconds(0), std::chrono::seconds(1),  std::chrono::seconds(2), std::chrono::seconds(4),
         std::chrono::seconds(8), std::chrono::seconds(16), std::chrono::seconds(32)};
-    // No new address is taken from announcements while this many players are known.
+    // No new address is taken from announcements while this many players are known, unless
+    // makeRoom frees a place.
     int playerLimit = 256;
+    // Asked when an announcement names a new address while the table is full: takes a player
+    // out of the program's table to make room for `key` and gives its address, or gives none
+    // when no player should yield.
+    std::function<std::optional<PlayerAddress>(const PlayerAddress &key)> makeRoom;
 };
 
 // Keeps the known players and decides about adoptions and moves. It only keeps identities; the

@@ -203,9 +203,10 @@ QList<PageRow> alarmEditorRows(const bluos::Alarm &alarm, bool schedules)
         rows.append(std::move(tone));
     }
 
-    PageRow save = row(alarmRowId::save, alarm.id == 0 ? QStringLiteral("Create") : QStringLiteral("Save"),
-                       QStringLiteral("button"), iconSave);
-    save.value = QStringLiteral("Save");
+    // The button says what the row does: a new alarm is created, a known one saved.
+    const QString saving = alarm.id == 0 ? QStringLiteral("Create") : QStringLiteral("Save");
+    PageRow save = row(alarmRowId::save, saving, QStringLiteral("button"), iconSave);
+    save.value = saving;
     rows.append(std::move(save));
 
     if (alarm.id != 0) {

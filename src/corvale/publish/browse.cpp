@@ -100,8 +100,8 @@ QList<qsizetype> applySectionOrder(const bluos::Screen &screen, const ScreenOrde
     if (!screen.id)
         return all;
     QStringList order;
-    if (const auto found = saved.find(*screen.id); found != saved.end())
-        order = found->second;
+    if (std::optional<QStringList> found = saved.find(*screen.id))
+        order = std::move(*found);
     else if (*screen.id == u"screen-home")
         order = QStringList{QStringLiteral("recent")};
     else
@@ -284,6 +284,9 @@ EmptyState screensEmptyState(const QString &name, const PlayerAddress &address, 
         out.title = QStringLiteral("%1 did not send its screens in time").arg(who);
         out.text = QStringLiteral(
             "It is answering, but they took too long. Choose it again to ask once more — or choose another player.");
+    } else if (screensStatus == screensLoading) {
+        out.title = QStringLiteral("Asking %1 for its screens").arg(who);
+        out.text = QStringLiteral("They will appear here as soon as it sends them.");
     } else if (screensStatus == screensMissing) {
         out.title = QStringLiteral("Could not load %1's screens").arg(who);
         out.text = QStringLiteral(

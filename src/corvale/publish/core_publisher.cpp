@@ -107,7 +107,10 @@ void CorePublisher::publishNowPlaying(AppContext &context)
 {
     const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
     const bluos::Status *status = record && record->lastStatus ? &*record->lastStatus : nullptr;
-    m_poster.postNowPlaying(nowPlayingView(status, record ? record->lastAnswerAt : std::nullopt, m_hooks.now()));
+    // A player that does not answer is shown where it last said it was: counting on would show a
+    // position it may never have reached.
+    const auto answeredAt = record && record->card.answering ? record->lastAnswerAt : std::nullopt;
+    m_poster.postNowPlaying(nowPlayingView(status, answeredAt, m_hooks.now()));
 }
 
 void CorePublisher::publishQueue(AppContext &context)
@@ -120,6 +123,11 @@ void CorePublisher::publishQueue(AppContext &context)
             input.actions = m_hooks.queueActions(context, *context.selected);
     }
     input.builderMode = m_hooks.queueBuilderMode && m_hooks.queueBuilderMode(context);
+    // A queue put aside because the status named another one is being read again: the pane
+    // keeps the rows it shows (and its place in them) until the new ones are there.
+    if (record && !record->cachedQueue && record->queueReads->running && m_queueRowsOf == context.selected)
+        return;
+    m_queueRowsOf = record && record->cachedQueue ? context.selected : std::nullopt;
     if (record && record->cachedQueue) {
         input.songs = &record->cachedQueue->song;
         input.queueId = record->cachedQueue->id;
@@ -501,6 +509,11 @@ void CorePublisher::setFirmwarePlayerName(const QString &name)
 void CorePublisher::setLookingForPlayers(bool looking)
 {
     m_poster.setLookingForPlayers(looking);
+}
+
+void CorePublisher::setLoading(bool loading)
+{
+    m_poster.setLoading(loading);
 }
 
 } // namespace corvale

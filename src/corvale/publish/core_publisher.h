@@ -58,6 +58,7 @@ public:
     void setOfferPlayerName(const QString &name) override;
     void setFirmwarePlayerName(const QString &name) override;
     void setLookingForPlayers(bool looking) override;
+    void setLoading(bool loading) override;
 
     // The browse page of the screen `identity` (0: no screen); only its heading when unchanged.
     ViewPoster::BrowsePost publishBrowse(const BrowsePage &page, quint64 identity);
@@ -103,6 +104,8 @@ private:
     std::optional<NavView> m_lastNav;
     // The full progress of each followed upgrade; the record keeps only its stage text.
     std::map<PlayerAddress, UpgradeProgress> m_upgrades;
+    // The player whose queue rows the window shows; none while it shows none.
+    std::optional<PlayerAddress> m_queueRowsOf;
 };
 
 // The card the players popup shows for a kept card (before the publisher's own lines).

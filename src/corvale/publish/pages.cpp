@@ -38,7 +38,7 @@ quint64 rowsPageFingerprint(const QString &title, quint64 editSerial, const QLis
         f.flag(r.enabled).u64(quint64(r.options.size()));
         for (const QString &option : r.options)
             f.text(option);
-        f.i32(r.chosen).flag(r.formField).u32(floatBits(r.level)).flag(r.pressable);
+        f.i32(r.chosen).flag(r.formField).u32(floatBits(r.level)).u32(floatBits(r.upperLevel)).flag(r.pressable);
         f.u64(r.icon ? 1 : 0);
         if (r.icon)
             f.enumeration(*r.icon);
@@ -235,15 +235,15 @@ std::optional<std::pair<QString, QString>> settingValueText(const bluos::Setting
     case bluos::SettingClass::List: {
         if (setting.value)
             return std::pair{name, *setting.value};
-        // No value: the first option marked chosen. The document marks it by the option whose
-        // value is the setting's; without a value none is.
-        return std::nullopt;
+        // Without a value its row shows the first option as chosen; without options, nothing.
+        if (setting.options.isEmpty())
+            return std::nullopt;
+        const bluos::SettingOption &first = setting.options.constFirst();
+        return std::pair{name, first.displayName.value_or(first.value)};
     }
-    case bluos::SettingClass::Boolean: {
-        const QString v = setting.value.value_or(QString()).trimmed().toLower();
-        const bool on = v == u"1" || v == u"true" || v == u"on" || v == u"yes";
-        return std::pair{name, on ? QStringLiteral("on") : QString()};
-    }
+    case bluos::SettingClass::Boolean:
+        // The switch's own rule, so the text never says "on" beside a switch that is off.
+        return std::pair{name, bluos::settingIsOn(setting) ? QStringLiteral("on") : QString()};
     default:
         return std::pair{name, setting.value.value_or(QString())};
     }

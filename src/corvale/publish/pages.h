@@ -18,7 +18,7 @@ struct PageRow {
     qint32 id = -1; // what pressing or changing the row refers to; -1 for nothing
     QString label;
     QString detail;
-    QString kind = QStringLiteral("none"); // none link button text password list boolean range cycle
+    QString kind = QStringLiteral("none"); // none link button text password list boolean range dual-range cycle
     QString value; // text of a text row, caption of a button, state of a cycle row
     bool on = false;
     bool heading = false;
@@ -26,7 +26,8 @@ struct PageRow {
     QStringList options;
     qint32 chosen = 0; // -1 when no option matches
     bool formField = false; // a field of a player form
-    float level = 0;
+    float level = 0; // a slider's value; the lower end of a "dual-range" row
+    float upperLevel = 0; // the upper end of a "dual-range" row
     bool pressable = false; // the body answers a press apart from its control
     std::optional<quint8> icon;
     float minimum = 0;
@@ -76,8 +77,9 @@ QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<Fo
 QList<FormField> playerFormFields(const bluos::WebForm &form);
 QStringList playerFormButtons(const bluos::WebForm &form);
 
-// (name, shown value) of one setting; none for a list setting with neither a value nor a chosen
-// option.
+// (name, shown value) of one setting: a list's value, or without one the option its row shows as
+// chosen (none when it has no options); "on" or nothing for a switch, by the switch's own rule;
+// any other setting's value.
 std::optional<std::pair<QString, QString>> settingValueText(const bluos::Setting &setting);
 
 } // namespace corvale

@@ -1,8 +1,7 @@
 #include "corvale/publish/players.h"
 
+#include "corvale/core/player_table.h"
 #include "corvale/publish/fingerprint.h"
-
-#include <QHostAddress>
 
 namespace corvale {
 
@@ -20,16 +19,15 @@ QString groupingLine(const bluos::SyncStatus *syncStatus, const PlayerNameLookup
     const bluos::Master &master = *syncStatus->master;
     if (master.reconnecting.value_or(false))
         return QStringLiteral("Reconnecting…");
-    QHostAddress host;
-    if (!host.setAddress(master.text.trimmed()) || host.protocol() == QAbstractSocket::UnknownNetworkLayerProtocol)
+    const std::optional<PlayerAddress> leader = entryAddress(master.text, master.port);
+    if (!leader)
         return QStringLiteral("Following ");
-    const PlayerAddress leader(host, master.port.value_or(11000));
     if (names) {
-        const std::optional<QString> name = names(leader);
+        const std::optional<QString> name = names(*leader);
         if (name && !name->isEmpty())
             return QStringLiteral("Following ") + *name;
     }
-    return QStringLiteral("Following ") + leader.toString();
+    return QStringLiteral("Following ") + leader->toString();
 }
 
 QString playersCountLine(int cards)

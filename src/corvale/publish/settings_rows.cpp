@@ -14,23 +14,56 @@ quint8 settingRowIcon(const QString &label)
     return icon == iconNone ? iconSettingDefault : icon;
 }
 
-QString alarmCountText(std::optional<quint32> count)
+// Nothing when the player does not say how many alarms it has: "None set" would be a guess, and
+// a wrong one whenever it has some.
+QString alarmCountText(std::optional<quint32> count, const std::optional<QString> &description)
 {
-    if (!count || *count == 0)
+    if (!count)
+        return description.value_or(QString());
+    if (*count == 0)
         return QStringLiteral("None set");
     if (*count == 1)
         return QStringLiteral("1 alarm");
     return QStringLiteral("%1 alarms").arg(*count);
 }
 
-float levelOf(const std::optional<QString> &value)
+// What a disabled row waits for, in the words its page shows: the other setting by its caption
+// and the value it needs as that setting shows it ("Needs Crossfade on", "Needs Replay Gain set
+// to Album"). A setting that is not on the page is named as the document names it.
+QString dependencyText(const bluos::SettingDependency &dependency, const std::vector<bluos::SettingsNode> &subPageNodes)
 {
-    if (!value)
-        return 0.0f;
+    const std::optional<bluos::Setting> other = bluos::findSetting(subPageNodes, dependency.name);
+    if (!other)
+        return QStringLiteral("Needs %1 set to %2").arg(dependency.name, dependency.value);
+    bluos::Setting needed = *other;
+    needed.value = dependency.value;
+    const QString label = needed.displayName.value_or(needed.id);
+    if (needed.settingClass == bluos::SettingClass::Boolean) {
+        const auto shown = settingValueText(needed);
+        return QStringLiteral("Needs %1 %2")
+            .arg(label, shown && !shown->second.isEmpty() ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    QString value = dependency.value;
+    for (const bluos::SettingOption &option : needed.options) {
+        if (option.value == dependency.value) {
+            value = option.displayName.value_or(option.value);
+            break;
+        }
+    }
+    return QStringLiteral("Needs %1 set to %2").arg(label, value);
+}
+
+float levelOf(QStringView value)
+{
     bool ok = false;
-    const float level = value->toFloat(&ok);
+    const float level = value.toFloat(&ok);
     // A value like "nan" or "inf" reads as a number but gives a slider nowhere to stand.
     return ok && std::isfinite(level) ? level : 0.0f;
+}
+
+float levelOf(const std::optional<QString> &value)
+{
+    return value ? levelOf(QStringView(*value)) : 0.0f;
 }
 
 PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNode> &subPageNodes,
@@ -43,9 +76,9 @@ PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNod
     row.kind = settingRowKind(s);
 
     if (!row.enabled)
-        row.detail = QStringLiteral("Needs %1 set to %2").arg(s.dependency->name, s.dependency->value);
+        row.detail = dependencyText(*s.dependency, subPageNodes);
     else if (s.settingClass == bluos::SettingClass::Alarms)
-        row.detail = alarmCountText(s.count);
+        row.detail = alarmCountText(s.count, s.description);
     else
         row.detail = s.description.value_or(QString());
 
@@ -62,8 +95,10 @@ PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNod
         const auto typedText = typed.constFind(s.id);
         if (s.settingClass == bluos::SettingClass::Text && typedText != typed.cend())
             row.value = *typedText;
-        else
-            row.value = s.value.value_or(QString());
+        else if (s.settingClass == bluos::SettingClass::Button)
+            row.value = row.label; // its value is what a press writes ("1"), no caption
+        else if (const auto shown = settingValueText(s))
+            row.value = shown->second;
     }
 
     // The first option holding the value; the first of all when none does.
@@ -78,7 +113,15 @@ PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNod
         }
     }
 
-    row.level = levelOf(s.value);
+    if (s.settingClass == bluos::SettingClass::DualRange) {
+        // Two ends written "low,high"; a value without its second end has both at the first.
+        const QString value = s.value.value_or(QString());
+        const qsizetype comma = value.indexOf(u',');
+        row.level = levelOf(QStringView(value).left(comma < 0 ? value.size() : comma));
+        row.upperLevel = comma < 0 ? row.level : levelOf(QStringView(value).sliced(comma + 1));
+    } else {
+        row.level = levelOf(s.value);
+    }
     if (s.range) {
         row.minimum = s.range->min;
         row.maximum = s.range->max;
@@ -106,6 +149,8 @@ QString settingRowKind(const bluos::Setting &setting)
         return QStringLiteral("list");
     case bluos::SettingClass::Range:
         return QStringLiteral("range");
+    case bluos::SettingClass::DualRange:
+        return QStringLiteral("dual-range");
     case bluos::SettingClass::Button:
         return QStringLiteral("button");
     case bluos::SettingClass::Text:
@@ -114,7 +159,6 @@ QString settingRowKind(const bluos::Setting &setting)
         return QStringLiteral("link");
     case bluos::SettingClass::Sleep:
         return QStringLiteral("cycle");
-    case bluos::SettingClass::DualRange:
     case bluos::SettingClass::Other:
         break;
     }

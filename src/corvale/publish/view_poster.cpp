@@ -241,6 +241,7 @@ SettingItem settingItem(const PageRow &r, const IconUrl &iconUrl)
     item.hasIcon = r.icon.has_value();
     item.rowId = r.id;
     item.value = r.level;
+    item.upperValue = r.upperLevel;
     item.minimum = r.minimum;
     item.maximum = r.maximum;
     item.step = r.step;
@@ -249,8 +250,9 @@ SettingItem settingItem(const PageRow &r, const IconUrl &iconUrl)
     item.heading = r.heading;
     item.on = r.on;
     item.enabled = r.enabled;
-    // Player-form fields record every edit; other text rows apply their text on Enter.
-    item.enterApplies = !r.formField;
+    // A player form's fields hold every edit until the form is sent; a setting's text is written
+    // only when the user is done with it (Return, or leaving the field).
+    item.enterApplies = r.formField;
     return item;
 }
 
@@ -263,6 +265,8 @@ bool sameControl(const SettingItem &shown, const SettingItem &next)
         return shown.chosen == next.chosen;
     if (next.kind == u"range")
         return detail::sameValue(shown.value, next.value);
+    if (next.kind == u"dual-range")
+        return detail::sameValue(shown.value, next.value) && detail::sameValue(shown.upperValue, next.upperValue);
     if (next.kind == u"boolean")
         return shown.on == next.on;
     return true;
@@ -635,6 +639,11 @@ void ViewPoster::setFirmwarePlayerName(const QString &name)
 void ViewPoster::setLookingForPlayers(bool looking)
 {
     post([looking](AppWindow &w) { w.setLookingForPlayers(looking); });
+}
+
+void ViewPoster::setLoading(bool loading)
+{
+    post([loading](AppWindow &w) { w.setLoading(loading); });
 }
 
 void ViewPoster::forgetFingerprints()

@@ -128,6 +128,7 @@ public:
     void setOfferPlayerName(const QString &name);
     void setFirmwarePlayerName(const QString &name);
     void setLookingForPlayers(bool looking);
+    void setLoading(bool loading);
 
     // Forgets every fingerprint, so that the next publish of each view posts.
     void forgetFingerprints();

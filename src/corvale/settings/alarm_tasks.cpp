@@ -1,6 +1,7 @@
 #include "corvale/settings/alarm_tasks.h"
 
 #include "corvale/core/alarm_commands.h"
+#include "corvale/core/user_reads.h"
 #include "corvale/settings/page_rules.h"
 #include "log/log.h"
 
@@ -42,8 +43,12 @@ QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chose
 {
     // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
     bluos::QueryPairs query{{QStringLiteral("tz"), bluos::localTimeZone()}};
+    const UserRead userRead(context);
     auto read = co_await client.getAlarms(std::move(query));
     AppContext &ctx = *context;
+    // The user has gone elsewhere meanwhile: the alarms they left do not come up.
+    if (!userRead.wanted())
+        co_return;
     if (!read) {
         if (read.error().interrupted())
             co_return;

@@ -41,8 +41,12 @@ QCoro::Task<void> submitForm(AppContextPtr context, LaneTurn turn, bluos::Player
     auto reply = co_await client.sendForm(submission.form, std::move(values), std::move(button));
     AppContext &ctx = *context;
     if (!reply) {
-        if (!reply.error().interrupted())
+        if (!reply.error().interrupted()) {
+            CLOG_WARN(logTarget,
+                      QStringLiteral("could not send the form %1: %2").arg(submission.title, reply.error().text()),
+                      {"id", submission.player.toString()});
             ctx.toast(QStringLiteral("%1: %2").arg(submission.buttonValue, reply.error().text()));
+        }
         co_return;
     }
     const QString page = QString::fromUtf8(reply.value());

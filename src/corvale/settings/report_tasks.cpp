@@ -1,5 +1,6 @@
 #include "corvale/settings/report_tasks.h"
 
+#include "corvale/core/user_reads.h"
 #include "corvale/settings/page_rules.h"
 #include "log/log.h"
 
@@ -52,14 +53,16 @@ QCoro::Task<void> openPlayerLinkInBrowser(AppContextPtr context, PlayerAddress p
         co_return;
     }
     if (context->hooks.tasks.openInBrowser)
-        co_await context->hooks.tasks.openInBrowser(context, url.value());
+        co_await context->hooks.tasks.openInBrowser(context, url.value().toString(QUrl::FullyEncoded));
 }
 
 QCoro::Task<void> openServicesPage(AppContextPtr context, std::optional<quint64> chosenEpoch,
                                    bluos::PlayerClient client, bool reload, PlayerAddress player)
 {
+    const UserRead userRead(context);
     auto read = co_await client.getServicesPage();
-    if (!read && read.error().interrupted())
+    // Stopped, or the user has gone elsewhere meanwhile.
+    if ((!read && read.error().interrupted()) || !userRead.wanted())
         co_return;
     if (read && !read.value().isEmpty()
         && placeReport(*context, player, chosenEpoch, reload, PageKind::Report::MusicServices{read.value()}))
@@ -75,7 +78,10 @@ QCoro::Task<void> openServicesPage(AppContextPtr context, std::optional<quint64>
 QCoro::Task<void> openSharesPage(AppContextPtr context, std::optional<quint64> chosenEpoch, bluos::PlayerClient client,
                                  bool reload, PlayerAddress player)
 {
+    const UserRead userRead(context);
     auto read = co_await client.getSharesPage();
+    if (!userRead.wanted())
+        co_return;
     if (read) {
         bluos::ShareForm form = std::move(read).value();
         placeReport(*context, player, chosenEpoch, reload,

@@ -1,5 +1,6 @@
 #include "corvale/settings/settings_tasks.h"
 
+#include "corvale/core/user_reads.h"
 #include "log/log.h"
 
 namespace corvale::settings {
@@ -54,6 +55,15 @@ bool placeLevel(AppContext &context, const std::optional<QString> &key, const Se
     return true;
 }
 
+// A refused write is the user's to hear and the log's to keep.
+void reportWriteFailure(AppContext &context, const bluos::Setting &setting, const bluos::ClientError &error,
+                        const PlayerAddress &player)
+{
+    CLOG_WARN(logTarget, QStringLiteral("could not write the setting %1: %2").arg(setting.id, error.text()),
+              {"id", player.toString()});
+    context.toast(QStringLiteral("%1: %2").arg(settingLabel(setting), error.text()));
+}
+
 } // namespace
 
 QString settingLabel(const bluos::Setting &setting)
@@ -64,20 +74,22 @@ QString settingLabel(const bluos::Setting &setting)
 QCoro::Task<void> readSettings(AppContextPtr context, bluos::PlayerClient client, std::optional<QString> key,
                                SettingsOpen open, quint64 epoch, PlayerAddress target)
 {
+    const UserRead userRead(context);
     auto read = co_await client.getSettings(key);
     AppContext &ctx = *context;
     const bool reload = open.as<SettingsOpen::Reload>() != nullptr;
     if (!read) {
         if (reload)
             withdrawReplacement(ctx);
-        if (read.error().interrupted())
+        if (read.error().interrupted() || !userRead.wanted())
             co_return;
         const QString text = QStringLiteral("could not read settings: %1").arg(read.error().text());
         CLOG_WARN(logTarget, text, {"id", target.toString()});
         ctx.toast(text);
         co_return;
     }
-    if (!placeLevel(ctx, key, open, epoch, target, std::move(read).value())) {
+    // The user has gone elsewhere meanwhile: the settings they left do not come back.
+    if (!userRead.wanted() || !placeLevel(ctx, key, open, epoch, target, std::move(read).value())) {
         if (reload)
             withdrawReplacement(ctx);
         co_return;
@@ -94,7 +106,7 @@ QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::
     AppContext &ctx = *context;
     if (!written) {
         if (!written.error().interrupted())
-            ctx.toast(QStringLiteral("%1: %2").arg(settingLabel(setting), written.error().text()));
+            reportWriteFailure(ctx, setting, written.error(), player);
         co_return;
     }
     // A button does something rather than holding a value: say that it was pressed.
@@ -113,7 +125,7 @@ QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::Pla
     if (!written) {
         if (written.error().interrupted())
             co_return;
-        ctx.toast(QStringLiteral("%1: %2").arg(settingLabel(setting), written.error().text()));
+        reportWriteFailure(ctx, setting, written.error(), player);
         // A switch, list or slider shows the value last read again; a typed text stays typed.
         if (notTyped) {
             ++ctx.settingsEditSerial;

@@ -54,7 +54,8 @@ void installSettingsTasks(CoreHooks &hooks)
     };
     tasks.loadAlarmSources = [](AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,
                                 quint64 serial) {
-        readAlarmSourceLevel(std::move(context), std::move(client), player, serial, QStringLiteral("Plays"),
+        // Titled as the editor's row that opens it.
+        readAlarmSourceLevel(std::move(context), std::move(client), player, serial, QStringLiteral("Play"),
                              QStringLiteral("/RadioBrowse?service=Alarms"));
     };
     tasks.openAlarmSourceFolder = [](AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,

@@ -41,6 +41,28 @@ QString macText(const QString &digits)
     return text;
 }
 
+// One kind of bad line: said once after the whole file was read, naming the first such line
+// and counting the others, so that a long file cannot flood the log.
+struct BadLines {
+    QString first;
+    qsizetype count = 0;
+
+    void add(QStringView line)
+    {
+        if (count++ == 0)
+            first = line.toString();
+    }
+    void warn(const QString &message) const
+    {
+        if (count == 0)
+            return;
+        QString text = message.arg(first);
+        if (count > 1)
+            text += QStringLiteral(" (and %1 more like it)").arg(count - 1);
+        CLOG_WARN(target, text);
+    }
+};
+
 void keepNewest(KnownPlayers &entries)
 {
     if (entries.size() > knownPlayersLimit)
@@ -64,6 +86,9 @@ KnownPlayers parseKnownPlayers(QStringView text)
     const QList<QStringView> all = storetext::lines(text);
     QSet<PlayerAddress> seen;
     seen.reserve(all.size());
+    BadLines notAddresses;
+    BadLines badMacs;
+    BadLines extraWords;
     for (QStringView raw : all) {
         const QStringView line = storetext::trimmed(raw);
         if (line.isEmpty() || line.startsWith(u'#'))
@@ -71,7 +96,7 @@ KnownPlayers parseKnownPlayers(QStringView text)
         const QList<QStringView> parts = words(line);
         const std::optional<PlayerAddress> address = parsePlayerAddress(parts.front());
         if (!address) {
-            CLOG_WARN(target, QStringLiteral("ignoring %1 in the players file: not an address").arg(line));
+            notAddresses.add(line);
             continue;
         }
         // The first line of an address wins and keeps its place.
@@ -83,12 +108,15 @@ KnownPlayers parseKnownPlayers(QStringView text)
         if (parts.size() == 2) {
             entry.mac = parseMac(parts[1]);
             if (!entry.mac)
-                CLOG_WARN(target, QStringLiteral("ignoring the MAC on %1 in the players file").arg(line));
+                badMacs.add(line);
         } else if (parts.size() > 2) {
-            CLOG_WARN(target, QStringLiteral("ignoring all but the address on %1 in the players file").arg(line));
+            extraWords.add(line);
         }
         entries.append(entry);
     }
+    notAddresses.warn(QStringLiteral("ignoring %1 in the players file: not an address"));
+    badMacs.warn(QStringLiteral("ignoring the MAC on %1 in the players file"));
+    extraWords.warn(QStringLiteral("ignoring all but the address on %1 in the players file"));
     if (entries.size() > knownPlayersLimit) {
         CLOG_WARN(target,
                   QStringLiteral("the players file lists %1 players; trying the %2 most recent")

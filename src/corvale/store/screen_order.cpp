@@ -5,6 +5,7 @@
 #include "log/log.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvale {
 
@@ -25,30 +26,151 @@ bool isStorableWord(QStringView word)
     return true;
 }
 
-ScreenOrder parseScreenOrder(QStringView text)
+bool ScreenOrder::keyLess(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    qsizetype i = 0;
+    // Most keys share a long beginning ("screen-"): pass over it four units at a time.
+    while (i + 4 <= common && std::memcmp(x + i, y + i, 4 * sizeof(char16_t)) == 0)
+        i += 4;
+    for (; i < common; ++i) {
+        if (x[i] == y[i])
+            continue;
+        // UTF-16 units sort as code points except that surrogates (D800 to DFFF, characters
+        // beyond FFFF) come after E000 to FFFF: move them past the top.
+        const auto rank = [](char16_t unit) -> quint32 {
+            if (unit >= 0xD800 && unit <= 0xDFFF)
+                return quint32(unit) + 0x2000;
+            if (unit >= 0xE000)
+                return quint32(unit) - 0x800;
+            return unit;
+        };
+        return rank(x[i]) < rank(y[i]);
+    }
+    return a.size() < b.size();
+}
+
+ScreenOrder ScreenOrder::fromText(QString text)
 {
     ScreenOrder order;
-    for (QStringView raw : storetext::lines(text)) {
+    order.m_text = std::move(text);
+    const QStringView all = order.m_text;
+    std::vector<Line> &lines = order.m_lines;
+    bool inOrder = true;
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0)
+            end = all.size();
+        QStringView raw = all.sliced(start, end - start);
+        start = end + 1;
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
         const QStringView line = storetext::trimmed(raw);
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;
-        const QStringView key = storetext::trimmed(line.left(colon));
-        if (key.isEmpty())
+        const QStringView key = storetext::trimmed(line.first(colon));
+        const QStringView list = line.sliced(colon + 1);
+        // A list of nothing but commas and blanks names no section.
+        const bool named = std::any_of(list.begin(), list.end(),
+                                       [](QChar c) { return c != u',' && !storetext::isWhiteSpace(c.unicode()); });
+        if (key.isEmpty() || !named)
             continue;
-        QStringList sections;
-        for (QStringView item : line.mid(colon + 1).split(u',')) {
-            const QStringView word = storetext::trimmed(item);
-            if (!word.isEmpty())
-                sections.append(word.toString());
+        const qsizetype keyAt = key.utf16() - all.utf16();
+        const qsizetype listAt = list.utf16() - all.utf16();
+        if (inOrder && !lines.empty())
+            inOrder = keyLess(order.keyOf(lines.back()), key);
+        lines.push_back(Line{keyAt, key.size(), listAt, list.size()});
+    }
+    // The program writes one line per key, in key order: such a file is read as it stands. A
+    // file put in another order by hand is sorted, and of a key's lines the last one counts.
+    if (!inOrder) {
+        std::stable_sort(lines.begin(), lines.end(),
+                         [&order](const Line &a, const Line &b) { return keyLess(order.keyOf(a), order.keyOf(b)); });
+        std::vector<Line> kept;
+        kept.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i + 1 < lines.size() && order.keyOf(lines[i]) == order.keyOf(lines[i + 1]))
+                continue;
+            kept.push_back(lines[i]);
         }
-        if (sections.isEmpty())
-            continue;
-        order[key.toString()] = sections;
+        lines = std::move(kept);
     }
     return order;
+}
+
+QStringList ScreenOrder::sectionsOf(const Line &line) const
+{
+    QStringList sections;
+    const QStringView list = QStringView(m_text).sliced(line.listAt, line.listSize);
+    for (qsizetype at = 0; at <= list.size();) {
+        qsizetype comma = list.indexOf(u',', at);
+        if (comma < 0)
+            comma = list.size();
+        const QStringView word = storetext::trimmed(list.sliced(at, comma - at));
+        if (!word.isEmpty())
+            sections.append(word.toString());
+        at = comma + 1;
+    }
+    return sections;
+}
+
+const ScreenOrder::Line *ScreenOrder::fileEntry(QStringView key) const
+{
+    const auto found =
+        std::lower_bound(m_lines.begin(), m_lines.end(), key,
+                         [this](const Line &line, QStringView wanted) { return keyLess(keyOf(line), wanted); });
+    return found != m_lines.end() && keyOf(*found) == key ? &*found : nullptr;
+}
+
+std::optional<QStringList> ScreenOrder::find(QStringView key) const
+{
+    if (const auto set = m_set.find(key); set != m_set.end())
+        return set->second;
+    if (const Line *line = fileEntry(key))
+        return sectionsOf(*line);
+    return std::nullopt;
+}
+
+void ScreenOrder::set(const QString &key, const QStringList &sections)
+{
+    m_set.insert_or_assign(key, sections);
+}
+
+QList<std::pair<QString, QStringList>> ScreenOrder::entries() const
+{
+    QList<std::pair<QString, QStringList>> all;
+    auto set = m_set.begin();
+    for (const Line &line : m_lines) {
+        const QStringView key = keyOf(line);
+        for (; set != m_set.end() && keyLess(set->first, key); ++set)
+            all.append(*set);
+        if (set != m_set.end() && set->first == key)
+            all.append(*set++);
+        else
+            all.append({key.toString(), sectionsOf(line)});
+    }
+    for (; set != m_set.end(); ++set)
+        all.append(*set);
+    return all;
+}
+
+qsizetype ScreenOrder::size() const
+{
+    qsizetype count = qsizetype(m_lines.size());
+    for (const auto &[key, sections] : m_set)
+        count += fileEntry(key) ? 0 : 1;
+    return count;
+}
+
+ScreenOrder parseScreenOrder(QString text)
+{
+    return ScreenOrder::fromText(std::move(text));
 }
 
 std::optional<QStringList> storableOrder(const QString &key, const QStringList &sections)
@@ -67,7 +189,7 @@ std::optional<QStringList> storableOrder(const QString &key, const QStringList &
 QString formatScreenOrder(const ScreenOrder &order)
 {
     QString text = QString::fromLatin1(header);
-    for (const auto &[key, sections] : order) {
+    for (const auto &[key, sections] : order.entries()) {
         const std::optional<QStringList> kept = storableOrder(key, sections);
         if (!kept) {
             CLOG_DEBUG(target, QStringLiteral("not saving an order the file cannot hold"), {"screen", key});
@@ -80,8 +202,8 @@ QString formatScreenOrder(const ScreenOrder &order)
 
 ScreenOrder loadScreenOrder(Store &store)
 {
-    const std::optional<QString> text = store.load();
-    return text ? parseScreenOrder(*text) : ScreenOrder{};
+    std::optional<QString> text = store.load();
+    return text ? parseScreenOrder(std::move(*text)) : ScreenOrder{};
 }
 
 void saveScreenOrder(Store &store, const ScreenOrder &order)

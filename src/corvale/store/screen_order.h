@@ -7,23 +7,64 @@
 
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace corvale {
 
 class Store;
 
-// Keys in the order of their UTF-8 bytes (code point order), as the file lists them.
-struct ScreenKeyOrder {
-    bool operator()(const QString &a, const QString &b) const { return a.toUcs4() < b.toUcs4(); }
-};
+// Screen key ("screen-home" for Home) to its section identifiers, in the order of the keys'
+// UTF-8 bytes (code point order), as the file lists them. What was read from the file stays in
+// the file's text, each entry a place in it, so that reading a long file makes no string per
+// line; the entries set during the run are kept apart and win over the file's.
+class ScreenOrder {
+public:
+    ScreenOrder() = default;
+    // Reads the file's text in one pass; a later line of the same key replaces an earlier one.
+    static ScreenOrder fromText(QString text);
 
-// Screen key ("screen-home" for Home) to its section identifiers.
-using ScreenOrder = std::map<QString, QStringList, ScreenKeyOrder>;
+    // The saved identifiers of the screen; none when nothing is saved for it.
+    std::optional<QStringList> find(QStringView key) const;
+    // Makes `sections` the saved identifiers of the screen, replacing what was there.
+    void set(const QString &key, const QStringList &sections);
+    // Every entry, in key order.
+    QList<std::pair<QString, QStringList>> entries() const;
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+
+    friend bool operator==(const ScreenOrder &a, const ScreenOrder &b) { return a.entries() == b.entries(); }
+
+    // Code point order of two texts, without converting them.
+    static bool keyLess(QStringView a, QStringView b);
+
+private:
+    // One line of the file: where its key and its list of identifiers lie in m_text.
+    struct Line {
+        qsizetype keyAt;
+        qsizetype keySize;
+        qsizetype listAt;
+        qsizetype listSize;
+    };
+    QStringView keyOf(const Line &line) const { return QStringView(m_text).sliced(line.keyAt, line.keySize); }
+    QStringList sectionsOf(const Line &line) const;
+    // The file's entry of the key, none when the file has none.
+    const Line *fileEntry(QStringView key) const;
+
+    struct KeyLess {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return keyLess(a, b); }
+    };
+
+    QString m_text;
+    std::vector<Line> m_lines; // in key order, one per key
+    std::map<QString, QStringList, KeyLess> m_set;
+};
 
 // Whether a key or section identifier fits on a line of the file.
 bool isStorableWord(QStringView word);
 
-ScreenOrder parseScreenOrder(QStringView text);
+ScreenOrder parseScreenOrder(QString text);
 // The whole file's text; entries the file cannot hold are left out (with a debug line).
 QString formatScreenOrder(const ScreenOrder &order);
 

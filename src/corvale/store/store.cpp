@@ -14,6 +14,8 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace corvale {
 
 namespace {
@@ -119,9 +121,23 @@ std::optional<QString> storedFilesFolder()
     return QDir(*base).filePath(QStringLiteral("corvale"));
 }
 
+void SaveFailureNotice::set(Listener listener)
+{
+    QMutexLocker lock(&m_lock);
+    m_listener = std::move(listener);
+}
+
+void SaveFailureNotice::tell(const QString &fileName, const QString &path, SaveFailure why)
+{
+    // Called under the lock, so that clear() also waits for a listener that is running.
+    QMutexLocker lock(&m_lock);
+    if (m_listener)
+        m_listener(fileName, path, why);
+}
+
 Store::Store(std::optional<QString> folder, const QString &name, bool durable, StoreOptions options)
-    : m_path(folder ? std::optional<QString>(QDir(*folder).filePath(name)) : std::nullopt), m_durable(durable),
-      m_options(std::move(options))
+    : m_name(name), m_path(folder ? std::optional<QString>(QDir(*folder).filePath(name)) : std::nullopt),
+      m_durable(durable), m_options(std::move(options))
 {}
 
 Store::~Store()
@@ -224,11 +240,13 @@ void Store::flush()
         return;
     const QString &path = *m_path;
     if (m_unreadable) {
-        if (hasPending())
+        if (hasPending()) {
             CLOG_WARN(target,
                       QStringLiteral("not writing %1: it could not be read, so what is in it is not ours "
                                      "to replace")
                           .arg(QDir::toNativeSeparators(path)));
+            failed(SaveFailure::Unreadable);
+        }
         return;
     }
     QString text;
@@ -244,24 +262,36 @@ void Store::flush()
         m_options.onWriteStart(path);
 
     const QString folder = QFileInfo(path).absolutePath();
+    // A save that fails loses what the user changed once the program ends: it is a warning, and
+    // the user is told.
     if (!QDir().mkpath(folder)) {
-        CLOG_DEBUG(target,
-                   QStringLiteral("cannot make %1: %2")
-                       .arg(QDir::toNativeSeparators(folder), QStringLiteral("could not create the folder")));
+        CLOG_WARN(target,
+                  QStringLiteral("cannot make %1: %2")
+                      .arg(QDir::toNativeSeparators(folder), QStringLiteral("could not create the folder")));
         m_writeFailed = true;
+        failed(SaveFailure::Unwritable);
         return;
     }
     if (const std::optional<QString> error = writeReplacing(path, text, m_durable)) {
-        CLOG_DEBUG(target, QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), *error));
+        CLOG_WARN(target, QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(path), *error));
         m_writeFailed = true;
+        failed(SaveFailure::Unwritable);
         return;
     }
     if (m_durable)
         storeplatform::syncFolderToDisk(folder);
     m_writeFailed = false;
+    m_failureTold = false;
     QMutexLocker lock(&m_pendingLock);
     if (m_pending && m_sequence == sequence)
         m_pending.reset();
+}
+
+void Store::failed(SaveFailure why)
+{
+    if (std::exchange(m_failureTold, true) || !m_options.failureNotice)
+        return;
+    m_options.failureNotice->tell(m_name, *m_path, why);
 }
 
 bool Store::canSave() const
@@ -271,7 +301,10 @@ bool Store::canSave() const
 
 StoredFiles::StoredFiles(std::optional<QString> folder, StoreOptions options)
     : m_folder(std::move(folder)), m_options(std::move(options))
-{}
+{
+    if (!m_options.failureNotice)
+        m_options.failureNotice = std::make_shared<SaveFailureNotice>();
+}
 
 StoredFiles::~StoredFiles() = default;
 

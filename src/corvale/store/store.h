@@ -20,6 +20,27 @@ namespace corvale {
 // "<generic data location>/corvale" elsewhere; absent when the platform gives no such folder.
 std::optional<QString> storedFilesFolder();
 
+// Why a stored file could not be saved.
+enum class SaveFailure {
+    Unwritable, // its folder could not be made, or the file could not be written there
+    Unreadable, // it exists but could not be read, so it is not written over
+};
+
+// Where the stores tell that a save failed: one listener for every store of a set, which may
+// be set, replaced or cleared at any time; once clear() has returned it is not called again.
+// Called on the thread that tried the write.
+class SaveFailureNotice {
+public:
+    using Listener = std::function<void(const QString &fileName, const QString &path, SaveFailure why)>;
+    void set(Listener listener);
+    void clear() { set({}); }
+    void tell(const QString &fileName, const QString &path, SaveFailure why);
+
+private:
+    QMutex m_lock;
+    Listener m_listener;
+};
+
 struct StoreOptions {
     // How long save-soon waits before writing, so that a burst of changes becomes one write.
     std::chrono::milliseconds saveDelay{250};
@@ -28,6 +49,8 @@ struct StoreOptions {
     // Called by flush with the file's path once it has taken the text to write and before
     // it touches the disk. Lets tests change the pending text in the middle of a write.
     std::function<void(const QString &path)> onWriteStart;
+    // Told when a save fails; null: the failure is only logged.
+    std::shared_ptr<SaveFailureNotice> failureNotice = nullptr;
 };
 
 class Store {
@@ -54,13 +77,17 @@ public:
     bool canSave() const;
 
     const std::optional<QString> &path() const { return m_path; }
+    const QString &name() const { return m_name; }
     bool durable() const { return m_durable; }
     // True while a text waits to be written.
     bool hasPending() const;
 
 private:
     void runScheduled();
+    // Logs the failure and tells the notice, once until a save succeeds again.
+    void failed(SaveFailure why);
 
+    const QString m_name;
     const std::optional<QString> m_path;
     const bool m_durable;
     const StoreOptions m_options;
@@ -72,6 +99,8 @@ private:
     QMutex m_writeLock;
     std::atomic<bool> m_unreadable{false};
     std::atomic<bool> m_writeFailed{false};
+    // A failure was told since the last good save; the user hears of it once, not per change.
+    bool m_failureTold = false;
 
     // Save-soon state: at most one background write is scheduled at a time.
     QMutex m_scheduleLock;
@@ -101,11 +130,14 @@ public:
     // The exit flush: stations, players, searches, screen-order, decoded, creating unused ones.
     void flushAll();
 
+    // Where every store of the set tells of a save that failed.
+    SaveFailureNotice &failureNotice() { return *m_options.failureNotice; }
+
 private:
     Store &at(std::unique_ptr<Store> &slot, const char *name, bool durable);
 
     const std::optional<QString> m_folder;
-    const StoreOptions m_options;
+    StoreOptions m_options;
     QMutex m_lock;
     std::unique_ptr<Store> m_players;
     std::unique_ptr<Store> m_screenOrder;

@@ -23,11 +23,12 @@ public:                                                                         
     {                                                                                                                  \
         return m_##name;                                                                                               \
     }                                                                                                                  \
-    void set##Name(const Type &value)                                                                                  \
+    void set##Name(Type value)                                                                                         \
     {                                                                                                                  \
+        ::corvale::detail::capValue(value);                                                                            \
         if (::corvale::detail::sameValue(m_##name, value))                                                             \
             return;                                                                                                    \
-        m_##name = value;                                                                                              \
+        m_##name = std::move(value);                                                                                   \
         Q_EMIT name##Changed();                                                                                        \
     }                                                                                                                  \
     Q_SIGNAL void name##Changed();                                                                                     \
@@ -73,6 +74,8 @@ class AppWindow : public QObject {
     CORVALE_WINDOW_PROPERTY(QString, emptyText, EmptyText, QString())
     CORVALE_WINDOW_PROPERTY(QUrl, emptyIcon, EmptyIcon, QUrl())
     CORVALE_WINDOW_MODEL(NavItem, navRows)
+    // A read the user waits for (a page, a screen, a player's screens) is taking a while.
+    CORVALE_WINDOW_PROPERTY(bool, loading, Loading, false)
 
     // Browse list, search and music services
     CORVALE_WINDOW_MODEL(BrowseItem, browseRows)

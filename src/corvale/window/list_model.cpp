@@ -2,6 +2,16 @@
 
 namespace corvale {
 
+QString windowText(const QString &text)
+{
+    if (text.size() <= windowTextLimit)
+        return text;
+    qsizetype keep = windowTextLimit - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.first(keep) + QChar(0x2026);
+}
+
 void ListModelBase::bump()
 {
     ++m_revision;

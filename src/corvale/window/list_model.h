@@ -37,7 +37,41 @@ concept DescribedRow = requires
     Row::fields();
 };
 
+// Texts longer than this are cut before the window keeps them. Nobody reads that far, and a
+// player's text of megabytes (a reply may hold up to 4 MiB) would block the GUI thread for
+// seconds while the view lays it out.
+inline constexpr qsizetype windowTextLimit = 4000;
+
+// The one place where a text enters the window's data: a longer text is cut to windowTextLimit
+// characters, the last of them an ellipsis (never half of a surrogate pair).
+QString windowText(const QString &text);
+
 namespace detail {
+
+template <typename Row>
+void capRow(Row &row);
+
+// Cuts the texts a value holds, in place (texts, lists of texts, nested lists of rows).
+template <typename T>
+void capValue(T &value)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        if (value.size() > windowTextLimit)
+            value = windowText(value);
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        for (QString &text : value)
+            capValue(text);
+    } else if constexpr (requires { T::value_type::fields(); }) {
+        for (auto &row : value)
+            capRow(row);
+    }
+}
+
+template <typename Row>
+void capRow(Row &row)
+{
+    std::apply([&](const auto &...field) { (capValue(row.*(field.member)), ...); }, Row::fields());
+}
 
 template <typename T>
 bool sameValue(const T &a, const T &b)
@@ -161,6 +195,8 @@ public:
     // than one to keep) is it a reset.
     void replace(QList<Row> rows)
     {
+        for (Row &row : rows)
+            detail::capRow(row);
         const int oldCount = int(m_rows.size());
         const int newCount = int(rows.size());
         int head = 0;
@@ -212,6 +248,8 @@ public:
     // Replaces the whole list, rebuilding every delegate (for a list whose controls must start anew).
     void reset(QList<Row> rows)
     {
+        for (Row &row : rows)
+            detail::capRow(row);
         const int oldCount = int(m_rows.size());
         beginResetModel();
         m_rows = std::move(rows);
@@ -222,10 +260,11 @@ public:
     }
 
     // Overwrites one row and reports the roles that changed; false when `row` is out of range.
-    bool setRow(int row, const Row &value)
+    bool setRow(int row, Row value)
     {
         if (row < 0 || row >= m_rows.size())
             return false;
+        detail::capRow(value);
         const QList<int> roles = changedRoles(m_rows.at(row), value);
         if (roles.isEmpty())
             return true;
@@ -237,8 +276,9 @@ public:
     }
 
     // Adds one row at the end.
-    void append(const Row &value)
+    void append(Row value)
     {
+        detail::capRow(value);
         const int at = int(m_rows.size());
         beginInsertRows({}, at, at);
         m_rows.append(value);

@@ -160,7 +160,7 @@ struct AskChoice {
 // A row of a settings-style page (settings, help, details, reports, forms, alarms ...).
 struct SettingItem {
     QStringList options; // the choices of a "list" row
-    QString kind; // "none", "link", "button", "cycle", "boolean", "range", "list", "text", "password"
+    QString kind; // "none", "link", "button", "cycle", "boolean", "range", "dual-range", "list", "text", "password"
     QString label; // the row's label
     QString detail; // its second line
     QString valueText; // the current value as text
@@ -168,7 +168,8 @@ struct SettingItem {
     QUrl icon; // the row's icon, empty for none
     bool hasIcon = false; // the row names an icon
     int rowId = -1; // sent back by every setting callback
-    double value = 0; // current value of a "range" row
+    double value = 0; // current value of a "range" row, the lower end of a "dual-range" row
+    double upperValue = 0; // the upper end of a "dual-range" row
     double minimum = 0; // range of a "range" row
     double maximum = 1;
     double step = 1;
@@ -191,6 +192,7 @@ struct SettingItem {
                           rowField("hasIcon", &SettingItem::hasIcon),
                           rowField("rowId", &SettingItem::rowId),
                           rowField("value", &SettingItem::value),
+                          rowField("upperValue", &SettingItem::upperValue),
                           rowField("minimum", &SettingItem::minimum),
                           rowField("maximum", &SettingItem::maximum),
                           rowField("step", &SettingItem::step),

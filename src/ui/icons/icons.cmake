@@ -81,3 +81,7 @@ const QList<GlyphEntry> &glyphTable()
 } // namespace corvale::ui
 " @ONLY)
 list(APPEND corvale_ui_sources ${corvale_icon_out}/glyph_table.cpp)
+
+# The window's icon, a 256 x 256 RGBA picture kept in the repository.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/window-icon.png PROPERTIES QT_RESOURCE_ALIAS icons/window-icon.png)
+list(APPEND corvale_ui_resources ${CMAKE_CURRENT_LIST_DIR}/window-icon.png)

@@ -2,9 +2,8 @@
 
 #include <QFile>
 #include <QHash>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 #include <QQmlEngine>
 #include <QSvgRenderer>
 #include <QUrlQuery>
@@ -113,43 +112,11 @@ void registerIconProvider(QQmlEngine &engine)
     engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
 }
 
-QImage windowIconImage()
-{
-    constexpr int side = 256;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    const QRectF square(16, 16, side - 32, side - 32);
-    QLinearGradient gradient(square.topLeft(), square.bottomRight());
-    gradient.setColorAt(0, QColor(0x82, 0xD4, 0xFA));
-    gradient.setColorAt(1, QColor(0x22, 0x6D, 0xEB));
-    QPainterPath outline;
-    outline.addRoundedRect(square, 52, 52);
-    painter.fillPath(outline, gradient);
-
-    // Seven bars of a level meter, centred on the square's middle line.
-    constexpr qreal heights[] = {48, 92, 132, 72, 112, 60, 36};
-    constexpr qreal barWidth = 14;
-    constexpr qreal spacing = 12;
-    constexpr int bars = 7;
-    const qreal total = bars * barWidth + (bars - 1) * spacing;
-    qreal x = square.center().x() - total / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    for (const qreal height : heights) {
-        painter.drawRoundedRect(QRectF(x, square.center().y() - height / 2, barWidth, height), barWidth / 2,
-                                barWidth / 2);
-        x += barWidth + spacing;
-    }
-    painter.end();
-    return image;
-}
-
 QIcon windowIcon()
 {
-    return QIcon(QPixmap::fromImage(windowIconImage()));
+    // A picture that cannot be read leaves the window without an icon.
+    const QImage picture(QStringLiteral(":/Corvale/icons/window-icon.png"));
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
 }
 
 } // namespace corvale::ui

@@ -39,8 +39,8 @@ public:
 // Installs the "icon" image provider on the engine.
 void registerIconProvider(QQmlEngine &engine);
 
-// The window and program icon: a 256 x 256 rounded square with a blue gradient and seven bars.
-QImage windowIconImage();
+// The window's icon: the program's 256 x 256 PNG (a rounded blue square with seven bars),
+// embedded as icons/window-icon.png; empty when the picture cannot be read.
 QIcon windowIcon();
 
 } // namespace corvale::ui

@@ -35,6 +35,10 @@ WindowTestCase {
         }
         return found.sort((a, b) => a.index - b.index).map(place => findChild(place, "CustomiseRow"));
     }
+    // How far each card is drawn from its place, wherever the drag put it.
+    function drawnShifts() {
+        return cards().map(card => card.mapToItem(list().contentItem, 0, 0).y - 58 * card.rowIndex);
+    }
     function calls() {
         return Recorder.calls.map(c => c.name + "(" + c.arguments.join(",") + ")");
     }
@@ -122,14 +126,14 @@ WindowTestCase {
         open(5);
         const at = drag(2, [87]);
         compare([panel().dragFrom, panel().dragTo], [2, 4]);
-        compare(cards().map(card => card.y), [0, 0, 116, -58, -58]);
+        compare(drawnShifts(), [0, 0, 116, -58, -58]);
         const lifted = cards()[2];
         verify(lifted.lifted);
         tryCompare(lifted, "color", Theme.field, 1000);
         compare(lifted.border.color, Theme.accent);
         release(at);
         compare(calls(), ["moveSection(2,4)"]);
-        compare(cards().map(card => card.y), [0, 0, 0, 0, 0]);
+        compare(drawnShifts(), [0, 0, 0, 0, 0]);
         verify(!cards()[2].lifted);
     }
 
@@ -163,22 +167,39 @@ WindowTestCase {
         compare(panel().dragFrom, 0);
         Recorder.fill("customiseRows", sections(5).reverse());
         compare([panel().dragFrom, panel().dragTo], [-1, -1]);
-        compare(cards().map(card => card.y), [0, 0, 0, 0, 0]);
+        compare(drawnShifts(), [0, 0, 0, 0, 0]);
         release(at);
         compare(calls(), []);
     }
 
-    // The dragged card scrolled far out of the list's view is destroyed, and its drag with it.
-    function test_destroyedCardEndsTheDrag() {
+    // The list scrolled far under a held card leaves the card and its drag: the drop lands in
+    // the place the card is shown in.
+    function test_scrolledAwayKeepsTheDrag() {
         open(80);
-        // Not the first: a list view keeps its current row's card whatever it shows.
         const at = drag(1, [70]);
         compare(panel().dragFrom, 1);
         list().contentY = 58 * 60;
-        tryVerify(() => !cards().some(card => card.rowIndex === 1), 3000, "the dragged card is gone");
-        compare([panel().dragFrom, panel().dragTo], [-1, -1]);
+        wait(100);
+        compare(list().itemAtIndex(1), null, "the list shows other rows");
+        compare([panel().dragFrom, panel().dragTo], [1, 62]);
         release(at);
-        compare(calls(), []);
+        compare(calls(), ["moveSection(1,62)"]);
+    }
+
+    // A card held at the list's top edge scrolls it back to the first place.
+    function test_edgeScroll() {
+        open(40);
+        list().contentY = list().contentHeight - list().height;
+        const first = Math.ceil(list().contentY / 58) + 1;
+        const x = 100;
+        const y = first * 58 + 26 - list().contentY;
+        mousePress(list(), x, y);
+        for (let i = 1; i <= 10; ++i)
+            mouseMove(list(), x, y - (y - 3) * i / 10, -1, Qt.LeftButton);
+        tryVerify(() => list().contentY === 0, 5000, "the list scrolls to its top");
+        compare([panel().dragFrom, panel().dragTo], [first, 0]);
+        release({ x: x, y: 3 });
+        compare(calls(), ["moveSection(" + first + ",0)"]);
     }
 
     function test_picture() {

@@ -4,7 +4,7 @@ import Corvale
 import CorvaleTest
 
 // Parts of the frame on their own: a fixed navigation row in the states of a navigation row
-// (whose look it shares), and the header row.
+// (whose look it shares), and the header row with its busy bar.
 Item {
     id: stage
     width: 600
@@ -93,6 +93,24 @@ Item {
             header.title = "A very long page title that cannot fit in the space the header leaves for it at all";
             tryVerify(() => title.truncated);
             compare(back.width, 30);
+        }
+
+        // The busy bar exists only while busy, centred under the title, and runs while shown.
+        function test_headerBusyBar() {
+            const header = createTemporaryObject(headerComponent, stage);
+            const title = findChild(header, "pageTitle");
+            compare(findChild(header, "pageBusy"), null);
+            header.busy = true;
+            tryVerify(() => findChild(header, "pageBusy") !== null);
+            const bar = findChild(header, "pageBusy");
+            compare(bar.width, 120);
+            compare(bar.height, 4);
+            const middle = bar.mapToItem(title, bar.width / 2, 0);
+            fuzzyCompare(middle.x, title.width / 2, 1);
+            verify(middle.y >= title.height);
+            verify(findChild(bar, "timer").running);
+            header.busy = false;
+            tryVerify(() => findChild(header, "pageBusy") === null);
         }
     }
 }

@@ -103,8 +103,9 @@ WindowTestCase {
             { tag: "repeat all", mode: 0, label: "Repeat all", icon: "repeat", lit: true },
             { tag: "repeat one", mode: 1, label: "Repeat one", icon: "repeatOne", lit: true },
             { tag: "repeat off", mode: 2, label: "Repeat off", icon: "repeat", lit: false },
-            { tag: "an unknown mode reads as off", mode: 5, label: "Repeat off", icon: "repeat", lit: false },
-            { tag: "a negative mode reads as off", mode: -1, label: "Repeat off", icon: "repeat", lit: false },
+            // Only mode 2 is off for the look: any other mode lights the button, whatever it reads.
+            { tag: "an unknown mode reads as off, lit", mode: 5, label: "Repeat off", icon: "repeat", lit: true },
+            { tag: "a negative mode reads as off, lit", mode: -1, label: "Repeat off", icon: "repeat", lit: true },
         ];
     }
 

@@ -616,6 +616,31 @@ WindowTestCase {
         compare(item("actionLine").width, 314);
     }
 
+    // The list is the column less 16 px wide, 8 px in, but never narrower than 50 px: a column
+    // sliding shut past 66 px leaves it its 50.
+    function test_listWidth_data() {
+        return [
+            { tag: "open", width: 330, list: 314 },
+            { tag: "narrow", width: 90, list: 74 },
+            { tag: "at the edge", width: 66, list: 50 },
+            { tag: "nearly shut", width: 40, list: 50 },
+            { tag: "shut", width: 0, list: 50 },
+        ];
+    }
+
+    function test_listWidth(data) {
+        Recorder.fill("queueRows", [{ title: "One", artist: "A", itemId: 1 }]);
+        const p = pane();
+        p.width = data.width;
+        settle();
+        const list = item("queue-list");
+        verify(list !== null);
+        compare(list.width, data.list);
+        compare(inPane(list).x, 8);
+        p.width = Qt.binding(() => win.queueWidth);
+        Recorder.fill("queueRows", []);
+    }
+
     function test_pictures_data() {
         return [{ tag: "dark", dark: true }, { tag: "light", dark: false }];
     }

@@ -63,6 +63,11 @@ WindowTestCase {
             seen.push(row(i).shift);
         return seen;
     }
+    // How far row `index`'s track part is drawn from its place, wherever the drag put it.
+    function drawnShift(index) {
+        const target = row(index);
+        return findChild(target, "layer").mapToItem(findChild(target, "slot"), 0, 0).y;
+    }
 
     // `count` songs "Song 1" ... with ids 100, 101 ...; `extra(i)` adds or replaces roles of row i.
     function songs(count, extra) {
@@ -154,7 +159,8 @@ WindowTestCase {
         setQueue(songs(8));
         const y = pressAndTravel(data.from, data.travels);
         compare(shifts(8), data.shifts);
-        compare(findChild(row(data.from), "layer").y, data.shifts[data.from]);
+        compare(drawnShift(data.from), data.shifts[data.from]);
+        compare(drawnShift(data.from + 1), data.shifts[data.from + 1]);
         const last = data.travels[data.travels.length - 1];
         mouseRelease(list(), 120, y + last, Qt.LeftButton);
         compare(callNames(), data.expect, "one move at most, and no play after a drag");
@@ -191,21 +197,76 @@ WindowTestCase {
         compare(callNames(), ["playQueueRow(,101)"]);
     }
 
-    function test_bandsDoNotChangeTheStep() {
-        // Rows 2 and 3 carry bands (78 px), the step stays 52 px.
+    // The bands above the current song (row 2) and the next one count where they are drawn:
+    // from the middle of one row to the middle of another lands there.
+    function test_bandsCountWhereTheyAreDrawn_data() {
+        return [
+            { tag: "one row down onto the current row", from: 1, travel: 78, to: 2, shifts: [0, 78, -78, 0, 0] },
+            { tag: "one row down across UP NEXT", from: 2, travel: 78, to: 3, shifts: [0, 0, 78, -78, 0] },
+            { tag: "one row up across UP NEXT", from: 3, travel: -78, to: 2, shifts: [0, 0, 78, -78, 0] },
+            { tag: "one row up across CURRENTLY PLAYING", from: 2, travel: -78, to: 1, shifts: [0, 78, -78, 0, 0] },
+            { tag: "two rows down across both", from: 1, travel: 156, to: 3, shifts: [0, 156, -78, -78, 0] },
+            { tag: "two rows up across UP NEXT", from: 4, travel: -130, to: 2, shifts: [0, 0, 78, 52, -130] },
+            { tag: "just short of half a banded row", from: 2, travel: 38, to: 2, shifts: [0, 0, 0, 0, 0] },
+            { tag: "half a banded row", from: 2, travel: 39, to: 3, shifts: [0, 0, 78, -78, 0] },
+        ];
+    }
+
+    function test_bandsCountWhereTheyAreDrawn(data) {
         setQueue(songs(8), 2);
         const view = list();
-        const start = row(1).y + 26 - view.contentY;
+        const places = [0, 1, 2, 3, 4, 5].map(i => row(i).y);
+        const start = row(data.from).y + findChild(row(data.from), "slot").y + 26 - view.contentY;
         mousePress(view, 120, start, Qt.LeftButton);
-        mouseMove(view, 120, start + 20, -1, Qt.LeftButton);
-        mouseMove(view, 120, start + 104, -1, Qt.LeftButton);
-        compare(shifts(5), [0, 104, -52, -52, 0]);
-        verify(!findChild(row(2), "currentBand").visible, "bands hide during a drag");
+        mouseMove(view, 120, start + (data.travel > 0 ? 10 : -10), -1, Qt.LeftButton);
+        verify(!findChild(row(2), "currentBand").visible, "bands are not drawn during a drag");
         verify(!findChild(row(3), "nextBand").visible);
-        compare(row(2).height, 78, "a hidden band keeps its room");
-        mouseRelease(view, 120, start + 104, Qt.LeftButton);
-        compare(callNames(), ["moveQueueRow(1,3)"]);
+        compare([0, 1, 2, 3, 4, 5].map(i => row(i).y), places, "a hidden band keeps its room");
+        mouseMove(view, 120, start + data.travel, -1, Qt.LeftButton);
+        compare(list().dragTo, data.to);
+        compare(shifts(5), data.shifts);
+        for (let i = 0; i < 5; ++i)
+            compare(drawnShift(i), data.shifts[i]);
+        mouseRelease(view, 120, start + data.travel, Qt.LeftButton);
+        compare(callNames(), data.to === data.from ? [] : ["moveQueueRow(" + data.from + "," + data.to + ")"]);
         verify(findChild(row(2), "currentBand").visible);
+    }
+
+    // Held at the list's bottom edge a song scrolls the list and lands in the place shown, under
+    // the pointer; away from the edge the list stands still.
+    function test_edgeScroll() {
+        setQueue(songs(60));
+        const view = list();
+        const order = findChild(view, "dragOrder");
+        const dragged = row(3);
+        pressAndTravel(3, [10, 60]);
+        const bottom = view.height - 4;
+        mouseMove(view, 120, bottom, -1, Qt.LeftButton);
+        verify(order.scrolling);
+        tryVerify(() => view.contentY - view.originY > 300, 3000, "the list scrolls");
+        mouseMove(view, 120, view.height / 2, -1, Qt.LeftButton);
+        verify(!order.scrolling);
+        const still = view.contentY;
+        wait(100);
+        compare(view.contentY, still, "away from the edge it stands still");
+        // The song is drawn in the place it would land, with the pointer over it.
+        const to = view.dragTo;
+        const layer = findChild(dragged, "layer");
+        compare(layer.parent, order, "lifted out of its row");
+        compare(layer.y, 52 * to);
+        const pointer = view.height / 2 + view.contentY - view.originY;
+        verify(Math.abs(layer.y + 26 - pointer) <= 26, layer.y + " for the pointer at " + pointer);
+        verify(to > 10);
+        mouseRelease(view, 120, view.height / 2, Qt.LeftButton);
+        compare(callNames(), ["moveQueueRow(3," + to + ")"]);
+        verify(!order.scrolling);
+        compare(layer.parent, findChild(dragged, "slot"));
+        // Once the drag is over nothing draws.
+        mouseMove(win.contentItem, 10, 10);
+        wait(600);
+        frames = 0;
+        wait(400);
+        compare(frames, 0);
     }
 
     function test_dragWhileEditing() {
@@ -227,7 +288,7 @@ WindowTestCase {
             { tag: "a row moved by the player", how: "move", expect: [] },
             { tag: "a song inserted above", how: "insert", expect: [] },
             { tag: "the queue shortened below the target", how: "shorten", expect: [] },
-            { tag: "the row scrolled out of the list", how: "scroll", expect: [] },
+            { tag: "the dragged song removed", how: "remove", expect: [] },
         ];
     }
 
@@ -256,11 +317,9 @@ WindowTestCase {
         } else if (data.how === "shorten") {
             Recorder.fill("queueRows", songs(4));
         } else {
-            const dragged = row(2);
-            let gone = false;
-            dragged.Component.destruction.connect(() => { gone = true; });
-            view.contentY = view.originY + 52 * 40;
-            tryVerify(() => gone, 3000, "the dragged row's delegate goes");
+            const fewer = songs(60);
+            fewer.splice(2, 1);
+            Recorder.fill("queueRows", fewer);
         }
         compare(view.dragFrom, -1);
         compare(view.dragTo, -1);
@@ -274,6 +333,26 @@ WindowTestCase {
         // The next press is a click again.
         mouseClick(row(3), 120, 26);
         compare(callNames().filter(c => c.startsWith("playQueueRow")).length, 1);
+    }
+
+    // The list scrolled under a held song (by the wheel, or its edge) leaves its row made and
+    // its drag going; the drop lands where the song is shown.
+    function test_scrolledAwayKeepsTheDrag() {
+        setQueue(songs(60));
+        const view = list();
+        const y = pressAndTravel(2, [15, 110]);
+        compare(view.dragTo, 4);
+        const dragged = row(2);
+        let gone = false;
+        dragged.Component.destruction.connect(() => { gone = true; });
+        view.contentY = view.originY + 52 * 40;
+        wait(100);
+        verify(!gone, "the dragged row's delegate stays");
+        compare(view.itemAtIndex(2), null, "while the list shows other rows");
+        compare([view.dragFrom, view.dragTo], [2, 44]);
+        mouseRelease(view, 120, y + 110, Qt.LeftButton);
+        compare(callNames(), ["moveQueueRow(2,44)"]);
+        tryVerify(() => gone, 3000, "and goes once the drag is over");
     }
 
     function test_appendedPageKeepsTheDrag() {
@@ -317,19 +396,24 @@ WindowTestCase {
         setQueue(songs(6, i => ({ badge: i === 1 ? "MQA" : "" })));
         const y = pressAndTravel(1, [20]);
         const dragged = row(1);
-        const background = findChild(dragged, "trackBackground");
+        // The track part, lifted over the list while it is dragged.
+        const track = findChild(dragged, "layer");
+        const order = findChild(list(), "dragOrder");
+        compare(track.parent, order, "the dragged row is drawn over the rows it passes");
+        verify(order.z > row(2).z, order.z + " over " + row(2).z);
+        const background = findChild(track, "trackBackground");
         tryVerify(() => Qt.colorEqual(background.color, Theme.field));
         compare(background.border.width, 1);
         verify(Qt.colorEqual(background.border.color, Theme.accent));
-        verify(findChild(dragged, "shadow") !== null);
-        verify(dragged.z > row(2).z, "the dragged row is drawn over the rows it passes");
-        compare(findChild(dragged, "actions"), null, "the grip takes the actions button's place");
-        compare(findChild(dragged, "grip").width, 30);
-        verify(findChild(dragged, "quality") !== null, "the chip stays");
-        verify(findChild(dragged, "time") !== null);
+        verify(findChild(track, "shadow") !== null);
+        compare(findChild(track, "actions"), null, "the grip takes the actions button's place");
+        compare(findChild(track, "grip").width, 30);
+        verify(findChild(track, "quality") !== null, "the chip stays");
+        verify(findChild(track, "time") !== null);
         verify(findChild(row(2), "actions") !== null, "other rows keep their buttons");
         compare(findChild(row(2), "grip"), null);
         mouseRelease(list(), 120, y + 20, Qt.LeftButton);
+        compare(track.parent, findChild(dragged, "slot"), "back in its row");
         compare(findChild(row(1), "shadow"), null);
         compare(findChild(row(1), "trackBackground").border.width, 0);
     }

@@ -5,8 +5,8 @@ import CorvaleTest
 
 // The settings list against the real window: what each row kind shows, how every press, toggle,
 // slide, choice and text reaches the window's callbacks with the row's own number, the focus and
-// typing rules of the text fields, and that the controls show the published value after the
-// user moved them.
+// typing rules of the text fields, and that the controls keep the user's value until their rows
+// are built anew.
 WindowTestCase {
     id: test
     name: "SettingsList"
@@ -203,7 +203,7 @@ WindowTestCase {
         for (let x = 10; x <= slider.width; x += 10)
             mouseMove(slider, x, y);
         compare(calls(), [], "nothing while the slider is held");
-        compare(part(row, "valueText").text, "10 %", "the text keeps the published value while dragging");
+        compare(part(row, "valueText").text, "100%", "the reading follows the slider while it is dragged");
         mouseRelease(slider, slider.width, y);
         compare(frameCalls().length, 1);
         compare(frameCalls()[0].name, "slideSetting");
@@ -258,15 +258,10 @@ WindowTestCase {
         tryVerify(() => combo.popup.opened);
         keyClick(Qt.Key_Return);
         tryVerify(() => !combo.popup.visible);
-        compare(calls(), ["chooseSettingOption(9003,2)", "chooseSettingOption(9003,1)"]);
-        keyClick(Qt.Key_Space);
-        tryVerify(() => combo.popup.opened);
-        keyClick(Qt.Key_Return);
-        tryVerify(() => !combo.popup.visible);
-        compare(calls(), ["chooseSettingOption(9003,2)", "chooseSettingOption(9003,1)", "chooseSettingOption(9003,1)"]);
+        compare(calls(), ["chooseSettingOption(9003,2)", "chooseSettingOption(9003,2)"]);
         Recorder.clearCalls();
-        mouseWheel(combo, combo.width / 2, combo.height / 2, 0, -120);
-        compare(calls(), ["chooseSettingOption(9003,2)"], "the wheel chooses too");
+        mouseWheel(combo, combo.width / 2, combo.height / 2, 0, 120);
+        compare(calls(), ["chooseSettingOption(9003,1)"], "the wheel chooses too");
     }
 
     function test_disabledComboSendsNothing() {
@@ -355,12 +350,71 @@ WindowTestCase {
         compare(rowAt(2), row, "rewritten in place");
         compare(part(rowAt(1), "caption").text, "Model name");
         compare(field.text, "ki", "the text being typed stays");
-        // Once the field lets the keyboard go it shows what the player holds.
+        // Leaving the field enters what was typed, which stays until a publication answers it.
+        Recorder.clearCalls();
         win.refocusMainScope();
-        compare(field.text, "Kitchen");
+        compare(calls(), ["enterSettingText(9003,ki)"]);
+        compare(field.text, "ki");
         rows[2].valueText = "Hall";
         Recorder.fill("settingRows", rows);
         compare(field.text, "Hall", "a field without the keyboard follows its row");
+    }
+
+    // A setting's text goes to the player once, when the user is done with it; each keystroke only
+    // tells the program what is typed so far.
+    function test_textIsEnteredWhenTheUserIsDone_data() {
+        const edits = ["editSettingText(9003,Study )", "editSettingText(9003,Study D)",
+                       "editSettingText(9003,Study De)", "editSettingText(9003,Study Den)"];
+        return [
+            { tag: "Return", keys: " Den", finish: "return", expect: edits.concat(["enterSettingText(9003,Study Den)"]),
+              shows: "Study Den" },
+            { tag: "Return, then leaving", keys: " Den", finish: "return,leave",
+              expect: edits.concat(["enterSettingText(9003,Study Den)"]), shows: "Study Den" },
+            { tag: "leaving the field", keys: " Den", finish: "leave",
+              expect: edits.concat(["enterSettingText(9003,Study Den)"]), shows: "Study Den" },
+            { tag: "Escape", keys: " Den", finish: "escape", expect: edits.concat(["cancelRowEdit(9003)"]),
+              shows: "Study" },
+            { tag: "leaving without a change", keys: "", finish: "leave", expect: [], shows: "Study" },
+            { tag: "all erased", keys: "", erase: true, finish: "return",
+              expect: ["editSettingText(9003,)", "enterSettingText(9003,)"], shows: "" },
+        ];
+    }
+
+    function test_textIsEnteredWhenTheUserIsDone(data) {
+        const row = show({ kind: "text", valueText: "Study" });
+        const field = part(row, "field");
+        mouseClick(field);
+        keyClick(Qt.Key_End);
+        if (data.erase) {
+            keyClick(Qt.Key_A, Qt.ControlModifier);
+            keyClick(Qt.Key_Backspace);
+        }
+        for (const letter of data.keys)
+            keyClick(letter);
+        for (const step of data.finish.split(",")) {
+            if (step === "return")
+                keyClick(Qt.Key_Return);
+            else if (step === "escape")
+                keyClick(Qt.Key_Escape);
+            else
+                win.refocusMainScope();
+        }
+        compare(calls(), data.expect);
+        compare(field.text, data.shows);
+        verify(!field.activeFocus || data.finish === "return");
+    }
+
+    // A player form's field hands every change over and shows it until the form is sent, also
+    // after it lets the keyboard go.
+    function test_formFieldKeepsWhatIsTyped() {
+        const row = show({ kind: "text", valueText: "", enterApplies: true });
+        const field = part(row, "field");
+        mouseClick(field);
+        for (const key of [Qt.Key_1, Qt.Key_0])
+            keyClick(key);
+        win.refocusMainScope();
+        compare(calls(), ["enterSettingText(9003,1)", "enterSettingText(9003,10)"]);
+        compare(field.text, "10", "the typed address stays in the field");
     }
 
     // A page with a field holding the keyboard costs the window no frame while nothing changes.
@@ -389,48 +443,49 @@ WindowTestCase {
         verify(!App.settingsTyping);
     }
 
-    // ---- The published value wins ----
+    // ---- The user's value stays until the rows are built anew ----
 
-    function test_refusedToggleShowsPublishedState() {
+    function test_toggleStaysUntilTheRowsAreReplaced() {
         const rows = pageWith({ kind: "boolean", on: false });
         const row = show({ kind: "boolean", on: false });
         const toggle = part(row, "switch");
         mouseClick(toggle);
         compare(calls(), ["toggleSetting(9003)"]);
-        // The player refused: the page comes back the same, with no new rows.
-        Recorder.fill("settingRows", rows);
-        compare(rowAt(2), row);
-        verify(!toggle.checked, "the switch shows the published state");
-        // Accepted later, in place: the switch follows.
-        rows[2].on = true;
-        Recorder.fill("settingRows", rows);
-        verify(toggle.checked);
-        mouseClick(toggle);
+        verify(toggle.checked, "the switch shows the flip at once");
+        // The page comes back unchanged in place (another row's label): the flip stays.
         rows[1].label = "Model name";
         Recorder.fill("settingRows", rows);
-        verify(toggle.checked, "another row's change shows the published state too");
+        compare(rowAt(2), row);
+        verify(toggle.checked, "a page rewritten in place keeps the user's position");
+        // The player's answer comes as new rows: the switch shows what the player holds.
+        Recorder.fill("settingRows", []);
+        Recorder.fill("settingRows", rows);
+        tryVerify(() => rowAt(2) !== null);
+        verify(!part(rowAt(2), "switch").checked, "new rows show the published state");
     }
 
-    function test_refusedSlideShowsPublishedValue() {
-        const row = show({ kind: "range", minimum: 0, maximum: 100, step: 1, value: 30, valueText: "30" });
+    function test_slideStaysWhereTheUserLeftIt() {
+        const row = show({ kind: "range", minimum: 0, maximum: 100, step: 1, value: 30, valueText: "30", note: "s" });
         const slider = part(part(row, "slider"), "control");
+        compare(part(row, "valueText").text, "30 s", "a unit follows its number after a space");
         mousePress(slider, slider.width / 2, slider.height / 2);
         mouseMove(slider, slider.width - 2, slider.height / 2);
         mouseRelease(slider, slider.width - 2, slider.height / 2);
         compare(frameCalls().length, 1);
-        compare(slider.value, 30);
+        const sent = frameCalls()[0].arguments[1];
+        verify(sent > 90, "sent " + sent);
+        compare(slider.value, sent, "the slider stays where it was let go");
+        compare(part(row, "valueText").text, sent + " s");
     }
 
-    function test_refusedChoiceShowsPublishedChoice() {
+    function test_twoQuickStepsDownChooseTheNextTwo() {
         const row = show({ kind: "list", options: ["Off", "Low", "High"], chosen: 0 });
         const combo = part(row, "choice");
         combo.forceActiveFocus(Qt.TabFocusReason);
         keyClick(Qt.Key_Down);
-        compare(calls(), ["chooseSettingOption(9003,1)"]);
-        compare(combo.currentIndex, 0);
         keyClick(Qt.Key_Down);
-        compare(calls(), ["chooseSettingOption(9003,1)", "chooseSettingOption(9003,1)"],
-                "the next step starts from the published choice");
+        compare(calls(), ["chooseSettingOption(9003,1)", "chooseSettingOption(9003,2)"]);
+        compare(combo.currentText, "High");
     }
 
     function test_newRowsShowNewValues() {
@@ -442,12 +497,32 @@ WindowTestCase {
         verify(part(rowAt(2), "switch").checked);
     }
 
+    function test_rangeSliderSendsBothEndsAtRelease() {
+        const row = show({ kind: "dual-range", minimum: 0, maximum: 100, step: 10, value: 20, upperValue: 80,
+                           note: "%" });
+        const slider = part(part(row, "rangeSlider"), "control");
+        const reading = part(part(row, "rangeSlider"), "valueText");
+        compare(reading.text, "20–80%");
+        const high = part(slider, "high");
+        const y = slider.height / 2;
+        const from = high.x + high.width / 2;
+        mousePress(slider, from, y);
+        mouseMove(slider, from - 20, y);
+        mouseMove(slider, slider.leftPadding + slider.availableWidth * 0.5, y);
+        compare(calls(), [], "nothing while a handle is held");
+        compare(reading.text, "20–50%", "the reading follows the handle");
+        mouseRelease(slider, slider.leftPadding + slider.availableWidth * 0.5, y);
+        compare(calls(), ["slideSettingRange(9003,20,50)"]);
+        compare(slider.second.value, 50, "the handle stays where it was let go");
+    }
+
     // ---- What each row shows ----
 
     function test_kindShowsOneControl_data() {
         return [
             { tag: "boolean", row: { kind: "boolean" }, shows: "switch", width: 0 },
             { tag: "range", row: { kind: "range" }, shows: "slider", width: 210 },
+            { tag: "dual-range", row: { kind: "dual-range" }, shows: "rangeSlider", width: 210 },
             { tag: "list", row: { kind: "list", options: ["A"] }, shows: "choice", width: 176 },
             { tag: "text", row: { kind: "text" }, shows: "field", width: 196 },
             { tag: "password", row: { kind: "password" }, shows: "password", width: 196 },
@@ -464,7 +539,8 @@ WindowTestCase {
 
     function test_kindShowsOneControl(data) {
         const row = show(data.row);
-        for (const name of ["switch", "slider", "choice", "field", "password", "button", "statePill", "linkIcon"])
+        for (const name of ["switch", "slider", "rangeSlider", "choice", "field", "password", "button", "statePill",
+                            "linkIcon"])
             compare(part(row, name) !== null, name === data.shows, name);
         compare(part(row, "heading"), null);
         if (data.width > 0)
@@ -666,7 +742,11 @@ WindowTestCase {
         Recorder.fill("settingRows", [
             { rowId: 1, kind: "none", label: "Audio", heading: true },
             { rowId: 2, kind: "boolean", label: "Replay gain", detail: "Evens out loudness between tracks", on: true },
-            { rowId: 3, kind: "range", label: "Volume limit", value: 70, maximum: 100, valueText: "70", note: " %" },
+            { rowId: 3, kind: "range", label: "Volume limit", value: 70, maximum: 100, valueText: "70", note: "%" },
+            { rowId: 12, kind: "range", label: "Bass", value: -1.5, minimum: -6, maximum: 6, step: 0.5,
+              valueText: "-1.5", note: "dB" },
+            { rowId: 13, kind: "dual-range", label: "Light", value: 20, upperValue: 80, maximum: 100, step: 10,
+              valueText: "20,80" },
             { rowId: 4, kind: "list", label: "Output", options: ["Analogue", "Optical"], chosen: 1 },
             { rowId: 5, kind: "cycle", label: "Dimmer", valueText: "Auto", on: true },
             { rowId: 6, kind: "none", label: "Network", heading: true },
@@ -674,9 +754,9 @@ WindowTestCase {
             { rowId: 8, kind: "password", label: "Password", valueText: "secret" },
             { rowId: 9, kind: "link", label: "Wi-Fi", detail: "Connected" },
             { rowId: 10, kind: "button", label: "", valueText: "Apply" },
-            { rowId: 11, kind: "boolean", label: "Locked", enabled: false },
+            { rowId: 11, kind: "boolean", label: "Locked", detail: "Needs Crossfade on", enabled: false },
         ]);
-        tryVerify(() => rowAt(10) !== null);
+        tryVerify(() => rowAt(12) !== null);
         for (const dark of [true, false]) {
             Theme.dark = dark;
             wait(200); // the colour fades

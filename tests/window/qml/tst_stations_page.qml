@@ -18,6 +18,12 @@ WindowTestCase {
         AppWindow {}
     }
 
+    SignalSpy {
+        id: frames
+        target: test.win
+        signalName: "frameSwapped"
+    }
+
     function item(name) {
         return findChild(win.contentItem, name);
     }
@@ -39,6 +45,10 @@ WindowTestCase {
     }
     function card(row) {
         return findChild(spots()[row], "StationRow");
+    }
+    // How far each card is drawn from its slot, wherever the drag put it.
+    function drawnShifts() {
+        return spots().map(spot => findChild(spot, "StationRow").mapToItem(spot, 0, 0).y);
     }
     function type(text) {
         for (const ch of text)
@@ -95,6 +105,11 @@ WindowTestCase {
               expect: ["addStation( Jazz , http://127.0.0.1/jazz)"] },
             { tag: "Enter with an empty address still sends", name: "Jazz", url: "", how: "enter", expect: ["addStation(Jazz,)"] },
             { tag: "accessible press", name: "", url: "http://127.0.0.1/a", how: "accessible", expect: ["addStation(,http://127.0.0.1/a)"] },
+            // The program says why; the form keeps the address, marked, for the user to mend.
+            { tag: "refused address stays, marked", name: "Jazz", url: "ftp://127.0.0.1/jazz", how: "enter",
+              expect: ["addStation(Jazz,ftp://127.0.0.1/jazz)"], refused: true },
+            { tag: "refused address by the button", name: "", url: "http:///jazz", how: "button",
+              expect: ["addStation(,http:///jazz)"], refused: true },
         ];
     }
 
@@ -117,9 +132,33 @@ WindowTestCase {
         else
             Recorder.accessiblePress(button);
         compare(calls().filter(c => c.startsWith("addStation")), data.expect);
-        compare(name.text, data.kept ? data.name : "");
-        compare(url.text, "");
-        compare(button.enabled, false);
+        const kept = data.kept || data.refused;
+        compare(name.text, kept ? data.name : "");
+        compare(url.text, data.refused ? data.url : "");
+        compare(url.marked, data.refused === true);
+        compare(button.enabled, data.refused === true);
+        if (data.refused) {
+            verify(url.activeFocus, "the refused address keeps the keyboard");
+            compare(Recorder.accessible(url).description, "Not an http or https address");
+            keyClick(Qt.Key_Backspace);
+            verify(!url.marked, "mending the address takes the mark away");
+        } else if (!data.kept) {
+            // Done with the form: the caret stops and the window's keys work again.
+            verify(item("keys").activeFocus, "the window's key scope has the keyboard");
+            compare(App.stationsTyping, false);
+        }
+    }
+
+    // A field holding the keyboard costs the window no frame while nothing changes.
+    function test_focusedFieldDrawsNothingAtRest() {
+        const url = item("new-url");
+        mouseClick(url);
+        verify(url.activeFocus);
+        wait(400); // the fades of the click are over
+        frames.clear();
+        wait(1300);
+        compare(frames.count, 0, "frames while nothing changed");
+        verify(findChild(url, "caret").visible, "the caret shows, steady");
     }
 
     function test_enterInNameMovesOn() {
@@ -278,12 +317,13 @@ WindowTestCase {
         showStations(4, true);
         const y = drag(1, [3, 4, 20, 60, 130]);
         compare([list().dragFrom, list().dragTo], [1, 3]);
-        compare(spots().map(s => card(s.index).y), [0, 124, -62, -62]);
+        compare(spots().map(s => s.shift), [0, 124, -62, -62]);
+        compare(drawnShifts(), [0, 124, -62, -62]);
         verify(card(1).lifted);
         mouseRelease(list(), 12, y + 130);
         compare(calls(), ["moveStation(1,3)"]);
         compare([list().dragFrom, list().dragTo], [-1, -1]);
-        compare(spots().map(s => card(s.index).y), [0, 0, 0, 0]);
+        compare(drawnShifts(), [0, 0, 0, 0]);
     }
 
     function test_dragStartsPastFourPixels() {
@@ -333,6 +373,27 @@ WindowTestCase {
         const next = drag(0, [10, 70]);
         mouseRelease(list(), 12, next + 70);
         compare(calls().filter(c => c.startsWith("moveStation")), ["moveStation(0,1)"]);
+    }
+
+    // A card held at the list's bottom edge scrolls it, and lands in the place it is shown in.
+    function test_edgeScroll() {
+        Recorder.fill("stationRows", stations(30));
+        App.stationsEditing = true;
+        tryVerify(() => list() !== null && list().count === 30 && spots().length > 4, 3000, "the cards are made");
+        waitForItemPolished(list());
+        drag(1, [10, 40]);
+        mouseMove(list(), 12, list().height - 3, -1, Qt.LeftButton);
+        tryVerify(() => list().contentY - list().originY > 200, 3000, "the list scrolls");
+        mouseMove(list(), 12, list().height / 2, -1, Qt.LeftButton);
+        const to = list().dragTo;
+        verify(to > 4, to);
+        const lifted = findChild(spots().find(spot => spot.index === 1), "StationRow");
+        const place = lifted.mapToItem(list().contentItem, 0, 0).y;
+        compare(place, 62 * to);
+        const pointer = list().height / 2 + list().contentY;
+        verify(pointer > place && pointer < place + 62, place + " for the pointer at " + pointer);
+        mouseRelease(list(), 12, list().height / 2);
+        compare(calls(), ["moveStation(1," + to + ")"]);
     }
 
     function test_noDragOutsideEditMode() {

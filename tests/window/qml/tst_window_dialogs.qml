@@ -437,6 +437,56 @@ WindowTestCase {
         compare(decline.color, Qt.rgba(0, 0, 0, 0));
     }
 
+    // Tab and Shift+Tab move a ring that shows on the card in both schemes, and Space answers the
+    // button that shows it: the accented one keeps its inner on-accent border and has an accent
+    // ring round it, the plain one its accent border.
+    function test_confirmationFocusShows_data() {
+        const rows = [];
+        for (const kind of ["offer", "update", "input"]) {
+            for (const dark of [true, false])
+                rows.push({ tag: kind + (dark ? ", dark" : ", light"), kind: kind, dark: dark });
+        }
+        return rows;
+    }
+
+    function test_confirmationFocusShows(data) {
+        Theme.dark = data.dark;
+        const dialog = openDialog(data.kind);
+        const accept = within(dialog, "accept");
+        const decline = within(dialog, "decline");
+        const card = within(dialog, data.kind === "offer" ? "notice" : data.kind === "update" ? "firmware" : "ask");
+        wait(Theme.medium + 50); // the colours have followed the scheme
+        const file = "confirmation-focus-" + data.kind + "-" + (data.dark ? "dark" : "light");
+        const pixel = (picture, button, x) => {
+            const p = button.mapToItem(card, x, button.height / 2);
+            return Recorder.pixelOf(picture, Math.floor(p.x), Math.floor(p.y));
+        };
+        const stands = (seen, around) => Math.abs(seen.hslLightness - around.hslLightness) > 0.2;
+
+        keyClick(Qt.Key_Tab);
+        verify(accept.focused);
+        Recorder.grabItem(card, file + "-accept.png");
+        const ring = pixel(file + "-accept.png", accept, -1);
+        verify(Qt.colorEqual(ring, Theme.accent), "ring " + ring);
+        verify(stands(ring, card.color), "ring " + ring + " on the card " + card.color);
+        verify(Qt.colorEqual(pixel(file + "-accept.png", accept, 1), Theme.inkOnAccent));
+        verify(Qt.colorEqual(pixel(file + "-accept.png", decline, -1), card.color), "no ring on the other button");
+
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+        verify(decline.focused);
+        Recorder.grabItem(card, file + "-decline.png");
+        const border = pixel(file + "-decline.png", decline, 1);
+        verify(Qt.colorEqual(border, Theme.accent), "border " + border);
+        verify(stands(border, card.color));
+        verify(Qt.colorEqual(pixel(file + "-decline.png", accept, -1), card.color), "the ring moved on");
+
+        keyClick(Qt.Key_Tab);
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Space);
+        const answer = { offer: "answerOffer(true)", update: "answerUpdate(true)", input: "answerQuestion(true)" };
+        compare(calls(), [answer[data.kind]]);
+    }
+
     // A name is plain text, and a long one wraps and keeps the card centred.
     function test_nameIsPlainTextAndWraps() {
         App.offerPlayerName = "<b>Den</b> " + "very long name ".repeat(8);
@@ -681,7 +731,7 @@ WindowTestCase {
 
     function test_menuRowChooses() {
         openMenu([{ label: "Play next", itemIndex: 3 }, { label: "Add to the queue", itemIndex: 17 }], 700, 200);
-        compare(win.activeFocusItem, within(item("TrackMenuTree"), "trap"));
+        compare(win.activeFocusItem, within(item("TrackMenuTree"), "menuKeys"), "the menu has the keyboard");
         const row = menuRow(1);
         compare(row.width, 304);
         compare(row.height, 44);
@@ -694,6 +744,63 @@ WindowTestCase {
         compare(calls(), ["chooseQueueMenuItem(17)"]);
         tryVerify(() => item("TrackMenuTree") === null);
         tryCompare(win, "activeFocusItem", item("keys"));
+    }
+
+    // The keyboard alone: Up and Down move the ring through the rows, round from either end,
+    // Return or Space chooses the ringed row (its number, once), nothing is chosen before a row
+    // has the ring, and Escape closes without a choice.
+    function test_menuKeys_data() {
+        return [
+            { tag: "down, return", keys: [Qt.Key_Down, Qt.Key_Return], ring: 0, chosen: 5 },
+            { tag: "down twice, space", keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Space], ring: 1, chosen: 6 },
+            { tag: "up from none goes to the last", keys: [Qt.Key_Up, Qt.Key_Enter], ring: 2, chosen: 7 },
+            { tag: "down past the last goes round", keys: [Qt.Key_Up, Qt.Key_Down, Qt.Key_Return], ring: 0, chosen: 5 },
+            { tag: "up past the first goes round", keys: [Qt.Key_Down, Qt.Key_Up, Qt.Key_Return], ring: 2, chosen: 7 },
+            { tag: "return before any row", keys: [Qt.Key_Return, Qt.Key_Space], ring: -1, chosen: null },
+            { tag: "escape", keys: [Qt.Key_Down, Qt.Key_Escape], ring: 0, chosen: null, closes: true },
+        ];
+    }
+
+    function test_menuKeys(data) {
+        openMenu([{ label: "Play next", itemIndex: 5 }, { label: "Add to the queue", itemIndex: 6 },
+                  { label: "Go to the album", itemIndex: 7 }], 700, 200);
+        for (const key of data.keys.slice(0, -1))
+            keyClick(key);
+        for (let n = 0; n < 3; ++n) {
+            const row = menuRow(n);
+            compare(row.current, n === data.ring, "ring on row " + n);
+            compare(row.border.width, n === data.ring ? 2 : 0);
+        }
+        keyClick(data.keys[data.keys.length - 1]);
+        compare(calls(), data.chosen === null ? [] : ["chooseQueueMenuItem(" + data.chosen + ")"]);
+        compare(App.menuOpen, data.chosen === null && !data.closes);
+        if (App.menuOpen)
+            App.menuOpen = false;
+    }
+
+    // The ring shows on the card in both schemes, over the row's wash.
+    function test_menuRingShows_data() {
+        return [
+            { tag: "dark", dark: true },
+            { tag: "light", dark: false },
+        ];
+    }
+
+    function test_menuRingShows(data) {
+        Theme.dark = data.dark;
+        const card = openMenu([{ label: "Play next", itemIndex: 5 }, { label: "Add to the queue", itemIndex: 6 }], 700, 200);
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Down);
+        mouseMove(win.contentItem, 6, 800); // no row under the pointer
+        wait(Theme.medium + 50);
+        const file = "menu-keyboard-" + data.tag + ".png";
+        Recorder.grabItem(card, file);
+        const row = menuRow(1);
+        const edge = row.mapToItem(card, 1, row.height / 2);
+        const ring = Recorder.pixelOf(file, Math.floor(edge.x), Math.floor(edge.y));
+        verify(Qt.colorEqual(ring, Theme.accent), "ring " + ring);
+        verify(Math.abs(ring.hslLightness - Theme.card.hslLightness) > 0.2);
+        App.menuOpen = false;
     }
 
     // However the second press comes while the menu fades out, one choice is sent.
@@ -790,7 +897,7 @@ WindowTestCase {
         verify(item("TrackMenuTree") === menu, "the same menu");
         tryCompare(item("menu-fade"), "opacity", 1, 1000);
         compare(menuRow(1).label, "Move");
-        compare(win.activeFocusItem, within(menu, "trap"));
+        compare(win.activeFocusItem, within(menu, "menuKeys"));
         // Back on screen, the menu is a question asked anew.
         mouseClick(menuRow(0));
         compare(calls(), []);

@@ -1,0 +1,106 @@
+#include "corvale/core/user_reads.h"
+
+#include "corvale/core/app_context.h"
+#include "log/log.h"
+
+#include <QTimer>
+
+namespace corvale {
+
+namespace {
+constexpr const char *logTarget = "corvale_gui";
+
+void hideBusy(AppContext &context)
+{
+    if (std::exchange(context.userReads.busyShown, false))
+        context.publisher->setLoading(false);
+}
+} // namespace
+
+bool leavesUserRead(const AppContext &context, const Command &command)
+{
+    using C = Command;
+    if (const auto *select = command.as<C::SelectPlayer>())
+        return context.selected != select->address;
+    if (const auto *settings = command.as<C::OpenSettings>())
+        return !settings->open.as<SettingsOpen::Reload>();
+    if (const auto *services = command.as<C::OpenServicesPage>())
+        return !services->reload;
+    if (const auto *shares = command.as<C::OpenSharesPage>())
+        return !shares->reload;
+    return command.is<C::RefreshSources>() || command.is<C::ChooseService>() || command.is<C::OpenHelp>()
+        || command.is<C::CheckForUpgrade>() || command.is<C::OpenNavItem>() || command.is<C::Search>()
+        || command.is<C::PressBrowseRow>() || command.is<C::PressInfoButton>() || command.is<C::ToggleNowPlaying>()
+        || command.is<C::OpenSearch>() || command.is<C::OpenStations>() || command.is<C::OpenAlarms>()
+        || command.is<C::OpenPlayerPage>() || command.is<C::ChooseMenuItem>() || command.is<C::AnswerConfirmation>()
+        || command.is<C::GoBack>();
+}
+
+bool enterPageCommand(AppContext &context, const Command &command)
+{
+    UserReads &reads = context.userReads;
+    if (reads.pending != 0 && reads.command == command) {
+        CLOG_DEBUG(logTarget, QStringLiteral("already reading that"), {"command", command.describe()});
+        return false;
+    }
+    leaveUserRead(context);
+    reads.serving = command;
+    return true;
+}
+
+void leavePageCommand(AppContext &context)
+{
+    context.userReads.serving.reset();
+}
+
+void leaveUserRead(AppContext &context)
+{
+    UserReads &reads = context.userReads;
+    reads.pending = 0;
+    reads.command.reset();
+    hideBusy(context);
+}
+
+UserRead::UserRead(AppContextPtr context, std::function<void(AppContext &)> whenSlow, std::chrono::milliseconds quiet)
+    : m_context(std::move(context))
+{
+    UserReads &reads = m_context->userReads;
+    // One read per command: a second read of the same command is a step of the first.
+    if (!reads.serving || reads.pending != 0)
+        return;
+    m_serial = ++reads.serial;
+    reads.pending = m_serial;
+    reads.command = reads.serving;
+    if (!m_context->coreContext)
+        return;
+    QTimer::singleShot(
+        quiet + m_context->timings.busyDelay, m_context->coreContext,
+        [weak = std::weak_ptr<AppContext>(m_context), serial = m_serial, whenSlow = std::move(whenSlow)] {
+            const AppContextPtr context = weak.lock();
+            if (!context || context->userReads.pending != serial)
+                return;
+            if (!std::exchange(context->userReads.busyShown, true))
+                context->publisher->setLoading(true);
+            if (whenSlow)
+                whenSlow(*context);
+        });
+}
+
+UserRead::~UserRead()
+{
+    if (m_serial == 0 || m_context->userReads.pending != m_serial)
+        return;
+    leaveUserRead(*m_context);
+}
+
+bool UserRead::wanted() const
+{
+    return readWanted(*m_context, m_serial);
+}
+
+bool readWanted(const AppContext &context, quint64 serial)
+{
+    return serial == 0 || context.userReads.pending == serial;
+}
+
+} // namespace corvale

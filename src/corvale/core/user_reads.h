@@ -1,0 +1,67 @@
+// The read the user waits for. A command that takes the user to another page or screen starts
+// at most one read of its own; while it is pending past a short delay the window shows that it
+// is busy, the same command again adds nothing (a double click, three clicks on a slow page),
+// and once the user has gone elsewhere (another page, another screen, Back) its answer is
+// dropped: it neither shows nor enters the way back.
+#pragma once
+
+#include "corvale/core/command.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvale {
+
+class AppContext;
+using AppContextPtr = std::shared_ptr<AppContext>;
+
+// What the context keeps of it.
+struct UserReads {
+    quint64 serial = 0; // of the last read begun
+    quint64 pending = 0; // the read waited for; 0: none
+    std::optional<Command> command; // the command that began the pending read
+    std::optional<Command> serving; // the page command the loop serves now
+    bool busyShown = false;
+};
+
+// Whether serving the command takes the user away from what they were waiting for.
+bool leavesUserRead(const AppContext &context, const Command &command);
+
+// The loop's side, around a command that leavesUserRead: false when the command repeats the
+// read still pending (there is nothing more to do for it); else the pending read is left and the
+// reads that the command's tasks begin while it is served are the user's.
+bool enterPageCommand(AppContext &context, const Command &command);
+void leavePageCommand(AppContext &context);
+
+// Leaves the pending read without starting another.
+void leaveUserRead(AppContext &context);
+
+// Whether the read of that number (UserRead::serial; 0 for none) is still waited for.
+bool readWanted(const AppContext &context, quint64 serial);
+
+// One read the user waits for, made by a task before its first await: a task started while the
+// loop serves a page command becomes the pending read; any other read is not tracked and stays
+// wanted. Ends when it goes out of scope.
+class UserRead {
+public:
+    // `whenSlow` runs once, on the core thread, when the read is still pending at the busy delay;
+    // `quiet` is waited before the read itself goes out and is added to that delay.
+    explicit UserRead(AppContextPtr context, std::function<void(AppContext &)> whenSlow = {},
+                      std::chrono::milliseconds quiet = {});
+    ~UserRead();
+    UserRead(const UserRead &) = delete;
+    UserRead &operator=(const UserRead &) = delete;
+
+    // False once the user has left it.
+    bool wanted() const;
+    // Its number while tracked, 0 otherwise; readWanted tells from the number alone.
+    quint64 serial() const { return m_serial; }
+
+private:
+    AppContextPtr m_context;
+    quint64 m_serial = 0;
+};
+
+} // namespace corvale

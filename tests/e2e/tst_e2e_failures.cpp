@@ -1,0 +1,368 @@
+// Slow and failing players through the whole program and the real window: a frozen player is
+// told within the client's time-out and the transport stops counting; refused commands make one
+// notice per cause; a refused grouping is told for a card's button and for GROUP ALL; the stream
+// details chip of a player without the menu says there is nothing; a /Delete whose first
+// connection is reset reaches the player once, is told as maybe lost and the queue is read again;
+// a slow screen shows the busy bar (after the program's own 300 ms) and, once the user has opened
+// another page meanwhile, neither shows nor comes back on Back; Settings pressed three times
+// while slow is read once; a slow player chosen says its screens are on their way instead of
+// showing the last one's. The busy header and a failure notice, dark and light, go to the build
+// folder as PNGs for a person to look at.
+#include "e2e/harness.h"
+
+#include "corvale/core/app_context.h"
+#include "corvale/core/root_task.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQmlExtensionPlugin>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+using namespace std::chrono_literals;
+using fakeplayer::Reply;
+
+namespace {
+
+// The client's whole-request limit in this run: a frozen player is told within it.
+constexpr auto requestLimit = 4000ms;
+
+void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> *out)
+{
+    if (!from)
+        return;
+    if (from->objectName() == name)
+        out->append(from);
+    for (QQuickItem *child : from->childItems())
+        collect(child, name, out);
+}
+
+} // namespace
+
+class TestEndToEndFailures : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_store;
+    e2e::PlayingRun m_run;
+    std::unique_ptr<fakeplayer::FakePlayer> m_kitchen;
+    // Every notice the window was given, in order.
+    QStringList m_told;
+
+    e2e::Harness &h() const { return *m_run.harness; }
+    fakeplayer::FakePlayer &fake() const { return *m_run.fake; }
+
+    // The requests for a path whose query holds this text.
+    static int asked(const fakeplayer::FakePlayer &player, const QByteArray &path, const QString &query = {})
+    {
+        int n = 0;
+        for (const fakeplayer::Request &request : player.requests(path))
+            n += QString::fromUtf8(request.rawQuery).contains(query) ? 1 : 0;
+        return n;
+    }
+
+    QQuickItem *navRow(const QString &title) const
+    {
+        QList<QQuickItem *> rows;
+        collect(h().item(QStringLiteral("navList")), QStringLiteral("navRow"), &rows);
+        for (QQuickItem *row : rows)
+            if (row->property("title").toString() == title && row->isVisible())
+                return row;
+        return nullptr;
+    }
+    bool clickNav(const QString &title)
+    {
+        QQuickItem *row = navRow(title);
+        if (!row)
+            return false;
+        const QPointF middle = row->mapToScene(QPointF(40, row->height() / 2));
+        QTest::mouseClick(h().window(), Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+        return true;
+    }
+    bool clickItem(QQuickItem *item)
+    {
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(h().window(), Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+        return true;
+    }
+
+    QString topPath() const
+    {
+        return h().onCore([](corvale::AppContext &context) {
+            const corvale::ShownScreen *top = context.state.topScreen();
+            return top ? top->path : QString();
+        });
+    }
+
+    // Radio Paradise, a source of the samples, opens a home screen that takes this long.
+    void slowRadioParadise(std::chrono::milliseconds delay)
+    {
+        const QByteArray home = fakeplayer::FakePlayer::sample(QStringLiteral("Home.xml"));
+        fake().route("GET", "/ui/Home", [home, delay](const fakeplayer::Request &request) {
+            Reply reply = Reply::xml(home);
+            if (request.query(QStringLiteral("service")) == u"RadioParadise")
+                reply.delay = delay;
+            return reply;
+        });
+    }
+
+    void shootBoth(const QString &stem)
+    {
+        for (const bool dark : {true, false}) {
+            const QString file =
+                QDir(QStringLiteral(SCREENSHOT_DIR))
+                    .filePath(stem + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+            QVERIFY2(!h().shoot(dark, file).isNull(), qPrintable(file));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_store.isValid());
+        m_run.tune = [](corvale::RootOptions &options) {
+            options.limits.request = requestLimit;
+            options.limits.connect = 1000ms;
+        };
+        QString error;
+        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Living Room"), &error), qPrintable(error));
+        connect(&h().app(), &corvale::AppWindow::toastSerialChanged, this,
+                [this] { m_told.append(h().app().toastText()); });
+        // The first screens have settled.
+        QVERIFY(e2e::waitUntil([&] { return navRow(QStringLiteral("Radio Paradise")) && topPath() == u"/ui/Home"; }));
+    }
+
+    void init()
+    {
+        // Each test starts with no notice on the window and none remembered by the core.
+        h().onCore([](corvale::AppContext &context) {
+            context.failureNotices.clear();
+            return true;
+        });
+        h().app().setToastText(QString());
+        m_told.clear();
+        fake().clearRequests();
+    }
+
+    void cleanupTestCase()
+    {
+        m_kitchen.reset();
+        m_run.stop();
+    }
+
+    void frozenPlayerIsToldWithinTheTimeOutAndStopsCounting()
+    {
+        QVERIFY(e2e::waitUntil([&] { return h().chosenRow().freshStatus && h().chosenRow().playing; }));
+        const int before = h().app().positionSecs();
+        QVERIFY2(e2e::waitUntil([&] { return h().app().positionSecs() > before; }, 3s), "the position does not run");
+
+        fake().freeze();
+        QElapsedTimer clock;
+        clock.start();
+        // A hurried user presses three times.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(h().click(QStringLiteral("playPause")));
+            QTest::qWait(50);
+        }
+        QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }, requestLimit + 2s));
+        QVERIFY2(clock.elapsed() < (requestLimit + 1500ms).count(), "told later than the client's time-out");
+        QCOMPARE(m_told, QStringList{QStringLiteral("play/pause failed: Living Room is not answering")});
+        QVERIFY(e2e::waitUntil([&] { return !h().chosenRow().freshStatus; }));
+        QVERIFY(!h().item(QStringLiteral("playPause"))->isEnabled());
+        const int stopped = h().app().positionSecs();
+        QTest::qWait(1200);
+        QCOMPARE(h().app().positionSecs(), stopped);
+        // The other two presses failed alike by now: one notice for the one cause.
+        QCOMPARE(m_told.size(), 1);
+        QCOMPARE(asked(fake(), "/Pause"), 3);
+        shootBoth(QStringLiteral("failures-notice"));
+
+        fake().thaw();
+        QVERIFY2(e2e::waitUntil([&] { return h().chosenRow().freshStatus; }, 8s), "the player does not come back");
+        const int back = h().app().positionSecs();
+        QVERIFY2(e2e::waitUntil([&] { return h().app().positionSecs() > back; }, 3s),
+                 "the position does not run again");
+    }
+
+    void refusedCommandsAreToldOncePerCause()
+    {
+        fake().route("GET", "/Skip", Reply::html(404, "<h1>Not Found</h1>"));
+        fake().route("GET", "/Back", Reply::text(500, ""));
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("next"))->isEnabled(); }));
+        QVERIFY(h().click(QStringLiteral("next")));
+        QVERIFY(h().click(QStringLiteral("next")));
+        QVERIFY(h().click(QStringLiteral("previous")));
+        QVERIFY(e2e::waitUntil([&] { return m_told.size() == 2; }));
+        QTest::qWait(300);
+        QStringList told = m_told;
+        told.sort();
+        QCOMPARE(told,
+                 (QStringList{"the next track failed: Living Room answered 404 Not Found",
+                              "the previous track failed: Living Room answered 500 Internal Server Error"}));
+        QCOMPARE(asked(fake(), "/Skip"), 2);
+        // A refusal is an answer: the transport still drives the player.
+        QVERIFY(h().chosenRow().freshStatus);
+        fake().route("GET", "/Skip", Reply::xml("<ok/>"));
+        fake().route("GET", "/Back", Reply::xml("<ok/>"));
+    }
+
+    // The program's own busy delay (300 ms) is in force in this run.
+    void slowScreenShowsBusyThenLands()
+    {
+        slowRadioParadise(3s);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(clickNav(QStringLiteral("Radio Paradise")));
+        QVERIFY(clickNav(QStringLiteral("Radio Paradise"))); // a double click
+        QVERIFY(e2e::waitUntil([&] { return h().app().loading(); }, 2s));
+        QVERIFY2(clock.elapsed() >= 250, "busy at once: a quick read would flash it");
+        QVERIFY(e2e::waitUntil([&] {
+            QQuickItem *bar = h().item(QStringLiteral("pageBusy"));
+            return bar && bar->isVisible() && bar->width() > 0;
+        }));
+        QVERIFY(!topPath().contains(u"RadioParadise"));
+        shootBoth(QStringLiteral("failures-busy"));
+
+        QVERIFY(e2e::waitUntil([&] { return !h().app().loading(); }, 5s));
+        QVERIFY(topPath().contains(u"RadioParadise"));
+        QVERIFY(h().app().canGoBack());
+        QVERIFY2(!h().item(QStringLiteral("pageBusy")), "a busy bar is left when nothing is read");
+        QCOMPARE(asked(fake(), "/ui/Home", QStringLiteral("RadioParadise")), 1);
+        QVERIFY(h().click(QStringLiteral("back")));
+        QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
+    }
+
+    void screenLeftNeitherShowsNorComesBack()
+    {
+        slowRadioParadise(1500ms);
+        QVERIFY(clickNav(QStringLiteral("Radio Paradise")));
+        QVERIFY(e2e::waitUntil([&] { return h().app().loading(); }, 2s));
+        QVERIFY(h().click(QStringLiteral("navHelp")));
+        QVERIFY(e2e::waitUntil([&] { return h().app().pageTitle() == u"Help"; }));
+        QVERIFY(!h().app().loading());
+        // The screen left is answered and has had its time to land.
+        QVERIFY(e2e::waitUntil([&] { return asked(fake(), "/ui/Home", QStringLiteral("RadioParadise")) == 1; }));
+        QTest::qWait(2000);
+        QCOMPARE(h().app().pageTitle(), QStringLiteral("Help"));
+        QVERIFY(h().app().settingsOpen());
+
+        // Back leads where the user was.
+        QVERIFY(h().click(QStringLiteral("back")));
+        QVERIFY(e2e::waitUntil([&] { return !h().app().settingsOpen(); }));
+        QCOMPARE(topPath(), QStringLiteral("/ui/Home"));
+        QVERIFY(!h().app().canGoBack());
+        h().key(Qt::Key_Escape);
+        QTest::qWait(200);
+        QCOMPARE(topPath(), QStringLiteral("/ui/Home"));
+    }
+
+    void settingsPressedThreeTimesWhileSlowAreReadOnce()
+    {
+        Reply settings = Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Settings.xml")));
+        settings.delay = 1500ms;
+        fake().route("GET", "/Settings", settings);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(h().click(QStringLiteral("navSettings")));
+            QTest::qWait(100);
+        }
+        QVERIFY(e2e::waitUntil([&] { return h().app().settingsOpen() && h().app().settingRows().count() > 0; }, 5s));
+        QTest::qWait(300);
+        QCOMPARE(asked(fake(), "/Settings"), 1);
+        QVERIFY(h().click(QStringLiteral("back")));
+        QVERIFY(e2e::waitUntil([&] { return !h().app().settingsOpen(); }));
+    }
+
+    void detailsChipWithoutAMenuSaysSo()
+    {
+        fake().route("GET", "/ui/ContextMenu", Reply::html(404, "<h1>Not Found</h1>"));
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("StreamDetailsTree")) != nullptr; }));
+        QVERIFY(clickItem(e2e::Harness::find(h().item(QStringLiteral("StreamDetailsTree")), QStringLiteral("touch"))));
+        QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }));
+        QCOMPARE(m_told, QStringList{QStringLiteral("The player offers nothing about this track")});
+        fake().route("GET", "/ui/ContextMenu",
+                     Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("ContextMenu.xml"))));
+    }
+
+    void deleteWhoseConnectionIsResetReachesThePlayerOnce()
+    {
+        Reply reset;
+        reset.reset = true;
+        fake().route("GET", "/Delete", fakeplayer::firstThen(reset, Reply::xml("<ok/>")));
+        QVERIFY(e2e::waitUntil([&] { return h().app().queueRows().count() > 1; }));
+        const int reads = asked(fake(), "/Playlist");
+        // What the row's remove button calls.
+        h().app().removeQueueRow(h().app().queueRows().at(1).itemId);
+        QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }));
+        QCOMPARE(
+            m_told,
+            QStringList{QStringLiteral(
+                "removing the track may not have reached Living Room: the connection dropped before it answered")});
+        QVERIFY2(e2e::waitUntil([&] { return asked(fake(), "/Playlist") > reads; }), "the queue is not read again");
+        QTest::qWait(300);
+        QCOMPARE(asked(fake(), "/Delete"), 1);
+    }
+
+    void refusedGroupingIsTold()
+    {
+        m_kitchen = e2e::startFake(QStringLiteral("Kitchen"));
+        QVERIFY(m_kitchen);
+        const QString kitchen = e2e::addressOf(*m_kitchen);
+        h().app().addPlayer(kitchen);
+        QVERIFY(e2e::waitUntil([&] { return h().answering(kitchen); }));
+        fake().route("GET", "/AddSlave", Reply::html(404, "<h1>Not Found</h1>"));
+        m_told.clear();
+
+        QVERIFY(h().click(QStringLiteral("pick")));
+        QQuickItem *groupButton = nullptr;
+        QVERIFY(e2e::waitUntil([&] {
+            QList<QQuickItem *> cards;
+            collect(h().window()->contentItem(), QStringLiteral("deviceCard"), &cards);
+            for (QQuickItem *card : cards)
+                if (card->property("name").toString() == u"Kitchen")
+                    groupButton = e2e::Harness::find(card, QStringLiteral("groupButton"));
+            return groupButton && groupButton->isVisible();
+        }));
+        QVERIFY(clickItem(groupButton));
+        QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }));
+        QCOMPARE(m_told, QStringList{QStringLiteral("grouping failed: Living Room answered 404 Not Found")});
+
+        init();
+        QVERIFY(h().click(QStringLiteral("groupAll")));
+        QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }));
+        QCOMPARE(m_told, QStringList{QStringLiteral("grouping failed: Living Room answered 404 Not Found")});
+        QCOMPARE(asked(fake(), "/AddSlave"), 1);
+        h().key(Qt::Key_Escape);
+        fake().route("GET", "/AddSlave", Reply::xml("<ok/>"));
+    }
+
+    void slowPlayerChosenSaysItsScreensAreComing()
+    {
+        QVERIFY(m_kitchen);
+        const QString kitchen = e2e::addressOf(*m_kitchen);
+        Reply configuration = Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Configuration.xml")));
+        configuration.delay = 3000ms; // within the request limit
+        m_kitchen->route("GET", "/ui/Configuration", configuration);
+        h().app().selectPlayer(kitchen);
+        QVERIFY(e2e::waitUntil([&] { return h().app().loading(); }, 2s));
+        // The last player's navigation and screens make way at once.
+        QVERIFY(e2e::waitUntil([&] { return h().app().emptyTitle() == u"Asking Kitchen for its screens"; }));
+        QVERIFY(!navRow(QStringLiteral("Radio Paradise")));
+        QVERIFY(h().item(QStringLiteral("MainEmptyStateTree")));
+        shootBoth(QStringLiteral("failures-player-loading"));
+        QVERIFY(e2e::waitUntil([&] { return !h().app().loading() && h().app().emptyTitle().isEmpty(); }, 8s));
+        QVERIFY(e2e::waitUntil([&] { return navRow(QStringLiteral("Radio Paradise")) != nullptr; }));
+        QCOMPARE(asked(*m_kitchen, "/ui/Configuration"), 1);
+
+        h().app().selectPlayer(e2e::addressOf(fake()));
+        QVERIFY(e2e::waitUntil([&] { return h().chosen() == e2e::addressOf(fake()); }));
+    }
+};
+
+QTEST_MAIN(TestEndToEndFailures)
+#include "tst_e2e_failures.moc"
