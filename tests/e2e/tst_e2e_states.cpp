@@ -266,6 +266,7 @@ private Q_SLOTS:
     // wheel goes on to the page.
     void wheelTurnsATileStrip()
     {
+        QVERIFY(home());
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("tiles")) != nullptr; }));
         QQuickItem *tiles = h().item(QStringLiteral("tiles"));
         QQuickItem *list = h().item(QStringLiteral("browse-list"));
