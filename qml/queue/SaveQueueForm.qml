@@ -27,8 +27,9 @@ Column {
     // A save was asked for without a name; cleared by the next edit.
     property bool nameMissing: false
 
-    function save(name: string) {
-        if (name.trim() === "") {
+    // Untyped: qmllint 6.4 crashes on this function with a typed argument.
+    function save(name) {
+        if (String(name).trim() === "") {
             form.nameMissing = true;
             field.input.forceActiveFocus(Qt.OtherFocusReason);
             return;
