@@ -7,12 +7,12 @@
 #include "bluos/documents/settings.h"
 #include "corvale/artwork/artwork_memory.h"
 #include "corvale/artwork/prefetch_view.h"
-#include "corvale/core/alarm_commands.h"
-#include "corvale/core/list_jumps.h"
-#include "corvale/core/menus.h"
-#include "corvale/core/navigation.h"
-#include "corvale/core/settings_pages.h"
+#include "corvale/browse/list_jumps.h"
+#include "corvale/browse/menus.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/core/signal.h"
+#include "corvale/settings/alarm_commands.h"
+#include "corvale/settings/settings_pages.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 // preset renamed on the preset editor, and a new preset order sent from the customise page.
 #include "browse/browse_harness.h"
 
-#include "corvale/core/presets.h"
+#include "corvale/settings/presets.h"
 
 using namespace browsetest;
 using corvale::Command;

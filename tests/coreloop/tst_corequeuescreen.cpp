@@ -4,8 +4,8 @@
 // entries of a queue row's menu), each in the player's lane and followed by a queue read.
 #include "browse/browse_harness.h"
 
-#include "corvale/core/queue_screen.h"
 #include "corvale/publish/core_publisher.h"
+#include "corvale/queue/queue_screen.h"
 #include "corvale/window/app_window.h"
 
 using namespace browsetest;

@@ -1,6 +1,6 @@
-#include "corvale/core/section_order.h"
+#include "corvale/browse/customise.h"
 
-#include "corvale/core/presets.h"
+#include "corvale/settings/presets.h"
 #include "corvale/store/screen_order.h"
 #include "corvale/store/store.h"
 

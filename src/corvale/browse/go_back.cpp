@@ -1,10 +1,10 @@
 // Going back: the innermost step within the page first (a browse screen, a settings sub-page,
 // a level of the alarm source picker, the alarm editor, the stations edit mode); the page is
 // left only when nothing within it is left to undo.
-#include "corvale/core/go_back.h"
+#include "corvale/browse/go_back.h"
 
+#include "corvale/browse/list_jumps.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/list_jumps.h"
 
 namespace corvale {
 

@@ -1,13 +1,13 @@
 // Moving within the shown browse list: letter jumps, the two ends, the next part of a long
 // list, and the rows in view that steer the artwork prefetch. Every arm acts only on the chosen
 // player's own screens; the answers of the tasks land only on the list and jump they were for.
-#include "corvale/core/list_jumps.h"
+#include "corvale/browse/list_jumps.h"
 
 #include "bluos/client/urls.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/browse/screen_tasks.h"
 #include "corvale/core/app_context.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
 

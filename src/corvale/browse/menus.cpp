@@ -1,12 +1,12 @@
 // Context menus, the player's questions and the input-switch confirmation. The arms find the
 // menu to read and leave the reading to a task; what a task brings back is kept here, shown,
 // and acted on once when the user answers.
-#include "corvale/core/menus.h"
+#include "corvale/browse/menus.h"
 
 #include "corvale/browse/menu_tasks.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/browse/section_order.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
 

@@ -1,13 +1,13 @@
 // Browse and navigation: the navigation column's entries, the presses on the shown screen,
 // search, the service picker and the now-playing track's actions. The arms decide on the state
 // at hand and leave every request to a task; none waits.
-#include "corvale/core/navigation.h"
+#include "corvale/browse/navigation.h"
 
+#include "corvale/browse/list_jumps.h"
+#include "corvale/browse/menus.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/list_jumps.h"
-#include "corvale/core/menus.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/presets.h"
+#include "corvale/settings/presets.h"
 #include "log/log.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "corvale/core/playlists.h"
+#include "corvale/browse/playlists.h"
 
 #include "bluos/documents/playlists.h"
 #include "corvale/core/player_table.h"

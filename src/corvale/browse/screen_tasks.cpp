@@ -1,9 +1,9 @@
 #include "corvale/browse/screen_tasks.h"
 
 #include "bluos/client/urls.h"
+#include "corvale/browse/list_jumps.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/core/failures.h"
-#include "corvale/core/list_jumps.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/user_reads.h"
 #include "log/log.h"

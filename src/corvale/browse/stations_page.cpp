@@ -1,4 +1,4 @@
-#include "corvale/core/stations_page.h"
+#include "corvale/browse/stations_page.h"
 
 #include "corvale/store/stations.h"
 #include "corvale/store/store.h"

@@ -4,10 +4,10 @@
 #include "corvale/core/command_loop.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/polls.h"
-#include "corvale/core/presets.h"
-#include "corvale/core/queue_reading.h"
 #include "corvale/core/signal.h"
 #include "corvale/core/stored_files.h"
+#include "corvale/queue/queue_reading.h"
+#include "corvale/settings/presets.h"
 #include "log/log.h"
 
 #include <QDir>

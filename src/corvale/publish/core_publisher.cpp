@@ -4,11 +4,11 @@
 #include "bluos/documents/statusfields.h"
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/queue_screen.h"
 #include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/help.h"
 #include "corvale/publish/settings_rows.h"
 #include "corvale/publish/texts.h"
+#include "corvale/queue/queue_screen.h"
 
 #include <array>
 

@@ -4,8 +4,8 @@
 
 #include "bluos/documents/records.h"
 #include "corvale/core/player_address.h"
-#include "corvale/core/queue_screen_action.h"
 #include "corvale/publish/fingerprint.h"
+#include "corvale/queue/queue_screen_action.h"
 
 #include <QList>
 #include <QSet>

@@ -1,9 +1,9 @@
-#include "corvale/core/queue_screen.h"
+#include "corvale/queue/queue_screen.h"
 
 #include "corvale/browse/run_action.h"
 #include "corvale/core/lane.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/queue_reading.h"
+#include "corvale/queue/queue_reading.h"
 #include "log/log.h"
 
 namespace corvale {

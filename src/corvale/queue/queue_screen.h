@@ -3,7 +3,7 @@
 #pragma once
 
 #include "corvale/core/app_context.h"
-#include "corvale/core/queue_screen_action.h"
+#include "corvale/queue/queue_screen_action.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -1,7 +1,7 @@
 // The alarms page: the list, the editor's draft and the picker of what an alarm plays. The
 // draft changes only here, in command order, so edits need no request; switching, saving and
 // deleting take a lane turn and go to a task.
-#include "corvale/core/alarm_commands.h"
+#include "corvale/settings/alarm_commands.h"
 
 #include "bluos/client/urls.h"
 #include "corvale/core/arms.h"

@@ -1,7 +1,7 @@
 #include "corvale/settings/alarm_tasks.h"
 
-#include "corvale/core/alarm_commands.h"
 #include "corvale/core/user_reads.h"
+#include "corvale/settings/alarm_commands.h"
 #include "corvale/settings/page_rules.h"
 #include "log/log.h"
 

@@ -1,7 +1,7 @@
 #include "corvale/settings/form_tasks.h"
 
-#include "corvale/core/settings_pages.h"
 #include "corvale/settings/report_tasks.h"
+#include "corvale/settings/settings_pages.h"
 #include "log/log.h"
 
 namespace corvale::settings {

@@ -1,8 +1,8 @@
-#include "corvale/core/presets.h"
+#include "corvale/settings/presets.h"
 
 #include "bluos/documents/screen_reader.h"
+#include "corvale/browse/menus.h"
 #include "corvale/browse/screen_tasks.h"
-#include "corvale/core/menus.h"
 #include "corvale/core/player_table.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 // The settings-style pages: the player's settings tree, help, details, the report pages and the
 // player's web forms. The window names a row only by its number and the kind of input; what
 // the row means is decided here, on the page shown when the command arrives.
-#include "corvale/core/settings_pages.h"
+#include "corvale/settings/settings_pages.h"
 
 #include "bluos/client/urls.h"
-#include "corvale/core/alarm_commands.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/presets.h"
+#include "corvale/settings/alarm_commands.h"
+#include "corvale/settings/presets.h"
 #include "corvale/settings/report_tasks.h"
 #include "log/log.h"
 
