@@ -3,6 +3,7 @@
 // left only when nothing within it is left to undo.
 #include "corvale/browse/go_back.h"
 
+#include "corvale/browse/arms.h"
 #include "corvale/browse/list_jumps.h"
 #include "corvale/core/arms.h"
 

@@ -4,6 +4,7 @@
 #include "corvale/browse/list_jumps.h"
 
 #include "bluos/client/urls.h"
+#include "corvale/browse/arms.h"
 #include "corvale/browse/navigation.h"
 #include "corvale/browse/screen_tasks.h"
 #include "corvale/core/app_context.h"

@@ -3,6 +3,7 @@
 // and acted on once when the user answers.
 #include "corvale/browse/menus.h"
 
+#include "corvale/browse/arms.h"
 #include "corvale/browse/menu_tasks.h"
 #include "corvale/browse/navigation.h"
 #include "corvale/browse/section_order.h"

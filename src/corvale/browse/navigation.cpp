@@ -3,6 +3,7 @@
 // at hand and leave every request to a task; none waits.
 #include "corvale/browse/navigation.h"
 
+#include "corvale/browse/arms.h"
 #include "corvale/browse/list_jumps.h"
 #include "corvale/browse/menus.h"
 #include "corvale/core/arms.h"

@@ -1,3 +1,4 @@
+#include "corvale/browse/arms.h"
 #include "corvale/browse/search_task.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"

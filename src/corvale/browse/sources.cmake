@@ -4,6 +4,7 @@
 # in the core's task table.
 target_sources(corvale PRIVATE
     # the arms
+    browse/arms.h
     browse/navigation.h browse/navigation.cpp
     browse/menus.h browse/menus.cpp
     browse/go_back.h browse/go_back.cpp

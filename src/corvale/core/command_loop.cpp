@@ -1,5 +1,6 @@
 #include "corvale/core/command_loop.h"
 
+#include "corvale/browse/arms.h"
 #include "corvale/browse/customise.h"
 #include "corvale/browse/playlists.h"
 #include "corvale/browse/recent_searches.h"
@@ -10,6 +11,7 @@
 #include "corvale/queue/queue_edits.h"
 #include "corvale/queue/queue_reading.h"
 #include "corvale/queue/queue_screen.h"
+#include "corvale/settings/arms.h"
 #include "corvale/settings/presets.h"
 #include "log/log.h"
 

@@ -7,6 +7,7 @@
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
 #include "corvale/settings/alarm_tasks.h"
+#include "corvale/settings/arms.h"
 
 #include <algorithm>
 #include <cmath>

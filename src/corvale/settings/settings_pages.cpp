@@ -8,6 +8,7 @@
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
 #include "corvale/settings/alarm_commands.h"
+#include "corvale/settings/arms.h"
 #include "corvale/settings/presets.h"
 #include "corvale/settings/report_tasks.h"
 #include "log/log.h"

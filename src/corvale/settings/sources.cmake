@@ -3,6 +3,7 @@
 # web forms), and their place in the core's task table.
 target_sources(corvale PRIVATE
     # the arms
+    settings/arms.h
     settings/settings_pages.h settings/settings_pages.cpp
     settings/alarm_commands.h settings/alarm_commands.cpp
     settings/presets.h settings/presets.cpp
