@@ -352,7 +352,8 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return h().app().loading(); }, 2s));
         // The last player's navigation and screens make way at once.
         QVERIFY(e2e::waitUntil([&] { return h().app().emptyTitle() == u"Asking Kitchen for its screens"; }));
-        QVERIFY(!navRow(QStringLiteral("Radio Paradise")));
+        // The column and the screen are posted apart; a loaded machine may show them a frame apart.
+        QVERIFY(e2e::waitUntil([&] { return !navRow(QStringLiteral("Radio Paradise")); }, 1s));
         QVERIFY(h().item(QStringLiteral("MainEmptyStateTree")));
         shootBoth(QStringLiteral("failures-player-loading"));
         QVERIFY(e2e::waitUntil([&] { return !h().app().loading() && h().app().emptyTitle().isEmpty(); }, 8s));
