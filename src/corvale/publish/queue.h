@@ -5,6 +5,7 @@
 #include "bluos/documents/records.h"
 #include "corvale/core/player_address.h"
 #include "corvale/publish/fingerprint.h"
+#include "corvale/window/rows.h"
 
 #include <QList>
 #include <QSet>
@@ -41,26 +42,11 @@ struct QueuePaneAction {
     bool operator==(const QueuePaneAction &) const = default;
 };
 
-struct QueueRowView {
-    QString title;
-    QString artist;
-    QString time;
-    QString badge;
-    QUrl thumbnail; // empty for none
-    quint32 id = 0;
-    bool current = false;
-    bool playing = false;
-
-    bool operator==(const QueueRowView &) const = default;
-};
-
 struct QueueView {
-    QList<QueueRowView> rows;
+    QList<QueueItem> rows; // the window's own rows, as the queue list shows them
     QString title;
     qint32 current = -1;
     QList<QueuePaneAction> actions;
-
-    bool operator==(const QueueView &) const = default;
 };
 
 // What the queue publisher reads. `songs` null: no queue loaded (or no chosen player).
