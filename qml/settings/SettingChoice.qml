@@ -7,13 +7,14 @@ import Corvale
 // The drop-down list of a "list" row, 176 × 32 px, in the window's colours. It starts at
 // `published` (the row's chosen index, -1 for none). Every selection it makes is reported, the
 // current one chosen again included, from the popup, the arrow keys or the wheel, and the list
-// shows the user's choice until its row is built anew from the player's answer: two quick steps
-// down report the next option and then the one after.
+// shows the user's choice until the program's answer (`answers` moves on), which shows
+// `published` again: two quick steps down report the next option and then the one after.
 ComboBox {
     id: root
 
     property var choices: []
     property int published: -1
+    property int answers: 0
     // When the list last opened: a choice in it is an answer (see PressGate).
     property real openedAt: -1
 
@@ -35,8 +36,9 @@ ComboBox {
         if (root.enabled && PressGate.allows(root.openedAt))
             root.chosen(root.currentIndex);
         else // a choice by a press the list took before it could be seen (see PressGate)
-            root.currentIndex = root.published;
+            root.currentIndex = Qt.binding(() => root.published);
     }
+    onAnswersChanged: root.currentIndex = Qt.binding(() => root.published)
 
     background: Rectangle {
         objectName: "frame"

@@ -16,6 +16,9 @@ LineField {
     id: root
 
     property string published
+    // Moves on with each answer of the program to the user's edits: a field the user is not in
+    // shows `published` again.
+    property int answers: 0
     property bool masked: false
     property bool submitsEdits: false
     // The text is the user's, not (yet) what was published.
@@ -47,6 +50,10 @@ LineField {
     placeholderText: ""
 
     Component.onCompleted: root.text = root.published
+    onAnswersChanged: {
+        if (!root.activeFocus)
+            root.follow();
+    }
     onPublishedChanged: {
         if (!root.activeFocus)
             root.follow();

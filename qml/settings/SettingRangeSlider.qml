@@ -8,12 +8,14 @@ import "readout.js" as Readout
 // The two-handled slider of a "dual-range" row (a span such as a light's dimmest and brightest
 // levels) with its reading, low to high, beside it: 210 px in all, like the one-handled slider.
 // Both ends go out together once, when the user lets go of either handle (pointer or key), and
-// the handles stay where the user left them until the row is built anew from the player's answer.
+// the handles stay where the user left them until the program's answer (`answers` moves on),
+// unless one is held then.
 RowLayout {
     id: root
 
     property real publishedLow: 0
     property real publishedHigh: 0
+    property int answers: 0
     property real minimum: 0
     property real maximum: 1
     property real step: 1
@@ -25,6 +27,12 @@ RowLayout {
                                                        + Readout.number(control.second.value, root.stepSize), root.unit)
 
     signal released(real low, real high)
+
+    // Both ends at once, so that neither is held back by where the other one stands.
+    onAnswersChanged: {
+        if (!control.first.pressed && !control.second.pressed)
+            control.setValues(root.publishedLow, root.publishedHigh);
+    }
 
     function report() {
         if (root.usable)

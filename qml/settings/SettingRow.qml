@@ -7,8 +7,8 @@ import Corvale
 // an optional hint, and the one control its `kind` names (exact text: "boolean", "range",
 // "dual-range", "list", "text", "password", "button", "cycle", "link"; anything else shows none).
 // The row changes nothing itself: each user action leaves as one signal carrying `rowId`, and the
-// new state comes back as a new record. A control shows what the user did until then: a changed
-// value always comes back as new rows (the program's rule), which build the controls anew.
+// new state comes back in the record. A control shows what the user did until the program's
+// answer: when `answers` moves on, it shows the record's value again, taken or refused.
 RowFrame {
     id: root
 
@@ -46,6 +46,8 @@ RowFrame {
     readonly property bool hovered: touch.containsMouse
     // Set once the row starts to go: its handlers then report nothing.
     property bool leaving: false
+    // Moves on with each answer of the program to the user's edits (see SettingsList).
+    property int answers: 0
 
     signal pressSetting(int rowId)
     signal toggleSetting(int rowId)
@@ -212,6 +214,7 @@ RowFrame {
             model: root.kind === "boolean" ? 1 : 0
             delegate: SettingSwitch {
                 objectName: "switch"
+                answers: root.answers
                 Layout.alignment: Qt.AlignVCenter
                 published: root.rowOn
                 enabled: root.rowEnabled
@@ -223,6 +226,7 @@ RowFrame {
             model: root.kind === "range" ? 1 : 0
             delegate: SettingSlider {
                 objectName: "slider"
+                answers: root.answers
                 Layout.fillHeight: true
                 published: root.rowValue
                 minimum: root.minimum
@@ -238,6 +242,7 @@ RowFrame {
             model: root.kind === "dual-range" ? 1 : 0
             delegate: SettingRangeSlider {
                 objectName: "rangeSlider"
+                answers: root.answers
                 Layout.fillHeight: true
                 publishedLow: root.rowValue
                 publishedHigh: root.upperValue
@@ -254,6 +259,7 @@ RowFrame {
             model: root.kind === "list" ? 1 : 0
             delegate: SettingChoice {
                 objectName: "choice"
+                answers: root.answers
                 Layout.alignment: Qt.AlignVCenter
                 choices: root.options
                 published: root.chosen
@@ -266,6 +272,7 @@ RowFrame {
             model: root.kind === "text" || root.kind === "password" ? 1 : 0
             delegate: SettingField {
                 objectName: root.kind === "password" ? "password" : "field"
+                answers: root.answers
                 Layout.alignment: Qt.AlignVCenter
                 published: root.valueText
                 masked: root.kind === "password"

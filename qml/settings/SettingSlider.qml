@@ -8,11 +8,12 @@ import "readout.js" as Readout
 // The slider of a "range" row with its reading beside it, 210 px in all. It starts at
 // `published`; the reading follows the slider as it moves, in the player's steps and with its
 // unit. The value goes out once, when the user lets go (pointer or key), and the slider stays
-// where the user left it until its row is built anew from the player's answer.
+// where the user left it until the program's answer (`answers` moves on), unless it is held then.
 RowLayout {
     id: root
 
     property real published: 0
+    property int answers: 0
     property real minimum: 0
     property real maximum: 1
     property real step: 1
@@ -23,6 +24,11 @@ RowLayout {
     readonly property string reading: Readout.withUnit(Readout.number(control.value, root.stepSize), root.unit)
 
     signal released(real value)
+
+    onAnswersChanged: {
+        if (!control.pressed)
+            control.value = Qt.binding(() => root.published);
+    }
 
     Layout.preferredWidth: 210
     Layout.minimumWidth: 210

@@ -5,12 +5,13 @@ import Corvale
 
 // The on/off switch of a "boolean" row, 36 × 20 px: an accent track with the knob at its end
 // while on. It starts at `published`, the row's state; a flip by the user shows at once and is
-// reported, and the switch keeps the user's position until its row is built anew from the
-// player's answer (the program replaces the rows after every change, taken or refused).
+// reported, and the switch keeps the user's position until the program's answer (`answers` moves
+// on after every change, taken or refused), which shows `published` again.
 Switch {
     id: root
 
     property bool published: false
+    property int answers: 0
 
     signal userToggled()
 
@@ -54,6 +55,7 @@ Switch {
     }
     contentItem: Item {}
 
+    onAnswersChanged: root.checked = Qt.binding(() => root.published)
     onToggled: {
         if (root.enabled && PressGate.allows())
             root.userToggled();

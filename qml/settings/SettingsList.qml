@@ -4,12 +4,16 @@ import QtQuick.Controls
 import Corvale
 
 // The scrolling list of a settings-style page: one SettingRow per row of `rows`, stacked without
-// gaps, made only for the rows in view. It keeps no state; every press, toggle, slide, choice and
-// text of a row leaves as one of its signals with the row's own number (never its place).
+// gaps, made only for the rows in view. It keeps no state but the count of answers; every press,
+// toggle, slide, choice and text of a row leaves as one of its signals with the row's own number
+// (never its place).
 ListView {
     id: root
 
     property RowModel rows: null
+    // How many answers to the user's edits the rows have had: each makes every row's control
+    // show the row's value again (see RowModel's restated).
+    property int answers: 0
 
     signal pressSetting(int rowId)
     signal toggleSetting(int rowId)
@@ -54,8 +58,16 @@ ListView {
         policy: ScrollBar.AsNeeded
     }
 
+    Connections {
+        target: root.rows
+        function onRestated() {
+            root.answers += 1;
+        }
+    }
+
     delegate: SettingRow {
         width: root.width
+        answers: root.answers
         onPressSetting: rowId => root.pressSetting(rowId)
         onToggleSetting: rowId => root.toggleSetting(rowId)
         onSlideSetting: (rowId, value) => root.slideSetting(rowId, value)

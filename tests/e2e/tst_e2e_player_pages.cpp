@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -132,6 +133,8 @@ private Q_SLOTS:
         const int rowId = app.settingRows().at(row).rowId;
         const int serial = app.pageSerial();
         const int toasts = app.toastSerial();
+        QSignalSpy restated(&app.settingRows(), &corvale::ListModelBase::restated);
+        QSignalSpy resets(&app.settingRows(), &QAbstractItemModel::modelReset);
         const auto reads = fake->requests("/Settings").size();
 
         app.toggleSetting(rowId);
@@ -150,13 +153,16 @@ private Q_SLOTS:
             QVERIFY(e2e::waitUntil([&] { return app.toastSerial() > toasts; }));
             QVERIFY2(app.toastText().startsWith(u"Crossfade: "), qPrintable(app.toastText()));
             QVERIFY2(app.toastText().contains(u"500"), qPrintable(app.toastText()));
-            // The rows are put up again (a new page serial), with the value last read.
-            QVERIFY(e2e::waitUntil([&] { return app.pageSerial() > serial; }));
+            // The rows are told again, in place, with the value last read: the switch shows it.
+            QVERIFY(e2e::waitUntil([&] { return restated.size() > 0; }));
             QVERIFY(!app.settingRows().at(rowOf(app, QStringLiteral("Crossfade"))).on);
             QTest::qWait(200);
             QCOMPARE(fake->requests("/Settings").size(), reads);
         }
-        // Either way the page goes on following the player: its status moves the sleep row.
+        // Either way the page stays (no reset, the same page serial) and goes on following the
+        // player: its status moves the sleep row.
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(app.pageSerial(), serial);
         fake->setStatus(e2e::statusWith("after-write", {{"sleep", "15"}}), "after-write");
         QVERIFY2(e2e::waitUntil([&] {
                      const int sleepRow = rowOf(app, QStringLiteral("Sleep timer"));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,6 +141,45 @@ private Q_SLOTS:
         QCOMPARE(view->property("dragTo").toInt(), to);
         QTest::mouseRelease(h().window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
         expectMoved(song, from, to);
+    }
+
+    // A drop that the player takes reaches the list as the one move it is: the song's own row
+    // (its delegate) goes to its new place, no row is rebuilt, and nothing else changes but, where
+    // the player numbers its songs by their places, those numbers.
+    void aMoveIsOneMoveOfTheRow()
+    {
+        settle();
+        QQuickItem *view = list();
+        constexpr int from = 6;
+        constexpr int to = 8;
+        const QString song = titleAt(h(), from);
+        QQuickItem *dragged = rowAt(view, from);
+        QQuickItem *below = rowAt(view, from + 1);
+        QVERIFY(dragged && below);
+        auto &model = h().app().queueRows();
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        const QPointF start = trackCentre(view, from);
+        const QPointF end = trackCentre(view, to);
+        QTest::mousePress(h().window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        glide(h().window(), start, end);
+        QTest::mouseRelease(h().window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
+        expectMoved(song, from, to);
+        QTest::qWait(200); // the player's answer and any re-read have landed
+
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        const int itemIdRole = model.roleNames().key("itemId");
+        for (const QList<QVariant> &change : std::as_const(changed))
+            QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{itemIdRole});
+        QCOMPARE(rowAt(view, to), dragged);
+        QCOMPARE(rowAt(view, from), below);
     }
 
     // Past the threshold the dragged song stays in its place and so does every row around it:

@@ -228,20 +228,36 @@ private Q_SLOTS:
         QVERIFY(window.settingsTyping());
         QCOMPARE(window.settingRows().at(1).detail, QStringLiteral("Starts playing on power-up"));
 
-        // A switch that flipped rebuilds the controls.
+        // A switch that flipped is the program's answer: one change of its row, no reset, and
+        // the controls show the rows' values again; the field that has the keyboard keeps it.
+        QSignalSpy restated(&window.settingRows(), &ListModelBase::restated);
         rows[1].on = true;
         poster.postRowsPage(QStringLiteral("Audio"), rows, 1);
         settle();
-        QCOMPARE(window.pageSerial(), 2);
-        QCOMPARE(resets.count(), 2);
-        QVERIFY(!window.settingsTyping());
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(changes.last().at(0).toModelIndex().row(), 1);
+        QCOMPARE(restated.count(), 1);
+        QCOMPARE(window.pageSerial(), 1);
+        QVERIFY(window.settingsTyping());
+        QVERIFY(window.settingRows().at(1).on);
 
-        // An edit elsewhere moved the edit serial on: replaced even with the same controls.
+        // An edit elsewhere moved the edit serial on: an answer even with the same controls.
         rows[0].label = QStringLiteral("Maximum volume");
         poster.postRowsPage(QStringLiteral("Audio"), rows, 2);
         settle();
-        QCOMPARE(window.pageSerial(), 3);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(restated.count(), 2);
+        QCOMPARE(window.pageSerial(), 1);
         QCOMPARE(poster.settingsOpenSerial(), 2u);
+
+        // Another page replaces the rows and starts its controls anew.
+        poster.postRowsPage(QStringLiteral("Network"), rows, 3);
+        settle();
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(window.pageSerial(), 2);
+        QVERIFY(!window.settingsTyping());
+        QCOMPARE(poster.settingsOpenSerial(), 3u);
 
         poster.postCloseRowsPage();
         settle();

@@ -175,7 +175,8 @@ private Q_SLOTS:
         QVERIFY(!posted);
         QCOMPARE(poster.posts(), before);
 
-        // The next song plays: two rows change in place, nothing is reset.
+        // The next song plays: the two rows change in place (neighbours, the same roles: one
+        // notification), nothing is reset.
         status.song = 4;
         poster.publishQueue(input, noThumbnails(), &posted);
         QVERIFY(posted);
@@ -183,7 +184,9 @@ private Q_SLOTS:
         QCOMPARE(window.queueCurrent(), 4);
         QCOMPARE(rowResets.count(), 0);
         QCOMPARE(actionResets.count(), 0);
-        QCOMPARE(rowChanges.count(), 2);
+        QCOMPARE(rowChanges.count(), 1);
+        QCOMPARE(rowChanges.at(0).at(0).toModelIndex().row(), 3);
+        QCOMPARE(rowChanges.at(0).at(1).toModelIndex().row(), 4);
         QVERIFY(window.queueRows().at(4).current && !window.queueRows().at(3).current);
 
         // Another player's queue goes away: the empty heading.

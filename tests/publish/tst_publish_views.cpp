@@ -297,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(!view.rows.at(899).current);
         QCOMPARE(view.rows.at(900).badge, QStringLiteral("24/96")); // what the player reports
         QCOMPARE(view.rows.at(899).badge, QStringLiteral("CD"));
-        QCOMPARE(view.rows.at(3).time, QStringLiteral("3:03"));
+        QCOMPARE(view.rows.at(3).timeText, QStringLiteral("3:03"));
         QCOMPARE(view.rows.at(950).thumbnail.isEmpty(), false);
         QCOMPARE(view.rows.at(10).thumbnail.isEmpty(), false); // peeked hit outside the window
         QCOMPARE(cache.used.size(), 500);

@@ -149,6 +149,12 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
         qWarning("no model %s to fill", qPrintable(model));
 }
 
+void WindowRecorder::answerSettings(const QVariantList &rows)
+{
+    m_window->settingRows().replace(rowsFromList<SettingItem>(rows));
+    m_window->settingRows().restate();
+}
+
 void WindowRecorder::clearModel(const char *name)
 {
     const QByteArray n(name);

@@ -42,6 +42,9 @@ public:
     // navRows, infoButtons, menuRows, askingChoices, queueRows, queueActions, queueMoreActions,
     // settingRows, stationRows, playerRows, nowPlayingRows and those.
     Q_INVOKABLE void fill(const QString &model, const QVariantList &rows);
+    // As the program answers the user's edits of a settings page: fills settingRows with `rows`
+    // and tells the views that its values hold again.
+    Q_INVOKABLE void answerSettings(const QVariantList &rows);
 
     Q_INVOKABLE void toast(const QString &text) { m_window->showToast(text); }
 

@@ -6,7 +6,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using corvale::QueueItem;
 using corvale::RowListModel;
+using corvale::SettingItem;
 using corvale::StationItem;
 
 namespace {
@@ -28,6 +30,28 @@ struct Spies {
     {}
     QSignalSpy inserted, removed, moved, changed, reset, count;
 };
+
+// Queue rows numbered by their place, as the player numbers its queue.
+QList<QueueItem> songs(const QStringList &titles)
+{
+    QList<QueueItem> rows;
+    for (const QString &title : titles) {
+        QueueItem row;
+        row.title = title;
+        row.artist = QStringLiteral("Artist of ") + title;
+        row.itemId = int(rows.size());
+        rows.append(row);
+    }
+    return rows;
+}
+
+QStringList titles(const RowListModel<QueueItem> &model)
+{
+    QStringList out;
+    for (const QueueItem &row : model.rows())
+        out.append(row.title + u'#' + QString::number(row.itemId));
+    return out;
+}
 
 QStringList names(const RowListModel<StationItem> &model)
 {
@@ -77,7 +101,9 @@ private Q_SLOTS:
             << abcd << QStringList{"a", "b", "x", "c", "d"} << 1 << 0 << 0 << 0 << 0;
         QTest::newRow("removed from the middle") << abcd << QStringList{"a", "d"} << 0 << 1 << 0 << 0 << 0;
         QTest::newRow("one row changed") << abcd << QStringList{"a", "B", "c", "d"} << 0 << 0 << 0 << 1 << 0;
-        QTest::newRow("changed and grown") << abcd << QStringList{"a", "B", "C", "D", "e"} << 1 << 0 << 0 << 3 << 0;
+        // Neighbours whose same roles changed are one notification.
+        QTest::newRow("changed and grown") << abcd << QStringList{"a", "B", "C", "D", "e"} << 1 << 0 << 0 << 1 << 0;
+        QTest::newRow("changed apart") << abcd << QStringList{"A", "b", "c", "D"} << 0 << 0 << 0 << 2 << 0;
         QTest::newRow("moved down") << abcd << QStringList{"b", "c", "a", "d"} << 0 << 0 << 1 << 0 << 0;
         QTest::newRow("moved up") << abcd << QStringList{"a", "d", "b", "c"} << 0 << 0 << 1 << 0 << 0;
         QTest::newRow("swapped neighbours") << abcd << QStringList{"b", "a", "c", "d"} << 0 << 0 << 1 << 0 << 0;
@@ -111,6 +137,91 @@ private Q_SLOTS:
         QCOMPARE(spies.reset.size(), resets);
         QCOMPARE(spies.count.size(), before.size() == after.size() ? 0 : 1);
         QCOMPARE(model.revision() != revision, before != after);
+    }
+
+    // A row's number in the list is no part of what it is: moving, adding or taking away a song
+    // keeps every other row's delegate, and the renumbered rows are one change of that role.
+    void placeFieldsFollowAsOneChange_data()
+    {
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("inserts");
+        QTest::addColumn<int>("removes");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("firstRenumbered"); // -1: none
+        QTest::addColumn<int>("lastRenumbered");
+
+        QTest::newRow("first song to the fifth place")
+            << QStringList{"b", "c", "d", "e", "a", "f"} << 0 << 0 << 1 << 0 << 4;
+        QTest::newRow("last song to the front") << QStringList{"f", "a", "b", "c", "d", "e"} << 0 << 0 << 1 << 0 << 5;
+        QTest::newRow("neighbours swapped") << QStringList{"a", "c", "b", "d", "e", "f"} << 0 << 0 << 1 << 1 << 2;
+        QTest::newRow("one song added in the middle")
+            << QStringList{"a", "b", "x", "c", "d", "e", "f"} << 1 << 0 << 0 << 3 << 6;
+        QTest::newRow("one song taken from the front") << QStringList{"b", "c", "d", "e", "f"} << 0 << 1 << 0 << 0 << 4;
+        QTest::newRow("the last song taken") << QStringList{"a", "b", "c", "d", "e"} << 0 << 1 << 0 << -1 << -1;
+    }
+
+    void placeFieldsFollowAsOneChange()
+    {
+        QFETCH(QStringList, after);
+        QFETCH(int, inserts);
+        QFETCH(int, removes);
+        QFETCH(int, moves);
+        QFETCH(int, firstRenumbered);
+        QFETCH(int, lastRenumbered);
+
+        RowListModel<QueueItem> model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.replace(songs({"a", "b", "c", "d", "e", "f"}));
+        Spies spies(&model);
+
+        model.replace(songs(after));
+
+        QStringList expected;
+        for (qsizetype i = 0; i < after.size(); ++i)
+            expected.append(after.at(i) + u'#' + QString::number(i));
+        QCOMPARE(titles(model), expected);
+        QCOMPARE(spies.reset.size(), 0);
+        QCOMPARE(spies.inserted.size(), inserts);
+        QCOMPARE(spies.removed.size(), removes);
+        QCOMPARE(spies.moved.size(), moves);
+        if (firstRenumbered < 0) {
+            QCOMPARE(spies.changed.size(), 0);
+            return;
+        }
+        QCOMPARE(spies.changed.size(), 1);
+        const QList<QVariant> change = spies.changed.at(0);
+        QCOMPARE(change.at(0).toModelIndex().row(), firstRenumbered);
+        QCOMPARE(change.at(1).toModelIndex().row(), lastRenumbered);
+        QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{model.roleNames().key("itemId")});
+    }
+
+    // A setting that changed value is one change of its row (a reset would rebuild every control
+    // on the page and lose the keyboard's place).
+    void aChangedSettingIsOneChange()
+    {
+        QList<SettingItem> rows;
+        for (int i = 0; i < 4; ++i) {
+            SettingItem row;
+            row.rowId = i;
+            row.kind = QStringLiteral("boolean");
+            row.label = QStringLiteral("Switch %1").arg(i);
+            rows.append(row);
+        }
+        RowListModel<SettingItem> model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.replace(rows);
+        Spies spies(&model);
+
+        rows[2].on = true;
+        model.replace(rows);
+
+        QCOMPARE(spies.reset.size(), 0);
+        QCOMPARE(spies.moved.size(), 0);
+        QCOMPARE(spies.changed.size(), 1);
+        QCOMPARE(spies.changed.at(0).at(0).toModelIndex().row(), 2);
+        QCOMPARE(spies.changed.at(0).at(1).toModelIndex().row(), 2);
+        QCOMPARE(spies.changed.at(0).at(2).value<QList<int>>(), QList<int>{model.roleNames().key("on")});
+        QVERIFY(model.at(2).on);
     }
 
     void changeReportsOnlyTheChangedRoles()

@@ -195,15 +195,15 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
     view.rows.reserve(songs.size());
     for (qsizetype i = 0; i < songs.size(); ++i) {
         const bluos::QueueSong &song = songs.at(i);
-        QueueRowView row;
+        QueueItem row;
         row.title = song.title.value_or(QString());
         row.artist = song.art.value_or(QString());
-        row.time = song.time ? clockText(*song.time) : QString();
+        row.timeText = song.time ? clockText(*song.time) : QString();
         row.badge = qualityBadge(song.quality.value_or(QString()));
         if (sameQueue && noStream(*input.status) && input.status->song && *input.status->song == song.id
             && !playingGrade.isEmpty())
             row.badge = playingGrade;
-        row.id = song.id;
+        row.itemId = int(song.id);
         row.current = i == current;
         row.playing = row.current && playing;
         if (song.image && !song.image->isEmpty()) {

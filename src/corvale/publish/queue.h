@@ -7,6 +7,8 @@
 #include "corvale/publish/fingerprint.h"
 #include "corvale/queue/queue_screen_action.h"
 
+#include "corvale/window/rows.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -31,26 +33,11 @@ struct QueuePaneAction {
     bool operator==(const QueuePaneAction &) const = default;
 };
 
-struct QueueRowView {
-    QString title;
-    QString artist;
-    QString time;
-    QString badge;
-    QUrl thumbnail; // empty for none
-    quint32 id = 0;
-    bool current = false;
-    bool playing = false;
-
-    bool operator==(const QueueRowView &) const = default;
-};
-
 struct QueueView {
-    QList<QueueRowView> rows;
+    QList<QueueItem> rows; // the window's own rows, as the queue list shows them
     QString title;
     qint32 current = -1;
     QList<QueuePaneAction> actions;
-
-    bool operator==(const QueueView &) const = default;
 };
 
 // What the queue publisher reads. `songs` null: no queue loaded (or no chosen player).

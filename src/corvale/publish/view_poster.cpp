@@ -76,19 +76,15 @@ QStringList ViewPoster::publishQueue(const QueueInput &input, const ThumbnailCac
         *posted = outcome.view.has_value();
     if (!outcome.view)
         return {};
-    const QueueView &view = *outcome.view;
-    QList<QueueItem> rows;
-    rows.reserve(view.rows.size());
-    for (const QueueRowView &r : view.rows)
-        rows.append(QueueItem{r.title, r.artist, r.time, r.badge, r.thumbnail, int(r.id), r.current, r.playing});
+    QueueView &view = *outcome.view;
     QList<QueueAction> shortActions;
     QList<QueueAction> longActions;
     for (const QueuePaneAction &a : view.actions) {
         QueueAction action{iconImage(m_iconUrl, a.icon), a.label, a.question, a.index, a.role, a.enabled};
         (isShortQueueLabel(a.label) ? shortActions : longActions).append(std::move(action));
     }
-    post([rows = std::move(rows), title = view.title, current = view.current, shortActions = std::move(shortActions),
-          longActions = std::move(longActions)](AppWindow &w) mutable {
+    post([rows = std::move(view.rows), title = view.title, current = view.current,
+          shortActions = std::move(shortActions), longActions = std::move(longActions)](AppWindow &w) mutable {
         w.queueRows().replace(std::move(rows));
         w.setQueueTitle(title);
         w.setQueueCurrent(current);
@@ -272,22 +268,28 @@ bool sameControl(const SettingItem &shown, const SettingItem &next)
     return true;
 }
 
-// Brings setting-rows up to date; true when the rows were replaced (their controls built anew).
-bool setSettingRows(AppWindow &w, QList<SettingItem> items, bool force)
+// Brings setting-rows up to date; true when the rows now hold the page as the window may edit it
+// (another page, or an answer to the user's edits). Another page replaces the rows: its controls
+// start anew and the keyboard goes back to the window. On the same page only the rows that differ
+// change; after an answer (`force`: an edit moved the serial on, or a control's value or the
+// rows' shape changed) every control also shows its row's value again, the refused ones included.
+bool setSettingRows(AppWindow &w, const QString &title, QList<SettingItem> items, bool force)
 {
     auto &model = w.settingRows();
-    bool replace = force || model.count() != items.size();
-    for (qsizetype i = 0; !replace && i < items.size(); ++i)
-        replace = !sameControl(model.at(int(i)), items.at(i));
-    if (!replace) {
-        for (qsizetype i = 0; i < items.size(); ++i)
-            model.setRow(int(i), items.at(i));
-        return false;
+    bool answered = force || model.count() != items.size();
+    for (qsizetype i = 0; !answered && i < items.size(); ++i)
+        answered = !sameControl(model.at(int(i)), items.at(i));
+    const bool samePage = w.settingsOpen() && w.pageTitle() == title && model.count() > 0;
+    if (answered && !samePage) {
+        model.reset(std::move(items));
+        w.setSettingsTyping(false);
+        w.setPageSerial(w.pageSerial() + 1);
+        return true;
     }
-    model.reset(std::move(items));
-    w.setSettingsTyping(false);
-    w.setPageSerial(w.pageSerial() + 1);
-    return true;
+    model.replace(std::move(items));
+    if (answered)
+        model.restate();
+    return answered;
 }
 
 } // namespace
@@ -306,7 +308,7 @@ void ViewPoster::postRowsPage(const QString &title, const QList<PageRow> &rows, 
     post([title, items = std::move(items), unchanged, force, editSerial, openSerial = m_settingsOpenSerial,
           closing = m_closing](AppWindow &w) mutable {
         closing->rowsPage = false;
-        if (!unchanged && setSettingRows(w, std::move(items), force))
+        if (!unchanged && setSettingRows(w, title, std::move(items), force))
             openSerial->store(editSerial);
         w.setSettingsOpen(true);
         w.setPageTitle(title);

@@ -16,17 +16,27 @@
 
 namespace corvale {
 
-// One field of a row struct, as a model role: its QML name and the member it reads.
+// One field of a row struct, as a model role: its QML name and the member it reads. A field of
+// the row's place (its number in the list, which the callbacks send back) is no part of what the
+// row is: a row that moved is still the same row, with a new number.
 template <typename Row, typename T>
 struct RowField {
     const char *name;
     T Row::*member;
+    bool positional = false;
 };
 
 template <typename Row, typename T>
 constexpr RowField<Row, T> rowField(const char *name, T Row::*member)
 {
-    return {name, member};
+    return {name, member, false};
+}
+
+// A field that numbers the row's place (see RowField).
+template <typename Row, typename T>
+constexpr RowField<Row, T> placeField(const char *name, T Row::*member)
+{
+    return {name, member, true};
 }
 
 // A row struct describes itself with `static constexpr auto fields()` returning a tuple of
@@ -122,6 +132,17 @@ bool sameRow(const Row &a, const Row &b)
                       Row::fields());
 }
 
+// The same row, wherever it stands: every field but those of its place is the same.
+template <typename Row>
+bool sameIdentity(const Row &a, const Row &b)
+{
+    return std::apply(
+        [&](const auto &...field) {
+            return ((field.positional || sameValue(a.*(field.member), b.*(field.member))) && ...);
+        },
+        Row::fields());
+}
+
 } // namespace detail
 
 // The QObject face shared by every list model of the window: a notifying row count, a revision
@@ -142,9 +163,15 @@ public:
     // every flag false) when there is none.
     Q_INVOKABLE virtual QVariantMap get(int row) const = 0;
 
+    // Tells the views that the rows now hold the program's answer to what the user changed:
+    // a control that shows a value of the user's own (a flipped switch, a slider let go) shows
+    // the row's value again, even where that value did not change (a refused write).
+    void restate() { Q_EMIT restated(); }
+
 Q_SIGNALS:
     void countChanged();
     void revisionChanged();
+    void restated();
 
 protected:
     void bump();
@@ -189,10 +216,12 @@ public:
     const QList<Row> &rows() const { return m_rows; }
     const Row &at(int row) const { return m_rows.at(row); }
 
-    // Brings the model to `rows` with the fewest notifications: the unchanged rows at both ends
-    // stay; a single row moved within the rest is a move; the rest is changed in place, with rows
-    // inserted or removed at its end. Only when no row at all keeps its place (and there was more
-    // than one to keep) is it a reset.
+    // Brings the model to `rows` with the fewest notifications. Rows are matched by what they
+    // are, leaving out the fields of their place: the same rows at both ends stay; a single row
+    // moved within the rest is a move; the rest is changed in place, with rows inserted or removed
+    // at its end. Only when no row at all keeps its place (and there was more than one to keep) is
+    // it a reset. Then every row whose fields differ (a moved row's new number among them) is one
+    // dataChanged of the roles that differ, neighbours with the same roles changed taken together.
     void replace(QList<Row> rows)
     {
         for (Row &row : rows)
@@ -200,49 +229,42 @@ public:
         const int oldCount = int(m_rows.size());
         const int newCount = int(rows.size());
         int head = 0;
-        while (head < oldCount && head < newCount && detail::sameRow(m_rows.at(head), rows.at(head)))
+        while (head < oldCount && head < newCount && detail::sameIdentity(m_rows.at(head), rows.at(head)))
             ++head;
         int tail = 0;
         while (tail < oldCount - head && tail < newCount - head
-               && detail::sameRow(m_rows.at(oldCount - 1 - tail), rows.at(newCount - 1 - tail)))
+               && detail::sameIdentity(m_rows.at(oldCount - 1 - tail), rows.at(newCount - 1 - tail)))
             ++tail;
         const int oldMid = oldCount - head - tail;
         const int newMid = newCount - head - tail;
-        if (oldMid == 0 && newMid == 0)
-            return;
 
-        if (oldMid == newMid && oldMid >= 2 && tryMove(rows, head, head + oldMid - 1))
-            return;
-
-        const int overlap = std::min(oldMid, newMid);
-        if (overlap > 1 && head == 0 && tail == 0 && !anySame(rows, overlap)) {
-            reset(std::move(rows));
-            return;
+        bool changed = false;
+        if (oldMid == newMid && oldMid >= 2 && tryMove(rows, head, head + oldMid - 1)) {
+            changed = true;
+        } else if (oldMid != 0 || newMid != 0) {
+            const int overlap = std::min(oldMid, newMid);
+            if (overlap > 1 && head == 0 && tail == 0 && !anySame(rows, overlap)) {
+                reset(std::move(rows));
+                return;
+            }
+            const int cut = head + overlap;
+            if (newMid > oldMid) {
+                beginInsertRows({}, cut, cut + (newMid - oldMid) - 1);
+                for (int i = cut; i < cut + (newMid - oldMid); ++i)
+                    m_rows.insert(i, rows.at(i));
+                endInsertRows();
+                Q_EMIT countChanged();
+                changed = true;
+            } else if (oldMid > newMid) {
+                beginRemoveRows({}, cut, cut + (oldMid - newMid) - 1);
+                m_rows.remove(cut, oldMid - newMid);
+                endRemoveRows();
+                Q_EMIT countChanged();
+                changed = true;
+            }
         }
-
-        // Rows present in both lists: changed in place, reporting only the roles that differ.
-        for (int i = head; i < head + overlap; ++i) {
-            const QList<int> roles = changedRoles(m_rows.at(i), rows.at(i));
-            if (roles.isEmpty())
-                continue;
-            m_rows[i] = rows.at(i);
-            const QModelIndex at = index(i);
-            Q_EMIT dataChanged(at, at, roles);
-        }
-        const int cut = head + overlap;
-        if (newMid > oldMid) {
-            beginInsertRows({}, cut, cut + (newMid - oldMid) - 1);
-            for (int i = cut; i < cut + (newMid - oldMid); ++i)
-                m_rows.insert(i, rows.at(i));
-            endInsertRows();
-            Q_EMIT countChanged();
-        } else if (oldMid > newMid) {
-            beginRemoveRows({}, cut, cut + (oldMid - newMid) - 1);
-            m_rows.remove(cut, oldMid - newMid);
-            endRemoveRows();
-            Q_EMIT countChanged();
-        }
-        bump();
+        if (changeInPlace(rows) || changed)
+            bump();
     }
 
     // Replaces the whole list, rebuilding every delegate (for a list whose controls must start anew).
@@ -316,36 +338,63 @@ private:
     bool anySame(const QList<Row> &rows, int overlap) const
     {
         for (int i = 0; i < overlap; ++i) {
-            if (detail::sameRow(m_rows.at(i), rows.at(i)))
+            if (detail::sameIdentity(m_rows.at(i), rows.at(i)))
                 return true;
         }
         return false;
     }
 
+    // Writes `rows` (as many as the model holds) over the rows in place, one dataChanged for each
+    // run of neighbours whose same roles changed; false when nothing differed.
+    bool changeInPlace(const QList<Row> &rows)
+    {
+        bool any = false;
+        int runFirst = -1;
+        QList<int> runRoles;
+        auto flush = [&](int last) {
+            if (runFirst >= 0)
+                Q_EMIT dataChanged(index(runFirst), index(last), runRoles);
+            runFirst = -1;
+        };
+        for (int i = 0; i < m_rows.size(); ++i) {
+            QList<int> roles = changedRoles(m_rows.at(i), rows.at(i));
+            if (roles.isEmpty() || roles != runRoles)
+                flush(i - 1);
+            if (roles.isEmpty())
+                continue;
+            m_rows[i] = rows.at(i);
+            any = true;
+            if (runFirst < 0) {
+                runFirst = i;
+                runRoles = std::move(roles);
+            }
+        }
+        flush(int(m_rows.size()) - 1);
+        return any;
+    }
+
     // The middle [first, last] of both lists holds the same rows but for one that moved from one
-    // end of it to the other: report that as one move.
+    // end of it to the other: report that as one move (the rows' new numbers follow as changes).
     bool tryMove(const QList<Row> &rows, int first, int last)
     {
         auto sameRange = [&](int oldFrom, int newFrom, int length) {
             for (int i = 0; i < length; ++i) {
-                if (!detail::sameRow(m_rows.at(oldFrom + i), rows.at(newFrom + i)))
+                if (!detail::sameIdentity(m_rows.at(oldFrom + i), rows.at(newFrom + i)))
                     return false;
             }
             return true;
         };
         const int length = last - first;
-        if (detail::sameRow(m_rows.at(first), rows.at(last)) && sameRange(first + 1, first, length)) {
+        if (detail::sameIdentity(m_rows.at(first), rows.at(last)) && sameRange(first + 1, first, length)) {
             beginMoveRows({}, first, first, {}, last + 1);
             m_rows.move(first, last);
             endMoveRows();
-            bump();
             return true;
         }
-        if (detail::sameRow(m_rows.at(last), rows.at(first)) && sameRange(first, first + 1, length)) {
+        if (detail::sameIdentity(m_rows.at(last), rows.at(first)) && sameRange(first, first + 1, length)) {
             beginMoveRows({}, last, last, {}, first);
             m_rows.move(last, first);
             endMoveRows();
-            bump();
             return true;
         }
         return false;

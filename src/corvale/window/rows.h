@@ -1,5 +1,7 @@
 // The row records of the window's list models. Each field is one model role of the same name;
 // pictures are image:// URLs served by the window's image providers (empty for no picture).
+// Fields declared with placeField number the row's place in its list: they are left out when a
+// republished list is matched against the shown one, so a row that moved is moved, not rewritten.
 #pragma once
 
 #include "corvale/window/list_model.h"
@@ -47,7 +49,7 @@ struct ServiceRow {
             rowField("title", &ServiceRow::title),           rowField("subtitle", &ServiceRow::subtitle),
             rowField("trackText", &ServiceRow::trackText),   rowField("gradeText", &ServiceRow::gradeText),
             rowField("image", &ServiceRow::image),           rowField("hasIcon", &ServiceRow::hasIcon),
-            rowField("number", &ServiceRow::number),         rowField("activatable", &ServiceRow::activatable),
+            placeField("number", &ServiceRow::number),       rowField("activatable", &ServiceRow::activatable),
             rowField("hasActions", &ServiceRow::hasActions), rowField("heading", &ServiceRow::heading),
             rowField("current", &ServiceRow::current),       rowField("playsNow", &ServiceRow::playsNow),
             rowField("isChosen", &ServiceRow::isChosen)};
@@ -79,7 +81,7 @@ struct BrowseItem {
     static constexpr auto fields()
     {
         return std::tuple{rowField("kind", &BrowseItem::kind),
-                          rowField("sectionNumber", &BrowseItem::sectionNumber),
+                          placeField("sectionNumber", &BrowseItem::sectionNumber),
                           rowField("items", &BrowseItem::items),
                           rowField("sectionTitle", &BrowseItem::sectionTitle),
                           rowField("sectionDetail", &BrowseItem::sectionDetail),
@@ -88,7 +90,7 @@ struct BrowseItem {
                           rowField("trackText", &BrowseItem::trackText),
                           rowField("gradeText", &BrowseItem::gradeText),
                           rowField("image", &BrowseItem::image),
-                          rowField("number", &BrowseItem::number),
+                          placeField("number", &BrowseItem::number),
                           rowField("activatable", &BrowseItem::activatable),
                           rowField("hasActions", &BrowseItem::hasActions),
                           rowField("heading", &BrowseItem::heading),
@@ -109,7 +111,7 @@ struct ActionItem {
     static constexpr auto fields()
     {
         return std::tuple{rowField("icon", &ActionItem::icon), rowField("label", &ActionItem::label),
-                          rowField("itemIndex", &ActionItem::itemIndex), rowField("first", &ActionItem::first)};
+                          placeField("itemIndex", &ActionItem::itemIndex), rowField("first", &ActionItem::first)};
     }
 };
 
@@ -127,7 +129,7 @@ struct NavItem {
     static constexpr auto fields()
     {
         return std::tuple{rowField("title", &NavItem::title),     rowField("extra", &NavItem::extra),
-                          rowField("icon", &NavItem::icon),       rowField("itemIndex", &NavItem::itemIndex),
+                          rowField("icon", &NavItem::icon),       placeField("itemIndex", &NavItem::itemIndex),
                           rowField("level", &NavItem::level),     rowField("heading", &NavItem::heading),
                           rowField("hasIcon", &NavItem::hasIcon), rowField("current", &NavItem::current)};
     }
@@ -152,7 +154,7 @@ struct AskChoice {
 
     static constexpr auto fields()
     {
-        return std::tuple{rowField("label", &AskChoice::label), rowField("itemIndex", &AskChoice::itemIndex),
+        return std::tuple{rowField("label", &AskChoice::label), placeField("itemIndex", &AskChoice::itemIndex),
                           rowField("hasAction", &AskChoice::hasAction)};
     }
 };
@@ -190,7 +192,7 @@ struct SettingItem {
                           rowField("note", &SettingItem::note),
                           rowField("icon", &SettingItem::icon),
                           rowField("hasIcon", &SettingItem::hasIcon),
-                          rowField("rowId", &SettingItem::rowId),
+                          placeField("rowId", &SettingItem::rowId),
                           rowField("value", &SettingItem::value),
                           rowField("upperValue", &SettingItem::upperValue),
                           rowField("minimum", &SettingItem::minimum),
@@ -270,7 +272,7 @@ struct QueueItem {
     {
         return std::tuple{rowField("title", &QueueItem::title),         rowField("artist", &QueueItem::artist),
                           rowField("timeText", &QueueItem::timeText),   rowField("badge", &QueueItem::badge),
-                          rowField("thumbnail", &QueueItem::thumbnail), rowField("itemId", &QueueItem::itemId),
+                          rowField("thumbnail", &QueueItem::thumbnail), placeField("itemId", &QueueItem::itemId),
                           rowField("current", &QueueItem::current),     rowField("playing", &QueueItem::playing)};
     }
 };
@@ -288,7 +290,7 @@ struct QueueAction {
     static constexpr auto fields()
     {
         return std::tuple{rowField("icon", &QueueAction::icon),         rowField("label", &QueueAction::label),
-                          rowField("question", &QueueAction::question), rowField("itemId", &QueueAction::itemId),
+                          rowField("question", &QueueAction::question), placeField("itemId", &QueueAction::itemId),
                           rowField("kind", &QueueAction::kind),         rowField("enabled", &QueueAction::enabled)};
     }
 };

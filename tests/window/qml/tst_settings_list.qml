@@ -464,6 +464,72 @@ WindowTestCase {
         verify(!part(rowAt(2), "switch").checked, "new rows show the published state");
     }
 
+    // The program's answer to an edit changes the rows in place: the row keeps its view, and each
+    // control shows the row's value again, a refused change (the same value) included.
+    function test_anAnswerShowsThePublishedValueInTheSameRow_data() {
+        return [
+            { tag: "refused flip", row: { kind: "boolean", on: false }, answer: { on: false },
+              act: row => mouseClick(part(row, "switch")), shown: row => part(row, "switch").checked, expect: false },
+            { tag: "taken flip", row: { kind: "boolean", on: false }, answer: { on: true },
+              act: row => mouseClick(part(row, "switch")), shown: row => part(row, "switch").checked, expect: true },
+            { tag: "refused choice", row: { kind: "list", options: ["Off", "Low", "High"], chosen: 0 },
+              answer: { chosen: 0 },
+              act: row => { part(row, "choice").forceActiveFocus(Qt.TabFocusReason); keyClick(Qt.Key_Down); },
+              shown: row => part(row, "choice").currentIndex, expect: 0 },
+            { tag: "refused slide", row: { kind: "range", minimum: 0, maximum: 100, step: 1, value: 30 },
+              answer: { value: 30 },
+              act: row => {
+                  const slider = part(part(row, "slider"), "control");
+                  mousePress(slider, slider.width / 2, slider.height / 2);
+                  mouseMove(slider, slider.width - 2, slider.height / 2);
+                  mouseRelease(slider, slider.width - 2, slider.height / 2);
+              },
+              shown: row => part(part(row, "slider"), "control").value, expect: 30 },
+            { tag: "refused span", row: { kind: "dual-range", minimum: 0, maximum: 100, step: 10, value: 20,
+                                          upperValue: 80 },
+              answer: { value: 20, upperValue: 80 },
+              act: row => {
+                  const slider = part(part(row, "rangeSlider"), "control");
+                  slider.second.value = 50;
+              },
+              shown: row => part(part(row, "rangeSlider"), "control").second.value, expect: 80 },
+        ];
+    }
+
+    function test_anAnswerShowsThePublishedValueInTheSameRow(data) {
+        const row = show(data.row);
+        data.act(row);
+        if (data.tag !== "taken flip")
+            verify(data.shown(row) !== data.expect, "the user's value shows until the answer");
+        Recorder.answerSettings(pageWith(Object.assign({}, data.row, data.answer)));
+        compare(rowAt(2), row, "the row keeps its view");
+        compare(data.shown(row), data.expect);
+    }
+
+    function test_aSwitchFollowsItsRowAfterAnAnswer() {
+        const row = show({ kind: "boolean", on: false });
+        const toggle = part(row, "switch");
+        mouseClick(toggle);
+        Recorder.answerSettings(pageWith({ kind: "boolean", on: false }));
+        verify(!toggle.checked);
+        // Turned on elsewhere, then read again: the same switch shows it.
+        Recorder.fill("settingRows", pageWith({ kind: "boolean", on: true }));
+        compare(rowAt(2), row);
+        verify(toggle.checked);
+    }
+
+    function test_anAnswerLeavesTheFieldTheUserIsIn() {
+        const row = show({ kind: "text", valueText: "Kitchen" });
+        const field = part(row, "field");
+        mouseClick(field);
+        keyClick(Qt.Key_End);
+        keyClick(Qt.Key_S);
+        Recorder.answerSettings(pageWith({ kind: "text", valueText: "Kitchen" }));
+        compare(rowAt(2), row);
+        compare(field.text, "Kitchens", "what the user is typing stays");
+        verify(field.activeFocus);
+    }
+
     function test_slideStaysWhereTheUserLeftIt() {
         const row = show({ kind: "range", minimum: 0, maximum: 100, step: 1, value: 30, valueText: "30", note: "s" });
         const slider = part(part(row, "slider"), "control");
