@@ -6,7 +6,6 @@
 #include "corvale/core/player_address.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/queue/queue_screen_action.h"
-
 #include "corvale/window/rows.h"
 
 #include <QList>
