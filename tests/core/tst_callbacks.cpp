@@ -37,8 +37,6 @@ class TestCallbacks : public QObject {
 private slots:
     void conversions_data();
     void conversions();
-    void roundToInt_data();
-    void roundToInt();
     void withoutSink();
     void windowCallbacks_data();
     void windowCallbacks();
@@ -219,35 +217,6 @@ void TestCallbacks::conversions()
     for (const Command &command : std::as_const(received))
         texts.append(command.describe(Command::Texts::Shown));
     QCOMPARE(texts, sent);
-}
-
-void TestCallbacks::roundToInt_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("whole");
-
-    QTest::newRow("zero") << 0.0 << 0;
-    QTest::newRow("below a half") << 0.49999999999999994 << 0;
-    QTest::newRow("half up") << 0.5 << 1;
-    QTest::newRow("half down") << -0.5 << -1;
-    QTest::newRow("two and a half") << 2.5 << 3;
-    QTest::newRow("minus two and a half") << -2.5 << -3;
-    QTest::newRow("seek into 241 s at one half") << 120.5 << 121;
-    QTest::newRow("just below a whole") << 41.9999 << 42;
-    QTest::newRow("not a number") << notANumber << 0;
-    QTest::newRow("infinity") << inf << intMax;
-    QTest::newRow("minus infinity") << -inf << intMin;
-    QTest::newRow("above the range") << 3e9 << intMax;
-    QTest::newRow("below the range") << -3e9 << intMin;
-    QTest::newRow("rounds up onto the largest") << 2147483646.6 << intMax;
-    QTest::newRow("the smallest") << -2147483648.0 << intMin;
-}
-
-void TestCallbacks::roundToInt()
-{
-    QFETCH(double, value);
-    QFETCH(int, whole);
-    QCOMPARE(corvale::roundToInt(value), whole);
 }
 
 void TestCallbacks::withoutSink()

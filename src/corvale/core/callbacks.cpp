@@ -1,7 +1,6 @@
 #include "corvale/core/callbacks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace corvale {
@@ -26,18 +25,6 @@ quint8 limited(int value, int highest)
 }
 
 } // namespace
-
-int roundToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double whole = std::round(value);
-    if (whole >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (whole <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(whole);
-}
 
 Callbacks::Callbacks(Sink sink) : m_sink(std::move(sink)) {}
 

@@ -11,11 +11,6 @@
 
 namespace corvale {
 
-// The nearest whole number, halves away from zero, saturating at the int range;
-// not-a-number gives 0. For the window's own float-to-int steps (a seek
-// fraction times the length, a volume fraction times 100, a drag's travel).
-int roundToInt(double value);
-
 // One method per callback of the window, named after it. A handler whose
 // address text does not parse, or whose row is negative, sends nothing and
 // says nothing: a press from a delegate being torn down reports row -1, and it
