@@ -3,7 +3,7 @@
 // deleting take a lane turn and go to a task.
 #include "corvale/core/alarm_commands.h"
 
-#include "bluos/client/urls.h"
+#include "bluos/documents/replies.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
 #include "corvale/publish/alarm_rows.h"
@@ -106,17 +106,6 @@ void applyEdit(bluos::Alarm &draft, const AlarmEdit &edit)
     } else if (const auto *fallBack = edit.as<E::SetFallBack>()) {
         draft.useBackup = fallBack->on;
     }
-}
-
-QString folderQuery(const bluos::RadioStation &station)
-{
-    QString query = QStringLiteral("/RadioBrowse?service=")
-        + QString::fromLatin1(bluos::percentEncode(station.service.value_or(QString())));
-    if (station.key)
-        query += QStringLiteral("&key=") + QString::fromLatin1(bluos::percentEncode(*station.key));
-    if (station.url)
-        query += QStringLiteral("&url=") + QString::fromLatin1(bluos::percentEncode(*station.url));
-    return query;
 }
 
 } // namespace
@@ -238,10 +227,11 @@ void chooseAlarmSource(const AppContextPtr &context, quint64 row)
     const AlarmSourceEntry entry = top.entries.at(qsizetype(row));
     const PlayerAddress player = page->player;
     const quint64 serial = top.serial;
-    if (!entry.playable) {
+    // A list to open (an entry that is not audio) browses to its folder.
+    if (const std::optional<QString> folder = bluos::radioBrowsePath(entry.station)) {
         if (const auto client = playerClient(*context, player))
             startTask(context->hooks.tasks.openAlarmSourceFolder, context, *client, player, serial, entry.title,
-                      folderQuery(entry.station));
+                      *folder);
         return;
     }
     // The loop runs nothing in between, so the page and serial copied above still hold.
