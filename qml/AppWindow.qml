@@ -402,7 +402,9 @@ Window {
                     }
                     Loader {
                         Layout.fillWidth: true
-                        active: root.searchShown && App.browseRows.count === 0 && App.recentSearches.count > 0
+                        // The core offers them only while the screen shows no search's results: a
+                        // search screen's own hint rows leave room for them.
+                        active: root.searchShown && App.recentSearches.count > 0
                         visible: active
                         sourceComponent: RecentSearches {
                             searches: App.recentSearches

@@ -1,6 +1,7 @@
 # The palette singleton and the program's own widgets; paths are relative to qml/.
 list(APPEND corvale_qml_singletons
     Theme.qml
+    widgets/Wrap.qml
 )
 list(APPEND corvale_qml_files
     widgets/Artwork.qml
