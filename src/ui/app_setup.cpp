@@ -80,9 +80,10 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     m_art->installCoreHooks(options.hooks);
     m_core->call([this] { m_art->start(); });
     m_files = options.files;
-    // The publisher takes the context before the root task can choose a player: the tasks a
-    // selection starts (artwork, queue re-read) need the context's handle. The queue's thumbnail
-    // refetches and the browse prefetch run against this context too.
+    // The publisher takes the context before the root task can choose a player or open a page:
+    // the tasks a selection starts (artwork, queue re-read) need the context's handle, and the
+    // rows pages follow its settings serial. The queue's thumbnail refetches and the browse
+    // prefetch run against this context too.
     m_context = startCore(*m_core, options, [this, &publisher](const AppContextPtr &context) {
         publisher->attach(context);
         m_art->attach(context);
