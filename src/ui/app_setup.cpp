@@ -80,15 +80,13 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     m_art->installCoreHooks(options.hooks);
     m_core->call([this] { m_art->start(); });
     m_files = options.files;
-    // startCore's steps, with the publisher given the context before the root task can open a
-    // page: the rows pages follow the context's settings serial.
-    m_context = m_core->call([this, &options, &publisher] {
-        AppContextPtr context = buildContext(options);
+    // The publisher takes the context before the root task can choose a player or open a page:
+    // the tasks a selection starts (artwork, queue re-read) need the context's handle, and the
+    // rows pages follow its settings serial. The queue's thumbnail refetches and the browse
+    // prefetch run against this context too.
+    m_context = startCore(*m_core, options, [this, &publisher](const AppContextPtr &context) {
         publisher->attach(context);
-        // The queue's thumbnail refetches and the browse prefetch run against this context.
         m_art->attach(context);
-        appRootTask(context, options);
-        return context;
     });
     m_callbacks = std::make_unique<Callbacks>([commands](Command command) { commands.send(std::move(command)); });
     m_window->setCallbacks(m_callbacks.get());

@@ -4,6 +4,7 @@
 #include "corvale/artwork/artwork_image.h"
 #include "corvale/artwork/artwork_memory.h"
 #include "corvale/artwork/disk_cache.h"
+#include "corvale/publish/fingerprint.h"
 #include "store/log_capture.h"
 
 #include <QDateTime>

@@ -199,7 +199,7 @@ void TestArtworkFetch::refusedLinkIsAskedAgain()
 {
     LogCapture log;
     m_fake->route("GET", "/art/a.png", Reply::text(200, artsupport::encoded({8, 8}, "PNG")));
-    m_hosts->forget(m_fake->address());
+    m_hosts->release(m_fake->address()); // its one use: the player is no longer allowed
     const QString target = link(QStringLiteral("/art/a.png"));
     QVERIFY(!fetch(target));
     QCOMPARE(count("/art/a.png"), 0);

@@ -143,22 +143,18 @@ void TestArtworkPolicy::resolvedAddresses()
 
 void TestArtworkPolicy::allowListCountsUses()
 {
-    auto hosts = std::make_shared<ArtHosts>();
+    ArtHosts hosts;
     const QHostAddress player(QStringLiteral("192.168.1.20"));
-    {
-        ArtHostAllowance first(hosts, player);
-        {
-            ArtHostAllowance second(hosts, QHostAddress(QStringLiteral("::ffff:192.168.1.20")));
-            QVERIFY(second.granted());
-            QCOMPARE(hosts->size(), 1);
-        }
-        QVERIFY(hosts->contains(player)); // one holder is left
-        ArtHostAllowance moved = std::move(first);
-        QVERIFY(hosts->contains(player));
-    }
-    QVERIFY(!hosts->contains(player));
-    hosts->release(player); // unknown: left alone
-    QCOMPARE(hosts->size(), 0);
+    const QHostAddress mapped(QStringLiteral("::ffff:192.168.1.20"));
+    QVERIFY(hosts.allow(player));
+    QVERIFY(hosts.allow(mapped)); // the same host: a second use
+    QCOMPARE(hosts.size(), 1);
+    hosts.release(mapped);
+    QVERIFY(hosts.contains(player)); // one holder is left
+    hosts.release(player);
+    QVERIFY(!hosts.contains(player));
+    hosts.release(player); // unknown: left alone
+    QCOMPARE(hosts.size(), 0);
 }
 
 void TestArtworkPolicy::allowListIsBounded()

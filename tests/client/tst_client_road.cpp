@@ -283,7 +283,7 @@ private slots:
         const PlayerClient copy = one;
         QVERIFY(!one.currentUiContext());
         for (int i = 0; i < 4; ++i)
-            QVERIFY(testing::awaitTask(copy.screenText(QStringLiteral("/ui/Home")))->ok());
+            QVERIFY(testing::awaitTask(copy.getScreen(QStringLiteral("/ui/Home")))->ok());
         const auto requests = fake.requests("/ui/Home");
         QCOMPARE(requests.size(), 4);
         for (const auto &request : requests) {
@@ -319,10 +319,10 @@ private slots:
         fake.route("GET", "/ui/A", Reply::xml("<screen/>").header("x-sovi-ui-context", "old"));
         fake.route("GET", "/ui/B", Reply::xml("<screen/>").header("x-sovi-ui-context", value));
         const PlayerClient player = client();
-        QVERIFY(testing::awaitTask(player.screenText(QStringLiteral("/ui/A")))->ok());
-        QVERIFY(testing::awaitTask(player.screenText(QStringLiteral("/ui/B")))->ok());
+        QVERIFY(testing::awaitTask(player.getScreen(QStringLiteral("/ui/A")))->ok());
+        QVERIFY(testing::awaitTask(player.getScreen(QStringLiteral("/ui/B")))->ok());
         QCOMPARE(player.currentUiContext(), kept ? value : QByteArray("old"));
-        QVERIFY(testing::awaitTask(player.screenText(QStringLiteral("/ui/A")))->ok());
+        QVERIFY(testing::awaitTask(player.getScreen(QStringLiteral("/ui/A")))->ok());
         QCOMPARE(fake.requests("/ui/A").value(1).header("x-sovi-ui-context"), kept ? value : QByteArray("old"));
     }
 
@@ -360,8 +360,8 @@ private slots:
         fake.route("GET", "/ui/A", Reply::xml("<screen/>").header("x-sovi-ui-context", "good"));
         fake.route("GET", "/ui/B", Reply::text(500, "").header("x-sovi-ui-context", "bad"));
         const PlayerClient player = client();
-        QVERIFY(testing::awaitTask(player.screenText(QStringLiteral("/ui/A")))->ok());
-        QVERIFY(!testing::awaitTask(player.screenText(QStringLiteral("/ui/B")))->ok());
+        QVERIFY(testing::awaitTask(player.getScreen(QStringLiteral("/ui/A")))->ok());
+        QVERIFY(!testing::awaitTask(player.getScreen(QStringLiteral("/ui/B")))->ok());
         QCOMPARE(player.currentUiContext(), QByteArray("good"));
     }
 
@@ -413,7 +413,7 @@ private slots:
                                   kind == 3 ? ClientSettings::create(limits) : quick);
         QElapsedTimer clock;
         clock.start();
-        auto result = testing::awaitTask(change ? player.deleteQueueItem(3) : dropValue(player.queuePageText(0, 99)));
+        auto result = testing::awaitTask(change ? player.deleteQueueItem(3) : dropValue(player.getQueuePage(0, 99)));
         QVERIFY(result && !result->ok());
         QCOMPARE(result->error().text(),
                  QStringLiteral("request to 127.0.0.1:%1/%2 failed: %3")
@@ -488,22 +488,21 @@ private slots:
         QTest::newRow("play a stream") << Call([](const PlayerClient &c) {
             return dropValue(c.playUrl(QStringLiteral("http://x/y?a=1")));
         }) << QByteArray("/Play?url=http%3A%2F%2Fx%2Fy%3Fa%3D1");
-        QTest::newRow("queue page") << Call([](const PlayerClient &c) { return dropValue(c.queuePageText(0, 99)); })
+        QTest::newRow("queue page") << Call([](const PlayerClient &c) { return dropValue(c.getQueuePage(0, 99)); })
                                     << QByteArray("/Playlist?start=0&end=99");
-        QTest::newRow("alarm off") << Call([](const PlayerClient &c) {
-            return dropValue(c.setAlarmEnabledText(3, false));
-        }) << QByteArray("/Alarms?id=3&enable=0");
-        QTest::newRow("alarm removed") << Call([](const PlayerClient &c) { return dropValue(c.removeAlarmText(3)); })
+        QTest::newRow("alarm off") << Call([](const PlayerClient &c) { return dropValue(c.setAlarmEnabled(3, false)); })
+                                   << QByteArray("/Alarms?id=3&enable=0");
+        QTest::newRow("alarm removed") << Call([](const PlayerClient &c) { return dropValue(c.removeAlarm(3)); })
                                        << QByteArray("/Alarms?delete=1&id=3");
         QTest::newRow("follower's firmware check") << Call([](const PlayerClient &c) {
-            return dropValue(c.upgradeCheckText(PlayerAddress{QHostAddress(QStringLiteral("192.0.2.9")), 11000}));
+            return dropValue(c.upgradeRequest(PlayerAddress{QHostAddress(QStringLiteral("192.0.2.9")), 11000}));
         }) << QByteArray("/upgrade?upgrade=check&slave=192.0.2.9&port=11000");
-        QTest::newRow("sync status") << Call([](const PlayerClient &c) { return dropValue(c.syncStatusText()); })
+        QTest::newRow("sync status") << Call([](const PlayerClient &c) { return dropValue(c.getUpgradeStatus()); })
                                      << QByteArray("/SyncStatus");
-        QTest::newRow("configuration") << Call([](const PlayerClient &c) { return dropValue(c.configurationText()); })
+        QTest::newRow("configuration") << Call([](const PlayerClient &c) { return dropValue(c.getConfiguration()); })
                                        << QByteArray("/ui/Configuration");
         QTest::newRow("screen path keeps its query") << Call([](const PlayerClient &c) {
-            return dropValue(c.screenText(QStringLiteral("/ui/Browse?service=Deezer&key=a%20b")));
+            return dropValue(c.getScreen(QStringLiteral("/ui/Browse?service=Deezer&key=a%20b")));
         }) << QByteArray("/ui/Browse?service=Deezer&key=a%20b");
         QTest::newRow("settings page") << Call([](const PlayerClient &c) {
             return dropValue(c.settingsText(QStringLiteral("audio")));
@@ -519,7 +518,7 @@ private slots:
                    alarm.duration = 60;
                    alarm.source = QString();
                    alarm.service = QStringLiteral("TuneIn");
-                   return dropValue(c.alarmsText(alarmQuery(alarm, QStringLiteral("Europe/Paris"))));
+                   return dropValue(c.getAlarms(alarmQuery(alarm, QStringLiteral("Europe/Paris"))));
                })
             << QByteArray("/Alarms?hour=07&minute=05&days=0111110&volume=25&fadein=1&enable=1&tz=Europe%2FParis"
                           "&shuffle=false&canShuffle=false&useBackup=false&duration=60&service=TuneIn");
@@ -530,7 +529,7 @@ private slots:
                    alarm.hour = 21;
                    alarm.end = QStringLiteral("2230");
                    alarm.duration = 60;
-                   return dropValue(c.alarmsText(alarmQuery(alarm, QStringLiteral("UTC"))));
+                   return dropValue(c.getAlarms(alarmQuery(alarm, QStringLiteral("UTC"))));
                })
             << QByteArray("/Alarms?hour=21&minute=00&days=0000000&volume=0&fadein=0&enable=1&tz=UTC"
                           "&shuffle=false&canShuffle=false&useBackup=false&id=4&end=2230");
@@ -540,8 +539,17 @@ private slots:
     {
         QFETCH(Call, call);
         QFETCH(QByteArray, target);
-        fake.route("*", target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?')),
-                   Reply::xml("<ok/>"));
+        const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
+        // The requests that read a document get one their reader takes.
+        const QMap<QByteArray, QString> documents{{"/Playlist", QStringLiteral("Playlist.xml")},
+                                                  {"/Alarms", QStringLiteral("Alarms.xml")},
+                                                  {"/upgrade", QStringLiteral("upgrade.xml")},
+                                                  {"/SyncStatus", QStringLiteral("SyncStatus.xml")},
+                                                  {"/ui/Configuration", QStringLiteral("Configuration.xml")},
+                                                  {"/ui/Browse", QStringLiteral("Home.xml")}};
+        fake.route("*", path,
+                   Reply::xml(documents.contains(path) ? fakeplayer::FakePlayer::sample(documents.value(path))
+                                                       : QByteArray("<ok/>")));
         auto result = testing::awaitTask(call(client()));
         QVERIFY(result);
         QVERIFY2(result->ok(), testing::failureText(*result).constData());
@@ -629,14 +637,13 @@ private slots:
         QVERIFY(presets && presets->ok());
         QCOMPARE(presets->value().prid, 9u);
         QCOMPARE(presets->value().preset.size(), 5);
-        auto sync = testing::awaitTask(player.getSyncStatus());
-        QVERIFY(sync && sync->ok());
-        QCOMPARE(sync->value().name, QStringLiteral("Living Room"));
-        QCOMPARE(sync->value().slaves.size(), 2);
-        QCOMPARE(sync->value().zoneOptions->options.size(), 2);
         auto upgrading = testing::awaitTask(player.getUpgradeStatus());
         QVERIFY(upgrading && upgrading->ok());
-        QVERIFY(std::holds_alternative<SyncStatus>(upgrading->value()));
+        const auto *sync = std::get_if<SyncStatus>(&upgrading->value());
+        QVERIFY(sync);
+        QCOMPARE(sync->name, QStringLiteral("Living Room"));
+        QCOMPARE(sync->slaves.size(), 2);
+        QCOMPARE(sync->zoneOptions->options.size(), 2);
         auto configuration = testing::awaitTask(player.getConfiguration());
         QVERIFY(configuration && configuration->ok());
         QCOMPARE(configuration->value().item.value(1).uri, QStringLiteral("/ui/Sources"));
@@ -823,7 +830,7 @@ private slots:
             << 3 << prefix + QStringLiteral("ftp://127.0.0.1/Status, which is not on that player");
         QTest::newRow("shares removal elsewhere")
             << 4 << prefix + QStringLiteral("http://127.0.0.2/sharecfg, which is not on that player");
-        QTest::newRow("built request elsewhere")
+        QTest::newRow("form with a port and a query elsewhere")
             << 5 << prefix + QStringLiteral("http://127.0.0.2:1/x, which is not on that player");
     }
 
@@ -856,10 +863,9 @@ private slots:
             result = testing::awaitTask(player.removeShares(QStringLiteral("http://127.0.0.2/sharecfg"), {}));
             break;
         case 5: {
-            HttpRequest request;
-            request.method = "POST";
-            request.url = QUrl(QStringLiteral("http://127.0.0.2:1/x?key=secret"));
-            result = testing::awaitTask(dropValue(player.sendRequest(request)));
+            WebForm form;
+            form.action = QStringLiteral("http://127.0.0.2:1/x?key=secret");
+            result = testing::awaitTask(dropValue(player.sendForm(form, {}, {})));
             break;
         }
         }

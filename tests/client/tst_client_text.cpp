@@ -51,12 +51,10 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, shown);
-        const auto parsed = parseClientAddress(text);
-        QCOMPARE(parsed.ok(), !shown.isEmpty());
+        const auto parsed = parsePlayerAddress(text);
+        QCOMPARE(parsed.has_value(), !shown.isEmpty());
         if (parsed)
-            QCOMPARE(parsed.value().toString(), shown);
-        else
-            QCOMPARE(parsed.error().text(), text + QStringLiteral(" is not a host:port a player can live at"));
+            QCOMPARE(parsed->toString(), shown);
     }
 
     void baseUrls()

@@ -37,8 +37,6 @@ class TestCallbacks : public QObject {
 private slots:
     void conversions_data();
     void conversions();
-    void roundToInt_data();
-    void roundToInt();
     void withoutSink();
     void windowCallbacks_data();
     void windowCallbacks();
@@ -84,8 +82,7 @@ void TestCallbacks::conversions_data()
     row("seek unparsable", [](Callbacks &c) { c.seek(QStringLiteral("[fe80::1]"), 95); }, {});
     row("play-queue-row", [](Callbacks &c) { c.playQueueRow(player, 3); },
         {"Transport(192.168.1.20:11000, PlayQueueIndex(3))"});
-    row("play-queue-row below 0", [](Callbacks &c) { c.playQueueRow(player, -1); },
-        {"Transport(192.168.1.20:11000, PlayQueueIndex(0))"});
+    row("play-queue-row below 0", [](Callbacks &c) { c.playQueueRow(player, -1); }, {});
     row("set-volume", [](Callbacks &c) { c.setVolume(player, 40); }, {"Transport(192.168.1.20:11000, Volume(40))"});
     row("set-volume negative passes", [](Callbacks &c) { c.setVolume(player, -5); },
         {"Transport(192.168.1.20:11000, Volume(-5))"});
@@ -99,9 +96,9 @@ void TestCallbacks::conversions_data()
 
     row("refresh-sources", [](Callbacks &c) { c.refreshSources(); }, {"RefreshSources"});
     row("choose-service", [](Callbacks &c) { c.chooseService(2); }, {"ChooseService(2)"});
-    row("choose-service below 0", [](Callbacks &c) { c.chooseService(-4); }, {"ChooseService(0)"});
+    row("choose-service below 0", [](Callbacks &c) { c.chooseService(-4); }, {});
     row("browse-row-menu", [](Callbacks &c) { c.browseRowMenu(5); }, {"OpenRowMenu(5)"});
-    row("browse-row-menu below 0", [](Callbacks &c) { c.browseRowMenu(-1); }, {"OpenRowMenu(0)"});
+    row("browse-row-menu below 0", [](Callbacks &c) { c.browseRowMenu(-1); }, {});
     row("open-nav-item", [](Callbacks &c) { c.openNavItem(1, 2); }, {"OpenNavItem(1, 2)"});
     row("open-nav-item keeps negatives", [](Callbacks &c) { c.openNavItem(-1, intMin); },
         {"OpenNavItem(-1, -2147483648)"});
@@ -135,15 +132,17 @@ void TestCallbacks::conversions_data()
     row("open-settings", [](Callbacks &c) { c.openSettings(); }, {"OpenSettings(none, Root)"});
     row("open-help", [](Callbacks &c) { c.openHelp(); }, {"OpenHelp"});
     row("press-setting", [](Callbacks &c) { c.pressSetting(3); }, {"PressSettingRow(3)"});
-    row("press-setting below 0", [](Callbacks &c) { c.pressSetting(-1); }, {"PressSettingRow(0)"});
+    row("press-setting below 0", [](Callbacks &c) { c.pressSetting(-1); }, {});
     row("toggle-setting", [](Callbacks &c) { c.toggleSetting(4); }, {"ChangeSetting(4, Pressed)"});
-    row("toggle-setting below 0", [](Callbacks &c) { c.toggleSetting(-1); }, {"ChangeSetting(0, Pressed)"});
+    row("toggle-setting below 0", [](Callbacks &c) { c.toggleSetting(-1); }, {});
     row("choose-setting-option", [](Callbacks &c) { c.chooseSettingOption(2, 1); }, {"ChangeSetting(2, Chosen(1))"});
-    row("choose-setting-option both below 0", [](Callbacks &c) { c.chooseSettingOption(-1, -1); },
-        {"ChangeSetting(0, Chosen(0))"});
+    row("choose-setting-option both below 0", [](Callbacks &c) { c.chooseSettingOption(-1, -1); }, {});
+    row("choose-setting-option no option", [](Callbacks &c) { c.chooseSettingOption(2, -1); }, {});
     row("slide-setting", [](Callbacks &c) { c.slideSetting(1, 0.5); }, {"ChangeSetting(1, Slid(0.5))"});
-    row("slide-setting keeps a negative value", [](Callbacks &c) { c.slideSetting(-3, -7.25); },
-        {"ChangeSetting(0, Slid(-7.25))"});
+    row("slide-setting keeps a negative value", [](Callbacks &c) { c.slideSetting(3, -7.25); },
+        {"ChangeSetting(3, Slid(-7.25))"});
+    row("slide-setting below 0", [](Callbacks &c) { c.slideSetting(-3, 0.5); }, {});
+    row("slide-setting-range below 0", [](Callbacks &c) { c.slideSettingRange(-1, 0.25, 0.5); }, {});
     row("slide-setting keeps a fraction", [](Callbacks &c) { c.slideSetting(0, 0.1); },
         {"ChangeSetting(0, Slid(0.1))"});
     row("slide-setting not a number", [](Callbacks &c) { c.slideSetting(0, notANumber); },
@@ -152,14 +151,12 @@ void TestCallbacks::conversions_data()
     row("slide-setting infinite", [](Callbacks &c) { c.slideSetting(0, -inf); }, {"ChangeSetting(0, Slid(-inf))"});
     row("enter-setting-text", [](Callbacks &c) { c.enterSettingText(6, QStringLiteral("hunter2")); },
         {"ChangeSetting(6, Typed(\"hunter2\"))"});
-    row("enter-setting-text below 0", [](Callbacks &c) { c.enterSettingText(-1, QString()); },
-        {"ChangeSetting(0, Typed(\"\"))"});
+    row("enter-setting-text below 0", [](Callbacks &c) { c.enterSettingText(-1, QString()); }, {});
     row("edit-setting-text", [](Callbacks &c) { c.editSettingText(6, QStringLiteral("hun")); },
         {"EditSettingText(6, \"hun\")"});
-    row("edit-setting-text below 0", [](Callbacks &c) { c.editSettingText(-2, QStringLiteral("x")); },
-        {"EditSettingText(0, \"x\")"});
+    row("edit-setting-text below 0", [](Callbacks &c) { c.editSettingText(-2, QStringLiteral("x")); }, {});
     row("cancel-row-edit", [](Callbacks &c) { c.cancelRowEdit(3); }, {"CancelRowEdit(3)"});
-    row("cancel-row-edit below 0", [](Callbacks &c) { c.cancelRowEdit(-1); }, {"CancelRowEdit(0)"});
+    row("cancel-row-edit below 0", [](Callbacks &c) { c.cancelRowEdit(-1); }, {});
 
     row("open-stations", [](Callbacks &c) { c.openStations(); }, {"OpenStations"});
     row("edit-stations", [](Callbacks &c) { c.editStations(); }, {"ToggleStationEditing"});
@@ -167,7 +164,7 @@ void TestCallbacks::conversions_data()
         [](Callbacks &c) { c.addStation(QStringLiteral(" Jazz "), QStringLiteral("http://x/y?k=1")); },
         {"AddStation(\" Jazz \", \"http://x/y?k=1\")"});
     row("play-station", [](Callbacks &c) { c.playStation(2); }, {"PlayStation(2)"});
-    row("play-station below 0", [](Callbacks &c) { c.playStation(-1); }, {"PlayStation(0)"});
+    row("play-station below 0", [](Callbacks &c) { c.playStation(-1); }, {});
     row("rename-station", [](Callbacks &c) { c.renameStation(1, QStringLiteral("Late")); },
         {"RenameStation(1, \"Late\")"});
     row("rename-station below 0", [](Callbacks &c) { c.renameStation(-1, QStringLiteral("Late")); }, {});
@@ -179,9 +176,9 @@ void TestCallbacks::conversions_data()
     row("move-station to below 0", [](Callbacks &c) { c.moveStation(2, -1); }, {});
 
     row("queue-row-menu", [](Callbacks &c) { c.queueRowMenu(7); }, {"OpenQueueItemMenu(7)"});
-    row("queue-row-menu below 0", [](Callbacks &c) { c.queueRowMenu(-1); }, {"OpenQueueItemMenu(0)"});
+    row("queue-row-menu below 0", [](Callbacks &c) { c.queueRowMenu(-1); }, {});
     row("choose-queue-menu-item", [](Callbacks &c) { c.chooseQueueMenuItem(2); }, {"ChooseQueueMenuItem(2)"});
-    row("choose-queue-menu-item below 0", [](Callbacks &c) { c.chooseQueueMenuItem(-1); }, {"ChooseQueueMenuItem(0)"});
+    row("choose-queue-menu-item below 0", [](Callbacks &c) { c.chooseQueueMenuItem(-1); }, {});
     row("load-more-queue", [](Callbacks &c) { c.loadMoreQueue(); }, {"LoadMoreQueue"});
     row("move-queue-row", [](Callbacks &c) { c.moveQueueRow(2, 5); }, {"MoveQueueRow(2, 5)"});
     row("move-queue-row to below 0", [](Callbacks &c) { c.moveQueueRow(2, -1); }, {});
@@ -199,7 +196,7 @@ void TestCallbacks::conversions_data()
     row("set-alarm-stop", [](Callbacks &c) { c.setAlarmStop(8, 15); }, {"EditAlarm(SetStop(8, 15))"});
     row("set-alarm-stop out of range", [](Callbacks &c) { c.setAlarmStop(24, 60); }, {"EditAlarm(SetStop(23, 59))"});
     row("toggle-alarm-day", [](Callbacks &c) { c.toggleAlarmDay(3); }, {"EditAlarm(ToggleDay(3))"});
-    row("toggle-alarm-day below 0", [](Callbacks &c) { c.toggleAlarmDay(-1); }, {"EditAlarm(ToggleDay(0))"});
+    row("toggle-alarm-day below 0", [](Callbacks &c) { c.toggleAlarmDay(-1); }, {});
 
     row("move-section", [](Callbacks &c) { c.moveSection(0, 3); }, {"MoveSection(0, 3)"});
     row("move-section below 0", [](Callbacks &c) { c.moveSection(-1, 2); }, {});
@@ -220,35 +217,6 @@ void TestCallbacks::conversions()
     for (const Command &command : std::as_const(received))
         texts.append(command.describe(Command::Texts::Shown));
     QCOMPARE(texts, sent);
-}
-
-void TestCallbacks::roundToInt_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("whole");
-
-    QTest::newRow("zero") << 0.0 << 0;
-    QTest::newRow("below a half") << 0.49999999999999994 << 0;
-    QTest::newRow("half up") << 0.5 << 1;
-    QTest::newRow("half down") << -0.5 << -1;
-    QTest::newRow("two and a half") << 2.5 << 3;
-    QTest::newRow("minus two and a half") << -2.5 << -3;
-    QTest::newRow("seek into 241 s at one half") << 120.5 << 121;
-    QTest::newRow("just below a whole") << 41.9999 << 42;
-    QTest::newRow("not a number") << notANumber << 0;
-    QTest::newRow("infinity") << inf << intMax;
-    QTest::newRow("minus infinity") << -inf << intMin;
-    QTest::newRow("above the range") << 3e9 << intMax;
-    QTest::newRow("below the range") << -3e9 << intMin;
-    QTest::newRow("rounds up onto the largest") << 2147483646.6 << intMax;
-    QTest::newRow("the smallest") << -2147483648.0 << intMin;
-}
-
-void TestCallbacks::roundToInt()
-{
-    QFETCH(double, value);
-    QFETCH(int, whole);
-    QCOMPARE(corvale::roundToInt(value), whole);
 }
 
 void TestCallbacks::withoutSink()

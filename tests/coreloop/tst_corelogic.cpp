@@ -59,7 +59,6 @@ private slots:
     void playerRows();
     void prefetchOrders_data();
     void prefetchOrders();
-    void roundingSaturates();
     void leaderAddressReadsTheTrimmedMaster_data();
     void leaderAddressReadsTheTrimmedMaster();
     void cardTexts_data();
@@ -155,15 +154,6 @@ void TestCoreLogic::prefetchOrders()
     QFETCH(qsizetype, count);
     QFETCH(QList<qsizetype>, order);
     QCOMPARE(corvale::prefetchOrder(visible, count), order);
-}
-
-void TestCoreLogic::roundingSaturates()
-{
-    QCOMPARE(corvale::roundToInt(2.5), 3);
-    QCOMPARE(corvale::roundToInt(-2.5), -3);
-    QCOMPARE(corvale::roundToInt(std::nan("")), 0);
-    QCOMPARE(corvale::roundToInt(1e300), std::numeric_limits<int>::max());
-    QCOMPARE(corvale::roundToInt(-1e300), std::numeric_limits<int>::min());
 }
 
 void TestCoreLogic::leaderAddressReadsTheTrimmedMaster_data()

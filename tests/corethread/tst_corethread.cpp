@@ -151,7 +151,7 @@ private slots:
         CoreThread core;
         Channel<Item> channel(core.context());
         auto inbox = std::make_shared<Inbox>();
-        core.post([channel, inbox, thread = core.thread()] { drain(channel, inbox, thread); });
+        core.call([channel, inbox, thread = core.thread()] { drain(channel, inbox, thread); });
         // Once this round trip returns, the receiver has run up to its first wait.
         core.call([] {});
 
@@ -195,7 +195,7 @@ private slots:
         CoreThread core;
         Channel<corvale::Command> channel(core.context());
         auto log = std::make_shared<CommandLog>();
-        core.post([channel, log] { readCommands(channel, log); });
+        core.call([channel, log] { readCommands(channel, log); });
         corvale::Callbacks callbacks([channel](corvale::Command command) { channel.send(std::move(command)); });
         callbacks.addPlayer(QStringLiteral("127.0.0.1:11000"));
         callbacks.lookForPlayers();
@@ -212,7 +212,7 @@ private slots:
         Channel<std::unique_ptr<int>> channel(core.context());
         auto got = std::make_shared<std::atomic<int>>(0);
         channel.send(std::make_unique<int>(41));
-        core.post([channel, got] {
+        core.call([channel, got] {
             [](Channel<std::unique_ptr<int>> ch, std::shared_ptr<std::atomic<int>> out) -> QCoro::Task<> {
                 std::optional<std::unique_ptr<int>> v = co_await ch.receive();
                 *out = v && *v ? **v + 1 : -1;
@@ -290,7 +290,7 @@ private slots:
         if (stopBefore)
             source.stop();
         auto result = std::make_shared<SleepResult>();
-        core.post([token = source.token(), result, sleepMs, thread = core.thread()] {
+        core.call([token = source.token(), result, sleepMs, thread = core.thread()] {
             sleepAndRecord(std::chrono::milliseconds(sleepMs), token, result, thread);
         });
         if (stopAfterMs >= 0) {
@@ -368,7 +368,7 @@ private slots:
         Channel<int> channel(core->context());
         auto waiting = std::make_shared<Waiting>();
         auto freed = std::make_shared<std::atomic<int>>(0);
-        core->post([channel, waiting, freed] { waitOnChannel(channel, waiting, freed); });
+        core->call([channel, waiting, freed] { waitOnChannel(channel, waiting, freed); });
         QTRY_VERIFY_WITH_TIMEOUT(waiting->started.load(), 10000);
         channel.send(1);
         QTRY_COMPARE_WITH_TIMEOUT(waiting->received.load(), 1, 10000);

@@ -149,8 +149,11 @@ inline QString configuration(const bluos::Configuration &c)
 
 inline QString alarm(const bluos::Alarm &a)
 {
+    QString days;
+    for (bool day : a.days)
+        days += day ? u'1' : u'0';
     Fields f;
-    f("id", a.id).raw("days", bluos::daysText(a))("hour", a.hour)("minute", a.minute)("end", a.end);
+    f("id", a.id).raw("days", days)("hour", a.hour)("minute", a.minute)("end", a.end);
     f("duration", a.duration)("volume", a.volume)("fadein", a.fadein)("shuffle", a.shuffle)("canShuffle", a.canShuffle);
     f("enable", a.enable)("useBackup", a.useBackup)("source", a.source)("service", a.service)("url", a.url)("image",
                                                                                                             a.image);

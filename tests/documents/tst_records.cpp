@@ -511,28 +511,26 @@ void TestRecords::statusLookups_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("sleep");
-    QTest::addColumn<QString>("line");
 
     // "-" stands for absent.
     QTest::newRow("song 0") << "<s etag=\"e\"><song>0</song><title1>A</title1><title2>B</title2></s>"_ba << u"song"_s
-                            << u"0"_s << u"-"_s << u"A — B"_s;
-    QTest::newRow("Song capitalised") << "<s etag=\"e\"><song>4</song></s>"_ba << u"Song"_s << u"-"_s << u"-"_s
-                                      << u"-"_s;
+                            << u"0"_s << u"-"_s;
+    QTest::newRow("Song capitalised") << "<s etag=\"e\"><song>4</song></s>"_ba << u"Song"_s << u"-"_s << u"-"_s;
     QTest::newRow("empty text field is empty, not absent")
         << "<s etag=\"e\"><streamUrl></streamUrl><sleep> 15 </sleep><title1>A</title1><artist></artist><title2>B</title2></s>"_ba
-        << u"streamUrl"_s << u""_s << u"15"_s << u"A"_s;
-    QTest::newRow("artist wins over title2")
+        << u"streamUrl"_s << u""_s << u"15"_s;
+    QTest::newRow("sleep with a unit")
         << "<s etag=\"e\"><state>pause</state><sleep>15 min</sleep><title1>A</title1><artist>C</artist><title2>B</title2></s>"_ba
-        << u"state"_s << u"pause"_s << u"-"_s << u"A — C"_s;
-    QTest::newRow("artist same as title")
+        << u"state"_s << u"pause"_s << u"-"_s;
+    QTest::newRow("negative sleep")
         << "<s etag=\"e\"><pid>87</pid><sleep>-1</sleep><title1>A</title1><artist>A</artist></s>"_ba << u"pid"_s
-        << u"87"_s << u"-"_s << u"A"_s;
-    QTest::newRow("unknown name, empty title")
+        << u"87"_s << u"-"_s;
+    QTest::newRow("unknown name, sleep with a plus")
         << "<s etag=\"e\"><title1></title1><volume>3</volume><sleep>+90</sleep></s>"_ba << u"volume"_s << u"-"_s
-        << u"90"_s << u"-"_s;
+        << u"90"_s;
     QTest::newRow("service type and input")
         << "<s etag=\"e\"><serviceType>CloudService</serviceType><inputId> hdmi </inputId><sid>5</sid><prid>0</prid></s>"_ba
-        << u"inputId"_s << u" hdmi "_s << u"-"_s << u"-"_s;
+        << u"inputId"_s << u" hdmi "_s << u"-"_s;
 }
 
 void TestRecords::statusLookups()
@@ -541,14 +539,12 @@ void TestRecords::statusLookups()
     QFETCH(QString, name);
     QFETCH(QString, field);
     QFETCH(QString, sleep);
-    QFETCH(QString, line);
     const auto status = bluos::readStatus(document);
     QVERIFY(status);
     auto text = [](const std::optional<QString> &value) { return value.value_or(u"-"_s); };
     QCOMPARE(text(bluos::statusField(*status, name)), field);
     const auto minutes = bluos::sleepMinutes(*status);
     QCOMPARE(minutes ? QString::number(*minutes) : u"-"_s, sleep);
-    QCOMPARE(text(bluos::nowPlayingLine(*status)), line);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

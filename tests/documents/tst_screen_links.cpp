@@ -51,8 +51,6 @@ private slots:
     void listContinuationPath();
     void searchRequestPath_data();
     void searchRequestPath();
-    void reorderPairs_data();
-    void reorderPairs();
 };
 
 void TestScreenLinks::stripPlayNow_data()
@@ -206,27 +204,6 @@ void TestScreenLinks::searchRequestPath()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(shown(bluos::searchRequestPath(firstItem(document), text)), expected);
-}
-
-void TestScreenLinks::reorderPairs_data()
-{
-    QTest::addColumn<QList<quint32>>("values");
-    QTest::addColumn<QString>("moves");
-
-    QTest::newRow("3 1 2") << QList<quint32>{3, 1, 2} << u"3>1 1>2 2>3"_s;
-    QTest::newRow("sorted") << QList<quint32>{1, 2, 5} << QString();
-    QTest::newRow("one swap") << QList<quint32>{1, 5, 3, 7} << u"5>3 3>5"_s;
-    QTest::newRow("empty") << QList<quint32>{} << QString();
-}
-
-void TestScreenLinks::reorderPairs()
-{
-    QFETCH(QList<quint32>, values);
-    QFETCH(QString, moves);
-    QStringList out;
-    for (const auto &[from, to] : bluos::reorderPairs(values))
-        out << u"%1>%2"_s.arg(from).arg(to);
-    QCOMPARE(out.join(u' '), moves);
 }
 
 QTEST_GUILESS_MAIN(TestScreenLinks)

@@ -312,6 +312,20 @@ private Q_SLOTS:
         QCOMPARE(asked("/Add"), 1);
     }
 
+    // A delegate being torn down reports row -1: the press plays nothing, not the first song. The
+    // press on a real row after it reaches the player alone, so the first one was not merely late.
+    void aPressOnRowMinusOnePlaysNothing()
+    {
+        const QString address = e2e::addressOf(*m_run.fake);
+        m_run.fake->clearRequests();
+        h().app().playQueueRow(address, -1);
+        h().app().playQueueRow(address, 5);
+        QVERIFY2(e2e::waitUntil([&] { return asked("/Play") > 0; }), "the song was not played");
+        QTest::qWait(200);
+        QCOMPARE(asked("/Play"), 1);
+        QCOMPARE(m_run.fake->requests("/Play").constFirst().query(QStringLiteral("id")), QStringLiteral("5"));
+    }
+
     // A double click on a player's card chooses that player and closes the popup; the second
     // click lands on the queue beneath, the chosen player's own, and must play nothing of it.
     void doubleClickOnAPlayerCardPlaysNothing_data()

@@ -145,7 +145,8 @@ private slots:
         // A remembered MAC does not fill in once the player reported its sync status.
         registry.adoptPlayer(at("192.168.1.7"), std::nullopt, std::nullopt, std::nullopt, false);
         registry.reportSyncStatus(at("192.168.1.7"), QString());
-        registry.adoptRememberedPlayers({{at("192.168.1.7"), mac}, {at("192.168.1.8"), mac}});
+        registry.adoptPlayer(at("192.168.1.7"), std::nullopt, std::nullopt, mac, true);
+        registry.adoptPlayer(at("192.168.1.8"), std::nullopt, std::nullopt, mac, true);
         QCOMPARE(registry.player(at("192.168.1.7"))->mac, std::nullopt);
         QCOMPARE(registry.player(at("192.168.1.8"))->mac, mac);
         QVERIFY(registry.player(at("192.168.1.8"))->macRemembered);

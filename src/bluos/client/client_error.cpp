@@ -44,14 +44,6 @@ ClientError ClientError::badXml(const QString &excerpt, const QString &cause, co
     return e;
 }
 
-ClientError ClientError::badAddress(const QString &text)
-{
-    ClientError e;
-    e.m_kind = Kind::BadAddress;
-    e.m_text = text;
-    return e;
-}
-
 ClientError ClientError::screenDocument(const QString &message)
 {
     ClientError e;
@@ -150,8 +142,6 @@ QString ClientError::text() const
     case Kind::BadXml:
         return QStringLiteral("%1 sent a reply whose XML this client could not read: %2 \u2014 %3")
             .arg(m_player.toString(), m_second, m_text);
-    case Kind::BadAddress:
-        return QStringLiteral("%1 is not a host:port a player can live at").arg(m_text);
     case Kind::ScreenDocument:
         return QStringLiteral("could not read a screen document: %1").arg(m_text);
     case Kind::Message:

@@ -1,7 +1,7 @@
 // The one error value of the player client, with its display texts.
 #pragma once
 
-#include "bluos/client/player_address.h"
+#include "bluos/player_address.h"
 
 #include <QString>
 #include <QUrl>
@@ -42,7 +42,6 @@ public:
         MalformedLsdp,
         RequestFailed,
         BadXml,
-        BadAddress,
         ScreenDocument,
         Message,
         NotOnPlayer,
@@ -53,7 +52,6 @@ public:
     static ClientError malformedLsdp(const QString &reason);
     static ClientError requestFailed(RequestFailure failure, const PlayerAddress &player);
     static ClientError badXml(const QString &excerpt, const QString &cause, const PlayerAddress &player);
-    static ClientError badAddress(const QString &text);
     static ClientError screenDocument(const QString &message);
     static ClientError message(const QString &message);
     static ClientError notOnPlayer(const QString &target, const PlayerAddress &player);

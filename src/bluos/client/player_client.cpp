@@ -363,11 +363,6 @@ QCoro::Task<ClientResult<void>> PlayerClient::getCommand(QString path, QueryPair
     return commandTask(*this, std::move(path), std::move(query));
 }
 
-QCoro::Task<ClientResult<HttpReply>> PlayerClient::sendRequest(HttpRequest request) const
-{
-    return requestTask(*this, std::move(request));
-}
-
 QCoro::Task<ClientResult<void>> PlayerClient::play() const
 {
     return getCommand(QStringLiteral("/Play"));
@@ -463,41 +458,10 @@ QCoro::Task<ClientResult<QByteArray>> PlayerClient::playUrl(QString streamUrl) c
 {
     return textTask(*this, QStringLiteral("/Play"), {{QStringLiteral("url"), streamUrl}}, limits().request, true);
 }
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::queuePageText(quint32 start, quint32 end) const
-{
-    return getText(QStringLiteral("/Playlist"),
-                   {{QStringLiteral("start"), num(start)}, {QStringLiteral("end"), num(end)}}, limits().request);
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::presetsText() const
-{
-    return getText(QStringLiteral("/Presets"), {}, limits().request);
-}
 QCoro::Task<ClientResult<void>> PlayerClient::postPresetOrder(quint32 prid,
                                                               QList<std::pair<quint32, quint32>> moves) const
 {
     return postPresetOrderTask(*this, prid, std::move(moves));
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::alarmsText(QueryPairs query) const
-{
-    const bool change = changesAlarms(query);
-    return textTask(*this, QStringLiteral("/Alarms"), std::move(query), limits().request, change);
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::setAlarmEnabledText(quint32 id, bool on) const
-{
-    return alarmsText(
-        {{QStringLiteral("id"), num(id)}, {QStringLiteral("enable"), on ? QStringLiteral("1") : QStringLiteral("0")}});
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::removeAlarmText(quint32 id) const
-{
-    return alarmsText({{QStringLiteral("delete"), QStringLiteral("1")}, {QStringLiteral("id"), num(id)}});
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::radioStationsText(QString path) const
-{
-    return getText(std::move(path), {}, limits().request);
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::upgradeCheckText(std::optional<PlayerAddress> follower) const
-{
-    return getText(QStringLiteral("/upgrade"), upgradeQuery(QStringLiteral("check"), follower), limits().upgrade);
 }
 QCoro::Task<ClientResult<void>> PlayerClient::startFirmwareUpdate(std::optional<PlayerAddress> follower) const
 {
@@ -512,10 +476,6 @@ QCoro::Task<ClientResult<Queue>> PlayerClient::getQueuePage(quint32 start, quint
 QCoro::Task<ClientResult<Presets>> PlayerClient::getPresets() const
 {
     return documentTask<Presets>(*this, QStringLiteral("/Presets"), {}, limits().request, &readPresets, true);
-}
-QCoro::Task<ClientResult<SyncStatus>> PlayerClient::getSyncStatus() const
-{
-    return documentTask<SyncStatus>(*this, QStringLiteral("/SyncStatus"), {}, limits().request, &readSyncStatus, true);
 }
 QCoro::Task<ClientResult<UpgradeStatus>> PlayerClient::getUpgradeStatus() const
 {
@@ -559,10 +519,6 @@ QCoro::Task<ClientResult<void>> PlayerClient::writeSetting(Setting setting, QStr
 {
     return writeSetting(setting.id, setting.name, setting.url, std::move(value));
 }
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::syncStatusText() const
-{
-    return getText(QStringLiteral("/SyncStatus"), {}, limits().request);
-}
 QCoro::Task<ClientResult<SettingsText>> PlayerClient::settingsText(std::optional<QString> id) const
 {
     return settingsTask(*this, std::move(id));
@@ -571,18 +527,6 @@ QCoro::Task<ClientResult<void>> PlayerClient::writeSetting(QString settingId, st
                                                            std::optional<QString> url, QString value) const
 {
     return writeSettingTask(*this, std::move(settingId), std::move(name), std::move(url), std::move(value));
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::configurationText() const
-{
-    return getText(QStringLiteral("/ui/Configuration"), {}, limits().request);
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::screenText(QString path) const
-{
-    return getText(std::move(path), {}, limits().request);
-}
-QCoro::Task<ClientResult<QByteArray>> PlayerClient::actionReplyText(QString path) const
-{
-    return textTask(*this, std::move(path), {}, limits().request, true);
 }
 QCoro::Task<ClientResult<Screen>> PlayerClient::getScreen(QString path) const
 {

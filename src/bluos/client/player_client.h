@@ -92,8 +92,6 @@ public:
     // every request below that changes the player (action links, alarm writes, the firmware
     // start, forms), go out once: a connection that drops is not tried again.
     QCoro::Task<ClientResult<void>> getCommand(QString path, QueryPairs query = {}) const;
-    // One fully built request; the URL must be on the player.
-    QCoro::Task<ClientResult<HttpReply>> sendRequest(HttpRequest request) const;
 
     // Transport and queue commands.
     QCoro::Task<ClientResult<void>> play() const;
@@ -121,7 +119,6 @@ public:
     // ones with ScreenDocument.
     QCoro::Task<ClientResult<Queue>> getQueuePage(quint32 start, quint32 end) const;
     QCoro::Task<ClientResult<Presets>> getPresets() const;
-    QCoro::Task<ClientResult<SyncStatus>> getSyncStatus() const;
     QCoro::Task<ClientResult<UpgradeStatus>> getUpgradeStatus() const;
     QCoro::Task<ClientResult<Configuration>> getConfiguration() const;
     QCoro::Task<ClientResult<AlarmList>> getAlarms(QueryPairs query = {}) const;
@@ -132,29 +129,16 @@ public:
     QCoro::Task<ClientResult<Settings>> getSettings(std::optional<QString> id) const;
     QCoro::Task<ClientResult<void>> writeSetting(Setting setting, QString value) const;
 
-    // The same requests giving the reply text, for readers that live elsewhere (UI-schema
-    // screens and dialogs among them).
+    // Requests whose reply text is read elsewhere, or not at all.
     QCoro::Task<ClientResult<QByteArray>> playUrl(QString streamUrl) const;
-    QCoro::Task<ClientResult<QByteArray>> queuePageText(quint32 start, quint32 end) const;
-    QCoro::Task<ClientResult<QByteArray>> presetsText() const;
     QCoro::Task<ClientResult<void>> postPresetOrder(quint32 prid, QList<std::pair<quint32, quint32>> moves) const;
-    QCoro::Task<ClientResult<QByteArray>> alarmsText(QueryPairs query = {}) const;
-    QCoro::Task<ClientResult<QByteArray>> setAlarmEnabledText(quint32 id, bool on) const;
-    QCoro::Task<ClientResult<QByteArray>> removeAlarmText(quint32 id) const;
-    QCoro::Task<ClientResult<QByteArray>> radioStationsText(QString path) const;
-    QCoro::Task<ClientResult<QByteArray>> upgradeCheckText(std::optional<PlayerAddress> follower) const;
     // Tells the player (or the follower's leader) to install what it offers; nothing is
     // checked here, so a failure is always the start's own.
     QCoro::Task<ClientResult<void>> startFirmwareUpdate(std::optional<PlayerAddress> follower) const;
-    // /SyncStatus without query: for the sync-status poll and the upgrade progress.
-    QCoro::Task<ClientResult<QByteArray>> syncStatusText() const;
     QCoro::Task<ClientResult<SettingsText>> settingsText(std::optional<QString> id) const;
     // A setting needs its name and write URL; the value is sent as a JSON string.
     QCoro::Task<ClientResult<void>> writeSetting(QString settingId, std::optional<QString> name,
                                                  std::optional<QString> url, QString value) const;
-    QCoro::Task<ClientResult<QByteArray>> configurationText() const;
-    QCoro::Task<ClientResult<QByteArray>> screenText(QString path) const;
-    QCoro::Task<ClientResult<QByteArray>> actionReplyText(QString path) const;
     // A UI-schema screen (a link of another screen, a menu, the sources) and the reply of an
     // action link with the dialog it may ask; unreadable ones fail with ScreenDocument.
     QCoro::Task<ClientResult<Screen>> getScreen(QString path) const;

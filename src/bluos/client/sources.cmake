@@ -1,6 +1,5 @@
 # The player HTTP client: addresses, errors, URLs, the request road and the requests.
 target_sources(bluos PRIVATE
-    client/player_address.h client/player_address.cpp
     client/client_error.h client/client_error.cpp
     client/urls.h client/urls.cpp
     client/stop_token.h

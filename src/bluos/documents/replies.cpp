@@ -201,14 +201,6 @@ DocumentResult<RadioStations> readRadioStations(const QByteArray &body)
     return result;
 }
 
-QString daysText(const Alarm &alarm)
-{
-    QString text;
-    for (bool day : alarm.days)
-        text += day ? u'1' : u'0';
-    return text;
-}
-
 std::optional<QString> radioBrowsePath(const RadioStation &station)
 {
     if (station.isAudio)

@@ -86,9 +86,6 @@ DocumentResult<UpgradeCheck> readUpgradeCheck(const QByteArray &body);
 DocumentResult<UpgradeStage> readUpgradeStage(const QByteArray &body);
 DocumentResult<RadioStations> readRadioStations(const QByteArray &body);
 
-// The seven day flags as "0"/"1" characters, Sunday first, as alarm writes send them.
-QString daysText(const Alarm &alarm);
-
 // Where a folder entry browses to ("/RadioBrowse?service=..&key=..&url=.."); none for a station
 // that plays.
 std::optional<QString> radioBrowsePath(const RadioStation &station);

@@ -202,16 +202,4 @@ std::optional<QString> searchRequestPath(const ScreenItem &item, const QString &
     return uri + (uri.contains(u'?') ? u'&' : u'?') + *parameter + u'=' + encodeSearchText(text);
 }
 
-QList<std::pair<quint32, quint32>> reorderPairs(QList<quint32> values)
-{
-    QList<quint32> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    QList<std::pair<quint32, quint32>> moves;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (values[i] != sorted[i])
-            moves.append({values[i], sorted[i]});
-    }
-    return moves;
-}
-
 } // namespace bluos

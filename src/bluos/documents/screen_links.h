@@ -61,7 +61,4 @@ QString encodeSearchText(const QString &text);
 // added. None unless the item is a search item with a parameterName and an action with a URI.
 std::optional<QString> searchRequestPath(const ScreenItem &item, const QString &text);
 
-// The moves that sort a list: where the given order and the sorted one differ, (given, sorted).
-QList<std::pair<quint32, quint32>> reorderPairs(QList<quint32> values);
-
 } // namespace bluos

@@ -876,12 +876,6 @@ DocumentResult<std::optional<Dialog>> readDialogText(SharedText &text)
 
 } // namespace
 
-DocumentResult<std::optional<Dialog>> readDialog(QStringView body)
-{
-    SharedText text(body.toString());
-    return readDialogText(text);
-}
-
 DocumentResult<std::optional<Dialog>> readDialog(const QByteArray &body)
 {
     SharedText text(QString::fromUtf8(body));

@@ -26,7 +26,6 @@ ScreenAction readAction(QStringView elementName, ScreenAttributes attributes);
 
 // The dialog of an action's reply; none when the reply's first element is not a dialog (or it
 // has no element at all). Fails only on unreadable markup, with "dialog: {}".
-DocumentResult<std::optional<Dialog>> readDialog(QStringView body);
 DocumentResult<std::optional<Dialog>> readDialog(const QByteArray &body);
 
 } // namespace bluos

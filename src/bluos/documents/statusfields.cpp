@@ -48,15 +48,4 @@ std::optional<quint32> sleepMinutes(const Status &status)
     return quint32(*minutes);
 }
 
-std::optional<QString> nowPlayingLine(const Status &status)
-{
-    if (!status.title1 || status.title1->isEmpty())
-        return std::nullopt;
-    // A present artist wins over title2 even when it is empty.
-    const std::optional<QString> &second = status.artist ? status.artist : status.title2;
-    if (second && !second->isEmpty() && *second != *status.title1)
-        return QStringLiteral("%1 — %2").arg(*status.title1, *second);
-    return status.title1;
-}
-
 } // namespace bluos

@@ -17,7 +17,4 @@ std::optional<QString> statusField(const Status &status, QStringView name);
 // The sleep timer in minutes: `sleep` trimmed, then an optional "+" and digits that fit 32 bits.
 std::optional<quint32> sleepMinutes(const Status &status);
 
-// "title1 — artist" (or title2 when there is no artist), or title1 alone; absent without a title1.
-std::optional<QString> nowPlayingLine(const Status &status);
-
 } // namespace bluos

@@ -112,8 +112,6 @@ public:
 
     // The registered player addresses.
     const std::shared_ptr<ArtHosts> &artHosts() const;
-    bool allowPlayerArtHost(const QHostAddress &address) { return artHosts()->allow(address); }
-    void forgetPlayerArtHost(const QHostAddress &address) { artHosts()->forget(address); }
     bool linkAllowed(const QString &link) const { return artLinkAllowed(*artHosts(), link); }
 
     // Fetches to the address wait until every hold of it has been dropped.

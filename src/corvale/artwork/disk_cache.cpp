@@ -1,5 +1,6 @@
 #include "corvale/artwork/disk_cache.h"
 
+#include "corvale/publish/fingerprint.h"
 #include "log/log.h"
 
 #include <QCoreApplication>
@@ -23,29 +24,6 @@ namespace {
 
 constexpr std::string_view logTarget = "corvale_gui::artwork";
 
-inline quint64 rotl(quint64 x, int b)
-{
-    return (x << b) | (x >> (64 - b));
-}
-
-inline void sipRound(quint64 &v0, quint64 &v1, quint64 &v2, quint64 &v3)
-{
-    v0 += v1;
-    v1 = rotl(v1, 13);
-    v1 ^= v0;
-    v0 = rotl(v0, 32);
-    v2 += v3;
-    v3 = rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = rotl(v1, 17);
-    v1 ^= v2;
-    v2 = rotl(v2, 32);
-}
-
 // Fixed once per run, so temporary names of two runs never meet.
 quint64 runToken()
 {
@@ -63,35 +41,6 @@ quint64 runToken()
 std::atomic<quint64> tempCounter{0};
 
 } // namespace
-
-quint64 sipHash13(QByteArrayView data, quint64 k0, quint64 k1)
-{
-    quint64 v0 = 0x736f6d6570736575ull ^ k0;
-    quint64 v1 = 0x646f72616e646f6dull ^ k1;
-    quint64 v2 = 0x6c7967656e657261ull ^ k0;
-    quint64 v3 = 0x7465646279746573ull ^ k1;
-    const auto *bytes = reinterpret_cast<const quint8 *>(data.data());
-    const qsizetype length = data.size();
-    const qsizetype whole = length - length % 8;
-    for (qsizetype i = 0; i < whole; i += 8) {
-        quint64 m = 0;
-        for (int b = 0; b < 8; ++b)
-            m |= quint64(bytes[i + b]) << (8 * b);
-        v3 ^= m;
-        sipRound(v0, v1, v2, v3);
-        v0 ^= m;
-    }
-    quint64 last = quint64(length & 0xff) << 56;
-    for (qsizetype i = whole; i < length; ++i)
-        last |= quint64(bytes[i]) << (8 * (i - whole));
-    v3 ^= last;
-    sipRound(v0, v1, v2, v3);
-    v0 ^= last;
-    v2 ^= 0xff;
-    for (int r = 0; r < 3; ++r)
-        sipRound(v0, v1, v2, v3);
-    return v0 ^ v1 ^ v2 ^ v3;
-}
 
 QString artworkCacheFileName(const QString &link)
 {

@@ -15,9 +15,6 @@ struct DiskCacheLimits {
     qint64 bytes = 256ll * 1024 * 1024;
 };
 
-// SipHash-1-3 under the given 128-bit key.
-quint64 sipHash13(QByteArrayView data, quint64 k0 = 0, quint64 k1 = 0);
-
 // 16 lower-case hex digits of SipHash-1-3 (zero key) over the link's UTF-8 bytes and one 0xFF.
 QString artworkCacheFileName(const QString &link);
 

@@ -111,13 +111,6 @@ void ArtHosts::release(const QHostAddress &address)
         m_uses.erase(it);
 }
 
-void ArtHosts::forget(const QHostAddress &address)
-{
-    const QHostAddress canonical = canonicalArtAddress(address);
-    QMutexLocker lock(&m_mutex);
-    m_uses.remove(canonical);
-}
-
 bool ArtHosts::contains(const QHostAddress &address) const
 {
     const QHostAddress canonical = canonicalArtAddress(address);
@@ -129,37 +122,6 @@ int ArtHosts::size() const
 {
     QMutexLocker lock(&m_mutex);
     return int(m_uses.size());
-}
-
-ArtHostAllowance::ArtHostAllowance(std::shared_ptr<ArtHosts> hosts, const QHostAddress &address)
-    : m_address(canonicalArtAddress(address))
-{
-    if (hosts && hosts->allow(m_address))
-        m_hosts = std::move(hosts);
-}
-
-ArtHostAllowance::~ArtHostAllowance()
-{
-    if (m_hosts)
-        m_hosts->release(m_address);
-}
-
-ArtHostAllowance::ArtHostAllowance(ArtHostAllowance &&other) noexcept
-    : m_hosts(std::move(other.m_hosts)), m_address(other.m_address)
-{
-    other.m_hosts.reset();
-}
-
-ArtHostAllowance &ArtHostAllowance::operator=(ArtHostAllowance &&other) noexcept
-{
-    if (this != &other) {
-        if (m_hosts)
-            m_hosts->release(m_address);
-        m_hosts = std::move(other.m_hosts);
-        m_address = other.m_address;
-        other.m_hosts.reset();
-    }
-    return *this;
 }
 
 bool resolvedAddressAllowed(const ArtHosts &hosts, const QHostAddress &address)

@@ -42,32 +42,12 @@ public:
     bool allow(const QHostAddress &address);
     // Lowers the address's use count and removes it at zero; an unknown address is left alone.
     void release(const QHostAddress &address);
-    // Removes the address whatever its count.
-    void forget(const QHostAddress &address);
     bool contains(const QHostAddress &address) const;
     int size() const;
 
 private:
     mutable QMutex m_mutex;
     QHash<QHostAddress, quint64> m_uses;
-};
-
-// Holds one use of a player address in an allow-list for as long as it lives.
-class ArtHostAllowance {
-public:
-    ArtHostAllowance() = default;
-    ArtHostAllowance(std::shared_ptr<ArtHosts> hosts, const QHostAddress &address);
-    ~ArtHostAllowance();
-    ArtHostAllowance(ArtHostAllowance &&other) noexcept;
-    ArtHostAllowance &operator=(ArtHostAllowance &&other) noexcept;
-    ArtHostAllowance(const ArtHostAllowance &) = delete;
-    ArtHostAllowance &operator=(const ArtHostAllowance &) = delete;
-    // False when the list refused the address (it was full).
-    bool granted() const { return m_hosts != nullptr; }
-
-private:
-    std::shared_ptr<ArtHosts> m_hosts;
-    QHostAddress m_address;
 };
 
 // A resolved or literal address that art may be fetched from: public, or a registered player.

@@ -1,14 +1,14 @@
 #include "corvale/core/callbacks.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace corvale {
 
 namespace {
 
-// A negative row or count from the window means the first one.
+// A negative number from the window is clamped where it is a time or a bound; a negative row
+// names no row (a delegate being torn down reports -1) and sends nothing.
 quint64 atLeastZero(int value)
 {
     return value < 0 ? 0 : quint64(value);
@@ -25,18 +25,6 @@ quint8 limited(int value, int highest)
 }
 
 } // namespace
-
-int roundToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double whole = std::round(value);
-    if (whole >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (whole <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(whole);
-}
 
 Callbacks::Callbacks(Sink sink) : m_sink(std::move(sink)) {}
 
@@ -116,7 +104,8 @@ void Callbacks::seek(const QString &address, int seconds)
 
 void Callbacks::playQueueRow(const QString &address, int row)
 {
-    sendTransport(address, TransportCommand::PlayQueueIndex{atLeastZero32(row)});
+    if (row >= 0)
+        sendTransport(address, TransportCommand::PlayQueueIndex{quint32(row)});
 }
 
 void Callbacks::setVolume(const QString &address, int level)
@@ -144,11 +133,13 @@ void Callbacks::refreshSources()
 }
 void Callbacks::chooseService(int row)
 {
-    send(Command::ChooseService{atLeastZero(row)});
+    if (row >= 0)
+        send(Command::ChooseService{quint64(row)});
 }
 void Callbacks::browseRowMenu(int row)
 {
-    send(Command::OpenRowMenu{atLeastZero(row)});
+    if (row >= 0)
+        send(Command::OpenRowMenu{quint64(row)});
 }
 void Callbacks::openNavItem(int section, int item)
 {
@@ -240,42 +231,51 @@ void Callbacks::openHelp()
 }
 void Callbacks::pressSetting(int row)
 {
-    send(Command::PressSettingRow{atLeastZero(row)});
+    if (row >= 0)
+        send(Command::PressSettingRow{quint64(row)});
 }
 void Callbacks::toggleSetting(int row)
 {
-    send(Command::ChangeSetting{atLeastZero(row), SettingInput::Pressed{}});
+    if (row >= 0)
+        send(Command::ChangeSetting{quint64(row), SettingInput::Pressed{}});
 }
 
 void Callbacks::chooseSettingOption(int row, int option)
 {
-    send(Command::ChangeSetting{atLeastZero(row), SettingInput::Chosen{atLeastZero(option)}});
+    // A list that lost its choice reports option -1: it chooses nothing.
+    if (row >= 0 && option >= 0)
+        send(Command::ChangeSetting{quint64(row), SettingInput::Chosen{quint64(option)}});
 }
 
 void Callbacks::slideSetting(int row, double value)
 {
     // The window's slider value is a 32-bit float; the narrowing keeps it as it was.
-    send(Command::ChangeSetting{atLeastZero(row), SettingInput::Slid{float(value)}});
+    if (row >= 0)
+        send(Command::ChangeSetting{quint64(row), SettingInput::Slid{float(value)}});
 }
 
 void Callbacks::slideSettingRange(int row, double low, double high)
 {
-    send(Command::ChangeSetting{atLeastZero(row), SettingInput::SlidRange{float(low), float(high)}});
+    if (row >= 0)
+        send(Command::ChangeSetting{quint64(row), SettingInput::SlidRange{float(low), float(high)}});
 }
 
 void Callbacks::enterSettingText(int row, const QString &text)
 {
-    send(Command::ChangeSetting{atLeastZero(row), SettingInput::Typed{text}});
+    if (row >= 0)
+        send(Command::ChangeSetting{quint64(row), SettingInput::Typed{text}});
 }
 
 void Callbacks::editSettingText(int row, const QString &text)
 {
-    send(Command::EditSettingText{atLeastZero(row), text});
+    if (row >= 0)
+        send(Command::EditSettingText{quint64(row), text});
 }
 
 void Callbacks::cancelRowEdit(int row)
 {
-    send(Command::CancelRowEdit{atLeastZero(row)});
+    if (row >= 0)
+        send(Command::CancelRowEdit{quint64(row)});
 }
 
 void Callbacks::openStations()
@@ -292,11 +292,11 @@ void Callbacks::addStation(const QString &name, const QString &address)
 }
 void Callbacks::playStation(int row)
 {
-    send(Command::PlayStation{atLeastZero(row)});
+    if (row >= 0)
+        send(Command::PlayStation{quint64(row)});
 }
 void Callbacks::renameStation(int row, const QString &name)
 {
-    // A torn-down delegate reports -1: it must not rename the first station.
     if (row >= 0)
         send(Command::RenameStation{quint64(row), name});
 }
@@ -317,11 +317,13 @@ void Callbacks::moveStation(int from, int to)
 
 void Callbacks::queueRowMenu(int row)
 {
-    send(Command::OpenQueueItemMenu{atLeastZero32(row)});
+    if (row >= 0)
+        send(Command::OpenQueueItemMenu{quint32(row)});
 }
 void Callbacks::chooseQueueMenuItem(int row)
 {
-    send(Command::ChooseQueueMenuItem{atLeastZero(row)});
+    if (row >= 0)
+        send(Command::ChooseQueueMenuItem{quint64(row)});
 }
 void Callbacks::loadMoreQueue()
 {
@@ -363,7 +365,8 @@ void Callbacks::setAlarmStop(int hour, int minute)
 
 void Callbacks::toggleAlarmDay(int day)
 {
-    send(Command::EditAlarm{AlarmEdit::ToggleDay{atLeastZero(day)}});
+    if (day >= 0)
+        send(Command::EditAlarm{AlarmEdit::ToggleDay{quint64(day)}});
 }
 
 void Callbacks::moveSection(int from, int to)

@@ -11,15 +11,11 @@
 
 namespace corvale {
 
-// The nearest whole number, halves away from zero, saturating at the int range;
-// not-a-number gives 0. For the window's own float-to-int steps (a seek
-// fraction times the length, a volume fraction times 100, a drag's travel).
-int roundToInt(double value);
-
 // One method per callback of the window, named after it. A handler whose
-// address text does not parse, or whose row is negative where a negative row
-// means nothing, sends nothing and says nothing. Texts are passed on exactly
-// as the window gave them.
+// address text does not parse, or whose row is negative, sends nothing and
+// says nothing: a press from a delegate being torn down reports row -1, and it
+// must not act on the first row. Texts are passed on exactly as the window
+// gave them.
 class Callbacks : public WindowCallbacks {
 public:
     using Sink = std::function<void(Command)>;

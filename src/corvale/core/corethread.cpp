@@ -37,9 +37,4 @@ CoreThread::~CoreThread()
     delete m_thread;
 }
 
-void CoreThread::post(std::function<void()> closure) const
-{
-    QMetaObject::invokeMethod(m_context, std::move(closure), Qt::QueuedConnection);
-}
-
 } // namespace corvale

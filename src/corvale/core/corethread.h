@@ -33,10 +33,6 @@ public:
     // also closes every channel bound to it.
     QObject *context() const { return m_context; }
 
-    // Runs the closure on the core thread, after what is already queued there.
-    // Closures posted before the destructor starts still run; not valid after it.
-    void post(std::function<void()> closure) const;
-
     // Runs the closure on the core thread and waits for its result; runs it at once
     // when called there. Never call it from a closure the core thread is waiting on.
     template <typename F>

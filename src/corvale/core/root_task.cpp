@@ -189,10 +189,13 @@ void shutdownCore(AppContext &context)
         retirePlayer(context, address);
 }
 
-AppContextPtr startCore(const CoreThread &thread, RootOptions options)
+AppContextPtr startCore(const CoreThread &thread, RootOptions options,
+                        const std::function<void(const AppContextPtr &)> &attach)
 {
-    return thread.call([&options] {
+    return thread.call([&options, &attach] {
         AppContextPtr context = buildContext(options);
+        if (attach)
+            attach(context);
         appRootTask(context, options);
         return context;
     });

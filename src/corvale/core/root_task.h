@@ -75,9 +75,12 @@ bool onLocalNetwork(const PlayerAddress &address);
 // the ticker. Requests in flight are aborted; their frames finish through the event loop.
 void shutdownCore(AppContext &context);
 
-// From another thread: builds the context and starts the root task on the core thread, and
-// gives the context (to be used only on the core thread, or handed back to stopCore).
-AppContextPtr startCore(const CoreThread &thread, RootOptions options);
+// From another thread: builds the context, hands it to `attach` (for what must hold the
+// context's handle before the root task can choose a player: the publisher, the artwork), then
+// starts the root task on the core thread; gives the context (to be used only on the core
+// thread, or handed back to stopCore). The one start of the core, main()'s and the tests'.
+AppContextPtr startCore(const CoreThread &thread, RootOptions options,
+                        const std::function<void(const AppContextPtr &)> &attach = {});
 // From another thread: shutdownCore on the core thread; the context is released there.
 void stopCore(const CoreThread &thread, AppContextPtr &context);
 

@@ -91,12 +91,6 @@ void PlayerRegistry::adoptPlayer(const PlayerAddress &address, const std::option
     emit playerAdopted(address, player.name, player.model);
 }
 
-void PlayerRegistry::adoptRememberedPlayers(const QList<RememberedPlayer> &players)
-{
-    for (const RememberedPlayer &remembered : players)
-        adoptPlayer(remembered.address, std::nullopt, std::nullopt, remembered.mac, true);
-}
-
 bool PlayerRegistry::retirePlayer(const PlayerAddress &address)
 {
     for (qsizetype i = 0; i < m_players.size(); ++i) {

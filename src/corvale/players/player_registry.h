@@ -94,8 +94,6 @@ public:
     // it has none (a remembered MAC not once the player reported its own), and is seen again.
     void adoptPlayer(const PlayerAddress &address, const std::optional<QString> &name,
                      const std::optional<QString> &model, const std::optional<QString> &mac, bool macRemembered);
-    // adoptPlayer for each player of the file, in order, with its MAC marked as remembered.
-    void adoptRememberedPlayers(const QList<RememberedPlayer> &players);
     // Acts on one announcement whose datagram came from `sender`: ignores it, adopts the player,
     // or moves a known player (its MAC) to the announced address. A move is accepted only from
     // the very address it names, and, with readOldAddressMac, only once the old address has

@@ -71,6 +71,13 @@ private:
     uchar m_block[blockBytes];
 };
 
+// SipHash-1-3 of one byte string under the 128-bit key (k0, k1): the fingerprint's rounds, used
+// whole where a hash names something (the artwork cache's file names, a run's token).
+inline quint64 sipHash13(QByteArrayView data, quint64 k0 = 0, quint64 k1 = 0)
+{
+    return Fingerprint(k0, k1).bytes(data).finish();
+}
+
 // One view's last posted fingerprint. A swap that returns the value put in means "unchanged";
 // 0 never counts as unchanged, so a fresh cell always lets the first post through.
 class FingerprintCell {

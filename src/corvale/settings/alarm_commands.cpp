@@ -3,7 +3,7 @@
 // deleting take a lane turn and go to a task.
 #include "corvale/settings/alarm_commands.h"
 
-#include "bluos/client/urls.h"
+#include "bluos/documents/replies.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
 #include "corvale/settings/alarm_tasks.h"
@@ -107,17 +107,6 @@ void applyEdit(bluos::Alarm &draft, const AlarmEdit &edit)
     } else if (const auto *fallBack = edit.as<E::SetFallBack>()) {
         draft.useBackup = fallBack->on;
     }
-}
-
-QString folderQuery(const bluos::RadioStation &station)
-{
-    QString query = QStringLiteral("/RadioBrowse?service=")
-        + QString::fromLatin1(bluos::percentEncode(station.service.value_or(QString())));
-    if (station.key)
-        query += QStringLiteral("&key=") + QString::fromLatin1(bluos::percentEncode(*station.key));
-    if (station.url)
-        query += QStringLiteral("&url=") + QString::fromLatin1(bluos::percentEncode(*station.url));
-    return query;
 }
 
 } // namespace
@@ -241,9 +230,10 @@ void chooseAlarmSource(const AppContextPtr &context, quint64 row)
     const AlarmSourceEntry entry = top.entries.at(qsizetype(row));
     const PlayerAddress player = page->player;
     const quint64 serial = top.serial;
-    if (!entry.playable) {
+    // A list to open (an entry that is not audio) browses to its folder.
+    if (const std::optional<QString> folder = bluos::radioBrowsePath(entry.station)) {
         if (const auto client = playerClient(*context, player))
-            settings::readAlarmSourceLevel(context, *client, player, serial, entry.title, folderQuery(entry.station));
+            settings::readAlarmSourceLevel(context, *client, player, serial, entry.title, *folder);
         return;
     }
     // The loop runs nothing in between, so the page and serial copied above still hold.
