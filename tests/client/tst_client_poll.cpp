@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using namespace bluos;
 using fakeplayer::FakePlayer;
@@ -16,22 +15,6 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(fakeplayer::Reply)
 
 namespace {
-
-struct MiniStatus {
-    QString etag;
-};
-
-// Stands in for the /Status document reader: takes the root's etag attribute.
-ClientResult<MiniStatus> readEtag(const PlayerClient &client, const QByteArray &text)
-{
-    QXmlStreamReader xml(text);
-    while (xml.readNextStartElement()) {
-        if (!xml.attributes().hasAttribute(QStringLiteral("etag")))
-            break;
-        return MiniStatus{xml.attributes().value(QStringLiteral("etag")).toString()};
-    }
-    return client.badXml(text, QStringLiteral("missing field `@etag`"));
-}
 
 QByteArray statusDoc(const QByteArray &etag)
 {
@@ -57,7 +40,22 @@ private:
         return p;
     }
 
-    std::optional<ClientResult<Status>> cycle(StatusPoller &p) { return testing::awaitTask(p.pollStatus()); }
+    // One cycle the way the status poll runs it: the request, the reading, then the etag accepted.
+    static QCoro::Task<ClientResult<Status>> readCycle(StatusPoller &p, PlayerClient reader)
+    {
+        auto text = co_await p.request();
+        if (!text)
+            co_return text.error();
+        auto status = reader.readReplyDocument(text.value(), &readStatus);
+        if (status)
+            p.accept(status.value().etag);
+        co_return status;
+    }
+    std::optional<ClientResult<Status>> cycle(StatusPoller &p)
+    {
+        return testing::awaitTask(
+            readCycle(p, PlayerClient(PlayerAddress{QHostAddress::LocalHost, fake.port()}, settings)));
+    }
 
     // Milliseconds between the arrivals of consecutive /Status requests.
     QList<qint64> gaps(const QList<qint64> &arrivals)
@@ -193,17 +191,6 @@ private slots:
         QVERIFY(cycle(p)->ok());
         const auto requests = fake.requests("/Status");
         QCOMPARE(requests.last().query(QStringLiteral("etag")), QStringLiteral("k1"));
-    }
-
-    void anotherReaderPlugsIn()
-    {
-        fake.setStatus(statusDoc("r1"), "r1");
-        StatusPoller p = poller(20ms, 20ms);
-        const PlayerClient client = p.client();
-        auto result = testing::awaitTask(p.poll([client](const QByteArray &text) { return readEtag(client, text); }));
-        QVERIFY(result && result->ok());
-        QCOMPARE(result->value().etag, QStringLiteral("r1"));
-        QCOMPARE(p.etag(), QStringLiteral("r1"));
     }
 
     void heldTooLongTimesOut()

@@ -174,7 +174,6 @@ void TestCommand::describe()
     QFETCH(QString, text);
     QFETCH(int, index);
     QCOMPARE(command.describe(Command::Texts::Shown), text);
-    QCOMPARE(command.name(), text.section(u'(', 0, 0));
     QCOMPARE(command.index(), size_t(index));
 }
 

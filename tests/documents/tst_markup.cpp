@@ -58,12 +58,11 @@ private slots:
     void decodeEntity();
     void decodeEntities_data();
     void decodeEntities();
-    void xmlUnescape_data();
-    void xmlUnescape();
+    void xmlAttributeValue_data();
+    void xmlAttributeValue();
     void markupText_data();
     void markupText();
     void parseAttributes();
-    void xmlAttributes();
     void tokenizer_data();
     void tokenizer();
     void nestingLimit_data();
@@ -122,7 +121,7 @@ void TestMarkup::decodeEntities()
     QCOMPARE(bluos::markup::decodeEntities(text), decoded);
 }
 
-void TestMarkup::xmlUnescape_data()
+void TestMarkup::xmlAttributeValue_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("unescaped"); // "-" for none
@@ -135,11 +134,11 @@ void TestMarkup::xmlUnescape_data()
     QTest::newRow("upper X") << u"&#X41;"_s << u"-"_s;
 }
 
-void TestMarkup::xmlUnescape()
+void TestMarkup::xmlAttributeValue()
 {
     QFETCH(QString, text);
     QFETCH(QString, unescaped);
-    QCOMPARE(bluos::markup::xmlUnescape(text).value_or(u"-"_s), unescaped);
+    QCOMPARE(bluos::markup::xmlAttributeValue(text).value_or(u"-"_s), unescaped);
 }
 
 void TestMarkup::markupText_data()
@@ -172,15 +171,6 @@ void TestMarkup::parseAttributes()
     QCOMPARE(bluos::markup::parseAttributes(u"a=1 A=2"_s), (QMap<QString, QString>{{u"a"_s, u"2"_s}}));
     QCOMPARE(bluos::markup::parseAttributes(u"title=\"unclosed"_s),
              (QMap<QString, QString>{{u"title"_s, u"unclosed"_s}}));
-}
-
-void TestMarkup::xmlAttributes()
-{
-    using Pairs = QList<QPair<QString, QString>>;
-    const Pairs kept{{u"a"_s, u"1 & 2"_s}, {u"x:b"_s, u"line one two"_s}, {u"c"_s, u"'q'"_s}};
-    QCOMPARE(bluos::markup::xmlAttributes(u" a=\"1 &amp; 2\" bare x:b = 'line\tone\r\ntwo' bad=\"&nbsp;\" c=\"'q'\""_s),
-             kept);
-    QCOMPARE(bluos::markup::xmlAttributes(u"u=unquoted v=\"ok\""_s), (Pairs{{u"v"_s, u"ok"_s}}));
 }
 
 void TestMarkup::tokenizer_data()

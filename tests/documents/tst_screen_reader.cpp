@@ -40,7 +40,6 @@ class TestScreenReader : public QObject {
 private slots:
     void documents_data();
     void documents();
-    void readActionKeepsWhatItDoesNotKnow();
     void valuesOutliveTheReply();
     void fakePlayerSamples_data();
     void fakePlayerSamples();
@@ -81,6 +80,17 @@ void TestScreenReader::documents_data()
         << u"<screen xmlns:x=\"urn:x\" xsi:type=\"t\" title=\"Rock &amp; Roll\" subTitle=\"a&nbsp;b\">"
            "<item title=\"x\" track=\"1 &amp; 2\" prompt=\"&bogus;\" xmlns=\"urn:y\"/></screen>"_s
         << u"screen{title=\"Rock & Roll\" sections=[{list items=[{item title=\"x\" attrs={track=\"1 & 2\"}}]}]}"_s;
+    QTest::newRow("attributes: quotes of both kinds, white space as blanks, words without a value dropped")
+        << screen << u"<screen><item title='line\tone\r\ntwo' bare track = \"1 &amp; 2\" subText=\"'q'\"/></screen>"_s
+        << u"screen{sections=[{list items=[{item title=\"line one two\" attrs={subText=\"'q'\" track=\"1 & 2\"}}]}]}"_s;
+    QTest::newRow("an action keeps what it does not know; a typed contextMenu is no menu")
+        << screen
+        << u"<screen><item title=\"a\"><action type=\"settings\" URI=\"/Settings?id=audio\" closeScreen=\"true\" "
+           "notification=\"Saved\" confirm=\"Really?\" icon=\"gear\"/><contextMenu type=\"Browse\" URI=\"/m\"/>"
+           "</item></screen>"_s
+        << u"screen{sections=[{list items=[{item title=\"a\" action={Setting URI=\"/Settings?id=audio\" "
+           "notification=\"Saved\" closeScreen attrs={confirm=\"Really?\" icon=\"gear\"}} "
+           "contextMenu={Unknown URI=\"/m\"}}]}]}"_s;
     QTest::newRow("items around a list: two implicit sections, the empty list kept")
         << screen << u"<screen><item title=\"a\"/><list id=\"mid\"></list><item title=\"b\"/></screen>"_s
         << u"screen{sections=[{list items=[{item title=\"a\"}]} {list id=\"mid\"} {list items=[{item title=\"b\"}]}]}"_s;
@@ -173,21 +183,6 @@ void TestScreenReader::documents()
     QFETCH(QString, document);
     QFETCH(QString, expected);
     QCOMPARE(read(reader, document), expected);
-}
-
-void TestScreenReader::readActionKeepsWhatItDoesNotKnow()
-{
-    bluos::ScreenAttributes attributes{{u"type"_s, u"settings"_s},    {u"URI"_s, u"/Settings?id=audio"_s},
-                                       {u"closeScreen"_s, u"true"_s}, {u"notification"_s, u"Saved"_s},
-                                       {u"confirm"_s, u"Really?"_s},  {u"icon"_s, u"gear"_s}};
-    const bluos::ScreenAction action = bluos::readAction(u"action", attributes);
-    QCOMPARE(
-        dump::action(action),
-        u"Setting URI=\"/Settings?id=audio\" notification=\"Saved\" closeScreen attrs={confirm=\"Really?\" icon=\"gear\"}"_s);
-    // On a contextMenu element a missing type means browsing the menu; on others it means nothing.
-    QCOMPARE(bluos::readAction(u"contextMenu", {}).kind, bluos::ActionKind::ContextBrowse);
-    QCOMPARE(bluos::readAction(u"action", {}).kind, bluos::ActionKind::Unknown);
-    QCOMPARE(bluos::readAction(u"contextMenu", {{u"type"_s, u"Browse"_s}}).kind, bluos::ActionKind::Unknown);
 }
 
 // The values share the reply's text: each stays whole once the reply is gone, ends in the zero a

@@ -380,20 +380,6 @@ private Q_SLOTS:
         QCOMPARE(out.view->rows.at(1).badge, QStringLiteral("CD"));
     }
 
-    void queueThumbnailKeys()
-    {
-        QList<bluos::QueueSong> list = songs(3);
-        list[1].image = QStringLiteral("http://art.example/cover.jpg"); // absolute links stay
-        list.append(list.at(0)); // a repeated image
-        bluos::QueueSong bare;
-        list.append(bare);
-        QSet<QString> handled{link(2)};
-        const QStringList keys = corvale::queueThumbnailKeys(player, list, handled);
-        QCOMPARE(keys, (QStringList{link(0), QStringLiteral("http://art.example/cover.jpg")}));
-        QCOMPARE(handled.size(), 3);
-        QVERIFY(corvale::queueThumbnailKeys(player, list, handled).isEmpty());
-    }
-
     void queueEmptyPath()
     {
         QueueInput input;

@@ -192,7 +192,8 @@ void TestKeywordIcons::settingWords()
 {
     QFETCH(QString, title);
     QFETCH(int, kind);
-    QCOMPARE(int(settingIcon(title)), kind);
+    // A settings row's title: the settings words come after the shared ones.
+    QCOMPARE(int(iconFor(title, std::nullopt, true)), kind);
 }
 
 void TestKeywordIcons::paths_data()

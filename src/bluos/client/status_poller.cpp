@@ -48,9 +48,4 @@ void StatusPoller::setPacing(std::chrono::milliseconds unchanged, std::chrono::m
     m_cycle->changedPacing = changed;
 }
 
-QCoro::Task<ClientResult<Status>> StatusPoller::pollStatus()
-{
-    return poll([client = m_client](const QByteArray &text) { return client.readReplyDocument(text, &readStatus); });
-}
-
 } // namespace bluos

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace bluos {
 
@@ -28,19 +27,6 @@ struct PollCycle {
 
 QCoro::Task<ClientResult<QByteArray>> pollRequest(PlayerClient client, std::shared_ptr<PollCycle> cycle);
 
-template <typename Reader>
-auto pollWith(PlayerClient client, std::shared_ptr<PollCycle> cycle, Reader reader)
-    -> QCoro::Task<std::invoke_result_t<Reader &, const QByteArray &>>
-{
-    auto text = co_await pollRequest(client, cycle);
-    if (!text)
-        co_return text.error();
-    auto status = reader(text.value());
-    if (status)
-        cycle->accept(QString(status.value().etag));
-    co_return status;
-}
-
 } // namespace detail
 
 // One per polled player, used by one task at a time. Its cycles copy the client and share the
@@ -48,8 +34,6 @@ auto pollWith(PlayerClient client, std::shared_ptr<PollCycle> cycle, Reader read
 class StatusPoller {
 public:
     explicit StatusPoller(PlayerClient client);
-
-    const PlayerClient &client() const { return m_client; }
 
     // How long the player may hold the request open (100 s unless set).
     void setLongPoll(std::chrono::seconds duration) { m_cycle->longPoll = duration; }
@@ -69,17 +53,6 @@ public:
     QCoro::Task<ClientResult<QByteArray>> request() { return detail::pollRequest(m_client, m_cycle); }
     // Sets the pacing and the etag after the reply text was read into a document with this etag.
     void accept(const QString &documentEtag) { m_cycle->accept(documentEtag); }
-
-    // One whole cycle, read as a Status document (BadXml when it cannot be read).
-    QCoro::Task<ClientResult<Status>> pollStatus();
-
-    // One whole cycle with another reader. reader turns the reply text into ClientResult<Status>;
-    // the status record has an etag member (the /Status document reader plugs in here).
-    template <typename Reader>
-    auto poll(Reader reader)
-    {
-        return detail::pollWith(m_client, m_cycle, std::move(reader));
-    }
 
 private:
     PlayerClient m_client;

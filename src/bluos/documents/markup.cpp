@@ -208,36 +208,6 @@ QString decodeReferences(QStringView text)
     return out;
 }
 
-std::optional<QString> xmlUnescape(QStringView text)
-{
-    if (!text.contains(u'&'))
-        return text.toString();
-    QString out;
-    out.reserve(text.size());
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype amp = text.indexOf(u'&', at);
-        if (amp < 0) {
-            out += text.sliced(at);
-            break;
-        }
-        out += text.sliced(at, amp - at);
-        const qsizetype semicolon = text.indexOf(u';', amp + 1);
-        if (semicolon < 0)
-            return std::nullopt;
-        const QStringView name = text.sliced(amp + 1, semicolon - amp - 1);
-        std::optional<QString> character = predefined(name);
-        // XML allows no "+" and no NUL in a character reference.
-        if (!character && !name.contains(u'+') && name != u"#0" && !name.startsWith(u"#X"))
-            character = numericReference(name);
-        if (!character || *character == QChar(0))
-            return std::nullopt;
-        out += *character;
-        at = semicolon + 1;
-    }
-    return out;
-}
-
 QString markupText(QStringView text)
 {
     // Each tag counts as a break between words, so "<h1>404</h1><p>Not found</p>" reads as
@@ -299,12 +269,6 @@ QMap<QString, QString> parseAttributes(QStringView text)
             attributes.insert(name, value);
     }
     return attributes;
-}
-
-bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue)
-{
-    qsizetype special = 0;
-    return next(name, rawValue, special);
 }
 
 bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue, qsizetype &firstSpecial)
@@ -410,19 +374,6 @@ std::optional<QString> xmlAttributeValue(QStringView raw)
         return std::nullopt;
     value.truncate(*size);
     return value;
-}
-
-QList<QPair<QString, QString>> xmlAttributes(QStringView text)
-{
-    QList<QPair<QString, QString>> attributes;
-    XmlAttributeScanner scanner(text);
-    QStringView name;
-    QStringView raw;
-    while (scanner.next(name, raw)) {
-        if (auto value = xmlAttributeValue(raw))
-            attributes.append({name.toString(), std::move(*value)});
-    }
-    return attributes;
 }
 
 Tokenizer::Tokenizer(QStringView text, Dialect dialect) : m_text(text), m_dialect(dialect) {}

@@ -26,10 +26,6 @@ QString decodeEntities(QStringView text);
 // Replaces every complete reference "&name;" by decodeEntity(name); an "&" that opens none stays.
 QString decodeReferences(QStringView text);
 
-// XML unescaping: the five predefined entities and numeric references; none when the text holds
-// any other reference or an "&" that opens none.
-std::optional<QString> xmlUnescape(QStringView text);
-
 // The visible text of markup, for a one-line summary: tags dropped, references decoded, words
 // joined by single spaces.
 QString markupText(QStringView text);
@@ -39,20 +35,15 @@ QString markupText(QStringView text);
 // the last of two same names counts.
 QMap<QString, QString> parseAttributes(QStringView text);
 
-// XML attributes in document order: name="value" or name='value', white space in values
-// normalised to blanks, references unescaped. An attribute that does not parse, or whose value
-// cannot be unescaped, is left out.
-QList<QPair<QString, QString>> xmlAttributes(QStringView text);
-
-// The same attributes one at a time, as written, for readers that look at a few of them and
-// unescape only those (xmlAttributeValue). Views into the text.
+// XML attributes one at a time in document order, as written (name="value" or name='value'),
+// for readers that look at a few of them and unescape only those (xmlAttributeValue). Views into
+// the text.
 class XmlAttributeScanner {
 public:
     explicit XmlAttributeScanner(QStringView text) : m_text(text) {}
-    // The next attribute that parses; false when there is none.
-    bool next(QStringView &name, QStringView &rawValue);
-    // The same, with where in the raw value the first character lies that unescaping changes
-    // (a reference, a tab or a line break); -1 when the raw value is its text.
+    // The next attribute that parses, and where in its raw value the first character lies that
+    // unescaping changes (a reference, a tab or a line break; -1 when the raw value is its text).
+    // False when there is none.
     bool next(QStringView &name, QStringView &rawValue, qsizetype &firstSpecial);
 
 private:

@@ -187,29 +187,6 @@ private:
     QVarLengthArray<Entry, 16> m_entries;
 };
 
-// The same reading over a map already collected (readAction's own callers).
-class MapAttributes {
-public:
-    explicit MapAttributes(ScreenAttributes map) : m_map(std::move(map)) {}
-    std::optional<QString> take(QStringView name)
-    {
-        auto node = m_map.extract(name.toString());
-        if (node.empty())
-            return std::nullopt;
-        return std::move(node.mapped());
-    }
-    bool flag(QStringView name) { return documents::isFlag(take(name)); }
-    ActionKind kind(bool contextMenu)
-    {
-        const std::optional<QString> type = take(u"type");
-        return actionKind(type ? std::optional<QStringView>(*type) : std::nullopt, contextMenu);
-    }
-    ScreenAttributes rest() { return std::move(m_map); }
-
-private:
-    ScreenAttributes m_map;
-};
-
 // A search element is its own action, but only these of its attributes are the action's; the
 // rest stay the item's.
 class SearchActionAttributes {
@@ -806,12 +783,6 @@ DocumentResult<Screen> readScreen(const QByteArray &body)
 {
     SharedText text(QString::fromUtf8(body));
     return ScreenReader(text).read();
-}
-
-ScreenAction readAction(QStringView elementName, ScreenAttributes attributes)
-{
-    MapAttributes map(std::move(attributes));
-    return actionFrom(elementName, map);
 }
 
 namespace {

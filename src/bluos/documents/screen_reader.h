@@ -20,10 +20,6 @@ namespace bluos {
 DocumentResult<Screen> readScreen(QStringView body);
 DocumentResult<Screen> readScreen(const QByteArray &body);
 
-// One action element from its attributes (taken out of the map; what is left becomes the
-// action's own attributes). A contextMenu element without a type browses its menu.
-ScreenAction readAction(QStringView elementName, ScreenAttributes attributes);
-
 // The dialog of an action's reply; none when the reply's first element is not a dialog (or it
 // has no element at all). Fails only on unreadable markup, with "dialog: {}".
 DocumentResult<std::optional<Dialog>> readDialog(const QByteArray &body);

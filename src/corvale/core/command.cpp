@@ -223,11 +223,6 @@ bool SettingInput::SlidRange::operator==(const SlidRange &other) const
     return sameFloat(low, other.low) && sameFloat(high, other.high);
 }
 
-QString Command::name() const
-{
-    return QString::fromLatin1(alternativeName(m_value));
-}
-
 QString Command::describe(Texts texts) const
 {
     return withPayload(alternativeName(m_value), std::visit(PayloadWriter{texts}, m_value));

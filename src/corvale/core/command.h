@@ -635,8 +635,6 @@ public:
 
     // The variant's position in the fixed order.
     std::size_t index() const { return m_value.index(); }
-    // The variant's name, e.g. "SelectPlayer".
-    QString name() const;
 
     template <typename T>
     bool is() const

@@ -190,11 +190,6 @@ std::optional<QString> presentText(const std::optional<QString> &text)
 
 } // namespace
 
-IconKind settingIcon(const QString &loweredTitle)
-{
-    return settingKind(Words(loweredTitle));
-}
-
 IconKind pathIcon(const QString &path)
 {
     const Words p(path.toLower());

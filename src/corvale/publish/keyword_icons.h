@@ -18,8 +18,6 @@ inline constexpr IconKind iconPassword = 47;
 
 // `setting` is true for the rows of a player's settings page, which also try the settings words.
 IconKind iconFor(const QString &title, const std::optional<QString> &path, bool setting);
-// The settings word list alone, on a lower-cased title.
-IconKind settingIcon(const QString &loweredTitle);
 // The icon-path word list alone.
 IconKind pathIcon(const QString &path);
 

@@ -106,20 +106,6 @@ QString songThumbnailLink(const PlayerAddress &player, const bluos::QueueSong &s
     return bluos::absoluteLink(bluos::baseUrlOf(player), *song.image);
 }
 
-QStringList queueThumbnailKeys(const PlayerAddress &player, const QList<bluos::QueueSong> &songs,
-                               QSet<QString> &handled)
-{
-    QStringList out;
-    for (const bluos::QueueSong &song : songs) {
-        const QString link = songThumbnailLink(player, song);
-        if (link.isEmpty() || handled.contains(link))
-            continue;
-        handled.insert(link);
-        out.append(link);
-    }
-    return out;
-}
-
 QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cache, QueueViewState &state)
 {
     QueuePublish out;

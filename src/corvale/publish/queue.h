@@ -91,12 +91,6 @@ struct QueuePublish {
 // Builds the queue view and decides, against `state`, whether it must be posted.
 QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cache, QueueViewState &state);
 
-// The thumbnail links the queue thumbnail task works through (each fetched at 80 pixels): every
-// loaded song's image made absolute, in queue order, skipping links already in `handled` and
-// adding each one given to it.
-QStringList queueThumbnailKeys(const PlayerAddress &player, const QList<bluos::QueueSong> &songs,
-                               QSet<QString> &handled);
-
 // The thumbnail link of a song made absolute against the player; empty without an image.
 QString songThumbnailLink(const PlayerAddress &player, const bluos::QueueSong &song);
 
