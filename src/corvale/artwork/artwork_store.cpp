@@ -834,11 +834,6 @@ HeldArtHost ArtworkStore::holdArtHost(const QHostAddress &address)
     return HeldArtHost(this, canonical);
 }
 
-bool ArtworkStore::isHeld(const QHostAddress &address) const
-{
-    return m_state->isHeld(address);
-}
-
 void ArtworkStore::releaseHeld(const QHostAddress &address)
 {
     {

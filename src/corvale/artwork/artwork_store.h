@@ -116,7 +116,6 @@ public:
 
     // Fetches to the address wait until every hold of it has been dropped.
     HeldArtHost holdArtHost(const QHostAddress &address);
-    bool isHeld(const QHostAddress &address) const;
 
     // The disk cache folder, none without a disk cache.
     const std::optional<QString> &folder() const;
