@@ -84,7 +84,7 @@ class LogLines {
 public:
     LogLines()
     {
-        corvale::log::install(*corvale::log::Filter::parse("corvale_gui=trace,bluos=trace"), false,
+        corvale::log::install(*corvale::log::Filter::parse("corvale_gui=trace,corvale_core=trace,bluos=trace"), false,
                               [state = m_state](const QByteArray &line) {
                                   QMutexLocker lock(&state->mutex);
                                   state->lines.append(QString::fromUtf8(line));

@@ -14,7 +14,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui";
+constexpr const char *logTarget = "corvale_core::browse";
 
 // The menu path the player's configuration names, while it is the chosen player's; else the
 // path every player answers.

@@ -16,7 +16,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui";
+constexpr const char *logTarget = "corvale_core::browse";
 
 const QString notConfiguredYet = QStringLiteral("This player has not said what it offers yet");
 

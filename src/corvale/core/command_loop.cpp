@@ -18,7 +18,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui";
+constexpr const char *logTarget = "corvale_core";
 
 template <class... Fs>
 struct Overloaded : Fs... {

@@ -7,7 +7,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui";
+constexpr const char *logTarget = "corvale_core";
 
 bool unavailable(const PlayerRecord &record)
 {

@@ -10,7 +10,7 @@ namespace corvale {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui";
+constexpr const char *logTarget = "corvale_core";
 
 struct Stored {
     bool gone = false;

@@ -8,7 +8,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui";
+constexpr const char *logTarget = "corvale_core";
 
 void hideBusy(AppContext &context)
 {

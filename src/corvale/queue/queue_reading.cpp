@@ -8,7 +8,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui";
+constexpr const char *logTarget = "corvale_core::queue";
 
 using Round = QueueReads::Round;
 
