@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -58,43 +59,45 @@ RowLayout {
         Accessible.name: header.title
 
         // Made only while busy: a bar nobody sees must not draw frames.
-        Loader {
-            objectName: "pageBusySlot"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.bottom
-            anchors.topMargin: 2
-            width: Math.min(parent.width, 120)
-            height: 4
-            active: header.busy
-            visible: active
-            sourceComponent: Indeterminate {
+        Repeater {
+            id: pageBusySlot
+            model: header.busy ? 1 : 0
+            delegate: Indeterminate {
                 objectName: "pageBusy"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.bottom
+                anchors.topMargin: 2
+                width: Math.min(parent.width, 120)
+                height: 4
             }
         }
     }
 
-    Loader {
-        Layout.preferredWidth: 30
-        Layout.minimumWidth: 30
-        Layout.maximumWidth: 30
-        Layout.preferredHeight: 30
-        active: !header.showsServiceSwitch
-        visible: active
-        sourceComponent: spacer
+    Repeater {
+        model: header.showsServiceSwitch ? 0 : 1
+        delegate: Item {
+            objectName: "NavAfterRect"
+            Layout.preferredWidth: 30
+            Layout.minimumWidth: 30
+            Layout.maximumWidth: 30
+            Layout.preferredHeight: 30
+        }
     }
 
-    Component {
-        id: spacer
-        Item { objectName: "NavAfterRect" }
-    }
-
-    Loader {
+    // The switch comes from the page's owner, at its own size.
+    Item {
         objectName: "serviceSwitchSlot"
         Layout.minimumHeight: 30
         Layout.preferredHeight: 30
+        Layout.preferredWidth: switchHolder.count > 0 ? switchHolder.itemAt(0).implicitWidth : 0
+        implicitHeight: 30
         Layout.alignment: Qt.AlignTop
-        active: header.showsServiceSwitch
-        visible: active
-        sourceComponent: header.serviceSwitch
+        visible: header.showsServiceSwitch
+
+        Repeater {
+            id: switchHolder
+            model: header.showsServiceSwitch && header.serviceSwitch !== null ? 1 : 0
+            delegate: header.serviceSwitch
+        }
     }
 }

@@ -13,11 +13,12 @@ RowLayout {
     property url art
     property bool nowPlayingOpen: false
     property string qualityLabel
-    property Component streamDetails: null
 
     readonly property bool hasArtist: block.player.artist !== ""
 
     signal toggleNowPlaying()
+    // The stream details chip was pressed.
+    signal streamDetailsAsked()
 
     spacing: 12
 
@@ -94,12 +95,15 @@ RowLayout {
                     Accessible.name: text
                 }
             }
-            Loader {
-                Layout.minimumHeight: 16
-                Layout.preferredHeight: 16
-                active: block.qualityLabel !== "" && block.streamDetails !== null
-                visible: active
-                sourceComponent: block.streamDetails
+            Repeater {
+                model: block.qualityLabel !== "" ? 1 : 0
+                delegate: StreamDetailsChip {
+                    objectName: "StreamDetailsTree"
+                    Layout.minimumHeight: 16
+                    Layout.preferredHeight: 16
+                    label: block.qualityLabel
+                    onPressed: block.streamDetailsAsked()
+                }
             }
             Item {
                 Layout.fillWidth: true

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQml.Models
 import Corvale
-import "../browse/scroll.js" as Scroll
+import "../widgets/loadmore.js" as LoadMore
 
 // The scrolling list of the queue's songs. It asks for the next page of the queue whenever less
 // than 900 px of rows are left below its bottom edge, and holds the drag that moves a song: the
@@ -27,7 +27,7 @@ ListView {
     // date. The browse list's rule, the same 900 px edge (Qt 6.4's lint does not read a script
     // from another folder of the module).
     function checkForMore() {
-        if (Scroll.wantsMoreRows(list.contentHeight, list.originY - list.contentY, list.height)) // qmllint disable type
+        if (LoadMore.wantsMoreRows(list.contentHeight, list.originY - list.contentY, list.height)) // qmllint disable type
             App.loadMoreQueue();
     }
 

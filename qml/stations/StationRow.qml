@@ -1,5 +1,4 @@
-// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
-// Loaders' components read `root` unchecked by the lint (marked so); the window tests cover them.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -91,11 +90,42 @@ RowFrame {
             tint: Theme.inkFaint
         }
 
-        Loader {
-            objectName: "titleSlot"
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignVCenter
-            sourceComponent: root.editing ? renameComponent : titleComponent
+        Repeater {
+            model: root.editing ? 0 : 1
+            delegate: Text {
+                objectName: "title"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                text: root.title
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: Theme.ink
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.title
+            }
+        }
+        Repeater {
+            model: root.editing ? 1 : 0
+            delegate: StationField {
+                id: renameField
+                objectName: "rename"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                text: root.name
+                placeholderText: root.url
+                font.pixelSize: 13
+                onTextEdited: root.rename(renameField.text)
+                onAccepted: {
+                    root.rename(renameField.text);
+                    root.save();
+                }
+                onActiveFocusChanged: {
+                    if (!renameField.activeFocus)
+                        root.save();
+                }
+            }
         }
 
         IconButton {
@@ -107,41 +137,6 @@ RowFrame {
             icon: Glyphs.trash
             label: "Remove this station"
             onClicked: root.remove()
-        }
-    }
-
-    Component {
-        id: titleComponent
-        Text {
-            objectName: "title"
-            text: root.title // qmllint disable unqualified
-            textFormat: Text.PlainText
-            font.pixelSize: 13
-            color: Theme.ink
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            Accessible.role: Accessible.StaticText
-            Accessible.name: root.title // qmllint disable unqualified
-        }
-    }
-
-    Component {
-        id: renameComponent
-        StationField {
-            id: renameField
-            objectName: "rename"
-            text: root.name // qmllint disable unqualified
-            placeholderText: root.url // qmllint disable unqualified
-            font.pixelSize: 13
-            onTextEdited: root.rename(renameField.text) // qmllint disable unqualified
-            onAccepted: {
-                root.rename(renameField.text); // qmllint disable unqualified
-                root.save();
-            }
-            onActiveFocusChanged: {
-                if (!renameField.activeFocus)
-                    root.save(); // qmllint disable unqualified
-            }
         }
     }
 }

@@ -1,5 +1,4 @@
-// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
-// Loaders' components read `root` unchecked by the lint (marked so); the window tests cover them.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -97,29 +96,26 @@ ColumnLayout {
             enabled: root.canAdd
             onClicked: root.add(urlField.text)
         }
-        Loader {
-            objectName: "editSlot"
-            Layout.alignment: Qt.AlignVCenter
-            active: root.hasStations
-            sourceComponent: PillButton {
+        Repeater {
+            model: root.hasStations ? 1 : 0
+            delegate: PillButton {
                 objectName: "editToggle"
-                text: root.editing ? "Done" : "Edit" // qmllint disable unqualified
-                onClicked: root.editStations() // qmllint disable unqualified
+                Layout.alignment: Qt.AlignVCenter
+                text: root.editing ? "Done" : "Edit"
+                onClicked: root.editStations()
             }
         }
     }
 
-    Loader {
-        objectName: "noStationsSlot"
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        Layout.leftMargin: Theme.inset
-        Layout.rightMargin: Theme.inset
-        Layout.bottomMargin: Theme.inset
-        active: !root.hasStations
-        visible: active
-        sourceComponent: EmptyState {
+    Repeater {
+        model: root.hasStations ? 0 : 1
+        delegate: EmptyState {
             objectName: "noStations"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: Theme.inset
+            Layout.rightMargin: Theme.inset
+            Layout.bottomMargin: Theme.inset
             title: "No stations yet"
             body: "Paste a stream address above. It plays on whichever player is selected, and is kept on this computer — the player has nowhere to put it."
             icon: Glyphs.antenna
@@ -142,23 +138,21 @@ ColumnLayout {
         Accessible.name: text
     }
 
-    Loader {
-        objectName: "listSlot"
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        Layout.minimumHeight: 50
-        Layout.minimumWidth: 50
-        Layout.leftMargin: Theme.inset
-        Layout.rightMargin: Theme.inset
-        Layout.bottomMargin: Theme.inset
-        active: root.hasStations
-        visible: active
-        sourceComponent: StationList {
-            rows: root.rows // qmllint disable unqualified
-            editing: root.editing // qmllint disable unqualified
+    Repeater {
+        model: root.hasStations ? 1 : 0
+        delegate: StationList {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 50
+            Layout.minimumWidth: 50
+            Layout.leftMargin: Theme.inset
+            Layout.rightMargin: Theme.inset
+            Layout.bottomMargin: Theme.inset
+            rows: root.rows
+            editing: root.editing
             onPlayStation: row => root.playStation(row)
             onRenameStation: (row, name) => root.renameStation(row, name)
-            onSaveStations: root.saveStations() // qmllint disable unqualified
+            onSaveStations: root.saveStations()
             onRemoveStation: row => root.removeStation(row)
             onMoveStation: (from, to) => root.moveStation(from, to)
         }

@@ -29,4 +29,5 @@ list(APPEND corvale_qml_files
     widgets/TimeField.qml
     widgets/WideButton.qml
     widgets/drag.js
+    widgets/loadmore.js
 )

@@ -55,7 +55,7 @@ private Q_SLOTS:
             if (meta->method(i).methodType() == QMetaMethod::Method)
                 ++invokables;
         }
-        QCOMPARE(invokables, 68);
+        QCOMPARE(invokables, 77);
 
         // Every value property notifies and can be written (the window itself writes a few).
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {

@@ -1,0 +1,291 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Corvale
+
+// The main area between the navigation and queue columns: the header line over the page slots,
+// the two banners pinned to the bottom, and the now-playing view and customise panel that fade in
+// over it all. Each slot exists only while its page is shown (a Repeater of one); what they
+// report leaves through `App`'s callbacks or the window's own state.
+Item {
+    id: area
+
+    required property WindowState shell
+    // The window's key map, for its one-shot requests to the browse list and the search field.
+    required property WindowKeys keys
+    property real windowWidth: 0
+    property real windowHeight: 0
+
+    // The header's and the shown pages' own minimums.
+    Layout.minimumWidth: pageColumn.Layout.minimumWidth
+    Layout.minimumHeight: pageColumn.Layout.minimumHeight + Theme.inset
+    clip: true
+
+    ColumnLayout {
+        id: pageColumn
+        objectName: "pageColumn"
+        anchors.fill: parent
+        anchors.topMargin: Theme.inset
+        spacing: 0
+        // Once the now-playing view or the customise panel covers the page, Tab no longer reaches
+        // the page's controls beneath it, where no one could see their focus.
+        enabled: !fade.covering && !customiseFade.covering
+
+        readonly property bool hasPlayers: App.playerRows.count > 0
+        // Whether one of the slots that take the free height is present.
+        readonly property bool pageFilled: browseList.count > 0 || noPlayers.count > 0 || mainEmpty.count > 0
+                                           || stationsPage.count > 0 || settingsList.count > 0
+
+        MainHeader {
+            objectName: "headerLine"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.inset
+            Layout.rightMargin: Theme.inset
+            Layout.bottomMargin: Theme.inset
+            canGoBack: App.canGoBack
+            title: App.pageTitle
+            busy: App.loading
+            showsServiceSwitch: area.shell.browsing && App.serviceRows.count > 0
+            serviceSwitch: ServiceSwitch {
+                name: App.serviceName
+                icon: App.serviceIcon
+                services: App.serviceRows
+                onServiceChosen: number => App.chooseService(number)
+            }
+            onGoBack: App.goBack()
+        }
+
+        Repeater {
+            model: area.shell.searchShown ? 1 : 0
+            delegate: SearchRow {
+                Layout.fillWidth: true
+                text: area.shell.searchText
+                prompt: App.searchPrompt
+                modalOpen: area.shell.keyboardAway
+                focusSerial: area.keys.searchFocusSerial
+                focusTaken: area.shell.searchFocusTaken
+                onEdited: text => area.shell.search(text)
+                onAccepted: text => App.rememberSearch(text)
+                onFocusMarked: taken => area.shell.searchFocusTaken = taken
+                onLeaveRequested: area.shell.takeKeyboard()
+                onRefocusRequested: area.shell.refocusMainScope()
+            }
+        }
+        Repeater {
+            model: area.shell.searchShown && App.browseRows.count === 0 && App.recentSearches.count > 0 ? 1 : 0
+            delegate: RecentSearches {
+                Layout.fillWidth: true
+                searches: App.recentSearches
+                onSearchChosen: text => area.shell.search(text)
+                onClearRequested: App.clearRecentSearches()
+            }
+        }
+        Repeater {
+            model: area.shell.browsing && App.infoTitle !== "" ? 1 : 0
+            delegate: BrowseHeader {
+                Layout.fillWidth: true
+                title: App.infoTitle
+                subtitle: App.infoSubtitle
+                detail: App.infoDetail
+                image: App.infoImage
+                buttons: App.infoButtons
+                onButtonPressed: action => App.pressInfoButton(action)
+            }
+        }
+        Repeater {
+            id: browseList
+            model: pageColumn.hasPlayers && area.shell.browsing && App.emptyTitle === "" ? 1 : 0
+            delegate: BrowseList {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 50
+                rows: App.browseRows
+                letters: App.jumpLetters
+                scrollRow: App.browseScrollRow
+                scrollSerial: App.browseScrollSerial
+                pageSerial: area.keys.pageKeySerial
+                pageDown: area.keys.pageKeyDown
+                // The program's jumps to the end and the End key's: either moving on is a request.
+                endSerial: App.jumpSerial + area.keys.listEndSerial
+                topSerial: area.keys.listTopSerial
+                onRowsVisible: (first, last) => App.rowsVisible(first, last)
+                onLoadMoreRows: App.loadMoreRows()
+                onChooseService: number => App.chooseService(number)
+                onRowMenu: (number, top, right) => {
+                    area.shell.placeMenu(top, right);
+                    App.browseRowMenu(number);
+                }
+                onSectionOpened: section => App.pressBrowseRow(section)
+                onLetterChosen: letter => App.jumpToLetter(letter)
+            }
+        }
+        Repeater {
+            id: noPlayers
+            model: pageColumn.hasPlayers ? 0 : 1
+            delegate: NoPlayersState {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // As high as its pictogram, title and body at the width it is given.
+                Layout.minimumHeight: implicitHeight
+                looking: App.lookingForPlayers
+            }
+        }
+        Repeater {
+            id: mainEmpty
+            model: pageColumn.hasPlayers && area.shell.browsing && App.emptyTitle !== "" ? 1 : 0
+            delegate: EmptyState {
+                objectName: "MainEmptyStateTree"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: implicitHeight
+                icon: App.emptyIcon
+                title: App.emptyTitle
+                body: App.emptyText
+                busy: App.loading
+            }
+        }
+        Repeater {
+            model: area.shell.alarmEditorShown ? 1 : 0
+            delegate: AlarmEditor {
+                objectName: "AlarmEditorTree"
+                Layout.fillWidth: true
+                hour: App.alarmHour
+                minute: App.alarmMinute
+                hasStop: App.alarmExists
+                endHour: App.alarmEndHour
+                endMinute: App.alarmEndMinute
+                days: App.alarmDays
+                initials: App.dayInitials
+                names: App.dayNames
+                daysText: App.alarmDaysText
+                onStartEdited: (hour, minute) => App.setAlarmStart(hour, minute)
+                onStopEdited: (hour, minute) => App.setAlarmStop(hour, minute)
+                onDayToggled: day => App.toggleAlarmDay(day)
+            }
+        }
+        Repeater {
+            id: stationsPage
+            model: area.shell.stationsShown ? 1 : 0
+            delegate: StationsPage {
+                objectName: "StationsPageTree"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                rows: App.stationRows
+                editing: App.stationsEditing
+                onAddStation: (name, address) => App.addStation(name, address)
+                onLeaveRequested: area.shell.takeKeyboard()
+                onTypingMarked: typing => App.markStationsTyping(typing)
+                onEditStations: App.editStations()
+                onPlayStation: row => App.playStation(row)
+                onRenameStation: (row, name) => App.renameStation(row, name)
+                onSaveStations: App.saveStations()
+                onRemoveStation: row => App.removeStation(row)
+                onMoveStation: (from, to) => App.moveStation(from, to)
+            }
+        }
+        Repeater {
+            id: settingsList
+            model: App.settingsOpen ? 1 : 0
+            delegate: SettingsList {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 50
+                Layout.minimumWidth: 50
+                rows: App.settingRows
+                onPressSetting: rowId => App.pressSetting(rowId)
+                onToggleSetting: rowId => App.toggleSetting(rowId)
+                onSlideSetting: (rowId, value) => App.slideSetting(rowId, value)
+                onSlideSettingRange: (rowId, low, high) => App.slideSettingRange(rowId, low, high)
+                onChooseSettingOption: (rowId, option) => App.chooseSettingOption(rowId, option)
+                onEditSettingText: (rowId, text) => App.editSettingText(rowId, text)
+                onEnterSettingText: (rowId, text) => App.enterSettingText(rowId, text)
+                // The field lets the keyboard go before the program hears of it.
+                onCancelRowEdit: rowId => {
+                    area.shell.takeKeyboard();
+                    App.cancelRowEdit(rowId);
+                }
+                onTypingStarted: App.markSettingsTyping()
+            }
+        }
+        Item {
+            objectName: "pageFiller"
+            Layout.fillWidth: true
+            Layout.fillHeight: !pageColumn.pageFilled
+        }
+
+        // The player's library indexing, then a firmware upgrade, pinned to the bottom.
+        Banner {
+            id: statusBanner
+            objectName: "noticeCard"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            Layout.maximumHeight: implicitHeight
+            shown: App.nowPlayingTitle !== ""
+            text: area.shell.heldNowPlayingTitle
+            icon: Glyphs.library2
+        }
+        Banner {
+            id: upgradeBanner
+            objectName: "upgradeCard"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            Layout.maximumHeight: implicitHeight
+            shown: App.upgradeStage !== ""
+            text: area.shell.heldUpgradeLine
+            icon: Glyphs.download2
+            reportsProgress: true
+            progress: App.upgradeProgress
+        }
+    }
+
+    readonly property real noticeCardHeight: statusBanner.height
+    readonly property real upgradeCardHeight: upgradeBanner.height
+
+    // The now-playing view, then the customise panel, over the main area only.
+    MainFade {
+        id: fade
+        objectName: "fade"
+        anchors.fill: parent
+        open: App.nowPlayingOpen
+        Repeater {
+            model: fade.shown ? 1 : 0
+            delegate: NowPlayingView {
+                width: fade.width
+                height: fade.height
+                currentPlayer: area.shell.currentPlayer
+                nowPlayingArt: App.nowPlayingArt
+                nowPlayingThumb: App.nowPlayingThumb
+                artTint: App.artTint
+                hasArtTint: App.hasArtTint
+                qualityLabel: App.qualityLabel
+                nowPlayingSubtitle: App.nowPlayingSubtitle
+                nowPlayingRows: App.nowPlayingRows
+                windowWidth: area.windowWidth
+                windowHeight: area.windowHeight
+                queueShown: area.shell.queueOpen
+                onToggleNowPlaying: App.toggleNowPlaying()
+                onNowPlayingMenu: App.nowPlayingMenu()
+                onRunNowPlayingAction: name => App.runNowPlayingAction(name)
+            }
+        }
+    }
+    MainFade {
+        id: customiseFade
+        objectName: "customise-fade"
+        anchors.fill: parent
+        open: App.customiseOpen
+        Repeater {
+            model: customiseFade.shown ? 1 : 0
+            delegate: CustomisePanel {
+                objectName: "CustomisePanelTree"
+                width: customiseFade.width
+                height: customiseFade.height
+                title: App.customiseTitle
+                rows: App.customiseRows
+                onCloseRequested: App.goBack()
+                onSaveRequested: App.saveOrder()
+                onMoveSection: (from, to) => App.moveSection(from, to)
+            }
+        }
+    }
+}
