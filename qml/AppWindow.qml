@@ -3,9 +3,6 @@ import QtQuick
 import QtQuick.Window
 import QtQuick.Layouts
 import Corvale
-import "window"
-import "frame"
-import "nav"
 
 // The program's one window: navigation column, main area, queue column and transport bar, with
 // the menu layer, the modal dialogs and the toast stacked over them. Everything it shows comes
@@ -25,34 +22,36 @@ Window {
     visible: true
 
     // What the window keeps for itself (qml/window/WindowState.qml), also under its own names here.
-    readonly property WindowState shell: WindowState {
+    readonly property WindowState shell: windowShell
+    WindowState {
+        id: windowShell
         keys: keys
         playersOpen: playersPopup.visible
     }
-    readonly property alias browsing: root.shell.browsing
-    readonly property alias modalOpen: root.shell.modalOpen
-    readonly property alias dialogCount: root.shell.dialogCount
-    readonly property alias listKeysActive: root.shell.listKeysActive
-    readonly property alias hasSelectedPlayer: root.shell.hasSelectedPlayer
-    readonly property alias currentPlayer: root.shell.currentPlayer
-    readonly property alias transportReady: root.shell.transportReady
-    readonly property alias searchShown: root.shell.searchShown
-    readonly property alias searchKeepsFocus: root.shell.searchKeepsFocus
-    readonly property alias keyboardAway: root.shell.keyboardAway
-    readonly property alias layoutState: root.shell.layoutState
-    readonly property alias pageWatch: root.shell.pageWatch
-    readonly property alias toastShowing: root.shell.toastShowing
-    readonly property alias upgradeLine: root.shell.upgradeLine
-    property alias heldNowPlayingTitle: root.shell.heldNowPlayingTitle
-    property alias heldToastText: root.shell.heldToastText
-    property alias heldUpgradeLine: root.shell.heldUpgradeLine
-    property alias queueOpen: root.shell.queueOpen
-    property alias queueFocusHeld: root.shell.queueFocusHeld
-    property alias searchFocusTaken: root.shell.searchFocusTaken
-    property alias searchText: root.shell.searchText
-    property alias toastInterval: root.shell.toastInterval
-    property alias menuX: root.shell.menuX
-    property alias menuY: root.shell.menuY
+    readonly property alias browsing: windowShell.browsing
+    readonly property alias modalOpen: windowShell.modalOpen
+    readonly property alias dialogCount: windowShell.dialogCount
+    readonly property alias listKeysActive: windowShell.listKeysActive
+    readonly property alias hasSelectedPlayer: windowShell.hasSelectedPlayer
+    readonly property alias currentPlayer: windowShell.currentPlayer
+    readonly property alias transportReady: windowShell.transportReady
+    readonly property alias searchShown: windowShell.searchShown
+    readonly property alias searchKeepsFocus: windowShell.searchKeepsFocus
+    readonly property alias keyboardAway: windowShell.keyboardAway
+    readonly property alias layoutState: windowShell.layoutState
+    readonly property alias pageWatch: windowShell.pageWatch
+    readonly property alias toastShowing: windowShell.toastShowing
+    readonly property alias upgradeLine: windowShell.upgradeLine
+    property alias heldNowPlayingTitle: windowShell.heldNowPlayingTitle
+    property alias heldToastText: windowShell.heldToastText
+    property alias heldUpgradeLine: windowShell.heldUpgradeLine
+    property alias queueOpen: windowShell.queueOpen
+    property alias queueFocusHeld: windowShell.queueFocusHeld
+    property alias searchFocusTaken: windowShell.searchFocusTaken
+    property alias searchText: windowShell.searchText
+    property alias toastInterval: windowShell.toastInterval
+    property alias menuX: windowShell.menuX
+    property alias menuY: windowShell.menuY
 
     // The key map's one-shot requests and the window's activity, kept by the key scope.
     property alias keysFocusMark: keys.windowActive
@@ -60,6 +59,7 @@ Window {
     property alias pageKeySerial: keys.pageKeySerial
     property alias pageKeyDown: keys.pageKeyDown
     property alias homeKeySerial: keys.listTopSerial
+    property alias endKeySerial: keys.listEndSerial
 
     // The players popup's list: full cards for the players in the group, short ones for the rest.
     readonly property real playersListHeight: App.playerRows.count === 0 ? 0
@@ -93,12 +93,12 @@ Window {
     }
 
     // A field or button that is hidden, or destroyed with its page, its dialog or its list row,
-    // leaves the keyboard with whatever encloses it: a loader, a list, the window itself. None of
+    // leaves the keyboard with whatever encloses it: a list, the window itself. None of
     // those handles a key, so Escape, Space and the arrows would do nothing until the next click.
     // The keyboard goes back at once: inside the players popup to its own field, elsewhere to the
     // window's key scope. An inactive window is left alone: it gives the keyboard back itself.
     function keyboardStranded(item: Item): bool {
-        return item === null || item === root.contentItem || item instanceof Loader || item instanceof Flickable;
+        return item === null || item === root.contentItem || item instanceof Flickable;
     }
     onActiveFocusItemChanged: {
         if (!root.active || !root.keyboardStranded(root.activeFocusItem))

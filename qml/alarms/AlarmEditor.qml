@@ -56,11 +56,12 @@ Panel {
                 minute: root.minute
                 onEdited: (hour, minute) => root.startEdited(hour, minute)
             }
-            Repeater {
-                model: root.hasStop ? 1 : 0
-                delegate: TimeColumn {
+            Slot {
+                objectName: "stopsSlot"
+                Layout.alignment: Qt.AlignTop
+                shown: root.hasStop
+                content: TimeColumn {
                     objectName: "stops"
-                    Layout.alignment: Qt.AlignTop
                     heading: "STOPS"
                     hour: root.endHour
                     minute: root.endMinute

@@ -4,7 +4,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Corvale
 import "scroll.js" as Scroll
-import "../widgets/loadmore.js" as LoadMore
 
 // The rows of a browse screen, one BrowseItemView each, with the letter index at their right
 // while the screen has one. Only rows in view (and a small margin) exist. The list reports which

@@ -1,7 +1,7 @@
 .pragma library
 
-// The browse list's scroll arithmetic (its load-more edge is widgets/loadmore.js), kept apart from
-// the view so that every edge can be checked with plain numbers. Lengths are logical pixels.
+// The browse list's scroll arithmetic (its load-more edge is the singleton LoadMore), kept apart
+// from the view so that every edge can be checked with plain numbers. Lengths are logical pixels.
 // `offset` is the view's scroll offset counted the other way round from a Flickable's contentY: 0
 // at the top, negative as the content moves up. `contentHeight` is the height of all rows as the
 // view lays them out, `viewHeight` the height the view is given (see `viewHeight()`), `count` the

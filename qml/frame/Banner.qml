@@ -76,11 +76,11 @@ Item {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: banner.text
                 }
-                Repeater {
-                    model: banner.reportsProgress && banner.progress > 0 ? 1 : 0
-                    delegate: Text {
+                Slot {
+                    Layout.fillHeight: true
+                    shown: banner.reportsProgress && banner.progress > 0
+                    content: Text {
                         objectName: "UpgradePercentTree"
-                        Layout.fillHeight: true
                         // Halves round away from zero; the progress is above 0 here.
                         text: Math.round(banner.progress) + "%"
                         textFormat: Text.PlainText
@@ -93,15 +93,15 @@ Item {
                 }
             }
 
-            Repeater {
-                model: banner.reportsProgress && banner.progress > 0 ? 1 : 0
-                delegate: Rectangle {
+            Slot {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 4
+                Layout.maximumHeight: 4
+                Layout.minimumHeight: 4
+                shown: banner.reportsProgress && banner.progress > 0
+                content: Rectangle {
                     id: track
                     objectName: "UpgradeBarTree"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 4
-                    Layout.maximumHeight: 4
-                    Layout.minimumHeight: 4
                     radius: 2
                     color: Theme.sunken
                     clip: true
@@ -118,15 +118,15 @@ Item {
                     }
                 }
             }
-            Repeater {
+            Slot {
                 // A progress that is not a number shows neither bar.
-                model: !banner.reportsProgress || banner.progress <= 0 ? 1 : 0
-                delegate: Indeterminate {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 4
+                Layout.maximumHeight: 4
+                Layout.minimumHeight: 4
+                shown: !banner.reportsProgress || banner.progress <= 0
+                content: Indeterminate {
                     objectName: banner.reportsProgress ? "UpgradeBusyTree" : "bannerBusy"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 4
-                    Layout.maximumHeight: 4
-                    Layout.minimumHeight: 4
                     running: banner.busy
                 }
             }

@@ -59,45 +59,40 @@ RowLayout {
         Accessible.name: header.title
 
         // Made only while busy: a bar nobody sees must not draw frames.
-        Repeater {
-            id: pageBusySlot
-            model: header.busy ? 1 : 0
-            delegate: Indeterminate {
+        Slot {
+            objectName: "pageBusySlot"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.bottom
+            anchors.topMargin: 2
+            width: Math.min(parent.width, 120)
+            height: 4
+            shown: header.busy
+            content: Indeterminate {
                 objectName: "pageBusy"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.top: parent.bottom
-                anchors.topMargin: 2
-                width: Math.min(parent.width, 120)
-                height: 4
             }
         }
     }
 
-    Repeater {
-        model: header.showsServiceSwitch ? 0 : 1
-        delegate: Item {
-            objectName: "NavAfterRect"
-            Layout.preferredWidth: 30
-            Layout.minimumWidth: 30
-            Layout.maximumWidth: 30
-            Layout.preferredHeight: 30
-        }
+    Slot {
+        Layout.preferredWidth: 30
+        Layout.minimumWidth: 30
+        Layout.maximumWidth: 30
+        Layout.preferredHeight: 30
+        shown: !header.showsServiceSwitch
+        content: spacer
     }
 
-    // The switch comes from the page's owner, at its own size.
-    Item {
+    Component {
+        id: spacer
+        Item { objectName: "NavAfterRect" }
+    }
+
+    Slot {
         objectName: "serviceSwitchSlot"
         Layout.minimumHeight: 30
         Layout.preferredHeight: 30
-        Layout.preferredWidth: switchHolder.count > 0 ? switchHolder.itemAt(0).implicitWidth : 0
-        implicitHeight: 30
         Layout.alignment: Qt.AlignTop
-        visible: header.showsServiceSwitch
-
-        Repeater {
-            id: switchHolder
-            model: header.showsServiceSwitch && header.serviceSwitch !== null ? 1 : 0
-            delegate: header.serviceSwitch
-        }
+        shown: header.showsServiceSwitch
+        content: header.serviceSwitch
     }
 }

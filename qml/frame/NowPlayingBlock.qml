@@ -95,12 +95,12 @@ RowLayout {
                     Accessible.name: text
                 }
             }
-            Repeater {
-                model: block.qualityLabel !== "" ? 1 : 0
-                delegate: StreamDetailsChip {
+            Slot {
+                Layout.minimumHeight: 16
+                Layout.preferredHeight: 16
+                shown: block.qualityLabel !== ""
+                content: StreamDetailsChip {
                     objectName: "StreamDetailsTree"
-                    Layout.minimumHeight: 16
-                    Layout.preferredHeight: 16
                     label: block.qualityLabel
                     onPressed: block.streamDetailsAsked()
                 }

@@ -87,7 +87,7 @@ Item {
     // held it: the window's rule then finds it a home instead of leaving it nowhere.
     function keepKeyboard() {
         const holder = pane.Window.activeFocusItem;
-        if (holder === null || holder === pane.Window.contentItem || holder instanceof Loader)
+        if (holder === null || holder === pane.Window.contentItem)
             pane.refocusRequested();
     }
 
@@ -181,11 +181,12 @@ Item {
             onRowMenu: (itemId, top, right) => pane.rowMenu(itemId, top, right)
         }
 
-        Repeater {
-            model: pane.confirmIndex >= 0 ? 1 : 0
-            delegate: QueueConfirmLine {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
+        Slot {
+            objectName: "footSlot"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            shown: pane.confirmIndex >= 0
+            content: QueueConfirmLine {
                 question: pane.confirmAction.question
                 label: pane.confirmAction.label
                 onConfirmed: pane.confirm()
@@ -193,11 +194,12 @@ Item {
             }
         }
 
-        Repeater {
-            model: pane.saveIndex >= 0 ? 1 : 0
-            delegate: SaveQueueForm {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
+        Slot {
+            objectName: "footSlot"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            shown: pane.saveIndex >= 0
+            content: SaveQueueForm {
                 modalOpen: pane.modalOpen
                 focusHeld: pane.focusHeld
                 onFocusMarked: held => pane.focusMarked(held)
@@ -206,12 +208,13 @@ Item {
             }
         }
 
-        Repeater {
-            model: pane.editing ? 1 : 0
-            delegate: Item {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.preferredHeight: 30
+        Slot {
+            objectName: "footSlot"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.preferredHeight: 30
+            shown: pane.editing
+            content: Item {
                 objectName: "doneLine"
                 implicitHeight: 30
                 PillButton {
@@ -223,22 +226,24 @@ Item {
             }
         }
 
-        Repeater {
-            model: pane.footFree && App.queueActions.count > 0 ? 1 : 0
-            delegate: QueueActionLine {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
+        Slot {
+            objectName: "footSlot"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            shown: pane.footFree && App.queueActions.count > 0
+            content: QueueActionLine {
                 objectName: "actionLine"
                 actions: App.queueActions
                 onActionPressed: (action, index) => pane.runAction(action, index)
             }
         }
 
-        Repeater {
-            model: pane.footFree && App.queueMoreActions.count > 0 ? 1 : 0
-            delegate: QueueActionLine {
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
+        Slot {
+            objectName: "footSlot"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            shown: pane.footFree && App.queueMoreActions.count > 0
+            content: QueueActionLine {
                 objectName: "moreActionLine"
                 actions: App.queueMoreActions
                 firstIndex: App.queueActions.count

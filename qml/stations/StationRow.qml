@@ -90,42 +90,12 @@ RowFrame {
             tint: Theme.inkFaint
         }
 
-        Repeater {
-            model: root.editing ? 0 : 1
-            delegate: Text {
-                objectName: "title"
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignVCenter
-                text: root.title
-                textFormat: Text.PlainText
-                font.pixelSize: 13
-                color: Theme.ink
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                Accessible.role: Accessible.StaticText
-                Accessible.name: root.title
-            }
-        }
-        Repeater {
-            model: root.editing ? 1 : 0
-            delegate: StationField {
-                id: renameField
-                objectName: "rename"
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignVCenter
-                text: root.name
-                placeholderText: root.url
-                font.pixelSize: 13
-                onTextEdited: root.rename(renameField.text)
-                onAccepted: {
-                    root.rename(renameField.text);
-                    root.save();
-                }
-                onActiveFocusChanged: {
-                    if (!renameField.activeFocus)
-                        root.save();
-                }
-            }
+        Slot {
+            objectName: "titleSlot"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            shown: true
+            content: root.editing ? renameComponent : titleComponent
         }
 
         IconButton {
@@ -137,6 +107,41 @@ RowFrame {
             icon: Glyphs.trash
             label: "Remove this station"
             onClicked: root.remove()
+        }
+    }
+
+    Component {
+        id: titleComponent
+        Text {
+            objectName: "title"
+            text: root.title
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: Theme.ink
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.title
+        }
+    }
+
+    Component {
+        id: renameComponent
+        StationField {
+            id: renameField
+            objectName: "rename"
+            text: root.name
+            placeholderText: root.url
+            font.pixelSize: 13
+            onTextEdited: root.rename(renameField.text)
+            onAccepted: {
+                root.rename(renameField.text);
+                root.save();
+            }
+            onActiveFocusChanged: {
+                if (!renameField.activeFocus)
+                    root.save();
+            }
         }
     }
 }

@@ -96,26 +96,28 @@ ColumnLayout {
             enabled: root.canAdd
             onClicked: root.add(urlField.text)
         }
-        Repeater {
-            model: root.hasStations ? 1 : 0
-            delegate: PillButton {
+        Slot {
+            objectName: "editSlot"
+            Layout.alignment: Qt.AlignVCenter
+            shown: root.hasStations
+            content: PillButton {
                 objectName: "editToggle"
-                Layout.alignment: Qt.AlignVCenter
                 text: root.editing ? "Done" : "Edit"
                 onClicked: root.editStations()
             }
         }
     }
 
-    Repeater {
-        model: root.hasStations ? 0 : 1
-        delegate: EmptyState {
+    Slot {
+        objectName: "noStationsSlot"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.leftMargin: Theme.inset
+        Layout.rightMargin: Theme.inset
+        Layout.bottomMargin: Theme.inset
+        shown: !root.hasStations
+        content: EmptyState {
             objectName: "noStations"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.leftMargin: Theme.inset
-            Layout.rightMargin: Theme.inset
-            Layout.bottomMargin: Theme.inset
             title: "No stations yet"
             body: "Paste a stream address above. It plays on whichever player is selected, and is kept on this computer — the player has nowhere to put it."
             icon: Glyphs.antenna
@@ -138,16 +140,17 @@ ColumnLayout {
         Accessible.name: text
     }
 
-    Repeater {
-        model: root.hasStations ? 1 : 0
-        delegate: StationList {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.minimumHeight: 50
-            Layout.minimumWidth: 50
-            Layout.leftMargin: Theme.inset
-            Layout.rightMargin: Theme.inset
-            Layout.bottomMargin: Theme.inset
+    Slot {
+        objectName: "listSlot"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumHeight: 50
+        Layout.minimumWidth: 50
+        Layout.leftMargin: Theme.inset
+        Layout.rightMargin: Theme.inset
+        Layout.bottomMargin: Theme.inset
+        shown: root.hasStations
+        content: StationList {
             rows: root.rows
             editing: root.editing
             onPlayStation: row => root.playStation(row)

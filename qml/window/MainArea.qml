@@ -33,8 +33,8 @@ Item {
 
         readonly property bool hasPlayers: App.playerRows.count > 0
         // Whether one of the slots that take the free height is present.
-        readonly property bool pageFilled: browseList.count > 0 || noPlayers.count > 0 || mainEmpty.count > 0
-                                           || stationsPage.count > 0 || settingsList.count > 0
+        readonly property bool pageFilled: browseList.shown || noPlayers.shown || mainEmpty.shown
+                                           || stationsPage.shown || settingsList.shown
 
         MainHeader {
             objectName: "headerLine"
@@ -55,10 +55,10 @@ Item {
             onGoBack: App.goBack()
         }
 
-        Repeater {
-            model: area.shell.searchShown ? 1 : 0
-            delegate: SearchRow {
-                Layout.fillWidth: true
+        Slot {
+            Layout.fillWidth: true
+            shown: area.shell.searchShown
+            content: SearchRow {
                 text: area.shell.searchText
                 prompt: App.searchPrompt
                 modalOpen: area.shell.keyboardAway
@@ -71,19 +71,19 @@ Item {
                 onRefocusRequested: area.shell.refocusMainScope()
             }
         }
-        Repeater {
-            model: area.shell.searchShown && App.browseRows.count === 0 && App.recentSearches.count > 0 ? 1 : 0
-            delegate: RecentSearches {
-                Layout.fillWidth: true
+        Slot {
+            Layout.fillWidth: true
+            shown: area.shell.searchShown && App.browseRows.count === 0 && App.recentSearches.count > 0
+            content: RecentSearches {
                 searches: App.recentSearches
                 onSearchChosen: text => area.shell.search(text)
                 onClearRequested: App.clearRecentSearches()
             }
         }
-        Repeater {
-            model: area.shell.browsing && App.infoTitle !== "" ? 1 : 0
-            delegate: BrowseHeader {
-                Layout.fillWidth: true
+        Slot {
+            Layout.fillWidth: true
+            shown: area.shell.browsing && App.infoTitle !== ""
+            content: BrowseHeader {
                 title: App.infoTitle
                 subtitle: App.infoSubtitle
                 detail: App.infoDetail
@@ -92,13 +92,14 @@ Item {
                 onButtonPressed: action => App.pressInfoButton(action)
             }
         }
-        Repeater {
+        Slot {
             id: browseList
-            model: pageColumn.hasPlayers && area.shell.browsing && App.emptyTitle === "" ? 1 : 0
-            delegate: BrowseList {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 50
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 50
+            Layout.minimumWidth: (item as BrowseList)?.Layout.minimumWidth ?? 0
+            shown: pageColumn.hasPlayers && area.shell.browsing && App.emptyTitle === ""
+            content: BrowseList {
                 rows: App.browseRows
                 letters: App.jumpLetters
                 scrollRow: App.browseScrollRow
@@ -119,36 +120,36 @@ Item {
                 onLetterChosen: letter => App.jumpToLetter(letter)
             }
         }
-        Repeater {
+        Slot {
             id: noPlayers
-            model: pageColumn.hasPlayers ? 0 : 1
-            delegate: NoPlayersState {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            shown: !pageColumn.hasPlayers
+            content: NoPlayersState {
                 // As high as its pictogram, title and body at the width it is given.
                 Layout.minimumHeight: implicitHeight
                 looking: App.lookingForPlayers
             }
         }
-        Repeater {
+        Slot {
             id: mainEmpty
-            model: pageColumn.hasPlayers && area.shell.browsing && App.emptyTitle !== "" ? 1 : 0
-            delegate: EmptyState {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: implicitHeight
+            shown: pageColumn.hasPlayers && area.shell.browsing && App.emptyTitle !== ""
+            content: EmptyState {
                 objectName: "MainEmptyStateTree"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: implicitHeight
                 icon: App.emptyIcon
                 title: App.emptyTitle
                 body: App.emptyText
                 busy: App.loading
             }
         }
-        Repeater {
-            model: area.shell.alarmEditorShown ? 1 : 0
-            delegate: AlarmEditor {
+        Slot {
+            Layout.fillWidth: true
+            shown: area.shell.alarmEditorShown
+            content: AlarmEditor {
                 objectName: "AlarmEditorTree"
-                Layout.fillWidth: true
                 hour: App.alarmHour
                 minute: App.alarmMinute
                 hasStop: App.alarmExists
@@ -163,13 +164,15 @@ Item {
                 onDayToggled: day => App.toggleAlarmDay(day)
             }
         }
-        Repeater {
+        Slot {
             id: stationsPage
-            model: area.shell.stationsShown ? 1 : 0
-            delegate: StationsPage {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: (item as StationsPage)?.Layout.minimumWidth ?? 0
+            Layout.minimumHeight: (item as StationsPage)?.Layout.minimumHeight ?? 0
+            shown: area.shell.stationsShown
+            content: StationsPage {
                 objectName: "StationsPageTree"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
                 rows: App.stationRows
                 editing: App.stationsEditing
                 onAddStation: (name, address) => App.addStation(name, address)
@@ -183,14 +186,14 @@ Item {
                 onMoveStation: (from, to) => App.moveStation(from, to)
             }
         }
-        Repeater {
+        Slot {
             id: settingsList
-            model: App.settingsOpen ? 1 : 0
-            delegate: SettingsList {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.minimumHeight: 50
-                Layout.minimumWidth: 50
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 50
+            Layout.minimumWidth: 50
+            shown: App.settingsOpen
+            content: SettingsList {
                 rows: App.settingRows
                 onPressSetting: rowId => App.pressSetting(rowId)
                 onToggleSetting: rowId => App.toggleSetting(rowId)
@@ -247,11 +250,10 @@ Item {
         objectName: "fade"
         anchors.fill: parent
         open: App.nowPlayingOpen
-        Repeater {
-            model: fade.shown ? 1 : 0
-            delegate: NowPlayingView {
-                width: fade.width
-                height: fade.height
+        Slot {
+            anchors.fill: parent
+            shown: fade.shown
+            content: NowPlayingView {
                 currentPlayer: area.shell.currentPlayer
                 nowPlayingArt: App.nowPlayingArt
                 nowPlayingThumb: App.nowPlayingThumb
@@ -274,12 +276,11 @@ Item {
         objectName: "customise-fade"
         anchors.fill: parent
         open: App.customiseOpen
-        Repeater {
-            model: customiseFade.shown ? 1 : 0
-            delegate: CustomisePanel {
+        Slot {
+            anchors.fill: parent
+            shown: customiseFade.shown
+            content: CustomisePanel {
                 objectName: "CustomisePanelTree"
-                width: customiseFade.width
-                height: customiseFade.height
                 title: App.customiseTitle
                 rows: App.customiseRows
                 onCloseRequested: App.goBack()

@@ -87,7 +87,7 @@ WindowTestCase {
         compare(fieldOf("starts"), startField, "the start field is not made again");
         const startsColumn = item("starts");
         compare(startsColumn.width, 168);
-        tryCompare(item("stops"), "x", startsColumn.x + 168 + 18);
+        tryCompare(item("stopsSlot"), "x", startsColumn.x + 168 + 18);
         compare(stops.width, 168);
         // The STOPS field has its own selection: it starts on the hours after it is made again.
         fieldOf("stops").part = 1;
