@@ -100,6 +100,7 @@ Item {
             Layout.minimumWidth: (item as BrowseList)?.Layout.minimumWidth ?? 0
             shown: pageColumn.hasPlayers && area.shell.browsing && App.emptyTitle === ""
             content: BrowseList {
+                anchors.fill: parent
                 rows: App.browseRows
                 letters: App.jumpLetters
                 scrollRow: App.browseScrollRow
@@ -194,6 +195,7 @@ Item {
             Layout.minimumWidth: 50
             shown: App.settingsOpen
             content: SettingsList {
+                anchors.fill: parent
                 rows: App.settingRows
                 onPressSetting: rowId => App.pressSetting(rowId)
                 onToggleSetting: rowId => App.toggleSetting(rowId)
