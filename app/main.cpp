@@ -4,6 +4,7 @@
 #include "corvale/store/store.h"
 #include "log/log.h"
 #include "ui/app_setup.h"
+#include "ui/render_backend.h"
 #include "ui/ui_setup.h"
 
 #include <QGuiApplication>
@@ -52,10 +53,12 @@ int main(int argc, char *argv[])
     // Colours, the log filter and the log subscriber.
     corvale::log::initFromEnvironment();
 
-    // The platform picks its own rendering backend; Qt reports no failure of that choice to us.
     logHandler = qInstallMessageHandler(platformMessage);
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(logHandler);
+    // The rendering backend, before the first window: the software renderer where no GPU can
+    // draw (ui/render_backend.h). Qt reports no failure of that choice to us.
+    corvale::ui::selectRenderBackend();
     QGuiApplication::setApplicationName(QStringLiteral("corvale"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("corvale.app"));
     QGuiApplication::setDesktopFileName(QStringLiteral("app.corvale.Corvale"));

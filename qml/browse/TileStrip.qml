@@ -20,6 +20,9 @@ Item {
         return false;
     }
 
+    // How far one notch of the wheel moves the strip: one tile.
+    readonly property real wheelStep: 128
+
     // A tile was activated, or its actions were asked for; `number` is its row's.
     signal tileActivated(int number)
     signal tileActions(int number, real top, real right)
@@ -58,6 +61,28 @@ Item {
             tile: root.rows[shown.index] ?? {}
             onClicked: root.tileActivated(shown.number)
             onActionsClicked: (top, right) => root.tileActions(shown.number, top, right)
+        }
+    }
+
+    // A plain mouse wheel (and Shift with it) turns the strip sideways, not only a tilting wheel:
+    // most mice have no other way to reach the tiles out of view. Once the strip can go no
+    // further that way the turn goes on to the page around it, so the page still scrolls past a
+    // strip. Presses and hovering pass through to the tiles.
+    MouseArea {
+        objectName: "wheelTurn"
+        anchors.fill: tiles
+        acceptedButtons: Qt.NoButton
+        onWheel: wheel => {
+            const delta = wheel.pixelDelta.x !== 0 || wheel.pixelDelta.y !== 0
+                ? (wheel.pixelDelta.x !== 0 ? wheel.pixelDelta.x : wheel.pixelDelta.y)
+                : (wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y) / 120 * root.wheelStep;
+            const start = tiles.originX - tiles.leftMargin;
+            const end = Math.max(start, tiles.originX + tiles.contentWidth + tiles.rightMargin - tiles.width);
+            const target = Math.max(start, Math.min(end, tiles.contentX - delta));
+            // Less than half a pixel to go is the end: the wheel is the page's again.
+            wheel.accepted = Math.abs(target - tiles.contentX) >= 0.5;
+            if (wheel.accepted)
+                tiles.contentX = target;
         }
     }
 }

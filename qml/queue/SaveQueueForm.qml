@@ -5,7 +5,9 @@ import Corvale
 // The form that names a playlist made of the queue: the name field over "Cancel" and "Save". It
 // takes the keyboard when it is made; while it exists the window's mark `focusHeld` follows the
 // field's focus, except while a menu or dialog is up, and a dialog that closes hands the keyboard
-// back to the field. It sends nothing itself: the pane saves and closes it.
+// back to the field. It sends nothing itself: the pane saves and closes it. A name that is empty
+// or only spaces saves nothing, so the form stays open and says what it needs instead of closing
+// as if it had saved.
 Column {
     id: form
 
@@ -21,6 +23,19 @@ Column {
     // Save (Return, or the button) with the text exactly as typed; Cancel (Escape, or the button).
     signal saved(string name)
     signal cancelled()
+
+    // A save was asked for without a name; cleared by the next edit.
+    property bool nameMissing: false
+
+    // Untyped: qmllint 6.4 crashes on this function with a typed argument.
+    function save(name) {
+        if (String(name).trim() === "") {
+            form.nameMissing = true;
+            field.input.forceActiveFocus(Qt.OtherFocusReason);
+            return;
+        }
+        form.saved(name);
+    }
 
     objectName: "saveForm"
     spacing: Theme.gap
@@ -54,8 +69,23 @@ Column {
         prompt: "Name for this playlist"
 
         onFocusedChanged: focusSettle.restart()
-        onAccepted: name => form.saved(name)
+        onEdited: form.nameMissing = false
+        onAccepted: name => form.save(name)
         onEscaped: form.cancelled()
+    }
+
+    Text {
+        objectName: "nameNotice"
+        width: form.width
+        visible: form.nameMissing
+        text: "Type a name for the playlist first"
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 12
+        color: Theme.accent
+
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 
     Row {
@@ -71,7 +101,7 @@ Column {
             objectName: "saveButton"
             text: "Save"
             primary: true
-            onClicked: form.saved(field.text)
+            onClicked: form.save(field.text)
         }
     }
 }

@@ -2,6 +2,7 @@
 list(APPEND corvale_qml_singletons
     Theme.qml
     widgets/LoadMore.qml
+    widgets/Wrap.qml
 )
 list(APPEND corvale_qml_files
     widgets/Artwork.qml

@@ -73,7 +73,9 @@ Item {
         }
         Slot {
             Layout.fillWidth: true
-            shown: area.shell.searchShown && App.browseRows.count === 0 && App.recentSearches.count > 0
+            // The core offers them only while the screen shows no search's results: a search
+            // screen's own hint rows leave room for them.
+            shown: area.shell.searchShown && App.recentSearches.count > 0
             content: RecentSearches {
                 searches: App.recentSearches
                 onSearchChosen: text => area.shell.search(text)

@@ -8,6 +8,8 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/app_window_singleton.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/fonts.h
     ${PROJECT_SOURCE_DIR}/src/ui/fonts.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/render_backend.h
+    ${PROJECT_SOURCE_DIR}/src/ui/render_backend.cpp
 )
 
 # icons and painted widgets

@@ -1,6 +1,8 @@
-// The program as a user starts it: exit codes and the start-up failure line.
+// The program as a user starts it: exit codes, the start-up failure line, and the scene graph it
+// draws with on a display.
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -12,34 +14,45 @@ private:
     struct Run {
         int exitCode = -1;
         QByteArray err;
+        QByteArray out; // the log's lines
     };
 
     // `platform` is the windowing platform the program is given; `display` the X display, none
-    // when empty.
+    // when empty; `onDisplay` runs it on a display of its own under Xvfb. The variables in
+    // `extra` are added to its environment.
     static Run run(const QString &rootQml, const QString &platform = QStringLiteral("offscreen"),
-                   const QString &display = {})
+                   const QString &display = {}, bool onDisplay = false,
+                   const QList<std::pair<QString, QString>> &extra = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), onDisplay ? QStringLiteral("xcb") : platform);
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         if (!display.isEmpty())
             env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("XDG_DATA_HOME"), QDir::tempPath() + QStringLiteral("/corvale-startup-test"));
+        for (const char *name : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "QSG_RHI_BACKEND", "LIBGL_ALWAYS_SOFTWARE"})
+            env.remove(QString::fromLatin1(name));
+        for (const auto &[name, value] : extra)
+            env.insert(name, value);
         if (!rootQml.isEmpty())
             env.insert(QStringLiteral("CORVALE_ROOT_QML"), rootQml);
         p.setProcessEnvironment(env);
         // The program looks for players on every interface: it runs in a network namespace of
         // its own, where nothing it sends can leave this machine.
-        const QStringList isolate =
-            geteuid() == 0 ? QStringList{QStringLiteral("-n")} : QStringList{QStringLiteral("-rn")};
-        p.start(QStringLiteral("unshare"), isolate + QStringList{QStringLiteral(CORVALE_BINARY)});
+        QStringList command = geteuid() == 0 ? QStringList{QStringLiteral("-n")} : QStringList{QStringLiteral("-rn")};
+        if (onDisplay)
+            command += {QStringLiteral("xvfb-run"), QStringLiteral("-a"), QStringLiteral("-s"),
+                        QStringLiteral("-screen 0 1280x800x24")};
+        command += QStringLiteral(CORVALE_BINARY);
+        p.start(QStringLiteral("unshare"), command);
         if (!p.waitForFinished(20000)) {
             p.kill();
             p.waitForFinished();
         }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError(),
+                p.readAllStandardOutput()};
     }
 
     static int ourLines(const QByteArray &err)
@@ -68,6 +81,32 @@ private slots:
     void exitsZeroWhenTheWindowCloses()
     {
         const Run r = run(QStringLiteral(FIXTURES_DIR "/closes_itself.qml"));
+        QCOMPARE(r.exitCode, 0);
+    }
+
+    // Without a GPU the window draws with the software renderer, which repaints only what
+    // changed; a backend the user asks Qt for is kept. Mesa's variable stands for a machine
+    // without a GPU, since the display here may have one.
+    void drawsInSoftwareWithoutAGpu_data()
+    {
+        QTest::addColumn<QString>("rhiBackend");
+        QTest::addColumn<QByteArray>("drawnWith");
+        QTest::newRow("the program's choice") << QString() << QByteArray("drawn with software");
+        QTest::newRow("the user's choice") << QStringLiteral("opengl") << QByteArray("drawn with opengl");
+    }
+    void drawsInSoftwareWithoutAGpu()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("needs Xvfb (apt package xvfb) for a display of its own");
+        QFETCH(QString, rhiBackend);
+        QFETCH(QByteArray, drawnWith);
+        QList<std::pair<QString, QString>> extra = {{QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1")},
+                                                    {QStringLiteral("RUST_LOG"), QStringLiteral("warn")}};
+        if (!rhiBackend.isEmpty())
+            extra.append({QStringLiteral("QSG_RHI_BACKEND"), rhiBackend});
+        const Run r = run(QStringLiteral(FIXTURES_DIR "/tells_its_drawing.qml"), {}, {}, true, extra);
+        QVERIFY2(r.out.contains(drawnWith), (r.out + r.err).constData());
         QCOMPARE(r.exitCode, 0);
     }
 

@@ -437,16 +437,24 @@ void TestBrowseScreens::jumpsLandOnlyWhileCurrent()
     QCOMPARE(state.topScreen()->screen.listOffset, 100u);
     QCOMPARE(state.topScreen()->screen.sections.constFirst().items.constFirst().image,
              QStringLiteral("/Artwork?service=Tidal&albumid=2100"));
-    QCOMPARE(core.publisher->scrolls, QList<int>{0});
-    QCOMPARE(core.asked().mid(1),
-             (QList<QByteArray>{"/ui/Albums?listContinuation=100", "/ui/Albums?listContinuation=100"}));
+    QCOMPARE(core.publisher->scrolls.value(0), 0);
+    // The list shown from row 100 reads the part above at once and puts it before the rows,
+    // scrolled so that row 100 stays at the top.
+    QTRY_COMPARE(core.topRows(), 70);
+    QCOMPARE(state.topScreen()->screen.listOffset, 50u);
+    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 50}));
+    QCOMPARE(core.asked().mid(1), (QList<QByteArray>{"/ui/Albums?listContinuation=100",
+                                                      "/ui/Albums?listContinuation=100",
+                                                      "/ui/Albums?listContinuation=50"}));
 
-    // To the end: the jump serial of the window moves instead of a scroll.
+    // To the end: the jump serial of the window moves instead of a scroll, and nothing above is read.
     const corvale::JumpRequest end{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 70, state.jumpSerial};
     QVERIFY(core.run(corvale::browse::jumpToLetter(core.context, *client, end, true)));
     QCOMPARE(core.topRows(), 50);
     QCOMPARE(core.publisher->jumpSerials, 1);
-    QCOMPARE(core.publisher->scrolls, QList<int>{0});
+    QTest::qWait(100);
+    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 50}));
+    QCOMPARE(core.asked().size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestBrowseScreens)

@@ -167,10 +167,13 @@ WindowTestCase {
         compare(Recorder.accessible(item("forget")).name, "Clear recent searches");
     }
 
+    // The core offers no recent searches over a search's results; a search screen's own rows
+    // (a hint) leave them in place.
     function test_recentSearchesShowOnlyBeforeResults_data() {
         return [
             { tag: "no results yet", recent: 2, rows: 0, shown: true },
-            { tag: "results", recent: 2, rows: 3, shown: false },
+            { tag: "results: none offered", recent: 0, rows: 3, shown: false },
+            { tag: "a hint row of the search screen", recent: 2, rows: 1, shown: true },
             { tag: "nothing searched before", recent: 0, rows: 0, shown: false },
             { tag: "no search on the screen", recent: 2, rows: 0, search: false, shown: false },
             { tag: "under the now-playing view", recent: 2, rows: 0, set: { nowPlayingOpen: true }, shown: false },

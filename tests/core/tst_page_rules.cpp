@@ -140,6 +140,8 @@ private slots:
     void continuationPaths();
     void jumpedPages_data();
     void jumpedPages();
+    void earlierPages_data();
+    void earlierPages();
     void navLookups();
     void reportRows_data();
     void reportRows();
@@ -525,6 +527,73 @@ void TestPageRules::jumpedPages()
     QCOMPARE(top.nextLink.value_or(QString()), next);
     QCOMPARE(top.index, page.index);
     QCOMPARE(state.jumpSerial, jumpSerial + 1);
+}
+
+void TestPageRules::earlierPages_data()
+{
+    QTest::addColumn<quint32>("shownFrom"); // where the shown rows begin in the list
+    QTest::addColumn<quint64>("listSerial");
+    QTest::addColumn<quint64>("jumpSerial");
+    QTest::addColumn<int>("rows"); // the rows the player answers with, from the part's start
+    QTest::addColumn<int>("added");
+
+    // Parts of 50 rows: the part before a list shown from row 80 starts at row 30.
+    QTest::newRow("a whole part before row 80") << quint32(80) << quint64(5) << quint64(8) << 50 << 50;
+    // From row 20 the part starts at the list's start, and its rows from 20 on are loaded already.
+    QTest::newRow("a part longer than the gap") << quint32(20) << quint64(5) << quint64(8) << 50 << 20;
+    QTest::newRow("the list moved on") << quint32(80) << quint64(4) << quint64(8) << 50 << 0;
+    QTest::newRow("a jump was sent meanwhile") << quint32(80) << quint64(5) << quint64(7) << 50 << 0;
+    QTest::newRow("a part without rows") << quint32(80) << quint64(5) << quint64(8) << 0 << 0;
+}
+
+void TestPageRules::earlierPages()
+{
+    QFETCH(quint32, shownFrom);
+    QFETCH(quint64, listSerial);
+    QFETCH(quint64, jumpSerial);
+    QFETCH(int, rows);
+    QFETCH(int, added);
+
+    AppState state;
+    corvale::ShownScreen entry = shown(QStringLiteral("/ui/Songs"));
+    entry.loadedRows = 50;
+    bluos::ScreenSection list;
+    list.paged = true;
+    for (quint32 i = shownFrom; i < shownFrom + 10; ++i)
+        list.items.append(screenItem(QStringLiteral("Song %1").arg(i)));
+    entry.screen.sections = {list};
+    entry.screen.listOffset = shownFrom;
+    state.pushScreen(entry);
+    state.listSerial = 5;
+    state.jumpSerial = 8;
+    const bluos::Screen before = state.screenStack.last().screen;
+
+    const std::optional<quint32> from = corvale::earlierPartOffset(state.screenStack.last());
+    QCOMPARE(from, std::optional<quint32>(shownFrom > 50 ? shownFrom - 50 : 0));
+    bluos::Screen page;
+    bluos::ScreenSection part;
+    part.paged = true;
+    for (int i = 0; i < rows; ++i)
+        part.items.append(screenItem(QStringLiteral("Song %1").arg(*from + quint32(i))));
+    page.sections = {part};
+    page.listOffset = from;
+
+    const corvale::JumpRequest request{QStringLiteral("/ui/Songs"), listSerial, player(), *from, jumpSerial};
+    QCOMPARE(corvale::applyEarlierPage(state, page, request, shownFrom), qsizetype(added));
+    const bluos::Screen &top = state.screenStack.last().screen;
+    if (added == 0) {
+        QCOMPARE(top, before);
+        return;
+    }
+    // The list now runs from the part's start without a gap or a row twice, and says so.
+    const QList<bluos::ScreenItem> &items = top.sections.first().items;
+    QCOMPARE(items.size(), qsizetype(added + 10));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        QCOMPARE(*items.at(i).title, QStringLiteral("Song %1").arg(*from + quint32(i)));
+    QCOMPARE(top.listOffset, from);
+    QCOMPARE(state.jumpSerial, quint64(8));
+    QCOMPARE(corvale::earlierPartOffset(state.screenStack.last()),
+             *from > 0 ? std::optional<quint32>(*from > 50 ? *from - 50 : 0) : std::nullopt);
 }
 
 void TestPageRules::navLookups()

@@ -592,12 +592,15 @@ void TestCorePages::inputSwitchAsks()
     }
     QCOMPARE(core.publisher->switchInputs, QStringList{"Optical"});
     QVERIFY(core.started.isEmpty());
+    // Asked, not yet chosen: the navigation marks nothing new.
+    QVERIFY(!core.state().navChoice.contains(fake.address()));
     // No drops what waits; a later yes finds nothing to run.
     core.send(Command::AnswerConfirmation{false});
     core.send(Command::AnswerConfirmation{true});
     core.flush();
     QVERIFY(core.started.isEmpty());
     QVERIFY(!core.state().pendingInputSwitch);
+    QVERIFY(!core.state().navChoice.contains(fake.address()));
 }
 
 void TestCorePages::confirmedSwitchRunsOnce()
@@ -619,6 +622,9 @@ void TestCorePages::confirmedSwitchRunsOnce()
     core.flush();
     QCOMPARE(core.publisher->switchInputs, (QStringList{"Optical", "HDMI"}));
     QCOMPARE(core.started, QStringList{"runAction /Play?url=HDMI push"});
+    // The confirmed input is the row marked.
+    QCOMPARE(core.state().navChoice.at(fake.address()).section, 1);
+    QCOMPARE(core.state().navChoice.at(fake.address()).item, 2);
 }
 
 void TestCorePages::questionsAnswerOnce()
@@ -1016,10 +1022,11 @@ void TestCorePages::helpAndDetailsRows()
     QVERIFY(!core.state().navChoice.empty());
     core.started.clear();
 
-    // Help clears the navigation mark; its rows are the help entries, and nothing past them.
+    // Help keeps the browse screens' mark for their return (the column shows it only with
+    // them); its rows are the help entries, and nothing past them.
     core.serve(Command::OpenHelp{});
     QVERIFY(core.state().page.is<PageKind::Help>());
-    QVERIFY(core.state().navChoice.empty());
+    QVERIFY(!core.state().navChoice.empty());
     core.serve(Command::PressSettingRow{2});
     core.serve(Command::PressSettingRow{5});
     QCOMPARE(core.started, QStringList{"checkUpgrade 2"});

@@ -91,16 +91,27 @@ private Q_SLOTS:
         QVERIFY(!h.window()->property("queueFocusHeld").toBool());
     }
 
+    // A blank name sends nothing and keeps the form open with a notice, Return and Save alike;
+    // the form still closes by Escape.
     void blankNameSendsNothing()
     {
         e2e::Harness &h = *m_run.harness;
-        QVERIFY(openForm());
+        h.app().setToastText(QString());
+        QQuickItem *input = openForm();
+        QVERIFY(input);
         m_run.fake->clearRequests();
         type(h.window(), QStringLiteral("   "));
         QTest::keyClick(h.window(), Qt::Key_Return);
-        QCOMPARE(h.item(QStringLiteral("saveForm")), nullptr);
+        QVERIFY(h.item(QStringLiteral("saveForm")));
+        QVERIFY(h.item(QStringLiteral("nameNotice"))->isVisible());
+        QCOMPARE(h.window()->activeFocusItem(), input);
+        QVERIFY(h.click(QStringLiteral("saveButton")));
+        QVERIFY(h.item(QStringLiteral("saveForm")));
         QTest::qWait(300);
         QVERIFY(m_run.fake->requests("/Save").isEmpty());
+        QVERIFY(h.app().toastText().isEmpty());
+        QTest::keyClick(h.window(), Qt::Key_Escape);
+        QCOMPARE(h.item(QStringLiteral("saveForm")), nullptr);
     }
 
     void pictures_data()

@@ -183,6 +183,17 @@ void TestPublishMenus::navFromTheHeldConfiguration()
     QVERIFY(rows.at(3).current);
     QVERIFY(!rows.at(0).current);
 
+    // The mark is the browse screens': kept under the now-playing view, on no row of the column
+    // while another page is shown, back with the browse screens.
+    for (const auto &[page, marked] :
+         {std::pair{PageKind(PageKind::NowPlaying{}), true}, std::pair{PageKind(PageKind::Help{}), false},
+          std::pair{PageKind(PageKind::Stations{}), false}, std::pair{PageKind(PageKind::Browse{}), true}}) {
+        state.page = page;
+        fixture.publisher->publishPage(*fixture.context);
+        settle();
+        QCOMPARE(rows.at(3).current, marked);
+    }
+
     // Another player's configuration is not shown for this one.
     state.navPlayer = office;
     fixture.publisher->publishNav(*fixture.context);

@@ -55,6 +55,10 @@ void installBrowseTasks(CoreHooks &hooks, BrowseSetup setup)
     tasks.jumpToLetter = [](AppContextPtr context, bluos::PlayerClient client, JumpRequest request, bool toEnd) {
         jumpToLetter(std::move(context), std::move(client), std::move(request), toEnd);
     };
+    tasks.loadEarlierScreen = [](AppContextPtr context, bluos::PlayerClient client, JumpRequest request,
+                                 quint32 until) {
+        loadEarlierScreen(std::move(context), std::move(client), std::move(request), until);
+    };
     tasks.search = [](AppContextPtr context, QString text, std::optional<PlayerAddress> chosen, quint64 epoch,
                       quint64 serial) { searchTask(std::move(context), std::move(text), chosen, epoch, serial); };
     tasks.openInBrowser = [launcher = std::move(setup.browser), pool = setup.pool](AppContextPtr context,

@@ -74,7 +74,8 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         if (keepMainSection(item.id))
             entries.append(NavEntry{item.id, item.uri});
     }
-    const QString homePath = entries.isEmpty() ? QString::fromLatin1(sourcesDefault) : entries.first().url;
+    const bool homeEntry = !entries.isEmpty();
+    const QString homePath = homeEntry ? entries.first().url : QString::fromLatin1(sourcesDefault);
     const QString sourcesPath =
         configured(configuration, QStringLiteral("sources")).value_or(QString::fromLatin1(sourcesDefault));
     // A sources screen that cannot be read only leaves the navigation without sources.
@@ -93,6 +94,14 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
     state.navPlayer = player;
     state.browseEntries = std::move(entries);
     state.sourcesScreen = sources ? std::optional<bluos::Screen>(std::move(sources).value()) : std::nullopt;
+    // The home screen opens below: its row is the one marked, not the row last opened on this
+    // player before another was chosen.
+    if (!shown) {
+        if (homeEntry)
+            state.navChoice[player] = NavChoice{0, 0, state.sourcesGeneration};
+        else
+            state.navChoice.erase(player);
+    }
     // The screens no longer wait for this player: what the empty page said is out of date.
     const bool waitRecorded = state.screensStatus != screensNoAnswer || state.navSourcesGeneration.has_value();
     // Screens already said to be on their way still are, until the home screen lands.

@@ -313,12 +313,48 @@ QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client
     if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial))
         co_return;
     ctx.publisher->publishScreen(ctx);
-    if (toEnd)
+    if (toEnd) {
         ctx.publisher->bumpJumpSerial();
-    else
+    } else {
         ctx.publisher->scrollBrowse(0);
+        // The list shows its first loaded row at the top, which may not be the list's first:
+        // the rows above are read at once (the view reports no change when it was at the top).
+        ctx.state.firstShownRow = 0;
+        loadEarlierRows(context);
+    }
     if (ctx.state.screensPlayer)
         restartPrefetch(context, *ctx.state.screensPlayer);
+}
+
+QCoro::Task<void> loadEarlierScreen(AppContextPtr context, bluos::PlayerClient client, JumpRequest request,
+                                    quint32 until)
+{
+    const QString path = bluos::listContinuationPath(request.url, request.offset);
+    auto read = co_await client.getScreen(path);
+    AppContext &ctx = *context;
+    AppState &state = ctx.state;
+    state.loadingEarlierRows = false;
+    const qsizetype added = read ? applyEarlierPage(state, read.value(), request, until) : qsizetype(0);
+    if (added == 0) {
+        if (!read)
+            CLOG_DEBUG(logTarget,
+                       QStringLiteral("could not read the rows before %1: %2").arg(until).arg(read.error().text()),
+                       {"id", request.player.toString()});
+        if (request.listSerial == state.listSerial && request.jumpSerial == state.jumpSerial)
+            // Nothing came for the list still shown: it is not asked for again.
+            state.earlierRowsRefused = std::pair{request.listSerial, request.jumpSerial};
+        else
+            // The list jumped meanwhile: what it shows now may want its own earlier rows.
+            loadEarlierRows(context);
+        co_return;
+    }
+    ctx.publisher->publishScreen(ctx);
+    // The rows in view were pushed down by the rows put before them: they stay in view.
+    const quint64 shown =
+        std::min<quint64>(state.firstShownRow + quint64(added), quint64(std::numeric_limits<int>::max()));
+    state.firstShownRow = shown;
+    ctx.publisher->scrollBrowse(int(shown));
+    restartPrefetch(context, request.player);
 }
 
 } // namespace corvale::browse

@@ -31,6 +31,11 @@ QCoro::Task<void> loadMoreScreen(AppContextPtr context, bluos::PlayerClient clie
 // Reads the list from the request's offset and puts that part in place of the rows shown.
 QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client, JumpRequest request, bool toEnd);
 
+// Reads the list from the request's offset and puts its rows up to `until` before the rows
+// shown, keeping the rows in view where they are on screen.
+QCoro::Task<void> loadEarlierScreen(AppContextPtr context, bluos::PlayerClient client, JumpRequest request,
+                                    quint32 until);
+
 // A freshly read list that says how long it is but not where it goes on: the link to its next
 // part after the rows it holds, or none when it is complete (or holds no rows).
 std::optional<QString> continuationLink(const bluos::Screen &screen, const QString &pagePath);

@@ -51,8 +51,10 @@ QCoro::Task<void> searchTask(AppContextPtr context, QString text, std::optional<
         // An emptied field shows the screen under the results again.
         if (state.screenStack.constLast().carriedText) {
             state.screenStack.removeLast();
+            state.markTopScreen();
             ++state.listSerial;
             syncPrefetch(context);
+            ctx.publisher->publishNav(ctx);
             ctx.publisher->publishScreen(ctx);
         }
         co_return;

@@ -38,6 +38,9 @@ struct ShownScreen {
     // Which screen this is: a new screen on top scrolls the list to its start and restarts the
     // prefetch. Given by AppState::pushScreen, never 0 there.
     quint64 identity = 0;
+    // The navigation row the screen was opened under (AppState::pushScreen), which the mark
+    // goes back to when the screen is on top again; none: no row.
+    std::optional<NavChoice> navMark;
 };
 
 // How the last attempt to read the screens of the player named by navPlayer ended
@@ -70,10 +73,13 @@ struct Question {
     std::optional<bluos::ScreenAction> action; // kept with the question and shown with it
 };
 
-// An input choice that waits for the user to confirm switching away from what plays.
+// An input choice that waits for the user to confirm switching away from what plays, with the
+// navigation row it was chosen from (none: it came from the shown screen), which is marked only
+// once the switch is confirmed.
 struct PendingInputSwitch {
     PlayerAddress player;
     bluos::ScreenAction action;
+    std::optional<NavChoice> navMark;
 };
 
 // Kept each time a screen is pushed by opening a page: the main area goes back to browsing
@@ -124,6 +130,13 @@ struct AppState {
     // A read of the next part of the list runs; another was asked for meanwhile.
     bool loadingMoreRows = false;
     bool moreRowsWanted = false;
+    // A read of the part before the first loaded row runs (a list entered by a jump).
+    bool loadingEarlierRows = false;
+    // The list and jump (listSerial, jumpSerial) whose earlier part could not be read: not asked
+    // for again until one of them moves, so a failing player is not asked at every scroll step.
+    std::optional<std::pair<quint64, quint64>> earlierRowsRefused;
+    // The first row of the browse list in view, as the window last reported it.
+    quint64 firstShownRow = 0;
     std::optional<PlayerAddress> pendingUpdate;
     // A page of the queue is being read (one at a time, for every player together).
     bool loadingMoreQueue = false;
@@ -144,12 +157,29 @@ struct AppState {
     const ShownScreen *topScreen() const { return screenStack.isEmpty() ? nullptr : &screenStack.constLast(); }
     // The identity of the screen on top; 0 with none.
     quint64 shownScreenIdentity() const { return screenStack.isEmpty() ? 0 : screenStack.constLast().identity; }
-    // Puts a screen on top under a new identity.
+    // Puts a screen on top under a new identity and the navigation row marked now.
     ShownScreen &pushScreen(ShownScreen entry)
     {
         entry.identity = ++screensOpened;
+        entry.navMark.reset();
+        if (screensPlayer) {
+            if (const auto mark = navChoice.find(*screensPlayer); mark != navChoice.end())
+                entry.navMark = mark->second;
+        }
         screenStack.append(std::move(entry));
         return screenStack.last();
+    }
+    // The navigation mark follows the screen on top: a screen under others that shows again
+    // brings back the row it was opened under.
+    void markTopScreen()
+    {
+        if (!screensPlayer)
+            return;
+        const ShownScreen *top = topScreen();
+        if (top && top->navMark)
+            navChoice[*screensPlayer] = *top->navMark;
+        else
+            navChoice.erase(*screensPlayer);
     }
 
     // Replaces the page and raises pageSerial; the old page's data goes with it.

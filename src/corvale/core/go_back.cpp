@@ -37,6 +37,7 @@ BackStep stepBack(AppState &state)
         if (state.screenStack.size() < 2)
             return BackStep::Nothing;
         state.screenStack.removeLast();
+        state.markTopScreen();
         ++state.listSerial;
         return BackStep::ScreenPopped;
     }

@@ -17,6 +17,9 @@ namespace corvale {
 
 namespace {
 constexpr const char *logTarget = "corvale_gui";
+// How near the first row in view must come to the list's first loaded row for the part before it
+// to be read: 18 rows of 52 px, about the 900 px by which the list asks for its next part.
+constexpr quint64 earlierRowsEdge = 18;
 
 QString asciiLower(const QString &text)
 {
@@ -164,6 +167,38 @@ void mergePageItems(bluos::Screen &screen, QList<bluos::ScreenItem> items, bool 
         section->items.append(std::move(items));
 }
 
+std::optional<quint32> earlierPartOffset(const ShownScreen &top)
+{
+    const quint32 at = top.screen.listOffset.value_or(0);
+    if (at == 0)
+        return std::nullopt;
+    const quint64 part = std::max<quint64>(top.loadedRows, 1);
+    return at > part ? quint32(at - part) : 0;
+}
+
+qsizetype applyEarlierPage(AppState &state, const bluos::Screen &page, const JumpRequest &request, quint32 until)
+{
+    if (request.listSerial != state.listSerial || request.jumpSerial != state.jumpSerial || state.screenStack.isEmpty())
+        return 0;
+    bluos::Screen &screen = state.screenStack.last().screen;
+    bluos::ScreenSection *section = listSection(screen);
+    const quint32 from = page.listOffset.value_or(request.offset);
+    if (!section || screen.listOffset.value_or(0) != until || from >= until)
+        return 0;
+    QList<bluos::ScreenItem> rows = listRows(page);
+    // A player may answer with more than the gap holds: the rows from `until` on are loaded.
+    rows.resize(std::min<qsizetype>(rows.size(), qsizetype(until - from)));
+    if (rows.isEmpty())
+        return 0;
+    const qsizetype count = rows.size();
+    rows.append(std::move(section->items));
+    section->items = std::move(rows);
+    screen.listOffset = from;
+    CLOG_DEBUG(logTarget, QStringLiteral("put the earlier rows before the list"), {"offset", from},
+               {"rows", qint64(count)});
+    return count;
+}
+
 void syncPrefetch(const AppContextPtr &context)
 {
     const std::optional<PlayerAddress> player = context->state.screensPlayer;
@@ -243,6 +278,29 @@ void visibleRowsChanged(const AppContextPtr &context, quint64 first, quint64 las
 {
     if (context->hooks.visibleRows)
         context->hooks.visibleRows(first, last);
+    context->state.firstShownRow = first;
+    loadEarlierRows(context);
+}
+
+void loadEarlierRows(const AppContextPtr &context)
+{
+    AppState &state = context->state;
+    // A list entered part way, by a jump, grows upwards as its top comes near, the way it grows
+    // downwards as its end does.
+    if (state.firstShownRow >= earlierRowsEdge || state.loadingEarlierRows
+        || state.earlierRowsRefused == std::pair{state.listSerial, state.jumpSerial})
+        return;
+    const auto owner = screensOwner(*context);
+    const ShownScreen *top = state.topScreen();
+    if (!owner || !top)
+        return;
+    const std::optional<quint32> from = earlierPartOffset(*top);
+    const auto client = from ? playerClient(*context, owner->player) : std::nullopt;
+    if (!client || !context->hooks.tasks.loadEarlierScreen)
+        return;
+    state.loadingEarlierRows = true;
+    JumpRequest request{top->path, state.listSerial, owner->player, *from, state.jumpSerial};
+    context->hooks.tasks.loadEarlierScreen(context, *client, std::move(request), top->screen.listOffset.value_or(0));
 }
 
 } // namespace corvale

@@ -36,6 +36,18 @@ bool applyJumpedPage(AppState &state, const bluos::Screen &page, quint32 offset,
                      quint64 jumpSerial);
 // Puts a part's items into the screen's list section (the last paged one, else the last one).
 void mergePageItems(bluos::Screen &screen, QList<bluos::ScreenItem> items, bool replace);
+// Where the part before the top screen's loaded rows starts, for a list entered part way (by a
+// jump): one part's length before them, or the list's start; none when the list's start is
+// loaded already.
+std::optional<quint32> earlierPartOffset(const ShownScreen &top);
+// Puts the rows of a part read from `request.offset` that come before `until` in front of the top
+// screen's list (called with the state at hand, by the task). The number of rows put there; 0,
+// with the state unchanged, when the list or the jump moved on, the list no longer starts at
+// `until`, or the part brought none of those rows.
+qsizetype applyEarlierPage(AppState &state, const bluos::Screen &page, const JumpRequest &request, quint32 until);
+// Reads the part before the top screen's loaded rows when the first row in view
+// (AppState::firstShownRow) is near them and the list does not start there; one read at a time.
+void loadEarlierRows(const AppContextPtr &context);
 
 // The artwork prefetch follows the shown screens' player, or stops when none is shown.
 void syncPrefetch(const AppContextPtr &context);

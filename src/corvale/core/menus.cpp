@@ -149,7 +149,7 @@ void chooseMenuItem(const AppContextPtr &context, quint64 entry)
 }
 
 bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluos::ScreenAction &action,
-                    const QString &name)
+                    const QString &name, std::optional<NavChoice> navMark)
 {
     if (action.kind != bluos::ActionKind::PlayerLink || !action.uri || !action.uri->startsWith(u"/Play"))
         return false;
@@ -158,7 +158,7 @@ bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluo
     const QString playState = record && record->lastStatus ? record->lastStatus->state.value_or(QString()) : QString();
     if (playState != QLatin1String("stream") && playState != QLatin1String("play"))
         return false;
-    context.state.pendingInputSwitch = PendingInputSwitch{player, action};
+    context.state.pendingInputSwitch = PendingInputSwitch{player, action, navMark};
     context.publisher->askSwitchInput(name);
     return true;
 }
@@ -166,8 +166,20 @@ bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluo
 void answerConfirmation(const AppContextPtr &context, bool yes)
 {
     const auto pending = std::exchange(context->state.pendingInputSwitch, std::nullopt);
-    if (yes && pending)
-        startTask(context->hooks.tasks.runAction, context, pending->player, pending->action, Placement::Push);
+    if (!yes || !pending)
+        return;
+    AppState &state = context->state;
+    // Chosen from the navigation: only now does the input become its marked row, on the Browse
+    // page, as for any other row; declined, the mark stays on the page shown.
+    if (pending->navMark && context->selected == pending->player) {
+        if (!state.page.is<PageKind::Browse>()) {
+            state.setPage(PageKind::Browse{});
+            context->publisher->publishPage(*context);
+        }
+        state.navChoice[pending->player] = *pending->navMark;
+        context->publisher->publishNav(*context);
+    }
+    startTask(context->hooks.tasks.runAction, context, pending->player, pending->action, Placement::Push);
 }
 
 } // namespace corvale

@@ -17,8 +17,9 @@ void askQuestion(AppContext &context, const PlayerAddress &player, quint64 epoch
 // The question a player's reply asks, its buttons as the choices.
 Question questionOf(const bluos::Dialog &dialog);
 // True when the action waits for the user to confirm switching away from what plays (and the
-// window was asked); false when the caller runs the action at once.
+// window was asked); false when the caller runs the action at once. `navMark` is the navigation
+// row the input was chosen from, marked once the switch is confirmed.
 bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluos::ScreenAction &action,
-                    const QString &name);
+                    const QString &name, std::optional<NavChoice> navMark = std::nullopt);
 
 } // namespace corvale

@@ -83,6 +83,8 @@ void refreshNavigation(AppContext &context, const PlayerAddress &player, quint64
         state.letterCursor.letter.reset();
         ++state.listSerial;
         listReplaced = true;
+        // What the player showed before is gone, and with it the row it was opened under.
+        state.navChoice.erase(player);
     }
     if (state.configPlayer != player) {
         state.configPlayer.reset();
@@ -271,7 +273,17 @@ void openNavItem(const AppContextPtr &context, qint32 section, qint32 item)
             runPushed(context, chosen, *action);
         return;
     }
-    state.navChoice[chosen] = NavChoice{section, item, state.sourcesGeneration};
+    const NavChoice mark{section, item, state.sourcesGeneration};
+    std::optional<NavInput> input;
+    if (section != 0) {
+        const bluos::ScreenItem *source = state.sourcesScreen ? nthScreenItem(*state.sourcesScreen, item) : nullptr;
+        input = source ? navInputAction(*source) : std::nullopt;
+        // An input that asks first is marked, and brings the Browse page, only once the user
+        // says yes: a "No" leaves the column marking the page still shown.
+        if (input && askSwitchInput(ctx, chosen, input->action, input->name, mark))
+            return;
+    }
+    state.navChoice[chosen] = mark;
     ctx.publisher->publishNav(ctx);
     if (!state.page.is<PageKind::Browse>()) {
         state.setPage(PageKind::Browse{});
@@ -284,11 +296,8 @@ void openNavItem(const AppContextPtr &context, qint32 section, qint32 item)
         startTask(ctx.hooks.tasks.openPage, context, chosen, state.browseEntries.at(entry).url, Placement::Replace);
         return;
     }
-    const bluos::ScreenItem *source = state.sourcesScreen ? nthScreenItem(*state.sourcesScreen, item) : nullptr;
-    const auto input = source ? navInputAction(*source) : std::nullopt;
-    if (!input || askSwitchInput(ctx, chosen, input->action, input->name))
-        return;
-    runPushed(context, chosen, input->action);
+    if (input)
+        runPushed(context, chosen, input->action);
 }
 
 void pressBrowseRow(const AppContextPtr &context, quint64 section)

@@ -118,6 +118,9 @@ struct PageTasks {
                        PlayerAddress chosen, quint64 epoch)>
         loadMoreScreen;
     std::function<void(AppContextPtr, bluos::PlayerClient, JumpRequest, bool toEnd)> jumpToLetter;
+    // Reads the part of the top screen's list from the request's offset up to `until`, where its
+    // loaded rows begin, and puts it before them; clears AppState::loadingEarlierRows when it ends.
+    std::function<void(AppContextPtr, bluos::PlayerClient, JumpRequest, quint32 until)> loadEarlierScreen;
     // The search field's text, after the quiet time, for the chosen player (none: no player
     // chosen) as it was at the command; `serial` is the search serial the command took.
     std::function<void(AppContextPtr, QString text, std::optional<PlayerAddress> chosen, quint64 epoch, quint64 serial)>

@@ -412,8 +412,6 @@ void openSettings(const AppContextPtr &context, const std::optional<QString> &ke
 void openHelp(const AppContextPtr &context)
 {
     context->state.setPage(PageKind::Help{});
-    context->state.navChoice.clear();
-    context->publisher->publishNav(*context);
     context->publisher->publishPage(*context);
 }
 

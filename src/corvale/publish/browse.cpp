@@ -300,6 +300,16 @@ EmptyState screensEmptyState(const QString &name, const PlayerAddress &address, 
     return out;
 }
 
+EmptyState nothingFoundState(const QString &text)
+{
+    EmptyState out;
+    out.title = QStringLiteral("Nothing found for \"%1\"").arg(text);
+    out.text = QStringLiteral("Check the spelling, or search for something else.");
+    if (const IconKind icon = iconFor(QStringLiteral("Search"), std::nullopt, false); icon != iconNone)
+        out.icon = icon;
+    return out;
+}
+
 void feedViewRow(Fingerprint &f, const ViewRow &row)
 {
     f.i32(row.index);

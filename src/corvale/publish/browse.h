@@ -146,6 +146,9 @@ ScreenView screenView(const bluos::Screen &screen, const QList<qsizetype> &order
 // update runs on it. `name` empty or the default "BluOS player" names it by its address.
 EmptyState screensEmptyState(const QString &name, const PlayerAddress &address, bool upgrading, int screensStatus);
 
+// The empty page of a search whose results hold nothing, named by its text.
+EmptyState nothingFoundState(const QString &text);
+
 void feedViewRow(Fingerprint &f, const ViewRow &row);
 quint64 browseFingerprint(const BrowsePage &page);
 

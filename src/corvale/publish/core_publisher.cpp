@@ -172,7 +172,16 @@ void CorePublisher::publishScreen(AppContext &context)
     rows.peek = m_hooks.browseArt;
     ScreenView view = screenView(top->screen, applySectionOrder(top->screen, context.sectionOrder), rows);
     state.letterIndex = view.letterIndex;
-    view.page.recentSearches = state.recentSearches;
+    const bool noRows = view.page.entries.isEmpty() && view.page.chips.isEmpty();
+    if (top->carriedText) {
+        // A search's results: the earlier searches give way to them, also to none, which says so.
+        if (!view.page.empty && noRows)
+            view.page.empty = nothingFoundState(*top->carriedText);
+    } else if (noRows || (state.searchUrl && top->path == *state.searchUrl)) {
+        // Offered where a search is yet to be made: a screen with nothing else to show, or the
+        // player's own search screen, whose rows are only hints.
+        view.page.recentSearches = state.recentSearches;
+    }
     view.page.canGoBack = state.screenStack.size() > 1;
     const quint64 identity = top->identity;
 
@@ -246,6 +255,8 @@ void CorePublisher::publishPage(AppContext &context)
         state.typedSettings = TypedSettings{};
         builder = builders.at(state.page.index());
     }
+    // The navigation column marks a row only while the page shows the browse screens.
+    publishNav(context);
     // Posted on every call, before any rows: the panes follow the page even when a builder
     // ends up posting nothing.
     m_poster.postPaneFlags(state.page.is<PageKind::NowPlaying>(), state.page.is<PageKind::Customise>());

@@ -6,6 +6,7 @@
 
 #include "corvale/core/app_context.h"
 #include "corvale/core/publisher.h"
+#include "corvale/publish/nav.h"
 #include "corvale/publish/view_poster.h"
 
 #include <chrono>
@@ -99,6 +100,8 @@ private:
     ViewPoster m_poster;
     Hooks m_hooks;
     std::weak_ptr<AppContext> m_context;
+    // The navigation column last posted.
+    std::optional<NavView> m_lastNav;
     // The full progress of each followed upgrade; the record keeps only its stage text.
     std::map<PlayerAddress, UpgradeProgress> m_upgrades;
     // The player whose queue rows the window shows; none while it shows none.

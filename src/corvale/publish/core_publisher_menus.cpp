@@ -25,11 +25,20 @@ void CorePublisher::publishNav(AppContext &context)
         if (state.sourcesScreen)
             groups = sourceGroups(*state.sourcesScreen);
     }
-    if (player) {
+    // The mark says where the browse screens are, so it shows only while they do (also under the
+    // now-playing view and the section editor); on the other pages no row of the column is theirs.
+    const bool browsing = state.page.is<PageKind::Browse>() || state.page.is<PageKind::NowPlaying>()
+        || state.page.is<PageKind::Customise>();
+    if (player && browsing) {
         if (const auto found = state.navChoice.find(*player); found != state.navChoice.end())
             position = NavPosition{found->second.section, found->second.item};
     }
-    m_poster.postNav(navView(sections, groups, position));
+    NavView view = navView(sections, groups, position);
+    // Every page change asks for the column again; only a changed one is posted.
+    if (m_lastNav == view)
+        return;
+    m_lastNav = view;
+    m_poster.postNav(*m_lastNav);
 }
 
 void CorePublisher::publishQuestion(AppContext &context)

@@ -61,8 +61,6 @@ QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chose
         co_return;
     bluos::AlarmList list = std::move(read).value();
     ctx.state.setPage(PageKind::Alarms{player, AlarmsPage{std::move(list.alarms), list.supportsEndTime}});
-    ctx.state.navChoice.clear();
-    ctx.publisher->publishNav(ctx);
     ctx.publisher->publishPage(ctx);
 }
 

@@ -478,10 +478,24 @@ WindowTestCase {
         compare(input().text, "");
     }
 
-    function test_emptyNameIsSent() {
+    // A blank name saves nothing: the form stays, says what it needs and keeps the keyboard; the
+    // next edit takes the notice away.
+    function test_blankNameKeepsTheForm() {
         openForm();
+        verify(!item("nameNotice").visible);
         keyClick(Qt.Key_Return);
-        compare(calls(), ["saveQueue(\"\")"]);
+        type("  ");
+        click(item("saveButton"));
+        compare(calls(), []);
+        verify(item("saveForm") !== null);
+        verify(item("nameNotice").visible);
+        compare(item("nameNotice").text, "Type a name for the playlist first");
+        compare(win.activeFocusItem, input());
+        verify(win.queueFocusHeld);
+        type("x");
+        verify(!item("nameNotice").visible);
+        keyClick(Qt.Key_Return);
+        compare(calls(), ["saveQueue(\"  x\")"]);
         compare(item("saveForm"), null);
     }
 

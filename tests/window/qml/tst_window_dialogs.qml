@@ -570,8 +570,8 @@ WindowTestCase {
     }
 
     // The card is as tall as its content: padding, title, the explanation only when there is
-    // one, and a button row of 34 px (4 px without answers); the answers stand from the left in
-    // model order, 8 px apart, and run past the card rather than wrap.
+    // one, and the answers' lines (4 px without answers); the answers stand from the left in
+    // model order, 8 px apart, and one that would run past the card starts a line below.
     function test_askingCard_data() {
         const wide = "An answer with a label long enough to be wide";
         return [
@@ -604,22 +604,29 @@ WindowTestCase {
         compare(title.width, 364);
         verify(title.visible && title.height > 0, "the title keeps its line");
         compare(explanation.visible, data.text !== "");
-        compare(answers.height, data.answers.length > 0 ? 34 : 4);
         const textPart = data.text !== "" ? explanation.height + 8 : 0;
         compare(card.height, 18 + title.height + 8 + textPart + answers.height + 18);
-        let right = 0;
+        let x = 0;
+        let y = 4;
         for (let i = 0; i < data.answers.length; ++i) {
             const answer = within(card, "answer" + i);
             compare(answer.text, data.answers[i]);
             compare(within(answer, "caption").textFormat, Text.PlainText);
             compare(answer.primary, i === 0);
-            compare(answer.mapToItem(card, 0, 0).x, 18 + (i === 0 ? 0 : right + 8));
-            compare(answer.y, 4);
+            if (x > 0 && x + answer.width > 364) {
+                x = 0;
+                y += 38;
+            }
+            const at = answer.mapToItem(answers, 0, 0);
+            compare(at.x, x);
+            compare(at.y, y);
             compare(answer.height, 30);
-            right = answer.mapToItem(card, 0, 0).x - 18 + answer.width;
+            verify(at.x + answer.width <= 364, "inside the card: " + (at.x + answer.width));
+            x += answer.width + 8;
         }
+        compare(answers.height, data.answers.length > 0 ? y + 30 : 4);
         if (data.answers.length === 3)
-            verify(18 + right > 400, "the answers run past the card: " + right);
+            compare(y, 4 + 2 * 38, "each wide answer on a line of its own");
         compare(card.width, 400, "the card keeps its width");
     }
 
