@@ -80,8 +80,8 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     m_art->installCoreHooks(options.hooks);
     m_core->call([this] { m_art->start(); });
     m_files = options.files;
-    // startCore's steps, with the publisher given the context before the root task can choose a
-    // player: the tasks a selection starts (artwork, queue re-read) need the context's handle.
+    // startCore's steps, with the publisher given the context before the root task can open a
+    // page: the rows pages follow the context's settings serial.
     m_context = m_core->call([this, &options, &publisher] {
         AppContextPtr context = buildContext(options);
         publisher->attach(context);

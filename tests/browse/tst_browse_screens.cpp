@@ -3,8 +3,8 @@
 // pages dropped, and what a home screen that cannot be read leaves on the empty page.
 #include "browse_harness.h"
 
+#include "corvale/browse/list_jumps.h"
 #include "corvale/browse/screen_tasks.h"
-#include "corvale/core/list_jumps.h"
 
 using namespace browsetest;
 using corvale::Command;
@@ -443,9 +443,9 @@ void TestBrowseScreens::jumpsLandOnlyWhileCurrent()
     QTRY_COMPARE(core.topRows(), 70);
     QCOMPARE(state.topScreen()->screen.listOffset, 50u);
     QCOMPARE(core.publisher->scrolls, (QList<int>{0, 50}));
-    QCOMPARE(core.asked().mid(1), (QList<QByteArray>{"/ui/Albums?listContinuation=100",
-                                                      "/ui/Albums?listContinuation=100",
-                                                      "/ui/Albums?listContinuation=50"}));
+    QCOMPARE(core.asked().mid(1),
+             (QList<QByteArray>{"/ui/Albums?listContinuation=100", "/ui/Albums?listContinuation=100",
+                                "/ui/Albums?listContinuation=50"}));
 
     // To the end: the jump serial of the window moves instead of a scroll, and nothing above is read.
     const corvale::JumpRequest end{QStringLiteral("/ui/Albums"), state.listSerial, core.player(), 70, state.jumpSerial};

@@ -2,11 +2,11 @@
 // cycling, the offset of a list's end, what a slider writes, settings rows and the links the
 // arms build. Each is a table of cases; the documents are read by the real readers.
 #include "bluos/client/urls.h"
-#include "corvale/core/alarm_commands.h"
-#include "corvale/core/go_back.h"
-#include "corvale/core/list_jumps.h"
-#include "corvale/core/navigation.h"
-#include "corvale/core/settings_pages.h"
+#include "corvale/browse/go_back.h"
+#include "corvale/browse/list_jumps.h"
+#include "corvale/browse/navigation.h"
+#include "corvale/settings/alarm_commands.h"
+#include "corvale/settings/settings_pages.h"
 
 #include <QTest>
 

@@ -32,6 +32,14 @@ PlayerRecord record(const QString &name, bool answering)
     return record;
 }
 
+// Puts a player into the table as adoption does, with a client for its address: choosing it
+// reads its queue and sources.
+void place(const Core &core, const PlayerAddress &address, PlayerRecord record)
+{
+    record.client = bluos::PlayerClient(address, core.context->http);
+    core.context->players.emplace(address, std::move(record));
+}
+
 bluos::SyncStatus follower(const QString &master, std::optional<quint16> port)
 {
     bluos::SyncStatus sync;
@@ -185,7 +193,7 @@ void TestCoreLogic::leaderAddressReadsTheTrimmedMaster()
     Core core;
     PlayerRecord follow = record(QStringLiteral("Kitchen"), true);
     follow.lastSyncStatus = follower(master, port);
-    core.context->players.emplace(at("127.0.1.2"), std::move(follow));
+    place(core, at("127.0.1.2"), std::move(follow));
     QCOMPARE(corvale::leaderAddress(*core.context, at("127.0.1.2")), leader);
 }
 
@@ -220,7 +228,7 @@ void TestCoreLogic::cardTexts()
     QFETCH(QString, service);
     QFETCH(bool, playing);
     Core core;
-    core.context->players.emplace(at("127.0.1.1"), record(QStringLiteral("Den"), false));
+    place(core, at("127.0.1.1"), record(QStringLiteral("Den"), false));
     const auto status =
         corvale::readStatusDocument(QStringLiteral("<status etag=\"1\">%1</status>").arg(xml).toUtf8(), nullptr);
     QVERIFY(status);
@@ -236,7 +244,7 @@ void TestCoreLogic::cardTexts()
 void TestCoreLogic::identicalStatusesRepublishOnce()
 {
     Core core;
-    core.context->players.emplace(at("127.0.1.1"), record(QStringLiteral("Den"), false));
+    place(core, at("127.0.1.1"), record(QStringLiteral("Den"), false));
     const auto status = corvale::readStatusDocument("<status etag=\"1\"><state>play</state></status>", nullptr);
     corvale::applyStatusToCard(*core.context, at("127.0.1.1"), *status);
     corvale::applyStatusToCard(*core.context, at("127.0.1.1"), *status);
@@ -250,8 +258,8 @@ void TestCoreLogic::accessorsTellUnknownFromAbsent()
 {
     Core core;
     const PlayerAddress known = at("127.0.1.1"), chosen = at("127.0.1.2"), unknown = at("127.0.1.9");
-    core.context->players.emplace(known, record(QStringLiteral("Den"), false));
-    core.context->players.emplace(chosen, record(QStringLiteral("Kitchen"), true));
+    place(core, known, record(QStringLiteral("Den"), false));
+    place(core, chosen, record(QStringLiteral("Kitchen"), true));
     QCOMPARE(corvale::playerShuffle(*core.context, known), std::optional<bool>(false));
     QCOMPARE(corvale::playerShuffle(*core.context, unknown), std::nullopt);
     QCOMPARE(corvale::playerRepeat(*core.context, known), std::nullopt);
@@ -323,9 +331,9 @@ void TestCoreLogic::ungroupToasts()
     bluos::SyncStatus sync;
     sync.slaves.append(bluos::Slave{QStringLiteral(" 127.0.0.2 "), std::nullopt});
     leaderRecord.lastSyncStatus = sync;
-    core.context->players.emplace(leader, leaderRecord);
-    core.context->players.emplace(listed, record(QString(), false));
-    core.context->players.emplace(kitchen, record(QStringLiteral("Kitchen"), false));
+    place(core, leader, leaderRecord);
+    place(core, listed, record(QString(), false));
+    place(core, kitchen, record(QStringLiteral("Kitchen"), false));
     core.context->selected = leader;
 
     // A silent listed follower can be removed: the request goes to the leader (which is not
@@ -357,17 +365,17 @@ void TestCoreLogic::groupAllMessages()
 {
     Core core;
     const PlayerAddress leader = at("127.0.1.1");
-    core.context->players.emplace(leader, record(QStringLiteral("Leader"), true));
+    place(core, leader, record(QStringLiteral("Leader"), true));
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
              QStringLiteral("No other players to group"));
-    core.context->players.emplace(at("127.0.1.2"), record(QStringLiteral("A"), false));
-    core.context->players.emplace(at("127.0.1.3"), record(QStringLiteral("B"), false));
+    place(core, at("127.0.1.2"), record(QStringLiteral("A"), false));
+    place(core, at("127.0.1.3"), record(QStringLiteral("B"), false));
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
              QStringLiteral("No other players are responding"));
     core.record(at("127.0.1.2"))->card.updating = true;
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
              QStringLiteral("No other players to group: A is installing an update"));
-    core.context->players.emplace(at("127.0.1.4"), record(QStringLiteral("C"), false));
+    place(core, at("127.0.1.4"), record(QStringLiteral("C"), false));
     core.record(at("127.0.1.4"))->runningUpgrade = corvale::RunningUpgrade{};
     QCOMPARE(std::get<QString>(corvale::planGroupAll(*core.context, leader)),
              QStringLiteral("No other players to group: 2 of them are installing updates"));
@@ -384,8 +392,8 @@ void TestCoreLogic::firmwareOffersQueue()
 {
     Core core;
     const PlayerAddress a = at("127.0.1.1"), b = at("127.0.1.2");
-    core.context->players.emplace(a, record(QStringLiteral("Den"), true));
-    core.context->players.emplace(b, record(QString(), true));
+    place(core, a, record(QStringLiteral("Den"), true));
+    place(core, b, record(QString(), true));
     core.send(Command::FirmwareOfferAnswered{true}); // no offer: nothing
     core.send(Command::FirmwareWaiting{a});
     core.send(Command::FirmwareWaiting{b});
@@ -402,8 +410,8 @@ void TestCoreLogic::firmwareUpdateForAnotherPlayer()
 {
     Core core;
     const PlayerAddress a = at("127.0.1.1"), b = at("127.0.1.2");
-    core.context->players.emplace(a, record(QStringLiteral("Den"), true));
-    core.context->players.emplace(b, record(QStringLiteral("Kitchen"), true));
+    place(core, a, record(QStringLiteral("Den"), true));
+    place(core, b, record(QStringLiteral("Kitchen"), true));
     int started = 0;
     core.context->hooks.startUpgrade = [&started](corvale::AppContextPtr, PlayerAddress) { ++started; };
     core.send(Command::SelectPlayer{a});
@@ -422,8 +430,8 @@ void TestCoreLogic::forgettingDropsThePlayersPage()
 {
     Core core;
     const PlayerAddress a = at("127.0.1.1"), b = at("127.0.1.2");
-    core.context->players.emplace(a, record(QStringLiteral("Den"), true));
-    core.context->players.emplace(b, record(QStringLiteral("Kitchen"), false));
+    place(core, a, record(QStringLiteral("Den"), true));
+    place(core, b, record(QStringLiteral("Kitchen"), false));
     core.context->state.setPage(corvale::PageKind::Alarms{b});
     core.context->state.navPlayer = b;
     core.context->firmwareOffer = b;

@@ -7,12 +7,12 @@
 #include "bluos/documents/settings.h"
 #include "corvale/artwork/artwork_memory.h"
 #include "corvale/artwork/prefetch_view.h"
-#include "corvale/core/alarm_commands.h"
-#include "corvale/core/list_jumps.h"
-#include "corvale/core/menus.h"
-#include "corvale/core/navigation.h"
-#include "corvale/core/settings_pages.h"
+#include "corvale/browse/list_jumps.h"
+#include "corvale/browse/menus.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/core/signal.h"
+#include "corvale/settings/alarm_commands.h"
+#include "corvale/settings/settings_pages.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -502,7 +502,9 @@ void TestCorePages::foreignScreensAreRefused()
     core.send(Command::LoadMoreRows{});
     core.send(Command::JumpToListEnd{false});
     core.flush();
-    QCOMPARE(core.started.size(), 2);
+    // Only the new choice's sources are read.
+    QCOMPARE(core.started.size(), 3);
+    QVERIFY(core.started.last().startsWith(u"readSources "));
     // The presses say why; the list commands end silently.
     QCOMPARE(core.publisher->toasts,
              (QStringList{"That screen is another player's", "That screen is another player's"}));
@@ -774,7 +776,7 @@ void TestCorePages::settingsLinks_data()
 
     QTest::newRow("the shares page") << "/sharecfg?x=1" << QStringList{"openSharesPage 0"} << "";
     QTest::newRow("the Wi-Fi form") << "wificfg?noheader=1" << QStringList{"openPlayerPage Wi-Fi /wificfg?noheader=1 1"}
-                                   << "";
+                                    << "";
     QTest::newRow("another web host") << "https://example.com/help"
                                       << QStringList{"openInBrowser https://example.com/help"} << "";
     QTest::newRow("a page on the player") << "/help" << QStringList{"openInBrowser http://127.0.0.1/help"} << "";

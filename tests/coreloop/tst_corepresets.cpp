@@ -3,7 +3,7 @@
 // preset renamed on the preset editor, and a new preset order sent from the customise page.
 #include "browse/browse_harness.h"
 
-#include "corvale/core/presets.h"
+#include "corvale/settings/presets.h"
 
 using namespace browsetest;
 using corvale::Command;
@@ -148,8 +148,6 @@ void TestCorePresets::playItem()
     BrowseCore core;
     QVERIFY(core.adopt());
     const int questions = core.publisher->questions;
-    // The task the now-playing actions start, as the loop's table has it.
-    QVERIFY(core.context->hooks.tasks.playItem);
     QVERIFY(core.run(corvale::playItem(core.context, *corvale::playerClient(*core.context, core.player()), link,
                                        core.player(), core.context->selectionEpoch)));
     QCOMPARE(core.asked().size(), qsizetype(1));

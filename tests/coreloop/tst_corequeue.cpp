@@ -3,7 +3,7 @@
 // of a replaced queue, and the retries while the pane waits.
 #include "queue_fixture.h"
 
-#include "corvale/core/queue_reading.h"
+#include "corvale/queue/queue_reading.h"
 
 using namespace coretest;
 using corvale::Command;

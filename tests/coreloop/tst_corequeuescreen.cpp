@@ -4,8 +4,8 @@
 // entries of a queue row's menu), each in the player's lane and followed by a queue read.
 #include "browse/browse_harness.h"
 
-#include "corvale/core/queue_screen.h"
 #include "corvale/publish/core_publisher.h"
+#include "corvale/queue/queue_screen.h"
 #include "corvale/window/app_window.h"
 
 using namespace browsetest;
@@ -258,7 +258,10 @@ void TestCoreQueueScreen::askedFirstThenConfirmed()
         QTest::qWait(250);
         QCOMPARE(core.fake.player.requests("/Clear").size(), qsizetype(0));
         QCOMPARE(other.player.requests("/Clear").size(), qsizetype(0));
-        QCOMPARE(sentAfter(other.player), QList<QByteArray>{});
+        // The other player is sent only the reads that choosing it starts.
+        const QList<QByteArray> reads{"/Playlist", "/ui/Configuration", "/ui/Sources", "/ui/Queue", "/ui/Home"};
+        for (const QByteArray &target : sentAfter(other.player))
+            QVERIFY2(reads.contains(target), target.constData());
         return;
     }
     QTRY_COMPARE(sentAfter(core.fake.player).size(), qsizetype(3));

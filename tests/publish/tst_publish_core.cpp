@@ -1,5 +1,6 @@
 // The core's Publisher made of the publishers: a context with two players, published into a
-// real window object, each view once per change and the selection's side tasks.
+// real window object, each view once per change; and the tasks the core starts with a selection.
+#include "corvale/core/arms.h"
 #include "corvale/publish/core_publisher.h"
 #include "corvale/window/app_window.h"
 #include "publisher_on_window.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
         Fixture f;
         QAbstractItemModelTester tester(&f.window.queueRows());
         QSignalSpy resets(&f.window.queueRows(), &QAbstractItemModel::modelReset);
-        f.publisher->publishSelection(*f.context, kitchen, false);
+        corvale::showSelection(f.context, kitchen, false);
         settle();
         QCOMPARE(f.window.queueRows().count(), 3);
         QCOMPARE(f.window.queueTitle(), QStringLiteral("Queue · 3 tracks"));
@@ -167,10 +168,10 @@ private Q_SLOTS:
         f.publisher->publishQueue(*f.context);
         QCOMPARE(f.publisher->poster().posts(), posts);
 
-        f.publisher->publishSelection(*f.context, kitchen, true);
+        corvale::showSelection(f.context, kitchen, true);
         QCOMPARE(f.rereads, 1); // a changed choice always reads the queue again
         f.context->selected = office;
-        f.publisher->publishSelection(*f.context, office, false);
+        corvale::showSelection(f.context, office, false);
         QCOMPARE(f.rereads, 2); // no queue loaded yet
         settle();
         QCOMPARE(f.window.queueTitle(), QStringLiteral("Queue"));

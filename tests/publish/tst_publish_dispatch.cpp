@@ -31,7 +31,7 @@ struct Fixture : publishtest::PublisherOnWindow {
     void show(PageKind page)
     {
         context->state.setPage(std::move(page));
-        publisher->publishPage(*context);
+        context->showPage();
         settle();
     }
     QStringList labels() const

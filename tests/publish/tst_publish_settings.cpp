@@ -5,8 +5,8 @@
 #include "bluos/documents/statusfields.h"
 #include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/core_publisher.h"
+#include "corvale/publish/keyword_icons.h"
 #include "corvale/publish/settings_rows.h"
-#include "corvale/store/keyword_icons.h"
 #include "corvale/window/app_window.h"
 #include "publisher_on_window.h"
 

@@ -1,5 +1,5 @@
 // The keyword classifier that picks an icon for a row from its title or icon path.
-#include "corvale/store/keyword_icons.h"
+#include "corvale/publish/keyword_icons.h"
 
 #include <QTest>
 

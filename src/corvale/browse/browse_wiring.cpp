@@ -33,20 +33,9 @@ void installBrowseTasks(CoreHooks &hooks, BrowseSetup setup)
     tasks.runAction = [](AppContextPtr context, PlayerAddress player, bluos::ScreenAction action, Placement placement) {
         runAction(std::move(context), player, std::move(action), openModeOf(placement));
     };
-    tasks.runPlainAction = [](AppContextPtr context, PlayerAddress player, bluos::ScreenAction action) {
-        return runAction(std::move(context), player, std::move(action), openModeOf(Placement::NoScreen));
-    };
-    tasks.refreshPage = [](AppContextPtr context) { return refreshCurrentPage(std::move(context)); };
     tasks.rowMenu = [](AppContextPtr context, bluos::PlayerClient client, QString uri, PlayerAddress chosen,
                        quint64 epoch) {
         rowMenu(std::move(context), std::move(client), std::move(uri), chosen, epoch);
-    };
-    tasks.queueItemMenu = [](AppContextPtr context, bluos::PlayerClient client, QString path, quint32 row,
-                             PlayerAddress chosen, quint64 epoch) {
-        queueItemMenu(std::move(context), std::move(client), std::move(path), row, chosen, epoch);
-    };
-    tasks.nowPlayingMenu = [](AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress chosen) {
-        nowPlayingMenu(std::move(context), std::move(client), std::move(path), chosen);
     };
     tasks.loadMoreScreen = [](AppContextPtr context, bluos::PlayerClient client, QString link, quint64 listSerial,
                               quint64 jumpSerial, PlayerAddress chosen, quint64) {
@@ -55,12 +44,6 @@ void installBrowseTasks(CoreHooks &hooks, BrowseSetup setup)
     tasks.jumpToLetter = [](AppContextPtr context, bluos::PlayerClient client, JumpRequest request, bool toEnd) {
         jumpToLetter(std::move(context), std::move(client), std::move(request), toEnd);
     };
-    tasks.loadEarlierScreen = [](AppContextPtr context, bluos::PlayerClient client, JumpRequest request,
-                                 quint32 until) {
-        loadEarlierScreen(std::move(context), std::move(client), std::move(request), until);
-    };
-    tasks.search = [](AppContextPtr context, QString text, std::optional<PlayerAddress> chosen, quint64 epoch,
-                      quint64 serial) { searchTask(std::move(context), std::move(text), chosen, epoch, serial); };
     tasks.openInBrowser = [launcher = std::move(setup.browser), pool = setup.pool](AppContextPtr context,
                                                                                    QString link) {
         return openInBrowser(std::move(context), std::move(link), launcher, pool);

@@ -1,16 +1,16 @@
 #include "corvale/browse/menu_tasks.h"
 
+#include "corvale/browse/menus.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/browse/run_action.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/browse/section_order.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
-#include "corvale/core/menus.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/queue_screen.h"
 #include "corvale/core/user_reads.h"
-#include "corvale/publish/browse.h"
 #include "corvale/publish/nav.h"
+#include "corvale/queue/queue_screen.h"
 #include "log/log.h"
 
 namespace corvale::browse {
@@ -114,7 +114,7 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         state.setPage(PageKind::Browse{});
         state.browseReturn.armed = false;
         ctx.publisher->publishNav(ctx);
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     } else {
         ctx.publisher->publishNav(ctx);
         if (waitRecorded)

@@ -5,13 +5,13 @@
 #include "bluos/documents/screen_links.h"
 #include "corvale/browse/add_preset.h"
 #include "corvale/browse/browser.h"
+#include "corvale/browse/menus.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/browse/section_order.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
-#include "corvale/core/menus.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
-#include "corvale/publish/browse.h"
 #include "log/log.h"
 
 namespace corvale::browse {
@@ -37,7 +37,7 @@ struct ActionRun {
     void showPage(PageKind page) const
     {
         context->state.setPage(std::move(page));
-        context->publisher->publishPage(*context);
+        context->showPage();
     }
 };
 

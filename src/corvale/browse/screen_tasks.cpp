@@ -1,9 +1,9 @@
 #include "corvale/browse/screen_tasks.h"
 
 #include "bluos/client/urls.h"
+#include "corvale/browse/list_jumps.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/core/failures.h"
-#include "corvale/core/list_jumps.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/user_reads.h"
 #include "log/log.h"
@@ -184,7 +184,7 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
             && !state.page.is<PageKind::Browse>()) {
             state.setPage(PageKind::Browse{});
             state.browseReturn.armed = false;
-            ctx.publisher->publishPage(ctx);
+            ctx.showPage();
         }
         co_return;
     }
@@ -229,7 +229,7 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
     state.browseReturn.pageSerial = state.pageSerial;
 
     if (browsing)
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     if (mode.home())
         ctx.publisher->publishNav(ctx);
     restartPrefetch(context, player);

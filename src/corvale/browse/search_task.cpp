@@ -1,9 +1,9 @@
 #include "corvale/browse/search_task.h"
 
 #include "bluos/documents/screen_links.h"
+#include "corvale/browse/list_jumps.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/browse/screen_tasks.h"
-#include "corvale/core/list_jumps.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/signal.h"
 #include "corvale/core/user_reads.h"
 

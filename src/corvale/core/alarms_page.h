@@ -1,5 +1,6 @@
 // The alarms page's data: the alarm list last read from the player, the alarm being edited
-// (a draft until it is saved) and the lists the user has opened while choosing what it plays.
+// (a draft until it is saved) and the lists the user has opened while choosing what it plays;
+// and how the alarm being edited meets a freshly read alarm list.
 #pragma once
 
 #include "bluos/documents/replies.h"
@@ -78,5 +79,9 @@ inline std::pair<int, int> alarmStopTime(const bluos::Alarm &alarm)
         return fallback;
     return {*hour, *minute};
 }
+
+// Takes a freshly read alarm list into the page and settles the alarm being edited with it;
+// returns the notice to show, if any.
+std::optional<QString> reconcileAlarmEditor(AlarmsPage &page, const bluos::AlarmList &fresh);
 
 } // namespace corvale

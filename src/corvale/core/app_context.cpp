@@ -11,6 +11,13 @@ AppContext::AppContext(QObject *coreContext, CommandChannel commands, std::share
       files(files), timings(timings)
 {}
 
+void AppContext::showPage()
+{
+    if (!state.typedSettingsShown())
+        state.typedSettings = TypedSettings{};
+    publisher->publishPage(*this);
+}
+
 void AppContext::saveKnownPlayers()
 {
     // Writing before the file was read would replace what it holds with what this run has

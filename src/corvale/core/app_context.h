@@ -137,6 +137,8 @@ public:
     // Sends a command to the loop; served after everything already queued.
     void send(Command command) const { commands.send(std::move(command)); }
     void toast(const QString &text) const { publisher->toast(text); }
+    // Publishes the page shown; typed settings texts that no longer belong to it are dropped first.
+    void showPage();
 
     // Writes the players file soon; held back until the file has been read.
     void saveKnownPlayers();

@@ -188,6 +188,17 @@ struct AppState {
         page = std::move(next);
         ++pageSerial;
     }
+
+    // Whether the typed settings texts belong to what is shown: the same player's settings page
+    // with the same top sub-page (two untitled sub-pages count as the same).
+    bool typedSettingsShown() const
+    {
+        const auto *settings = page.as<PageKind::Settings>();
+        if (!settings || settings->subPages.empty())
+            return false;
+        return typedSettings.player == settings->player
+            && typedSettings.subPageTitle == settings->subPages.back().title;
+    }
 };
 
 } // namespace corvale

@@ -82,7 +82,7 @@ bool forgetPlayer(const AppContextPtr &context, const PlayerAddress &player)
     }
 
     if (pageReplaced)
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     else if (navCleared)
         ctx.publisher->publishScreen(ctx);
     if (detailsCleared)
@@ -93,7 +93,7 @@ bool forgetPlayer(const AppContextPtr &context, const PlayerAddress &player)
             ctx.publisher->publishQueue(ctx);
             ctx.publisher->publishNowPlaying(ctx);
         } else {
-            ctx.publisher->publishSelection(ctx, *chosen, true);
+            showSelection(context, *chosen, true);
         }
     }
     ctx.toast(QStringLiteral("Forgot %1").arg(name));

@@ -11,7 +11,7 @@ void toggleNowPlaying(const AppContextPtr &context)
         state.setPage(PageKind::Browse{});
     else
         state.setPage(PageKind::NowPlaying{});
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 } // namespace corvale

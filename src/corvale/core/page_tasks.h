@@ -1,7 +1,7 @@
-// The tasks the page arms of the command loop start: reading screens, menus, settings, pages
-// and alarms, and acting on them. The loop decides and copies what each task needs; the task
-// talks to the player and reports its own failures. An empty entry is skipped (the arm still
-// changes what it changes at once), so the arms work before every task exists.
+// The tasks that the page arms of the command loop start through a table: reading screens,
+// menus, settings and pages, and acting on them. The loop decides and copies what each task
+// needs; the task talks to the player and reports its own failures. An empty entry is skipped
+// (the arm still changes what it changes at once). The arms call every other task directly.
 //
 // Every parameter is a value the task owns: no entry may keep a reference into the context
 // past its first await. A lane turn is taken by the loop, in command order, and moved in.
@@ -101,30 +101,12 @@ struct PageTasks {
     std::function<void(AppContextPtr, quint64 row)> chooseInput;
     std::function<void(AppContextPtr, PlayerAddress, QString url, Placement)> openPage;
     std::function<void(AppContextPtr, PlayerAddress, bluos::ScreenAction, Placement)> runAction;
-    // The same for an action that opens no screen of its own (a queue pane button, a queue
-    // row's menu entry), awaited: the queue is read again only after the player has acted.
-    std::function<QCoro::Task<void>(AppContextPtr, PlayerAddress, bluos::ScreenAction)> runPlainAction;
-    // Reads the shown page again; awaited by the tasks that end with an up-to-date page.
-    std::function<QCoro::Task<void>(AppContextPtr)> refreshPage;
-    // Plays a now-playing action's URL (or any item link) on the chosen player.
-    std::function<void(AppContextPtr, bluos::PlayerClient, QString url, PlayerAddress chosen, quint64 epoch)> playItem;
     std::function<void(AppContextPtr, bluos::PlayerClient, QString uri, PlayerAddress chosen, quint64 epoch)> rowMenu;
-    std::function<void(AppContextPtr, bluos::PlayerClient, QString path, quint32 row, PlayerAddress chosen,
-                       quint64 epoch)>
-        queueItemMenu;
-    std::function<void(AppContextPtr, bluos::PlayerClient, QString path, PlayerAddress chosen)> nowPlayingMenu;
     // Reads the next part of the top screen's list; clears AppState::loadingMoreRows when it ends.
     std::function<void(AppContextPtr, bluos::PlayerClient, QString link, quint64 listSerial, quint64 jumpSerial,
                        PlayerAddress chosen, quint64 epoch)>
         loadMoreScreen;
     std::function<void(AppContextPtr, bluos::PlayerClient, JumpRequest, bool toEnd)> jumpToLetter;
-    // Reads the part of the top screen's list from the request's offset up to `until`, where its
-    // loaded rows begin, and puts it before them; clears AppState::loadingEarlierRows when it ends.
-    std::function<void(AppContextPtr, bluos::PlayerClient, JumpRequest, quint32 until)> loadEarlierScreen;
-    // The search field's text, after the quiet time, for the chosen player (none: no player
-    // chosen) as it was at the command; `serial` is the search serial the command took.
-    std::function<void(AppContextPtr, QString text, std::optional<PlayerAddress> chosen, quint64 epoch, quint64 serial)>
-        search;
     // Opens a web link, as written, in the user's browser; the loop waits for it (a bounded
     // time) before it takes the next command.
     std::function<QCoro::Task<void>(AppContextPtr, QString link)> openInBrowser;
@@ -145,7 +127,6 @@ struct PageTasks {
     std::function<void(AppContextPtr, LaneTurn, bluos::PlayerClient, bluos::Setting, QString value, PlayerAddress,
                        std::optional<QString> levelKey, bool notTyped)>
         changeSetting;
-    std::function<void(AppContextPtr, bluos::PlayerClient, PresetEdit, QString name)> setPreset;
     // `chosenEpoch`: the selection epoch when the player was the chosen one, else none.
     std::function<void(AppContextPtr, std::optional<quint64> chosenEpoch, bluos::PlayerClient, bool reload,
                        PlayerAddress)>
@@ -153,21 +134,14 @@ struct PageTasks {
     std::function<void(AppContextPtr, std::optional<quint64> chosenEpoch, bluos::PlayerClient, bool reload,
                        PlayerAddress)>
         openSharesPage;
-    std::function<void(AppContextPtr, LaneTurn, ReportAction, bluos::PlayerClient, PlayerAddress)> submitSharesForm;
     std::function<void(AppContextPtr, bluos::PlayerClient, QString path, PlayerAddress, quint64 identity,
                        QString title)>
         openPlayerPage;
     std::function<void(AppContextPtr, LaneTurn, bluos::PlayerClient, FormSubmission)> submitForm;
 
     // --- Alarms ---
-    std::function<void(AppContextPtr, std::optional<quint64> chosenEpoch, bluos::PlayerClient, PlayerAddress)>
-        openAlarmsPage;
     std::function<void(AppContextPtr, LaneTurn, bluos::PlayerClient, PlayerAddress, quint32 alarmId, bool enable)>
         changeAlarmInLane;
-    // `serial`: of the top picker level, else the draft's.
-    std::function<void(AppContextPtr, bluos::PlayerClient, PlayerAddress, quint64 serial)> loadAlarmSources;
-    std::function<void(AppContextPtr, bluos::PlayerClient, PlayerAddress, quint64 serial, QString title, QString query)>
-        openAlarmSourceFolder;
     std::function<void(AppContextPtr, LaneTurn, bluos::PlayerClient, bluos::Alarm draft, PlayerAddress,
                        quint64 draftSerial)>
         saveAlarm;

@@ -4,10 +4,10 @@
 #include "corvale/core/command_loop.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/polls.h"
-#include "corvale/core/presets.h"
-#include "corvale/core/queue_reading.h"
 #include "corvale/core/signal.h"
 #include "corvale/core/stored_files.h"
+#include "corvale/queue/queue_reading.h"
+#include "corvale/settings/presets.h"
 #include "log/log.h"
 
 #include <QDir>
@@ -58,16 +58,6 @@ AppContextPtr buildContext(const RootOptions &options)
     if (!context->hooks.queueReread)
         context->hooks.queueReread = [](AppContextPtr handle, PlayerAddress player) {
             queueReread(std::move(handle), player);
-        };
-    PageTasks &tasks = context->hooks.tasks;
-    if (!tasks.playItem)
-        tasks.playItem = [](AppContextPtr handle, bluos::PlayerClient client, QString url, PlayerAddress chosen,
-                            quint64 epoch) {
-            playItem(std::move(handle), std::move(client), std::move(url), chosen, epoch);
-        };
-    if (!tasks.setPreset)
-        tasks.setPreset = [](AppContextPtr handle, bluos::PlayerClient client, PresetEdit preset, QString name) {
-            setPreset(std::move(handle), std::move(client), std::move(preset), std::move(name));
         };
     if (options.files) {
         // Saves fail on the stores' pool; the notice is shown from the core thread.

@@ -107,13 +107,31 @@ void selectPlayer(const AppContextPtr &context, const PlayerAddress &player)
         ++ctx.selectionEpoch;
     ctx.selectionChanged = true;
     ctx.publisher->publishPlayers(ctx);
+    showSelection(context, player, changed);
+}
+
+void showSelection(const AppContextPtr &context, const PlayerAddress &player, bool changed)
+{
+    AppContext &ctx = *context;
     ctx.publisher->publishSelection(ctx, player, changed);
+    if (ctx.hooks.nowPlayingArtworkRefresh)
+        ctx.hooks.nowPlayingArtworkRefresh(context, player);
+    const AppState &state = ctx.state;
+    if (!(state.navPlayer == player && state.screensPlayer == player && state.configPlayer == player))
+        ctx.send(Command::RefreshSources{});
+    if (!changed) {
+        const PlayerRecord *record = findPlayer(ctx, player);
+        if (!record || record->cachedQueue)
+            return;
+    }
+    if (ctx.hooks.queueReread)
+        ctx.hooks.queueReread(context, player);
 }
 
 void playerChanged(const AppContextPtr &context, const PlayerAddress &player)
 {
     if (isSelected(*context, player))
-        context->publisher->publishSelection(*context, player, false);
+        showSelection(context, player, false);
 }
 
 void playerMoved(const AppContextPtr &context, const PlayerAddress &from, const PlayerAddress &to)
@@ -134,7 +152,7 @@ void playerMoved(const AppContextPtr &context, const PlayerAddress &from, const 
         CLOG_INFO("corvale_gui", QStringLiteral("moved the selection to a player that answers"),
                   {"from", from.toString()}, {"to", to.toString()});
     ctx.publisher->publishPlayers(ctx);
-    ctx.publisher->publishSelection(ctx, *settled, *settled != from);
+    showSelection(context, *settled, *settled != from);
 }
 
 std::optional<PlayerAddress> settleSelection(AppContext &context, std::optional<PlayerAddress> preferred,

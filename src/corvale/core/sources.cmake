@@ -24,7 +24,7 @@ target_sources(corvale PRIVATE
     core/documents.h core/documents.cpp
     core/stored_files.h
     core/page_kind.h core/page_kind.cpp
-    core/alarms_page.h
+    core/alarms_page.h core/alarms_page.cpp
     core/letter_entry.h
     core/app_state.h
     core/player_record.h
@@ -43,26 +43,8 @@ target_sources(corvale PRIVATE
     core/root_task.h core/root_task.cpp
 )
 
-# the page arms and the seam to the page tasks
+# the table of the page tasks the arms start
 target_sources(corvale PRIVATE
     core/page_tasks.h
-    core/search_command.cpp
-    core/navigation.h core/navigation.cpp
-    core/menus.h core/menus.cpp
-    core/go_back.h core/go_back.cpp
-    core/list_jumps.h core/list_jumps.cpp
-    core/settings_pages.h core/settings_pages.cpp
-    core/alarm_commands.h core/alarm_commands.cpp
-    core/recent_searches.h core/recent_searches.cpp
-    core/stations_page.h core/stations_page.cpp
-    core/section_order.h core/section_order.cpp
 )
 
-# the queue
-target_sources(corvale PRIVATE
-    core/queue_reading.h core/queue_reading.cpp
-    core/queue_edits.h core/queue_edits.cpp
-    core/queue_screen.h core/queue_screen.cpp
-    core/presets.h core/presets.cpp
-    core/playlists.h core/playlists.cpp
-)

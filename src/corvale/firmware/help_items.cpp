@@ -22,7 +22,7 @@ bool showDetails(AppContext &context, quint64 epoch, QString title, QList<bluos:
         return false;
     context.state.setPage(
         PageKind::Details{std::move(title), std::move(lines), player, PageKind::Details::OpenedFrom::Help});
-    context.publisher->publishPage(context);
+    context.showPage();
     return true;
 }
 

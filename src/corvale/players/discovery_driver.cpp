@@ -252,7 +252,7 @@ private:
         m_selectionMovedTo = selectionMoves ? std::optional(now) : std::nullopt;
 
         if (pageReplaced)
-            ctx.publisher->publishPage(ctx);
+            ctx.showPage();
         if (detailsMoved)
             ctx.publisher->publishDetailsRows(ctx);
     }

@@ -1,6 +1,5 @@
 // The rows of the alarms page: the alarm list, the alarm editor and the lists of what an alarm
-// can play; the texts that describe an alarm; and how the alarm being edited meets a freshly
-// read alarm list.
+// can play; and the texts that describe an alarm.
 #pragma once
 
 #include "bluos/documents/replies.h"
@@ -48,9 +47,5 @@ QList<PageRow> alarmListRows(const QList<bluos::Alarm> &alarms, bool schedules);
 QList<PageRow> alarmEditorRows(const bluos::Alarm &alarm, bool schedules);
 // "New alarm", "Schedule" or "Alarm".
 QString alarmEditorTitle(const bluos::Alarm &alarm);
-
-// Takes a freshly read alarm list into the page and settles the alarm being edited with it;
-// returns the notice to show, if any.
-std::optional<QString> reconcileAlarmEditor(AlarmsPage &page, const bluos::AlarmList &fresh);
 
 } // namespace corvale

@@ -5,6 +5,7 @@
 
 #include "bluos/documents/records.h"
 #include "bluos/documents/screen.h"
+#include "corvale/browse/section_order.h"
 #include "corvale/core/player_address.h"
 #include "corvale/publish/letters.h"
 #include "corvale/store/screen_order.h"
@@ -130,12 +131,6 @@ struct ScreenView {
 
 // The icon of an empty state that names a player (audio and player).
 inline constexpr quint8 playerIcon = 35;
-
-// The order in which a screen's sections are shown, as indices into its sections: the saved
-// order under the screen's id ("recent" first on Home when nothing is saved), pinned sections
-// last, then sections keyed "teaser" left out. A screen without an id, or another screen without
-// a saved order, keeps the player's order in full.
-QList<qsizetype> applySectionOrder(const bluos::Screen &screen, const ScreenOrder &saved);
 
 // One item as a row; `layout` is the layout number of the section that holds it.
 ViewRow viewRow(const bluos::ScreenItem &item, int layout, qint32 index, const RowContext &context);

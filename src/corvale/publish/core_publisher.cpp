@@ -4,10 +4,11 @@
 #include "bluos/documents/statusfields.h"
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/queue_screen.h"
 #include "corvale/publish/alarm_rows.h"
 #include "corvale/publish/help.h"
 #include "corvale/publish/settings_rows.h"
+#include "corvale/publish/texts.h"
+#include "corvale/queue/queue_screen.h"
 
 #include <array>
 
@@ -86,21 +87,6 @@ void CorePublisher::publishSelection(AppContext &context, const PlayerAddress &p
         m_poster.postSelectedPlayer(context.selected->toString());
     publishQueue(context);
     publishNowPlaying(context);
-    const AppContextPtr handle = m_context.lock();
-    if (handle && context.hooks.nowPlayingArtworkRefresh)
-        context.hooks.nowPlayingArtworkRefresh(handle, player);
-    // The new player's configuration, sources and navigation are read unless they are the ones
-    // shown and held.
-    const AppState &state = context.state;
-    if (!(state.navPlayer == player && state.screensPlayer == player && state.configPlayer == player))
-        context.send(Command::RefreshSources{});
-    if (!changed) {
-        const PlayerRecord *record = findPlayer(context, player);
-        if (!record || record->cachedQueue)
-            return;
-    }
-    if (handle && context.hooks.queueReread)
-        context.hooks.queueReread(handle, player);
 }
 
 void CorePublisher::publishNowPlaying(AppContext &context)
@@ -212,17 +198,6 @@ void CorePublisher::publishJumpLetters(AppContext &context)
 
 namespace {
 
-// Whether the typed settings texts belong to what is shown: the same player's settings page
-// with the same top sub-page (two untitled sub-pages count as the same).
-bool typedSettingsShown(const AppState &state)
-{
-    const auto *settings = state.page.as<PageKind::Settings>();
-    if (!settings || settings->subPages.empty())
-        return false;
-    return state.typedSettings.player == settings->player
-        && state.typedSettings.subPageTitle == settings->subPages.back().title;
-}
-
 // Which builder publishes each kind of page, by the page's number.
 enum class Builder { BrowseScreen, Rows, Details, Report, Form, NowPlaying, Customise, Alarms };
 constexpr std::array<Builder, std::variant_size_v<PageKind::Variant>> builders{
@@ -249,12 +224,9 @@ QString shareName(const bluos::ShareCheckbox &share)
 
 void CorePublisher::publishPage(AppContext &context)
 {
-    AppState &state = context.state;
-    Builder builder = Builder::Rows;
-    if (!typedSettingsShown(state)) {
-        state.typedSettings = TypedSettings{};
-        builder = builders.at(state.page.index());
-    }
+    const AppState &state = context.state;
+    // Typed texts keep their settings rows whatever the page says.
+    const Builder builder = state.typedSettingsShown() ? Builder::Rows : builders.at(state.page.index());
     // The navigation column marks a row only while the page shows the browse screens.
     publishNav(context);
     // Posted on every call, before any rows: the panes follow the page even when a builder
@@ -342,7 +314,7 @@ void CorePublisher::publishSettings(AppContext &context)
     const PageKind::SettingsSubPage &top = page->subPages.back();
     // Typed texts only count on the sub-page they were typed on.
     static const QMap<QString, QString> none;
-    const QMap<QString, QString> &texts = typedSettingsShown(context.state) ? context.state.typedSettings.texts : none;
+    const QMap<QString, QString> &texts = context.state.typedSettingsShown() ? context.state.typedSettings.texts : none;
 
     // The sleep row follows the player's last status; without one no timer is set.
     std::optional<quint32> sleep;
@@ -408,7 +380,8 @@ void CorePublisher::publishCustomise(AppContext &context)
     names.reserve(page->entries.size());
     for (const CustomiseEntry &entry : page->entries)
         names.append(entry.name);
-    m_poster.postCustomise(page->title, names);
+    // The player's own title for the page, spelled as the window spells its titles.
+    m_poster.postCustomise(normalizeTitle(page->title), names);
 }
 
 void CorePublisher::publishFormPage(AppContext &context)

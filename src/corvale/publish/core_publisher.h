@@ -88,18 +88,12 @@ public:
 
     ViewPoster &poster() { return m_poster; }
 
-    // The context's handle, for the core's tasks that a selection starts (the now-playing
-    // artwork refresh and the queue re-read take it). Without it those tasks are not started.
-    void attach(const AppContextPtr &context)
-    {
-        m_context = context;
-        m_poster.shareSettingsOpenSerial(context->settingsOpenSerial);
-    }
+    // Shares the context's settings serial with the poster, before the core can open a page.
+    void attach(const AppContextPtr &context) { m_poster.shareSettingsOpenSerial(context->settingsOpenSerial); }
 
 private:
     ViewPoster m_poster;
     Hooks m_hooks;
-    std::weak_ptr<AppContext> m_context;
     // The navigation column last posted.
     std::optional<NavView> m_lastNav;
     // The full progress of each followed upgrade; the record keeps only its stage text.

@@ -1,7 +1,7 @@
 #include "corvale/publish/nav.h"
 
+#include "corvale/publish/keyword_icons.h"
 #include "corvale/publish/texts.h"
-#include "corvale/store/keyword_icons.h"
 
 namespace corvale {
 

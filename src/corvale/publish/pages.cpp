@@ -1,7 +1,7 @@
 #include "corvale/publish/pages.h"
 
 #include "corvale/publish/fingerprint.h"
-#include "corvale/store/keyword_icons.h"
+#include "corvale/publish/keyword_icons.h"
 
 #include <QMap>
 

@@ -1,8 +1,8 @@
 #include "corvale/publish/queue.h"
 
 #include "bluos/client/urls.h"
+#include "corvale/publish/keyword_icons.h"
 #include "corvale/publish/texts.h"
-#include "corvale/store/keyword_icons.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 #include "bluos/documents/records.h"
 #include "corvale/core/player_address.h"
 #include "corvale/publish/fingerprint.h"
+#include "corvale/queue/queue_screen_action.h"
 
 #include <QList>
 #include <QSet>
@@ -16,17 +17,6 @@
 #include <optional>
 
 namespace corvale {
-
-// One action of the player's queue screen, as the screen reader keeps it. `kind` numbers the
-// action kinds 0 to 8.
-struct QueueScreenAction {
-    std::optional<QString> title;
-    std::optional<QString> url;
-    int kind = 0;
-    std::optional<QString> optionName;
-    std::optional<QString> confirmation;
-    bool enabled = true;
-};
 
 // A button of the queue pane. role: 0 ordinary, 1 edit the queue, 2 clear it, 3 save it, 4 the
 // queue builder toggle.

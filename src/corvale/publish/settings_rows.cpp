@@ -1,6 +1,6 @@
 #include "corvale/publish/settings_rows.h"
 
-#include "corvale/store/keyword_icons.h"
+#include "corvale/publish/keyword_icons.h"
 
 #include <cmath>
 

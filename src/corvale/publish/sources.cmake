@@ -3,6 +3,8 @@
 target_sources(corvale PRIVATE
     publish/fingerprint.h
     publish/fingerprint.cpp
+    publish/keyword_icons.h
+    publish/keyword_icons.cpp
     publish/texts.h
     publish/texts.cpp
     publish/now_playing.h

@@ -1,7 +1,7 @@
 #include "corvale/settings/alarm_tasks.h"
 
-#include "corvale/core/alarm_commands.h"
 #include "corvale/core/user_reads.h"
+#include "corvale/settings/alarm_commands.h"
 #include "corvale/settings/page_rules.h"
 #include "log/log.h"
 
@@ -32,7 +32,7 @@ bool landAfterEdit(AppContext &context, const PlayerAddress &player, quint64 edi
     if (!page)
         return false;
     applyFreshAlarms(context, player, std::move(fresh));
-    context.publisher->publishPage(context);
+    context.showPage();
     return true;
 }
 
@@ -61,7 +61,7 @@ QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chose
         co_return;
     bluos::AlarmList list = std::move(read).value();
     ctx.state.setPage(PageKind::Alarms{player, AlarmsPage{std::move(list.alarms), list.supportsEndTime}});
-    ctx.publisher->publishPage(ctx);
+    ctx.showPage();
 }
 
 QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
@@ -76,12 +76,12 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
         ctx.toast(QStringLiteral("could not change the alarm: %1").arg(changed.error().text()));
         // The switch goes back to what the player last said.
         ++ctx.settingsEditSerial;
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
         co_return;
     }
     if (applyFreshAlarms(ctx, player, std::move(changed).value())) {
         ++ctx.settingsEditSerial;
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     }
 }
 
@@ -148,7 +148,7 @@ QCoro::Task<void> readAlarmSourceLevel(AppContextPtr context, bluos::PlayerClien
         level.entries.append(alarmSourceEntry(station));
     alarms.sourceLevels.append(std::move(level));
     ++ctx.state.pageSerial;
-    ctx.publisher->publishPage(ctx);
+    ctx.showPage();
 }
 
 } // namespace corvale::settings

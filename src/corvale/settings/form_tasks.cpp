@@ -1,7 +1,7 @@
 #include "corvale/settings/form_tasks.h"
 
-#include "corvale/core/settings_pages.h"
 #include "corvale/settings/report_tasks.h"
+#include "corvale/settings/settings_pages.h"
 #include "log/log.h"
 
 namespace corvale::settings {
@@ -28,7 +28,7 @@ QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient clie
     // to the browser, unless the user has already left the form.
     if (!closePlayerForm(ctx, player, identity))
         co_return;
-    ctx.publisher->publishPage(ctx);
+    ctx.showPage();
     co_await openPlayerLinkInBrowser(std::move(context), player, std::move(path));
 }
 

@@ -29,7 +29,7 @@ bool placeReport(AppContext &context, const PlayerAddress &player, std::optional
     }
     state.typedSettings = TypedSettings{};
     context.publisher->publishNav(context);
-    context.publisher->publishPage(context);
+    context.showPage();
     return true;
 }
 

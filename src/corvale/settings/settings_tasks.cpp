@@ -95,7 +95,7 @@ QCoro::Task<void> readSettings(AppContextPtr context, bluos::PlayerClient client
         co_return;
     }
     ctx.publisher->publishNav(ctx);
-    ctx.publisher->publishPage(ctx);
+    ctx.showPage();
 }
 
 QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, QString value,
@@ -129,7 +129,7 @@ QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::Pla
         // A switch, list or slider shows the value last read again; a typed text stays typed.
         if (notTyped) {
             ++ctx.settingsEditSerial;
-            ctx.publisher->publishPage(ctx);
+            ctx.showPage();
         }
         co_return;
     }

@@ -33,10 +33,6 @@ void installSettingsTasks(CoreHooks &hooks)
                               bool reload, PlayerAddress player) {
         openSharesPage(std::move(context), chosenEpoch, std::move(client), reload, player);
     };
-    tasks.submitSharesForm = [](AppContextPtr context, LaneTurn turn, ReportAction action, bluos::PlayerClient client,
-                                PlayerAddress player) {
-        submitSharesForm(std::move(context), std::move(turn), std::move(action), std::move(client), player);
-    };
     tasks.openPlayerPage = [](AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player,
                               quint64 identity, QString title) {
         openPlayerPage(std::move(context), std::move(client), std::move(path), player, identity, std::move(title));
@@ -44,23 +40,9 @@ void installSettingsTasks(CoreHooks &hooks)
     tasks.submitForm = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, FormSubmission submission) {
         submitForm(std::move(context), std::move(turn), std::move(client), std::move(submission));
     };
-    tasks.openAlarmsPage = [](AppContextPtr context, std::optional<quint64> chosenEpoch, bluos::PlayerClient client,
-                              PlayerAddress player) {
-        openAlarms(std::move(context), chosenEpoch, std::move(client), player);
-    };
     tasks.changeAlarmInLane = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, PlayerAddress player,
                                  quint32 alarmId, bool enable) {
         setAlarmEnabled(std::move(context), std::move(turn), std::move(client), player, alarmId, enable);
-    };
-    tasks.loadAlarmSources = [](AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,
-                                quint64 serial) {
-        // Titled as the editor's row that opens it.
-        readAlarmSourceLevel(std::move(context), std::move(client), player, serial, QStringLiteral("Play"),
-                             QStringLiteral("/RadioBrowse?service=Alarms"));
-    };
-    tasks.openAlarmSourceFolder = [](AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,
-                                     quint64 serial, QString title, QString path) {
-        readAlarmSourceLevel(std::move(context), std::move(client), player, serial, std::move(title), std::move(path));
     };
     tasks.saveAlarm = [](AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, bluos::Alarm alarm,
                          PlayerAddress player, quint64 editSerial) {

@@ -1,4 +1,4 @@
-# The stored files: the store itself, the five file formats and the keyword classifier.
+# The stored files: the store itself, and the five file formats.
 target_sources(corvale PRIVATE
     # the store and its platform differences
     store/store.h store/store.cpp
@@ -10,8 +10,6 @@ target_sources(corvale PRIVATE
     store/stations.h store/stations.cpp
     store/decoded.h store/decoded.cpp
     store/searches.h store/searches.cpp
-    # icons for rows from their words
-    store/keyword_icons.h store/keyword_icons.cpp
 )
 if(WIN32)
     target_link_libraries(corvale PRIVATE shell32 ole32)

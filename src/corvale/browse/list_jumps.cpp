@@ -1,12 +1,14 @@
 // Moving within the shown browse list: letter jumps, the two ends, the next part of a long
 // list, and the rows in view that steer the artwork prefetch. Every arm acts only on the chosen
 // player's own screens; the answers of the tasks land only on the list and jump they were for.
-#include "corvale/core/list_jumps.h"
+#include "corvale/browse/list_jumps.h"
 
 #include "bluos/client/urls.h"
+#include "corvale/browse/arms.h"
+#include "corvale/browse/navigation.h"
+#include "corvale/browse/screen_tasks.h"
 #include "corvale/core/app_context.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
 
@@ -296,11 +298,11 @@ void loadEarlierRows(const AppContextPtr &context)
         return;
     const std::optional<quint32> from = earlierPartOffset(*top);
     const auto client = from ? playerClient(*context, owner->player) : std::nullopt;
-    if (!client || !context->hooks.tasks.loadEarlierScreen)
+    if (!client)
         return;
     state.loadingEarlierRows = true;
     JumpRequest request{top->path, state.listSerial, owner->player, *from, state.jumpSerial};
-    context->hooks.tasks.loadEarlierScreen(context, *client, std::move(request), top->screen.listOffset.value_or(0));
+    browse::loadEarlierScreen(context, *client, std::move(request), top->screen.listOffset.value_or(0));
 }
 
 } // namespace corvale

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "corvale/core/app_context.h"
-#include "corvale/publish/queue.h"
+#include "corvale/queue/queue_screen_action.h"
 
 #include <qcoro/qcorotask.h>
 

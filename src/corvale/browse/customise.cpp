@@ -1,6 +1,6 @@
-#include "corvale/core/section_order.h"
+#include "corvale/browse/customise.h"
 
-#include "corvale/core/presets.h"
+#include "corvale/settings/presets.h"
 #include "corvale/store/screen_order.h"
 #include "corvale/store/store.h"
 
@@ -13,7 +13,7 @@ void moveSection(const AppContextPtr &context, quint64 from, quint64 to)
     if (!page || from >= count || to >= count || from == to)
         return;
     page->entries.move(qsizetype(from), qsizetype(to));
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void saveSectionOrder(const AppContextPtr &context)
@@ -36,7 +36,7 @@ void saveSectionOrder(const AppContextPtr &context)
     if (store)
         saveScreenOrder(*store, context->sectionOrder);
     context->state.setPage(PageKind::Browse{});
-    context->publisher->publishPage(*context);
+    context->showPage();
     context->toast(message);
 }
 

@@ -1,3 +1,5 @@
+#include "corvale/browse/arms.h"
+#include "corvale/browse/search_task.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
 
@@ -8,9 +10,8 @@ void search(const AppContextPtr &context, const QString &text)
     const std::optional<SelectedPlayer> chosen = selectedPlayer(*context);
     // Each search takes the next serial, so that the task of an overtaken one gives up.
     const quint64 serial = ++context->searchSerial;
-    startTask(context->hooks.tasks.search, context, text,
-              chosen ? std::optional<PlayerAddress>(chosen->address) : std::nullopt, chosen ? chosen->epoch : 0,
-              serial);
+    browse::searchTask(context, text, chosen ? std::optional<PlayerAddress>(chosen->address) : std::nullopt,
+                       chosen ? chosen->epoch : 0, serial);
 }
 
 } // namespace corvale

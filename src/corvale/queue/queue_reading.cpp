@@ -1,8 +1,8 @@
-#include "corvale/core/queue_reading.h"
+#include "corvale/queue/queue_reading.h"
 
 #include "corvale/core/polls.h"
-#include "corvale/core/queue_screen.h"
 #include "corvale/core/signal.h"
+#include "corvale/queue/queue_screen.h"
 #include "log/log.h"
 
 namespace corvale {

@@ -1,8 +1,9 @@
-#include "corvale/core/queue_screen.h"
+#include "corvale/queue/queue_screen.h"
 
+#include "corvale/browse/run_action.h"
 #include "corvale/core/lane.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/queue_reading.h"
+#include "corvale/queue/queue_reading.h"
 #include "log/log.h"
 
 namespace corvale {
@@ -24,8 +25,8 @@ QCoro::Task<void> queueActionTask(LaneTurn turn, AppContextPtr context, PlayerAd
                                   bluos::ScreenAction action)
 {
     co_await waitForTurn(turn);
-    if (context->hooks.tasks.runPlainAction)
-        co_await context->hooks.tasks.runPlainAction(context, address, std::move(action));
+    // An action that opens no screen of its own still pushes the one it might open.
+    co_await browse::runAction(context, address, std::move(action), browse::OpenMode::Push{});
     co_await queueReread(context, address, QueueReadCause::Changed);
 }
 

@@ -1,12 +1,13 @@
 // The alarms page: the list, the editor's draft and the picker of what an alarm plays. The
 // draft changes only here, in command order, so edits need no request; switching, saving and
 // deleting take a lane turn and go to a task.
-#include "corvale/core/alarm_commands.h"
+#include "corvale/settings/alarm_commands.h"
 
 #include "bluos/client/urls.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
-#include "corvale/publish/alarm_rows.h"
+#include "corvale/settings/alarm_tasks.h"
+#include "corvale/settings/arms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +163,7 @@ void openAlarms(const AppContextPtr &context, const PlayerAddress &player)
 {
     const std::optional<quint64> epoch = chosenEpoch(*context, player);
     if (const auto client = playerClient(*context, player))
-        startTask(context->hooks.tasks.openAlarmsPage, context, epoch, *client, player);
+        settings::openAlarms(context, epoch, *client, player);
 }
 
 void changeAlarmInLane(const AppContextPtr &context, const PlayerAddress &player, quint32 alarmId, bool enable)
@@ -184,7 +185,7 @@ void openAlarmEditor(const AppContextPtr &context, quint32 alarmId)
     page->editor = *alarm;
     page->editSerial = ++context->alarmEditSerial;
     ++context->state.pageSerial;
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void newAlarm(const AppContextPtr &context, bool schedule)
@@ -204,7 +205,7 @@ void newAlarm(const AppContextPtr &context, bool schedule)
     page->editSerial = ++context->alarmEditSerial;
     page->editor = draft;
     ++context->state.pageSerial;
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void editAlarm(const AppContextPtr &context, const AlarmEdit &edit)
@@ -213,7 +214,7 @@ void editAlarm(const AppContextPtr &context, const AlarmEdit &edit)
     if (!page || !page->editor)
         return;
     applyEdit(*page->editor, edit);
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void loadAlarmSources(const AppContextPtr &context)
@@ -224,7 +225,9 @@ void loadAlarmSources(const AppContextPtr &context)
     const PlayerAddress player = page->player;
     const quint64 serial = pickerSerial(page->alarms);
     if (const auto client = playerClient(*context, player))
-        startTask(context->hooks.tasks.loadAlarmSources, context, *client, player, serial);
+        // Titled as the editor's row that opens it.
+        settings::readAlarmSourceLevel(context, *client, player, serial, QStringLiteral("Play"),
+                                       QStringLiteral("/RadioBrowse?service=Alarms"));
 }
 
 void chooseAlarmSource(const AppContextPtr &context, quint64 row)
@@ -240,8 +243,7 @@ void chooseAlarmSource(const AppContextPtr &context, quint64 row)
     const quint64 serial = top.serial;
     if (!entry.playable) {
         if (const auto client = playerClient(*context, player))
-            startTask(context->hooks.tasks.openAlarmSourceFolder, context, *client, player, serial, entry.title,
-                      folderQuery(entry.station));
+            settings::readAlarmSourceLevel(context, *client, player, serial, entry.title, folderQuery(entry.station));
         return;
     }
     // The loop runs nothing in between, so the page and serial copied above still hold.
@@ -255,7 +257,7 @@ void chooseAlarmSource(const AppContextPtr &context, quint64 row)
         draft.canShuffle = false;
     }
     page->alarms.sourceLevels.clear();
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void saveAlarm(const AppContextPtr &context)
@@ -288,7 +290,7 @@ void deleteAlarm(const AppContextPtr &context)
     }
     // Never saved: nothing to ask the player.
     page->alarms.editor.reset();
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 } // namespace corvale

@@ -1,9 +1,9 @@
-#include "corvale/core/queue_edits.h"
+#include "corvale/queue/queue_edits.h"
 
 #include "corvale/core/failures.h"
 #include "corvale/core/lane.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/queue_reading.h"
+#include "corvale/queue/queue_reading.h"
 
 namespace corvale {
 

@@ -1,4 +1,4 @@
-#include "corvale/core/stations_page.h"
+#include "corvale/browse/stations_page.h"
 
 #include "corvale/store/stations.h"
 #include "corvale/store/store.h"
@@ -39,7 +39,7 @@ void openStations(const AppContextPtr &context)
     if (store)
         page.stations = loadStations(*store);
     context->state.setPage(std::move(page));
-    context->publisher->publishPage(*context);
+    context->showPage();
     if (!store || !store->canSave())
         context->toast(QString::fromLatin1(cannotSaveStations));
 }
@@ -52,7 +52,7 @@ void toggleStationEditing(const AppContextPtr &context)
             ++context->state.pageSerial;
     }
     saveStationsSoon(context);
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void addStationRow(const AppContextPtr &context, const QString &name, const QString &address)
@@ -76,7 +76,7 @@ void addStationRow(const AppContextPtr &context, const QString &name, const QStr
     } else {
         toast = QStringLiteral("That station is already here");
     }
-    context->publisher->publishPage(*context);
+    context->showPage();
     if (toast)
         context->toast(*toast);
 }
@@ -106,7 +106,7 @@ void removeStation(const AppContextPtr &context, quint64 row)
     if (page->stations.isEmpty())
         page->editing = false;
     keepStations(*context, page->stations, true);
-    context->publisher->publishPage(*context);
+    context->showPage();
     context->toast(QStringLiteral("Removed %1").arg(removed.name.isEmpty() ? removed.url : removed.name));
 }
 
@@ -118,7 +118,7 @@ void moveStation(const AppContextPtr &context, quint64 from, quint64 to)
         return;
     page->stations.move(qsizetype(from), qsizetype(to));
     keepStations(*context, page->stations, true);
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 } // namespace corvale

@@ -1,4 +1,4 @@
-#include "corvale/core/playlists.h"
+#include "corvale/browse/playlists.h"
 
 #include "bluos/documents/playlists.h"
 #include "corvale/core/player_table.h"
@@ -53,7 +53,7 @@ QCoro::Task<void> addToPlaylistTask(bluos::PlayerClient client, QString path, bl
     const auto *picker = ctx.state.page.as<PageKind::PlaylistPicker>();
     if (picker && picker->serial == serial) {
         ctx.state.setPage(PageKind::Browse{});
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     }
     ctx.toast(QStringLiteral("Added to %1").arg(name));
 }
@@ -75,7 +75,7 @@ void choosePlaylist(const AppContextPtr &context, quint64 row)
         picker->naming = true;
         ++context->state.pageSerial;
     }
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void addToNewPlaylist(const AppContextPtr &context, const QString &text)

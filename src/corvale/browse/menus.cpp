@@ -1,12 +1,14 @@
 // Context menus, the player's questions and the input-switch confirmation. The arms find the
 // menu to read and leave the reading to a task; what a task brings back is kept here, shown,
 // and acted on once when the user answers.
-#include "corvale/core/menus.h"
+#include "corvale/browse/menus.h"
 
+#include "corvale/browse/arms.h"
+#include "corvale/browse/menu_tasks.h"
+#include "corvale/browse/navigation.h"
+#include "corvale/browse/section_order.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
-#include "corvale/publish/browse.h"
 #include "log/log.h"
 
 namespace corvale {
@@ -74,7 +76,7 @@ void openQueueItemMenu(const AppContextPtr &context, quint32 row)
     const auto client = playerClient(ctx, chosen->address);
     if (!client)
         return;
-    startTask(ctx.hooks.tasks.queueItemMenu, context, *client, path, row, chosen->address, chosen->epoch);
+    browse::queueItemMenu(context, *client, path, row, chosen->address, chosen->epoch);
 }
 
 void openNowPlayingMenu(const AppContextPtr &context)
@@ -87,7 +89,7 @@ void openNowPlayingMenu(const AppContextPtr &context)
     if (!client)
         return;
     const QString path = configuredMenuPath(ctx.state, ctx.state.nowPlayingMenuUrl, chosen, "/ui/nowPlayingCM");
-    startTask(ctx.hooks.tasks.nowPlayingMenu, context, *client, path, chosen);
+    browse::nowPlayingMenu(context, *client, path, chosen);
 }
 
 void openContextMenu(AppContext &context, const PlayerAddress &player, quint64 epoch, bluos::Screen menu)
@@ -174,7 +176,7 @@ void answerConfirmation(const AppContextPtr &context, bool yes)
     if (pending->navMark && context->selected == pending->player) {
         if (!state.page.is<PageKind::Browse>()) {
             state.setPage(PageKind::Browse{});
-            context->publisher->publishPage(*context);
+            context->showPage();
         }
         state.navChoice[pending->player] = *pending->navMark;
         context->publisher->publishNav(*context);

@@ -1,13 +1,16 @@
 // The settings-style pages: the player's settings tree, help, details, the report pages and the
 // player's web forms. The window names a row only by its number and the kind of input; what
 // the row means is decided here, on the page shown when the command arrives.
-#include "corvale/core/settings_pages.h"
+#include "corvale/settings/settings_pages.h"
 
 #include "bluos/client/urls.h"
-#include "corvale/core/alarm_commands.h"
+#include "corvale/browse/navigation.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/navigation.h"
 #include "corvale/core/player_table.h"
+#include "corvale/settings/alarm_commands.h"
+#include "corvale/settings/arms.h"
+#include "corvale/settings/presets.h"
+#include "corvale/settings/report_tasks.h"
 #include "log/log.h"
 
 #include <QRegularExpression>
@@ -245,8 +248,8 @@ void renamePreset(const AppContextPtr &context, const PageKind::PresetEditor &ed
         return;
     PresetEdit preset{editor.player, editor.number, editor.name, editor.plays, editor.image};
     context->state.setPage(PageKind::Browse{});
-    context->publisher->publishPage(*context);
-    startTask(context->hooks.tasks.setPreset, context, *client, std::move(preset), text.trimmed());
+    context->showPage();
+    setPreset(context, *client, std::move(preset), text.trimmed());
 }
 } // namespace
 
@@ -355,7 +358,7 @@ std::pair<bool, quint64> showPlayerForm(AppContext &context, const PlayerAddress
             PageKind::PlayerForm{player, identity, title, note, form, std::move(values), std::move(returnPage)});
     }
     ++context.settingsEditSerial;
-    context.publisher->publishPage(context);
+    context.showPage();
     return {true, identity};
 }
 
@@ -379,7 +382,7 @@ void returnFromPlayerForm(AppContext &context, const PlayerAddress &player, quin
     if (!closePlayerForm(context, player, identity))
         return;
     const AppState &state = context.state;
-    context.publisher->publishPage(context);
+    context.showPage();
     if (const auto *settings = state.page.as<PageKind::Settings>();
         settings && settings->player == player && !settings->subPages.empty()) {
         context.send(Command::OpenSettings{settings->subPages.back().title, SettingsOpen::Reload{player}});
@@ -412,7 +415,7 @@ void openSettings(const AppContextPtr &context, const std::optional<QString> &ke
 void openHelp(const AppContextPtr &context)
 {
     context->state.setPage(PageKind::Help{});
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void checkForUpgrade(const AppContextPtr &context, quint64 row)
@@ -512,7 +515,7 @@ void cancelRowEdit(const AppContextPtr &context, quint64 row)
     if (!changed)
         return;
     ++context->settingsEditSerial;
-    context->publisher->publishPage(*context);
+    context->showPage();
 }
 
 void openServicesPage(const AppContextPtr &context, const PlayerAddress &player, bool reload)
@@ -538,8 +541,7 @@ void submitSharesForm(const AppContextPtr &context, quint64 row)
     const auto client = playerClient(*context, *player);
     if (!client)
         return;
-    startTask(context->hooks.tasks.submitSharesForm, context, playerLane(*context, *player).takeTurn(),
-              std::move(action), *client, *player);
+    settings::submitSharesForm(context, playerLane(*context, *player).takeTurn(), std::move(action), *client, *player);
 }
 
 void openPlayerPage(const AppContextPtr &context, const QString &title, const QString &path,
@@ -578,7 +580,7 @@ void changeFormField(const AppContextPtr &context, quint64 row, const SettingInp
     form->values.insert(field.name, value);
     // A typed value is already on the row; republishing would only fight the typing.
     if (!input.as<SettingInput::Typed>())
-        context->publisher->publishPage(*context);
+        context->showPage();
 }
 
 void submitForm(const AppContextPtr &context, quint64 row)

@@ -1,13 +1,14 @@
 // Browse and navigation: the navigation column's entries, the presses on the shown screen,
 // search, the service picker and the now-playing track's actions. The arms decide on the state
 // at hand and leave every request to a task; none waits.
-#include "corvale/core/navigation.h"
+#include "corvale/browse/navigation.h"
 
+#include "corvale/browse/arms.h"
+#include "corvale/browse/list_jumps.h"
+#include "corvale/browse/menus.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/list_jumps.h"
-#include "corvale/core/menus.h"
 #include "corvale/core/player_table.h"
-#include "corvale/publish/texts.h"
+#include "corvale/settings/presets.h"
 #include "log/log.h"
 
 #include <algorithm>
@@ -179,7 +180,7 @@ std::optional<PageKind::Customise> customisePage(const ShownScreen *top, const Q
         return std::nullopt;
     PageKind::Customise page;
     page.screenId = *top->screen.id;
-    page.title = action.title ? normalizeTitle(*action.title) : QStringLiteral("Customize");
+    page.title = action.title.value_or(QStringLiteral("Customize"));
     for (qsizetype index : sectionOrder) {
         if (index < 0 || index >= top->screen.sections.size())
             continue;
@@ -234,7 +235,7 @@ void refreshSources(const AppContextPtr &context, const std::optional<PlayerAddr
         && !state.screenStack.isEmpty()) {
         // Already shown: nothing to read.
         if (!changedFor)
-            ctx.publisher->publishPage(ctx);
+            ctx.showPage();
         return;
     }
     const auto client = playerClient(ctx, chosen->address);
@@ -287,7 +288,7 @@ void openNavItem(const AppContextPtr &context, qint32 section, qint32 item)
     ctx.publisher->publishNav(ctx);
     if (!state.page.is<PageKind::Browse>()) {
         state.setPage(PageKind::Browse{});
-        ctx.publisher->publishPage(ctx);
+        ctx.showPage();
     }
     if (section == 0) {
         const qsizetype entry = atLeastZero(item);
@@ -351,7 +352,7 @@ void runNowPlayingAction(const AppContextPtr &context, const QString &name)
                    {"id", chosen->address.toString()});
         return;
     }
-    startTask(context->hooks.tasks.playItem, context, target->client, target->url, chosen->address, chosen->epoch);
+    playItem(context, target->client, target->url, chosen->address, chosen->epoch);
 }
 
 } // namespace corvale

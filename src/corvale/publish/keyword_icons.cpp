@@ -1,4 +1,4 @@
-#include "corvale/store/keyword_icons.h"
+#include "corvale/publish/keyword_icons.h"
 
 #include "corvale/store/store_text.h"
 

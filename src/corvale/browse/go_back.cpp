@@ -1,10 +1,11 @@
 // Going back: the innermost step within the page first (a browse screen, a settings sub-page,
 // a level of the alarm source picker, the alarm editor, the stations edit mode); the page is
 // left only when nothing within it is left to undo.
-#include "corvale/core/go_back.h"
+#include "corvale/browse/go_back.h"
 
+#include "corvale/browse/arms.h"
+#include "corvale/browse/list_jumps.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/list_jumps.h"
 
 namespace corvale {
 
@@ -85,7 +86,7 @@ void goBack(const AppContextPtr &context)
     if (step == BackStep::ScreenPopped)
         syncPrefetch(context);
     if (step != BackStep::Nothing)
-        context->publisher->publishPage(*context);
+        context->showPage();
 }
 
 } // namespace corvale

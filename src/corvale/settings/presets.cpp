@@ -1,7 +1,8 @@
-#include "corvale/core/presets.h"
+#include "corvale/settings/presets.h"
 
 #include "bluos/documents/screen_reader.h"
-#include "corvale/core/menus.h"
+#include "corvale/browse/menus.h"
+#include "corvale/browse/screen_tasks.h"
 #include "corvale/core/player_table.h"
 
 #include <algorithm>
@@ -9,12 +10,6 @@
 namespace corvale {
 
 namespace {
-
-QCoro::Task<void> refreshShownPage(AppContextPtr context)
-{
-    if (context->hooks.tasks.refreshPage)
-        co_await context->hooks.tasks.refreshPage(context);
-}
 
 QCoro::Task<void> playPreset(bluos::PlayerClient client, AppContextPtr context, QString name, QString url,
                              PlayerAddress chosen, quint64 epoch)
@@ -46,7 +41,7 @@ QCoro::Task<void> reorderPresets(bluos::PlayerClient client, AppContextPtr conte
         }
     }
     context->toast(QStringLiteral("Presets reordered"));
-    co_await refreshShownPage(context);
+    co_await browse::refreshCurrentPage(context);
 }
 
 // A preset's number as the page keeps it: an optional "+" and decimal digits.
@@ -107,7 +102,7 @@ QCoro::Task<void> setPreset(AppContextPtr context, bluos::PlayerClient client, P
         co_return;
     }
     context->toast(QStringLiteral("Preset renamed"));
-    co_await refreshShownPage(context);
+    co_await browse::refreshCurrentPage(context);
 }
 
 QList<PresetMove> presetMoves(const QList<quint32> &order)
@@ -142,7 +137,7 @@ void savePresetOrder(const AppContextPtr &context, const PageKind::Customise &pa
     const quint32 prid = quint32(page.presetList);
     QList<PresetMove> moves = presetMoves(order);
     context->state.setPage(PageKind::Browse{});
-    context->publisher->publishPage(*context);
+    context->showPage();
     reorderPresets(std::move(*client), context, prid, std::move(moves));
 }
 

@@ -1,4 +1,4 @@
-#include "corvale/core/recent_searches.h"
+#include "corvale/browse/recent_searches.h"
 
 #include "corvale/store/searches.h"
 #include "corvale/store/store.h"
