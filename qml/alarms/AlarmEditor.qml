@@ -1,5 +1,4 @@
-// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
-// Loaders' components read `root` unchecked by the lint (marked so); the window tests cover them.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -57,16 +56,15 @@ Panel {
                 minute: root.minute
                 onEdited: (hour, minute) => root.startEdited(hour, minute)
             }
-            Loader {
+            Slot {
                 objectName: "stopsSlot"
                 Layout.alignment: Qt.AlignTop
-                active: root.hasStop
-                visible: active
-                sourceComponent: TimeColumn {
+                shown: root.hasStop
+                content: TimeColumn {
                     objectName: "stops"
                     heading: "STOPS"
-                    hour: root.endHour // qmllint disable unqualified
-                    minute: root.endMinute // qmllint disable unqualified
+                    hour: root.endHour
+                    minute: root.endMinute
                     onEdited: (hour, minute) => root.stopEdited(hour, minute)
                 }
             }

@@ -104,7 +104,7 @@ RowLayout {
                                                    list.currentViewHeight()));
         }
         function checkForMore() {
-            if (Scroll.wantsMoreRows(list.contentHeight, list.currentOffset(), list.currentViewHeight()))
+            if (LoadMore.wantsMoreRows(list.contentHeight, list.currentOffset(), list.currentViewHeight()))
                 root.loadMoreRows();
         }
 

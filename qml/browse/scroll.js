@@ -1,15 +1,14 @@
 .pragma library
 
-// The browse list's scroll arithmetic, kept apart from the view so that every edge can be checked
-// with plain numbers. Lengths are logical pixels. `offset` is the view's scroll offset counted
-// the other way round from a Flickable's contentY: 0 at the top, negative as the content moves
-// up. `contentHeight` is the height of all rows as the view lays them out, `viewHeight` the
-// height the view is given (see `viewHeight()`), `count` the number of rows.
+// The browse list's scroll arithmetic (its load-more edge is the singleton LoadMore), kept apart
+// from the view so that every edge can be checked with plain numbers. Lengths are logical pixels.
+// `offset` is the view's scroll offset counted the other way round from a Flickable's contentY: 0
+// at the top, negative as the content moves up. `contentHeight` is the height of all rows as the
+// view lays them out, `viewHeight` the height the view is given (see `viewHeight()`), `count` the
+// number of rows.
 
 // A view is never treated as shorter than the 50 px it is allowed to shrink to.
 const minimumViewHeight = 50;
-// More rows are asked for while less than this much content is left below the view.
-const loadMoreEdge = 900;
 
 function viewHeight(height) {
     return Math.max(height, minimumViewHeight);
@@ -56,9 +55,4 @@ function endTarget(contentHeight, viewHeight) {
 function pageTarget(offset, contentHeight, viewHeight, down) {
     const candidate = down ? offset - viewHeight : offset + viewHeight;
     return Math.max(endTarget(contentHeight, viewHeight), Math.min(candidate, 0));
-}
-
-// Whether the end of the loaded rows has come near enough to the view's bottom edge.
-function wantsMoreRows(contentHeight, offset, viewHeight) {
-    return contentHeight + offset - viewHeight < loadMoreEdge;
 }

@@ -1,11 +1,10 @@
 # The window's menus and dialogs: the track menu and its rows, the question dialog, the two-button
-# confirmations and their card, and the transport bar's stream details chip; paths are relative to qml/.
+# confirmations and their card; paths are relative to qml/.
 list(APPEND corvale_qml_files
     dialogs/AskingDialog.qml
     dialogs/ConfirmDialog.qml
     dialogs/DialogCard.qml
     dialogs/DialogText.qml
-    dialogs/StreamDetailsChip.qml
     dialogs/TrackMenu.qml
     dialogs/TrackMenuRow.qml
 )

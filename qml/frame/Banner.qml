@@ -1,5 +1,4 @@
-// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
-// Loaders' components read `banner` unchecked by the lint (marked so); the banner tests cover them.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -77,14 +76,13 @@ Item {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: banner.text
                 }
-                Loader {
+                Slot {
                     Layout.fillHeight: true
-                    active: banner.reportsProgress && banner.progress > 0
-                    visible: active
-                    sourceComponent: Text {
+                    shown: banner.reportsProgress && banner.progress > 0
+                    content: Text {
                         objectName: "UpgradePercentTree"
                         // Halves round away from zero; the progress is above 0 here.
-                        text: Math.round(banner.progress) + "%" // qmllint disable unqualified
+                        text: Math.round(banner.progress) + "%"
                         textFormat: Text.PlainText
                         font.pointSize: Theme.smallPoints
                         color: Theme.inkMuted
@@ -95,14 +93,13 @@ Item {
                 }
             }
 
-            Loader {
+            Slot {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 4
                 Layout.maximumHeight: 4
                 Layout.minimumHeight: 4
-                active: banner.reportsProgress && banner.progress > 0
-                visible: active
-                sourceComponent: Rectangle {
+                shown: banner.reportsProgress && banner.progress > 0
+                content: Rectangle {
                     id: track
                     objectName: "UpgradeBarTree"
                     radius: 2
@@ -111,7 +108,7 @@ Item {
                     // Not limited: a report above 100 runs past the track and is cut at its end.
                     Rectangle {
                         objectName: "UpgradeFill"
-                        width: track.width * banner.progress / 100 // qmllint disable unqualified
+                        width: track.width * banner.progress / 100
                         height: track.height
                         radius: 2
                         color: Theme.accent
@@ -121,17 +118,16 @@ Item {
                     }
                 }
             }
-            Loader {
+            Slot {
+                // A progress that is not a number shows neither bar.
                 Layout.fillWidth: true
                 Layout.preferredHeight: 4
                 Layout.maximumHeight: 4
                 Layout.minimumHeight: 4
-                // A progress that is not a number shows neither bar.
-                active: !banner.reportsProgress || banner.progress <= 0
-                visible: active
-                sourceComponent: Indeterminate {
-                    objectName: banner.reportsProgress ? "UpgradeBusyTree" : "bannerBusy" // qmllint disable unqualified
-                    running: banner.busy // qmllint disable unqualified
+                shown: !banner.reportsProgress || banner.progress <= 0
+                content: Indeterminate {
+                    objectName: banner.reportsProgress ? "UpgradeBusyTree" : "bannerBusy"
+                    running: banner.busy
                 }
             }
         }

@@ -4,12 +4,14 @@ import Corvale
 
 // An overlay over the main area that fades its content in while `open`. Under the content lies an
 // input shield: while open, presses the content does not take and every wheel turn end here
-// instead of reaching the page below. The content exists only while the overlay can be seen.
+// instead of reaching the page below. The content goes in as children; make it only while `shown`
+// (a Repeater of one), so that it exists only while the overlay can be seen.
 Item {
     id: fade
 
     property bool open: false
-    property Component content: null
+    default property alias content: holder.data
+    readonly property bool shown: fade.visible
 
     opacity: open ? 1 : 0
     // Open and faded in all the way: nothing of the page below shows.
@@ -27,10 +29,9 @@ Item {
         onWheel: wheel => wheel.accepted = true
     }
 
-    Loader {
+    Item {
+        id: holder
         objectName: "fadeContent"
         anchors.fill: parent
-        active: fade.visible
-        sourceComponent: fade.content
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -58,29 +59,27 @@ RowLayout {
         Accessible.name: header.title
 
         // Made only while busy: a bar nobody sees must not draw frames.
-        Loader {
+        Slot {
             objectName: "pageBusySlot"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.bottom
             anchors.topMargin: 2
             width: Math.min(parent.width, 120)
             height: 4
-            active: header.busy
-            visible: active
-            sourceComponent: Indeterminate {
+            shown: header.busy
+            content: Indeterminate {
                 objectName: "pageBusy"
             }
         }
     }
 
-    Loader {
+    Slot {
         Layout.preferredWidth: 30
         Layout.minimumWidth: 30
         Layout.maximumWidth: 30
         Layout.preferredHeight: 30
-        active: !header.showsServiceSwitch
-        visible: active
-        sourceComponent: spacer
+        shown: !header.showsServiceSwitch
+        content: spacer
     }
 
     Component {
@@ -88,13 +87,12 @@ RowLayout {
         Item { objectName: "NavAfterRect" }
     }
 
-    Loader {
+    Slot {
         objectName: "serviceSwitchSlot"
         Layout.minimumHeight: 30
         Layout.preferredHeight: 30
         Layout.alignment: Qt.AlignTop
-        active: header.showsServiceSwitch
-        visible: active
-        sourceComponent: header.serviceSwitch
+        shown: header.showsServiceSwitch
+        content: header.serviceSwitch
     }
 }

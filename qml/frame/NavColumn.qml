@@ -9,10 +9,11 @@ import Corvale
 Rectangle {
     id: column
 
-    // The list's rows and the row that shows one of them (a NavRow that knows what a press opens).
+    // The list's rows.
     property RowModel rows: null
-    property Component rowDelegate: null
 
+    // A row of the list was pressed: the entry, or a heading's link, by its level and number.
+    signal openItem(int level, int itemIndex)
     signal openStations()
     signal openSettings()
     signal openHelp()
@@ -77,7 +78,15 @@ Rectangle {
             Layout.minimumHeight: 50
             clip: true
             model: column.rows
-            delegate: column.rowDelegate
+            // The program answers a press with new rows that mark the opened one.
+            delegate: NavRow {
+                id: navEntry
+                required property int level
+                required property int itemIndex
+                objectName: "navRow"
+                width: navList.width
+                onClicked: column.openItem(navEntry.level, navEntry.itemIndex)
+            }
             // A low window leaves the list only part of its rows: the bar shows that there are
             // more, and it and the wheel reach them; the list stops at its ends.
             boundsBehavior: Flickable.StopAtBounds

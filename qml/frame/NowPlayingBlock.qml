@@ -13,11 +13,12 @@ RowLayout {
     property url art
     property bool nowPlayingOpen: false
     property string qualityLabel
-    property Component streamDetails: null
 
     readonly property bool hasArtist: block.player.artist !== ""
 
     signal toggleNowPlaying()
+    // The stream details chip was pressed.
+    signal streamDetailsAsked()
 
     spacing: 12
 
@@ -94,12 +95,15 @@ RowLayout {
                     Accessible.name: text
                 }
             }
-            Loader {
+            Slot {
                 Layout.minimumHeight: 16
                 Layout.preferredHeight: 16
-                active: block.qualityLabel !== "" && block.streamDetails !== null
-                visible: active
-                sourceComponent: block.streamDetails
+                shown: block.qualityLabel !== ""
+                content: StreamDetailsChip {
+                    objectName: "StreamDetailsTree"
+                    label: block.qualityLabel
+                    onPressed: block.streamDetailsAsked()
+                }
             }
             Item {
                 Layout.fillWidth: true

@@ -14,7 +14,6 @@ Rectangle {
     property bool transportEnabled: false
     property bool queueShown: true
     property bool windowActive: true
-    property Component streamDetails: null
 
     readonly property real barHeight: 64
     readonly property alias pickWidth: picker.pickWidth
@@ -106,8 +105,8 @@ Rectangle {
                 art: App.nowPlayingArt
                 nowPlayingOpen: App.nowPlayingOpen
                 qualityLabel: App.qualityLabel
-                streamDetails: bar.streamDetails
                 onToggleNowPlaying: App.toggleNowPlaying()
+                onStreamDetailsAsked: App.nowPlayingMenu()
             }
 
             TransportControls {

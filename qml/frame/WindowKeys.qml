@@ -21,6 +21,10 @@ FocusScope {
     property int pageKeySerial: 0
     property bool pageKeyDown: true
     property int listTopSerial: 0
+    property int listEndSerial: 0
+
+    // Escape while a dialog is up: the window closes the uppermost one.
+    signal dialogEscaped()
 
     // False only while the window is inactive with the focus here; the scrubber stops gliding then.
     property bool windowActive: true
@@ -45,21 +49,6 @@ FocusScope {
             || key === Qt.Key_Super_R || key === Qt.Key_Hyper_L || key === Qt.Key_Hyper_R;
     }
 
-    // Closes the uppermost dialog; the firmware update confirmation answers only its own buttons.
-    function escapeDialog() {
-        if (App.menuOpen) {
-            App.menuOpen = false;
-        } else if (App.switchInputName !== "") {
-            App.switchInputName = "";
-            App.answerQuestion(false);
-        } else if (App.offerPlayerName !== "") {
-            App.offerPlayerName = "";
-            App.answerOffer(false);
-        } else if (App.askingOpen) {
-            App.chooseMenuItem(-1);
-        }
-    }
-
     // Decides one key press; true when the key is taken, false when it is passed on.
     function handleKey(key: int, text: string, modifiers: int): bool {
         if (text === "" && keys.isBareModifier(key))
@@ -67,7 +56,7 @@ FocusScope {
 
         if (keys.modalShowing) {
             if (key === Qt.Key_Escape)
-                keys.escapeDialog();
+                keys.dialogEscaped();
             return true; // nothing behind a dialog reacts to the keyboard
         }
 
@@ -99,7 +88,7 @@ FocusScope {
             if (App.listPageable)
                 App.jumpToListEnd(key === Qt.Key_End);
             else if (key === Qt.Key_End)
-                App.jumpSerial = keys.bumped(App.jumpSerial);
+                keys.listEndSerial = keys.bumped(keys.listEndSerial);
             else
                 keys.listTopSerial = keys.bumped(keys.listTopSerial);
             return true;

@@ -1,5 +1,5 @@
 # The window frame's parts: backdrop, navigation column, main-area header, banners and fades,
-# transport bar and the window's key map; paths are relative to qml/.
+# transport bar with its stream details chip and the window's key map; paths are relative to qml/.
 list(APPEND corvale_qml_files
     frame/Backdrop.qml
     frame/Banner.qml
@@ -9,6 +9,7 @@ list(APPEND corvale_qml_files
     frame/NavColumn.qml
     frame/NowPlayingBlock.qml
     frame/PlayerPicker.qml
+    frame/StreamDetailsChip.qml
     frame/TransportBar.qml
     frame/TransportControls.qml
     frame/WindowKeys.qml

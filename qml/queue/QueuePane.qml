@@ -1,6 +1,4 @@
-// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components, and the
-// foot's lines live in Loaders. Their components read `pane` unchecked by the lint (marked so);
-// the pane's tests cover them.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -89,7 +87,7 @@ Item {
     // held it: the window's rule then finds it a home instead of leaving it nowhere.
     function keepKeyboard() {
         const holder = pane.Window.activeFocusItem;
-        if (holder === null || holder === pane.Window.contentItem || holder.objectName === "footSlot")
+        if (holder === null || holder === pane.Window.contentItem)
             pane.refocusRequested();
     }
 
@@ -183,79 +181,74 @@ Item {
             onRowMenu: (itemId, top, right) => pane.rowMenu(itemId, top, right)
         }
 
-        Loader {
+        Slot {
             objectName: "footSlot"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
-            active: pane.confirmIndex >= 0
-            visible: active
-            sourceComponent: QueueConfirmLine {
-                question: pane.confirmAction.question // qmllint disable unqualified
-                label: pane.confirmAction.label // qmllint disable unqualified
-                onConfirmed: pane.confirm() // qmllint disable unqualified
-                onCancelled: pane.cancelConfirmation() // qmllint disable unqualified
+            shown: pane.confirmIndex >= 0
+            content: QueueConfirmLine {
+                question: pane.confirmAction.question
+                label: pane.confirmAction.label
+                onConfirmed: pane.confirm()
+                onCancelled: pane.cancelConfirmation()
             }
         }
 
-        Loader {
+        Slot {
             objectName: "footSlot"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
-            active: pane.saveIndex >= 0
-            visible: active
-            sourceComponent: SaveQueueForm {
-                modalOpen: pane.modalOpen // qmllint disable unqualified
-                focusHeld: pane.focusHeld // qmllint disable unqualified
-                onFocusMarked: held => pane.focusMarked(held) // qmllint disable unqualified
-                onSaved: name => pane.closeForm(true, name) // qmllint disable unqualified
-                onCancelled: pane.closeForm(false, "") // qmllint disable unqualified
+            shown: pane.saveIndex >= 0
+            content: SaveQueueForm {
+                modalOpen: pane.modalOpen
+                focusHeld: pane.focusHeld
+                onFocusMarked: held => pane.focusMarked(held)
+                onSaved: name => pane.closeForm(true, name)
+                onCancelled: pane.closeForm(false, "")
             }
         }
 
-        Loader {
+        Slot {
             objectName: "footSlot"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             Layout.preferredHeight: 30
-            active: pane.editing
-            visible: active
-            sourceComponent: Item {
+            shown: pane.editing
+            content: Item {
                 objectName: "doneLine"
                 implicitHeight: 30
                 PillButton {
                     objectName: "doneButton"
                     text: "Done"
                     primary: true
-                    onClicked: pane.finishEditing() // qmllint disable unqualified
+                    onClicked: pane.finishEditing()
                 }
             }
         }
 
-        Loader {
+        Slot {
             objectName: "footSlot"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
-            active: pane.footFree && App.queueActions.count > 0
-            visible: active
-            sourceComponent: QueueActionLine {
+            shown: pane.footFree && App.queueActions.count > 0
+            content: QueueActionLine {
                 objectName: "actionLine"
                 actions: App.queueActions
-                onActionPressed: (action, index) => pane.runAction(action, index) // qmllint disable unqualified
+                onActionPressed: (action, index) => pane.runAction(action, index)
             }
         }
 
-        Loader {
+        Slot {
             objectName: "footSlot"
             Layout.fillWidth: true
             Layout.minimumWidth: 0
-            active: pane.footFree && App.queueMoreActions.count > 0
-            visible: active
-            sourceComponent: QueueActionLine {
+            shown: pane.footFree && App.queueMoreActions.count > 0
+            content: QueueActionLine {
                 objectName: "moreActionLine"
                 actions: App.queueMoreActions
                 firstIndex: App.queueActions.count
                 topPadding: Theme.gapSmall
-                onActionPressed: (action, index) => pane.runAction(action, index) // qmllint disable unqualified
+                onActionPressed: (action, index) => pane.runAction(action, index)
             }
         }
     }

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQml.Models
 import Corvale
-import "../browse/scroll.js" as Scroll
 
 // The scrolling list of the queue's songs. It asks for the next page of the queue whenever less
 // than 900 px of rows are left below its bottom edge, and holds the drag that moves a song: the
@@ -24,10 +23,9 @@ ListView {
     signal rowMenu(int itemId, real top, real right)
 
     // Reads the list's own values: a handler may run before a binding on the same change is up to
-    // date. The browse list's rule, the same 900 px edge (Qt 6.4's lint does not read a script
-    // from another folder of the module).
+    // date. The browse list's rule, the same 900 px edge.
     function checkForMore() {
-        if (Scroll.wantsMoreRows(list.contentHeight, list.originY - list.contentY, list.height)) // qmllint disable type
+        if (LoadMore.wantsMoreRows(list.contentHeight, list.originY - list.contentY, list.height))
             App.loadMoreQueue();
     }
 

@@ -1,5 +1,4 @@
-// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
-// Loaders' components read `root` unchecked by the lint (marked so); the window tests cover them.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -91,11 +90,12 @@ RowFrame {
             tint: Theme.inkFaint
         }
 
-        Loader {
+        Slot {
             objectName: "titleSlot"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            sourceComponent: root.editing ? renameComponent : titleComponent
+            shown: true
+            content: root.editing ? renameComponent : titleComponent
         }
 
         IconButton {
@@ -114,14 +114,14 @@ RowFrame {
         id: titleComponent
         Text {
             objectName: "title"
-            text: root.title // qmllint disable unqualified
+            text: root.title
             textFormat: Text.PlainText
             font.pixelSize: 13
             color: Theme.ink
             elide: Text.ElideRight
             maximumLineCount: 1
             Accessible.role: Accessible.StaticText
-            Accessible.name: root.title // qmllint disable unqualified
+            Accessible.name: root.title
         }
     }
 
@@ -130,17 +130,17 @@ RowFrame {
         StationField {
             id: renameField
             objectName: "rename"
-            text: root.name // qmllint disable unqualified
-            placeholderText: root.url // qmllint disable unqualified
+            text: root.name
+            placeholderText: root.url
             font.pixelSize: 13
-            onTextEdited: root.rename(renameField.text) // qmllint disable unqualified
+            onTextEdited: root.rename(renameField.text)
             onAccepted: {
-                root.rename(renameField.text); // qmllint disable unqualified
+                root.rename(renameField.text);
                 root.save();
             }
             onActiveFocusChanged: {
                 if (!renameField.activeFocus)
-                    root.save(); // qmllint disable unqualified
+                    root.save();
             }
         }
     }

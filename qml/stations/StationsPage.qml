@@ -1,5 +1,4 @@
-// No "pragma ComponentBehavior: Bound": Qt 6.4's Loader cannot create bound components. The
-// Loaders' components read `root` unchecked by the lint (marked so); the window tests cover them.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Corvale
@@ -97,28 +96,27 @@ ColumnLayout {
             enabled: root.canAdd
             onClicked: root.add(urlField.text)
         }
-        Loader {
+        Slot {
             objectName: "editSlot"
             Layout.alignment: Qt.AlignVCenter
-            active: root.hasStations
-            sourceComponent: PillButton {
+            shown: root.hasStations
+            content: PillButton {
                 objectName: "editToggle"
-                text: root.editing ? "Done" : "Edit" // qmllint disable unqualified
-                onClicked: root.editStations() // qmllint disable unqualified
+                text: root.editing ? "Done" : "Edit"
+                onClicked: root.editStations()
             }
         }
     }
 
-    Loader {
+    Slot {
         objectName: "noStationsSlot"
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.leftMargin: Theme.inset
         Layout.rightMargin: Theme.inset
         Layout.bottomMargin: Theme.inset
-        active: !root.hasStations
-        visible: active
-        sourceComponent: EmptyState {
+        shown: !root.hasStations
+        content: EmptyState {
             objectName: "noStations"
             title: "No stations yet"
             body: "Paste a stream address above. It plays on whichever player is selected, and is kept on this computer — the player has nowhere to put it."
@@ -142,7 +140,7 @@ ColumnLayout {
         Accessible.name: text
     }
 
-    Loader {
+    Slot {
         objectName: "listSlot"
         Layout.fillWidth: true
         Layout.fillHeight: true
@@ -151,14 +149,13 @@ ColumnLayout {
         Layout.leftMargin: Theme.inset
         Layout.rightMargin: Theme.inset
         Layout.bottomMargin: Theme.inset
-        active: root.hasStations
-        visible: active
-        sourceComponent: StationList {
-            rows: root.rows // qmllint disable unqualified
-            editing: root.editing // qmllint disable unqualified
+        shown: root.hasStations
+        content: StationList {
+            rows: root.rows
+            editing: root.editing
             onPlayStation: row => root.playStation(row)
             onRenameStation: (row, name) => root.renameStation(row, name)
-            onSaveStations: root.saveStations() // qmllint disable unqualified
+            onSaveStations: root.saveStations()
             onRemoveStation: row => root.removeStation(row)
             onMoveStation: (from, to) => root.moveStation(from, to)
         }

@@ -1,4 +1,5 @@
 pragma Singleton
+pragma ComponentBehavior: Bound
 import QtQml
 
 // Lines of buttons: breaks a row of items of the given widths into lines no wider than `room`,

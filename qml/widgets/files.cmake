@@ -1,6 +1,7 @@
 # The palette singleton and the program's own widgets; paths are relative to qml/.
 list(APPEND corvale_qml_singletons
     Theme.qml
+    widgets/LoadMore.qml
     widgets/Wrap.qml
 )
 list(APPEND corvale_qml_files
@@ -26,6 +27,7 @@ list(APPEND corvale_qml_files
     widgets/SearchField.qml
     widgets/Scrubber.qml
     widgets/SectionLabel.qml
+    widgets/Slot.qml
     widgets/SteadyFlag.qml
     widgets/TimeField.qml
     widgets/WideButton.qml

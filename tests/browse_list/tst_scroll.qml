@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Corvale
 import "qrc:/Corvale/browse/scroll.js" as Scroll
 import "../window/qml"
 
@@ -73,7 +74,7 @@ WindowTestCase {
     }
 
     function test_loadMoreEdge(data) {
-        compare(Scroll.wantsMoreRows(data.c, data.o, data.h), data.more);
+        compare(LoadMore.wantsMoreRows(data.c, data.o, data.h), data.more);
     }
 
     function test_viewHeight_data() {

@@ -365,14 +365,24 @@ void TestCallbacks::windowCallbacks()
 void TestCallbacks::everyWindowCallbackHandled()
 {
     const QMetaObject &meta = corvale::AppWindow::staticMetaObject;
+    // The window's own changes to what it shows stay in the window and reach no handler.
+    const QStringList windowOwn{QStringLiteral("dismissMenu"),        QStringLiteral("dismissOffer"),
+                                QStringLiteral("dismissUpdate"),      QStringLiteral("dismissInputSwitch"),
+                                QStringLiteral("expireToast"),        QStringLiteral("choosePlayer"),
+                                QStringLiteral("markSettingsTyping"), QStringLiteral("markStationsTyping")};
     int invokables = 0;
+    int own = 0;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
         const QMetaMethod method = meta.method(i);
         if (method.methodType() != QMetaMethod::Method)
             continue;
-        ++invokables;
+        if (windowOwn.contains(QString::fromLatin1(method.name())))
+            ++own;
+        else
+            ++invokables;
     }
     QCOMPARE(invokables, 68);
+    QCOMPARE(own, int(windowOwn.size()));
 }
 
 QTEST_GUILESS_MAIN(TestCallbacks)

@@ -55,7 +55,7 @@ private Q_SLOTS:
             if (meta->method(i).methodType() == QMetaMethod::Method)
                 ++invokables;
         }
-        QCOMPARE(invokables, 68);
+        QCOMPARE(invokables, 76);
 
         // Every value property notifies and can be written (the window itself writes a few).
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
@@ -203,6 +203,55 @@ private Q_SLOTS:
         window.setToastSerial(std::numeric_limits<int>::max());
         window.showToast(QStringLiteral("Again"));
         QCOMPARE(window.toastSerial(), std::numeric_limits<int>::min()); // wraps around
+    }
+
+    // The window's own changes: each clears or sets its value and sends nothing, except the chosen
+    // player, which is marked before the program is asked for it.
+    void windowChangesStayInTheWindow()
+    {
+        corvale::AppWindow window;
+        RecordingSink sink;
+        window.setCallbacks(&sink);
+        window.setMenuOpen(true);
+        window.setOfferPlayerName(QStringLiteral("Kitchen"));
+        window.setFirmwarePlayerName(QStringLiteral("Den"));
+        window.setSwitchInputName(QStringLiteral("Optical"));
+        window.showToast(QStringLiteral("Saved"));
+        window.dismissMenu();
+        window.dismissOffer();
+        window.dismissUpdate();
+        window.dismissInputSwitch();
+        window.expireToast();
+        QVERIFY(!window.menuOpen());
+        QVERIFY(window.offerPlayerName().isEmpty() && window.firmwarePlayerName().isEmpty());
+        QVERIFY(window.switchInputName().isEmpty() && window.toastText().isEmpty());
+        window.markSettingsTyping();
+        QVERIFY(window.settingsTyping());
+        QVERIFY(sink.calls.isEmpty());
+
+        int selectedWhenAsked = -1;
+        connect(&window, &corvale::AppWindow::selectedPlayerChanged, this, [&] { selectedWhenAsked = -2; });
+        window.choosePlayer(2, QStringLiteral("10.0.0.3:11000"));
+        QCOMPARE(window.selectedPlayer(), 2);
+        QCOMPARE(selectedWhenAsked, -2);
+        QCOMPARE(sink.calls.size(), 1);
+        QCOMPARE(sink.calls.at(0).first, QStringLiteral("selectPlayer"));
+        QCOMPARE(sink.calls.at(0).second, QVariantList{QStringLiteral("10.0.0.3:11000")});
+    }
+
+    // While a field of the stations page types, a republish that clears the mark leaves it up;
+    // once the field lets go, the mark goes and stays gone.
+    void stationsTypingFollowsTheField()
+    {
+        corvale::AppWindow window;
+        window.markStationsTyping(true);
+        window.setStationsTyping(false);
+        QVERIFY(window.stationsTyping());
+        window.markStationsTyping(false);
+        QVERIFY(!window.stationsTyping());
+        window.setStationsTyping(true);
+        window.setStationsTyping(false);
+        QVERIFY(!window.stationsTyping());
     }
 
     void callbacksReachTheSink_data()

@@ -2,7 +2,13 @@
 
 namespace corvale {
 
-AppWindow::AppWindow(QObject *parent) : QObject(parent) {}
+AppWindow::AppWindow(QObject *parent) : QObject(parent)
+{
+    connect(this, &AppWindow::stationsTypingChanged, this, [this] {
+        if (!m_stationsTyping && m_stationsFieldTyping)
+            setStationsTyping(true);
+    });
+}
 
 AppWindow::~AppWindow() = default;
 
@@ -10,6 +16,18 @@ void AppWindow::showToast(const QString &text)
 {
     setToastText(text);
     setToastSerial(int(unsigned(m_toastSerial) + 1u)); // a serial wraps around rather than overflowing
+}
+
+void AppWindow::choosePlayer(int row, const QString &address)
+{
+    setSelectedPlayer(row);
+    selectPlayer(address);
+}
+
+void AppWindow::markStationsTyping(bool typing)
+{
+    m_stationsFieldTyping = typing;
+    setStationsTyping(typing);
 }
 
 QList<TextRow> AppWindow::textRows(const QStringList &texts)

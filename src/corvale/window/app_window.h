@@ -185,6 +185,23 @@ public:
     // shows again and the window counts its 4 s afresh.
     void showToast(const QString &text);
 
+    // The window's own changes to what it shows, made here on the GUI thread rather than by QML
+    // writing published values: a menu or a confirmation the user closed (before the answer's
+    // callback), a notice whose time ran out, the player picked in the popup, a page's field that
+    // types. None of them reaches the core; the callbacks that follow them do.
+    Q_INVOKABLE void dismissMenu() { setMenuOpen(false); }
+    Q_INVOKABLE void dismissOffer() { setOfferPlayerName(QString()); }
+    Q_INVOKABLE void dismissUpdate() { setFirmwarePlayerName(QString()); }
+    Q_INVOKABLE void dismissInputSwitch() { setSwitchInputName(QString()); }
+    Q_INVOKABLE void expireToast() { setToastText(QString()); }
+    // Shows the player's row as chosen at once, then asks the program for the player.
+    Q_INVOKABLE void choosePlayer(int row, const QString &address);
+    // A settings field took the keyboard; rebuilding or closing the rows clears the mark.
+    Q_INVOKABLE void markSettingsTyping() { setSettingsTyping(true); }
+    // Whether a field of the stations page holds the keyboard. While one does, the mark stays up
+    // through a republish of the page, which clears it.
+    Q_INVOKABLE void markStationsTyping(bool typing);
+
     // Lists of plain texts or flags, for the models that hold them.
     static QList<TextRow> textRows(const QStringList &texts);
     static QList<FlagRow> flagRows(const QList<bool> &flags);
@@ -201,6 +218,7 @@ public:
 
 private:
     WindowCallbacks *m_callbacks = nullptr;
+    bool m_stationsFieldTyping = false;
 };
 
 } // namespace corvale

@@ -36,6 +36,7 @@ WindowTestCase {
         win.pageKeySerial = 0;
         win.pageKeyDown = true;
         win.homeKeySerial = 0;
+        win.endKeySerial = 0;
         win.refocusMainScope();
         compare(win.activeFocusItem, item("keys"));
     }
@@ -133,7 +134,7 @@ WindowTestCase {
             { tag: "end on a pageable list", state: { set: { listPageable: true } }, key: Qt.Key_End,
               call: ["jumpToListEnd", [true]], accepted: true },
             { tag: "home on a short list", state: {}, key: Qt.Key_Home, change: ["win", "homeKeySerial", 1], accepted: true },
-            { tag: "end on a short list", state: {}, key: Qt.Key_End, change: ["App", "jumpSerial", 1], accepted: true },
+            { tag: "end on a short list", state: {}, key: Qt.Key_End, change: ["win", "endKeySerial", 1], accepted: true },
             { tag: "home under the now-playing view is passed on", state: { set: { nowPlayingOpen: true, listPageable: true } },
               key: Qt.Key_Home, accepted: false },
             { tag: "end on a settings page is passed on", state: { set: { settingsOpen: true } }, key: Qt.Key_End, accepted: false },
@@ -200,7 +201,7 @@ WindowTestCase {
         keyClick(Qt.Key_Home);
         keyClick(Qt.Key_End);
         compare(win.homeKeySerial, 1);
-        compare(App.jumpSerial, 1);
+        compare(win.endKeySerial, 1);
     }
 
     function test_pageDownThenPageUp() {

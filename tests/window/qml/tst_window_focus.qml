@@ -484,10 +484,11 @@ WindowTestCase {
     }
 
     function test_homeAndEnd() {
+        const ends = win.endKeySerial;
         keyClick(Qt.Key_Home);
         compare(win.homeKeySerial, 1);
         keyClick(Qt.Key_End);
-        compare(App.jumpSerial, 1);
+        compare(win.endKeySerial, ends + 1);
         App.listPageable = true;
         keyClick(Qt.Key_Home);
         compare(lastCall().name, "jumpToListEnd");

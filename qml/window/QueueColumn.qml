@@ -1,0 +1,35 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Corvale
+
+// The queue column: a glass strip as wide as the window's sliding `paneWidth`, holding the queue
+// pane while the queue is shown. The pane lays itself out anew as that width moves.
+Rectangle {
+    id: column
+
+    required property WindowState shell
+    property real paneWidth: 330
+
+    color: Theme.glass
+    clip: true
+
+    Repeater {
+        model: column.shell.queueOpen ? 1 : 0
+        delegate: QueuePane {
+            width: column.paneWidth
+            height: column.height
+            modalOpen: column.shell.keyboardAway
+            focusHeld: column.shell.queueFocusHeld
+            onFocusMarked: held => column.shell.queueFocusHeld = held
+            onLeaveRequested: column.shell.takeKeyboard()
+            onRefocusRequested: column.shell.refocusMainScope()
+            playerAddress: column.shell.currentPlayer.address
+            playerChosen: column.shell.hasSelectedPlayer
+            playerResponding: column.shell.currentPlayer.freshStatus
+            onRowMenu: (itemId, top, right) => {
+                column.shell.placeMenu(top, right);
+                App.queueRowMenu(itemId);
+            }
+        }
+    }
+}
