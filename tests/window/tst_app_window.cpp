@@ -231,12 +231,12 @@ private Q_SLOTS:
 
         int selectedWhenAsked = -1;
         connect(&window, &corvale::AppWindow::selectedPlayerChanged, this, [&] { selectedWhenAsked = -2; });
-        window.choosePlayer(2, QStringLiteral("10.0.0.3:11000"));
+        window.choosePlayer(2, QStringLiteral("127.0.0.3:11000"));
         QCOMPARE(window.selectedPlayer(), 2);
         QCOMPARE(selectedWhenAsked, -2);
         QCOMPARE(sink.calls.size(), 1);
         QCOMPARE(sink.calls.at(0).first, QStringLiteral("selectPlayer"));
-        QCOMPARE(sink.calls.at(0).second, QVariantList{QStringLiteral("10.0.0.3:11000")});
+        QCOMPARE(sink.calls.at(0).second, QVariantList{QStringLiteral("127.0.0.3:11000")});
     }
 
     // While a field of the stations page types, a republish that clears the mark leaves it up;
