@@ -33,6 +33,28 @@ struct RequestFailure {
     QString detail;
     // The request had gone out in full when it failed, so the player may have acted on it.
     bool sent = false;
+
+    // The request broke off before a reply (both request roads build their failures here).
+    static RequestFailure brokenOff(Cause cause, const QUrl &url, const QString &detail, bool sent)
+    {
+        RequestFailure f;
+        f.cause = cause;
+        f.url = url;
+        f.detail = detail;
+        f.sent = sent;
+        return f;
+    }
+    // The player answered with an error status; the request had reached it.
+    static RequestFailure answered(const QUrl &url, int status, const QString &summary)
+    {
+        RequestFailure f;
+        f.cause = Cause::Status;
+        f.url = url;
+        f.status = status;
+        f.summary = summary;
+        f.sent = true;
+        return f;
+    }
 };
 
 class ClientError {

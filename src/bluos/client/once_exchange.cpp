@@ -108,12 +108,7 @@ void OnceExchange::fail(RequestFailure::Cause cause, const QString &detail)
 {
     if (finishing())
         return;
-    RequestFailure f;
-    f.cause = cause;
-    f.url = m_url;
-    f.detail = detail;
-    f.sent = m_sent;
-    outcome.failure = f;
+    outcome.failure = RequestFailure::brokenOff(cause, m_url, detail, m_sent);
     end();
 }
 
@@ -319,13 +314,7 @@ void OnceExchange::complete()
     if (finishing())
         return;
     if (outcome.status >= 400) {
-        RequestFailure f;
-        f.cause = RequestFailure::Cause::Status;
-        f.url = m_url;
-        f.status = outcome.status;
-        f.summary = replySummary(outcome.status, m_errorBody);
-        f.sent = true;
-        outcome.failure = f;
+        outcome.failure = RequestFailure::answered(m_url, outcome.status, replySummary(outcome.status, m_errorBody));
     }
     end();
 }

@@ -92,24 +92,13 @@ private:
     {
         if (finishing())
             return;
-        RequestFailure f;
-        f.cause = cause;
-        f.url = m_current;
-        f.detail = detail;
-        f.sent = m_sent;
-        failure = f;
+        failure = RequestFailure::brokenOff(cause, m_current, detail, m_sent);
         end();
     }
 
     void endWithStatus()
     {
-        RequestFailure f;
-        f.cause = RequestFailure::Cause::Status;
-        f.url = m_current;
-        f.status = status;
-        f.summary = replySummary(status, errorBody);
-        f.sent = true;
-        failure = f;
+        failure = RequestFailure::answered(m_current, status, replySummary(status, errorBody));
         end();
     }
 
