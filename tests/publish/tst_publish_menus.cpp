@@ -70,7 +70,7 @@ void TestPublishMenus::questionFocus()
     QCOMPARE(view.focused, focused);
     QCOMPARE(view.choices.size(), actions.size());
     for (qsizetype i = 0; i < actions.size(); ++i) {
-        QCOMPARE(view.choices.at(i).index, int(i));
+        QCOMPARE(view.choices.at(i).itemIndex, int(i));
         QCOMPARE(view.choices.at(i).hasAction, actions.at(i));
     }
 }

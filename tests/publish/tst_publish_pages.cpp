@@ -11,9 +11,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace corvale;
 
 namespace {
+
+// The drawings of the rows' icons, named by their kinds.
+QUrl kindIcon(int kind)
+{
+    return QUrl(QStringLiteral("image://icon/k%1").arg(kind));
+}
+const corvale::IconUrl rowIcons = [](quint8 kind) { return kindIcon(kind); };
 
 void settle()
 {
@@ -46,49 +55,50 @@ private Q_SLOTS:
     void playlistPicker()
     {
         const PlaylistGroup local{{}, {}, {QStringLiteral("Road trip"), QStringLiteral("Calm")}, true};
-        const QList<PageRow> one = playlistPickerRows({local}, false);
+        const QList<SettingItem> one = playlistPickerRows({local}, false, rowIcons);
         QCOMPARE(one.size(), 3);
         QCOMPARE(one.at(0).kind, QStringLiteral("link"));
-        QCOMPARE(one.at(0).icon, std::optional<quint8>(5));
+        QCOMPARE(one.at(0).icon, kindIcon(5));
         QCOMPARE(one.at(2).label, QStringLiteral("New playlist…"));
-        QCOMPARE(one.at(2).id, 2);
+        QCOMPARE(one.at(2).rowId, 2);
 
         const PlaylistGroup tidal{QStringLiteral("TIDAL"), QStringLiteral("Tidal"), {QStringLiteral("Mine")}, false};
         const PlaylistGroup unnamed{{}, {}, {QStringLiteral("X")}, false};
         const PlaylistGroup empty{QString(), QStringLiteral("Ignored"), {}, true};
-        const QList<PageRow> many = playlistPickerRows({local, tidal, unnamed, empty}, true);
+        const QList<SettingItem> many = playlistPickerRows({local, tidal, unnamed, empty}, true, rowIcons);
         QCOMPARE(many.at(0).label, QStringLiteral("Playlists"));
-        QVERIFY(many.at(0).heading && many.at(0).id == -1 && !many.at(0).icon);
+        QVERIFY(many.at(0).heading && many.at(0).rowId == -1 && !many.at(0).hasIcon);
         QCOMPARE(many.at(3).label, QStringLiteral("New playlist"));
         QCOMPARE(many.at(3).kind, QStringLiteral("text"));
         QCOMPARE(many.at(3).detail, QStringLiteral("Type a name and press Enter"));
         QCOMPARE(many.at(4).label, QStringLiteral("TIDAL"));
-        QCOMPARE(many.at(5).id, 3); // ids continue across groups, headings not counted
+        QCOMPARE(many.at(5).rowId, 3); // ids continue across groups, headings not counted
         QCOMPARE(many.at(6).label, QStringLiteral("Playlists"));
         QCOMPARE(many.at(8).label, QString()); // a present but empty name
-        QCOMPARE(many.at(9).id, 5);
+        QCOMPARE(many.at(9).rowId, 5);
     }
 
     void presetAndReports()
     {
-        const QList<PageRow> preset = presetEditorRows(QStringLiteral("Jazz"), QStringLiteral("Radio Swiss Jazz"));
+        const QList<SettingItem> preset =
+            presetEditorRows(QStringLiteral("Jazz"), QStringLiteral("Radio Swiss Jazz"), rowIcons);
         QCOMPARE(preset.size(), 2);
-        QCOMPARE(preset.at(0).value, QStringLiteral("Jazz"));
-        QCOMPARE(preset.at(0).id, 0);
+        QCOMPARE(preset.at(0).valueText, QStringLiteral("Jazz"));
+        QCOMPARE(preset.at(0).rowId, 0);
         QCOMPARE(preset.at(1).detail, QStringLiteral("Radio Swiss Jazz"));
-        QCOMPARE(preset.at(1).id, -1);
-        QCOMPARE(presetEditorRows(QStringLiteral("Jazz"), std::nullopt).size(), 1);
+        QCOMPARE(preset.at(1).rowId, -1);
+        QCOMPARE(presetEditorRows(QStringLiteral("Jazz"), std::nullopt, rowIcons).size(), 1);
 
-        const QList<PageRow> noShares = networkShareRows({});
+        const QList<SettingItem> noShares = networkShareRows({}, rowIcons);
         QCOMPARE(noShares.size(), 1);
         QCOMPARE(noShares.at(0).label, QStringLiteral("Add a share"));
-        QCOMPARE(noShares.at(0).id, 0);
-        const QList<PageRow> shares = networkShareRows({QStringLiteral("NAS")});
-        QCOMPARE(shares.at(0).value, QStringLiteral("Remove"));
-        QCOMPARE(shares.at(1).id, 1);
+        QCOMPARE(noShares.at(0).rowId, 0);
+        const QList<SettingItem> shares = networkShareRows({QStringLiteral("NAS")}, rowIcons);
+        QCOMPARE(shares.at(0).valueText, QStringLiteral("Remove"));
+        QCOMPARE(shares.at(1).rowId, 1);
 
-        const QList<PageRow> services = musicServiceRows({QStringLiteral("Zqxv")});
-        QCOMPARE(services.at(0).icon, std::optional<quint8>(55));
+        const QList<SettingItem> services = musicServiceRows({QStringLiteral("Zqxv")}, rowIcons);
+        QCOMPARE(services.at(0).icon, kindIcon(55));
         QCOMPARE(services.at(0).detail, QStringLiteral("Sign in on the player"));
     }
 
@@ -106,24 +116,25 @@ private Q_SLOTS:
         };
         const QMap<QString, QString> values{{QStringLiteral("mode"), QStringLiteral("m")},
                                             {QStringLiteral("enabled"), QStringLiteral("on")}};
-        const QList<PageRow> rows = playerFormRows(QStringLiteral("Read me"), fields, values, {QStringLiteral("Save")});
+        const QList<SettingItem> rows =
+            playerFormRows(QStringLiteral("Read me"), fields, values, {QStringLiteral("Save")}, rowIcons);
         QCOMPARE(rows.size(), 7);
         QCOMPARE(rows.at(0).label, QStringLiteral("Read me"));
-        QCOMPARE(rows.at(0).icon, std::optional<quint8>(25));
+        QCOMPARE(rows.at(0).icon, kindIcon(25));
         QCOMPARE(rows.at(1).chosen, 1);
         QCOMPARE(rows.at(1).options, (QStringList{QStringLiteral("Auto"), QStringLiteral("Manual")}));
-        QCOMPARE(rows.at(1).icon, std::optional<quint8>(32));
+        QCOMPARE(rows.at(1).icon, kindIcon(32));
         QCOMPARE(rows.at(2).label, QStringLiteral("enabled")); // empty label: the name
         QVERIFY(rows.at(2).on);
         QVERIFY(!rows.at(3).on);
-        QCOMPARE(rows.at(4).icon, std::optional<quint8>(47));
+        QCOMPARE(rows.at(4).icon, kindIcon(47));
         QCOMPARE(rows.at(5).chosen, -1); // no value for a list
-        QVERIFY(rows.at(5).formField && rows.at(5).enabled);
+        QVERIFY(rows.at(5).enterApplies && rows.at(5).enabled);
         QCOMPARE(rows.at(6).kind, QStringLiteral("button"));
-        QCOMPARE(rows.at(6).value, QStringLiteral("Save"));
+        QCOMPARE(rows.at(6).valueText, QStringLiteral("Save"));
         for (int i = 0; i < rows.size(); ++i)
-            QCOMPARE(rows.at(i).id, i);
-        QCOMPARE(playerFormRows(QString(), {}, {}, {}).size(), 0);
+            QCOMPARE(rows.at(i).rowId, i);
+        QCOMPARE(playerFormRows(QString(), {}, {}, {}, rowIcons).size(), 0);
     }
 
     void settingValueText()
@@ -153,6 +164,43 @@ private Q_SLOTS:
         QCOMPARE(corvale::settingValueText(text)->second, QString());
     }
 
+    // The page's fingerprint reads every field of its rows: a change to any one of them, the
+    // place numbers and the icon included, makes the page post again.
+    void rowsPageFingerprintFollowsEveryField()
+    {
+        SettingItem base;
+        base.rowId = 3;
+        base.label = QStringLiteral("Bass");
+        base.kind = QStringLiteral("range");
+        const quint64 shown = rowsPageFingerprint(QStringLiteral("Audio"), 1, {base});
+        QCOMPARE(rowsPageFingerprint(QStringLiteral("Audio"), 1, {base}), shown);
+        const QList<std::function<void(SettingItem &)>> edits{
+            [](SettingItem &r) { r.options = {QStringLiteral("a")}; },
+            [](SettingItem &r) { r.kind = QStringLiteral("dual-range"); },
+            [](SettingItem &r) { r.detail = QStringLiteral("x"); },
+            [](SettingItem &r) { r.valueText = QStringLiteral("x"); },
+            [](SettingItem &r) { r.note = QStringLiteral("dB"); },
+            [](SettingItem &r) { r.icon = kindIcon(7); },
+            [](SettingItem &r) { r.hasIcon = true; },
+            [](SettingItem &r) { r.rowId = 4; },
+            [](SettingItem &r) { r.value = -0.0; }, // bit for bit: -0 is not 0
+            [](SettingItem &r) { r.upperValue = 1; },
+            [](SettingItem &r) { r.step = 0.5; },
+            [](SettingItem &r) { r.chosen = 1; },
+            [](SettingItem &r) { r.pressable = true; },
+            [](SettingItem &r) { r.enabled = false; },
+            [](SettingItem &r) { r.enterApplies = true; },
+        };
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            SettingItem changed = base;
+            edits.at(i)(changed);
+            QVERIFY2(rowsPageFingerprint(QStringLiteral("Audio"), 1, {changed}) != shown,
+                     qPrintable(QString::number(i)));
+        }
+        QVERIFY(rowsPageFingerprint(QStringLiteral("Audio"), 2, {base}) != shown); // the edit serial
+        QVERIFY(rowsPageFingerprint(QStringLiteral("Audio"), 1, {base, base}) != shown);
+    }
+
     void helpAndDetails()
     {
         QCOMPARE(aboutVersionText(nullptr), QStringLiteral("Corvale 0.3.0"));
@@ -161,19 +209,19 @@ private Q_SLOTS:
         QCOMPARE(aboutVersionText(&sync), QStringLiteral("Corvale 0.3.0 · P230 on BluOS ?"));
         sync.modelName = QStringLiteral("PULSE 2i");
         sync.version = QStringLiteral("4.2.10");
-        const QList<PageRow> help = helpRows(&sync);
+        const QList<SettingItem> help = helpRows(&sync, rowIcons);
         QCOMPARE(help.size(), 5);
         QCOMPARE(help.at(1).label, QStringLiteral("Upgrade Check"));
-        QCOMPARE(help.at(1).id, 1);
+        QCOMPARE(help.at(1).rowId, 1);
         QCOMPARE(help.at(3).detail, QStringLiteral("Corvale 0.3.0 · PULSE 2i on BluOS 4.2.10"));
-        QCOMPARE(help.at(4).id, -1);
+        QCOMPARE(help.at(4).rowId, -1);
 
         const QList<bluos::DetailLine> lines{{QStringLiteral("Version"), QStringLiteral("4.2.12")}};
-        const QList<PageRow> other = detailsRows(lines, false);
+        const QList<SettingItem> other = detailsRows(lines, false, rowIcons);
         QCOMPARE(other.size(), 1);
         QCOMPARE(other.at(0).detail, QStringLiteral("4.2.12"));
-        const QList<PageRow> chosen = detailsRows(lines, true);
-        QCOMPARE(chosen.last().id, installUpdateRowId);
+        const QList<SettingItem> chosen = detailsRows(lines, true, rowIcons);
+        QCOMPARE(chosen.last().rowId, installUpdateRowId);
         QCOMPARE(chosen.last().label, QStringLiteral("Install update"));
     }
 
@@ -192,16 +240,16 @@ private Q_SLOTS:
         QVERIFY(window.settingsOpen());
         QCOMPARE(resets.count(), 0);
 
-        PageRow volume;
-        volume.id = 0;
+        SettingItem volume;
+        volume.rowId = 0;
         volume.label = QStringLiteral("Volume limit");
         volume.kind = QStringLiteral("range");
-        volume.level = 0.5f;
-        PageRow sw;
-        sw.id = 1;
+        volume.value = 0.5f;
+        SettingItem sw;
+        sw.rowId = 1;
         sw.label = QStringLiteral("Autoplay");
         sw.kind = QStringLiteral("boolean");
-        QList<PageRow> rows{volume, sw};
+        QList<SettingItem> rows{volume, sw};
 
         poster.postRowsPage(QStringLiteral("Audio"), rows, 1); // a new page: replaced
         settle();

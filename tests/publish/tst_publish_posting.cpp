@@ -281,7 +281,8 @@ private Q_SLOTS:
         SourceGroup group;
         group.title = QStringLiteral("Inputs");
         group.items = {SourceItem{QStringLiteral("Zzqx"), {}, {}, true}};
-        poster.postNav(navView({{QStringLiteral("Home"), "home"}}, {group}, NavPosition{1, 0}));
+        poster.postNav(navRows({{QStringLiteral("Home"), "home"}}, {group}, NavPosition{1, 0},
+                               [](quint8 kind) { return QUrl(QStringLiteral("image://icon/k%1").arg(kind)); }));
         settle();
         QCOMPARE(window.navRows().count(), 3);
         QCOMPARE(window.navRows().at(0).level, 0);

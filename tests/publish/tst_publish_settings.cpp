@@ -18,6 +18,13 @@ using namespace corvale;
 
 namespace {
 
+// The drawings of the rows' icons, named by their kinds.
+QUrl kindIcon(int kind)
+{
+    return QUrl(QStringLiteral("image://icon/k%1").arg(kind));
+}
+const corvale::IconUrl rowIcons = [](quint8 kind) { return kindIcon(kind); };
+
 using publishtest::settle;
 
 std::vector<bluos::SettingsNode> nodesOf(const QString &body)
@@ -275,73 +282,73 @@ private Q_SLOTS:
             status.sleep = sleep;
             minutes = bluos::sleepMinutes(status);
         }
-        const QList<PageRow> rows = settingsPageRows(nodesOf(body), minutes, {});
+        const QList<SettingItem> rows = settingsPageRows(nodesOf(body), minutes, {}, rowIcons);
         QVERIFY(row < rows.size());
-        const PageRow &r = rows.at(row);
+        const SettingItem &r = rows.at(row);
         QTEST(r.kind, "kind");
         QTEST(r.detail, "detail");
-        QTEST(r.value, "value");
+        QTEST(r.valueText, "value");
         QTEST(r.on, "on");
         QTEST(r.enabled, "enabled");
         QTEST(r.chosen, "chosen");
-        QCOMPARE(r.id, row);
-        QVERIFY(!r.heading && !r.pressable && !r.formField);
-        QVERIFY(r.icon.has_value());
+        QCOMPARE(r.rowId, row);
+        QVERIFY(!r.heading && !r.pressable && !r.enterApplies);
+        QVERIFY(r.hasIcon);
     }
 
     void settingsPageShape()
     {
         const std::vector<bluos::SettingsNode> nodes = nodesOf(settingsPage);
-        const QList<PageRow> rows = settingsPageRows(nodes, std::nullopt, {});
+        const QList<SettingItem> rows = settingsPageRows(nodes, std::nullopt, {}, rowIcons);
         QCOMPARE(rows.size(), 6);
         // A titled group with children is a heading, then its children in place.
         QCOMPARE(rows.at(0).label, QStringLiteral("Audio"));
-        QVERIFY(rows.at(0).heading && rows.at(0).id == -1 && !rows.at(0).icon && rows.at(0).kind == u"none");
+        QVERIFY(rows.at(0).heading && rows.at(0).rowId == -1 && !rows.at(0).hasIcon && rows.at(0).kind == u"none");
         QCOMPARE(rows.at(1).options, (QStringList{QStringLiteral("Automatic"), QStringLiteral("manual")}));
-        QCOMPARE(rows.at(1).icon, std::optional<quint8>(iconSettingDefault));
+        QCOMPARE(rows.at(1).icon, kindIcon(iconSettingDefault));
         // The range row: level from the value, the range's ends and unit, step 1 without one.
-        const PageRow &level = rows.at(2);
-        QCOMPARE(level.level, -3.5f);
-        QCOMPARE(level.minimum, -10.0f);
-        QCOMPARE(level.maximum, 10.0f);
-        QCOMPARE(level.step, 1.0f);
-        QCOMPARE(level.unit, QStringLiteral("dB"));
+        const SettingItem &level = rows.at(2);
+        QCOMPARE(level.value, -3.5);
+        QCOMPARE(level.minimum, -10.0);
+        QCOMPARE(level.maximum, 10.0);
+        QCOMPARE(level.step, 1.0);
+        QCOMPARE(level.note, QStringLiteral("dB"));
         QVERIFY(!level.enabled);
         // Rows without a range, or without a numeric value.
-        QCOMPARE(rows.at(1).maximum, 0.0f);
-        QCOMPARE(rows.at(4).level, 0.0f);
+        QCOMPARE(rows.at(1).maximum, 0.0);
+        QCOMPARE(rows.at(4).value, 0.0);
         // Ids run depth first over the whole page, headings not counted.
-        QCOMPARE(rows.at(1).id, 0);
-        QCOMPARE(rows.at(4).id, 3);
+        QCOMPARE(rows.at(1).rowId, 0);
+        QCOMPARE(rows.at(4).rowId, 3);
         QCOMPARE(rows.at(5).label, QStringLiteral("Network"));
-        QCOMPARE(rows.at(5).id, 4);
+        QCOMPARE(rows.at(5).rowId, 4);
 
         // A typed text stands in for a text setting's value, and only for a text setting.
         const QMap<QString, QString> typed{{QStringLiteral("room"), QStringLiteral("Den")},
                                            {QStringLiteral("mode"), QStringLiteral("typed")}};
-        const QList<PageRow> typedRows = settingsPageRows(nodes, std::nullopt, typed);
-        QCOMPARE(typedRows.at(4).value, QStringLiteral("Den"));
-        QCOMPARE(typedRows.at(1).value, QStringLiteral("auto"));
+        const QList<SettingItem> typedRows = settingsPageRows(nodes, std::nullopt, typed, rowIcons);
+        QCOMPARE(typedRows.at(4).valueText, QStringLiteral("Den"));
+        QCOMPARE(typedRows.at(1).valueText, QStringLiteral("auto"));
 
         // A two-handled range: both ends, the range and its unit; one end alone stands for both.
-        const QList<PageRow> light =
+        const QList<SettingItem> light =
             settingsPageRows(nodesOf(QStringLiteral(R"(<setting id="light" class="dual-range" value="20,80">
                                         <value min="0" max="100" step="10" minRange="10" units="%"/></setting>
                                       <setting id="one" class="dual-range" value="30"/>)")),
-                             std::nullopt, {});
-        QCOMPARE(light.at(0).level, 20.0f);
-        QCOMPARE(light.at(0).upperLevel, 80.0f);
-        QCOMPARE(light.at(0).maximum, 100.0f);
-        QCOMPARE(light.at(0).step, 10.0f);
-        QCOMPARE(light.at(0).unit, QStringLiteral("%"));
-        QCOMPARE(light.at(1).level, 30.0f);
-        QCOMPARE(light.at(1).upperLevel, 30.0f);
+                             std::nullopt, {}, rowIcons);
+        QCOMPARE(light.at(0).value, 20.0);
+        QCOMPARE(light.at(0).upperValue, 80.0);
+        QCOMPARE(light.at(0).maximum, 100.0);
+        QCOMPARE(light.at(0).step, 10.0);
+        QCOMPARE(light.at(0).note, QStringLiteral("%"));
+        QCOMPARE(light.at(1).value, 30.0);
+        QCOMPARE(light.at(1).upperValue, 30.0);
 
         // next id carries on from where the caller left it.
-        QList<PageRow> carried;
+        QList<SettingItem> carried;
         qint32 next = 7;
-        settingsRows(nodes, nodes, std::nullopt, {}, carried, next);
-        QCOMPARE(carried.at(1).id, 7);
+        settingsRows(nodes, nodes, std::nullopt, {}, rowIcons, carried, next);
+        QCOMPARE(carried.at(1).rowId, 7);
         QCOMPARE(next, 12);
     }
 
@@ -435,38 +442,38 @@ private Q_SLOTS:
         schedule.days = daysOf(QStringLiteral("0111110"));
         schedule.source = QStringLiteral("Radio Paradise");
 
-        const QList<PageRow> rows = alarmListRows({once, schedule}, true);
+        const QList<SettingItem> rows = alarmListRows({once, schedule}, true, rowIcons);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.at(0).label, QStringLiteral("ALARMS"));
-        QVERIFY(rows.at(0).heading && rows.at(0).id == -1 && !rows.at(0).icon);
+        QVERIFY(rows.at(0).heading && rows.at(0).rowId == -1 && !rows.at(0).hasIcon);
         QCOMPARE(rows.at(1).label, QStringLiteral("07:05"));
         QCOMPARE(rows.at(1).detail, QStringLiteral("Once · Whatever the player is set to · 45 min"));
         QCOMPARE(rows.at(1).kind, QStringLiteral("boolean"));
         QVERIFY(!rows.at(1).on && rows.at(1).pressable);
-        QCOMPARE(rows.at(1).id, 0);
-        QCOMPARE(rows.at(1).icon, std::optional<quint8>(33));
+        QCOMPARE(rows.at(1).rowId, 0);
+        QCOMPARE(rows.at(1).icon, kindIcon(33));
         QCOMPARE(rows.at(2).label, QStringLiteral("06:30"));
         QCOMPARE(rows.at(2).detail, QStringLiteral("Weekdays · Radio Paradise · until 08:30"));
         QVERIFY(rows.at(2).on);
-        QCOMPARE(rows.at(2).id, 1);
-        QCOMPARE(rows.at(2).icon, std::optional<quint8>(19));
+        QCOMPARE(rows.at(2).rowId, 1);
+        QCOMPARE(rows.at(2).icon, kindIcon(19));
         QCOMPARE(rows.at(3).label, QStringLiteral("New alarm…"));
         QCOMPARE(rows.at(3).detail, QStringLiteral("Plays for a while and stops"));
-        QCOMPARE(rows.at(3).id, alarmRowId::newAlarm);
+        QCOMPARE(rows.at(3).rowId, alarmRowId::newAlarm);
         QCOMPARE(rows.at(4).label, QStringLiteral("New schedule…"));
-        QCOMPARE(rows.at(4).id, alarmRowId::newSchedule);
-        QCOMPARE(rows.at(4).icon, std::optional<quint8>(19));
+        QCOMPARE(rows.at(4).rowId, alarmRowId::newSchedule);
+        QCOMPARE(rows.at(4).icon, kindIcon(19));
 
         // No alarms and no schedules: the new-alarm row alone, no heading.
-        const QList<PageRow> empty = alarmListRows({}, false);
+        const QList<SettingItem> empty = alarmListRows({}, false, rowIcons);
         QCOMPARE(empty.size(), 1);
-        QCOMPARE(empty.at(0).id, alarmRowId::newAlarm);
+        QCOMPARE(empty.at(0).rowId, alarmRowId::newAlarm);
 
         // The list's ids stay below the editor's however many alarms there are.
         const QList<bluos::Alarm> many(alarmListLimit + 5, alarm(1, 7, 0));
-        const QList<PageRow> capped = alarmListRows(many, false);
+        const QList<SettingItem> capped = alarmListRows(many, false, rowIcons);
         QCOMPARE(capped.size(), alarmListLimit + 2);
-        QCOMPARE(capped.at(capped.size() - 2).id, alarmRowId::stops - 1);
+        QCOMPARE(capped.at(capped.size() - 2).rowId, alarmRowId::stops - 1);
     }
 
     void stopsRow_data()
@@ -491,9 +498,9 @@ private Q_SLOTS:
         a.duration = quint32(duration);
         if (hasEnd)
             a.end = QStringLiteral("0800");
-        const QList<PageRow> rows = alarmEditorRows(a, true);
-        const PageRow &stops = rows.at(0);
-        QCOMPARE(stops.id, alarmRowId::stops);
+        const QList<SettingItem> rows = alarmEditorRows(a, true, rowIcons);
+        const SettingItem &stops = rows.at(0);
+        QCOMPARE(stops.rowId, alarmRowId::stops);
         QCOMPARE(stops.label, QStringLiteral("Stops"));
         QCOMPARE(stops.kind, QStringLiteral("list"));
         QCOMPARE(stops.options.size(), 7);
@@ -509,18 +516,18 @@ private Q_SLOTS:
         bluos::Alarm fresh = alarm(0, 7, 0);
         fresh.useBackup = true;
         QCOMPARE(alarmEditorTitle(fresh), QStringLiteral("New alarm"));
-        const QList<PageRow> made = alarmEditorRows(fresh, false);
+        const QList<SettingItem> made = alarmEditorRows(fresh, false, rowIcons);
         QList<qint32> ids;
-        for (const PageRow &r : made)
-            ids.append(r.id);
+        for (const SettingItem &r : made)
+            ids.append(r.rowId);
         QCOMPARE(ids, (QList<qint32>{9008, 9001, 9002, 9003, 9004, 9005}));
         QCOMPARE(made.at(0).detail, QStringLiteral("Whatever the player is set to"));
-        QCOMPARE(made.at(1).level, 25.0f);
-        QCOMPARE(made.at(1).maximum, 100.0f);
+        QCOMPARE(made.at(1).value, 25.0);
+        QCOMPARE(made.at(1).maximum, 100.0);
         QVERIFY(!made.at(3).enabled); // shuffle needs a source that can shuffle
         QVERIFY(made.at(4).on);
         QCOMPARE(made.at(5).label, QStringLiteral("Create"));
-        QCOMPARE(made.at(5).value, QStringLiteral("Create"));
+        QCOMPARE(made.at(5).valueText, QStringLiteral("Create"));
 
         // A kept schedule: no tone fall-back, a delete row.
         bluos::Alarm schedule = alarm(5, 6, 0);
@@ -529,16 +536,16 @@ private Q_SLOTS:
         schedule.source = QStringLiteral("Jazz24");
         QCOMPARE(alarmEditorTitle(schedule), QStringLiteral("Schedule"));
         QCOMPARE(alarmEditorTitle(alarm(5, 6, 0)), QStringLiteral("Alarm"));
-        const QList<PageRow> kept = alarmEditorRows(schedule, true);
+        const QList<SettingItem> kept = alarmEditorRows(schedule, true, rowIcons);
         ids.clear();
-        for (const PageRow &r : kept)
-            ids.append(r.id);
+        for (const SettingItem &r : kept)
+            ids.append(r.rowId);
         QCOMPARE(ids, (QList<qint32>{9000, 9008, 9001, 9002, 9003, 9005, 9006}));
         QCOMPARE(kept.at(1).detail, QStringLiteral("Jazz24"));
         QVERIFY(kept.at(4).enabled);
         QCOMPARE(kept.at(5).label, QStringLiteral("Save"));
-        QCOMPARE(kept.at(5).value, QStringLiteral("Save"));
-        QCOMPARE(kept.at(6).value, QStringLiteral("Delete"));
+        QCOMPARE(kept.at(5).valueText, QStringLiteral("Save"));
+        QCOMPARE(kept.at(6).valueText, QStringLiteral("Delete"));
     }
 
     void alarmSources()
@@ -552,25 +559,25 @@ private Q_SLOTS:
                                 entry(QStringLiteral("KEXP"), QStringLiteral("Radio"), true),
                                 entry(QStringLiteral("Tones"), QStringLiteral("Sounds"), false)},
                                1};
-        const QList<PageRow> rows = alarmSourceRows(level);
+        const QList<SettingItem> rows = alarmSourceRows(level, rowIcons);
         QStringList labels;
         QList<qint32> ids;
-        for (const PageRow &r : rows) {
+        for (const SettingItem &r : rows) {
             labels.append(r.label);
-            ids.append(r.id);
+            ids.append(r.rowId);
         }
         QCOMPARE(labels, (QStringList{"Local", "Radio", "Jazz24", "KEXP", "Sounds", "Tones"}));
         QCOMPARE(ids, (QList<qint32>{0, -1, 1, 2, -1, 3}));
-        QVERIFY(rows.at(1).heading && !rows.at(1).icon);
-        QCOMPARE(rows.at(0).icon, std::optional<quint8>(18));
-        QCOMPARE(rows.at(2).icon, std::optional<quint8>(0));
+        QVERIFY(rows.at(1).heading && !rows.at(1).hasIcon);
+        QCOMPARE(rows.at(0).icon, kindIcon(18));
+        QCOMPARE(rows.at(2).icon, kindIcon(0));
 
-        const QList<PageRow> nothing = alarmSourceRows(AlarmSourceLevel{QStringLiteral("Plays")});
+        const QList<SettingItem> nothing = alarmSourceRows(AlarmSourceLevel{QStringLiteral("Plays")}, rowIcons);
         QCOMPARE(nothing.size(), 1);
         QCOMPARE(nothing.at(0).label, QStringLiteral("Nothing here"));
         QCOMPARE(nothing.at(0).detail, QStringLiteral("This service offers nothing an alarm can play"));
         QVERIFY(!nothing.at(0).enabled);
-        QCOMPARE(nothing.at(0).icon, std::optional<quint8>(25));
+        QCOMPARE(nothing.at(0).icon, kindIcon(25));
     }
 
     void reconcile_data()

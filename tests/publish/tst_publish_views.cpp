@@ -444,10 +444,10 @@ private Q_SLOTS:
             a.optionName = option;
         a.enabled = enabled;
         QueueScreenAction untitled;
-        const QList<QueuePaneAction> out = corvale::queuePaneActions({untitled, a}, builder);
+        const QList<QueueAction> out = corvale::queuePaneActions({untitled, a}, builder, {});
         QCOMPARE(out.size(), 1);
-        QCOMPARE(out.first().index, 1); // the untitled action is skipped but keeps its place
-        QTEST(out.first().role, "role");
+        QCOMPARE(out.first().itemId, 1); // the untitled action is skipped but keeps its place
+        QTEST(out.first().kind, "role");
         QTEST(out.first().enabled, "shownEnabled");
         QCOMPARE(out.first().question, title + u'?');
     }
@@ -460,7 +460,7 @@ private Q_SLOTS:
         QVERIFY(isShortQueueLabel(QStringLiteral("😀😀😀😀😀😀😀😀")));
         QueueScreenAction asked{
             QStringLiteral("Clear"), QStringLiteral("/Clear"), 2, {}, QStringLiteral("Really?"), true};
-        QCOMPARE(corvale::queuePaneActions({asked}, false).first().question, QStringLiteral("Really?"));
+        QCOMPARE(corvale::queuePaneActions({asked}, false, {}).first().question, QStringLiteral("Really?"));
     }
 
     void groupingLine_data()
@@ -594,33 +594,39 @@ private Q_SLOTS:
         inputs.texts = {QStringLiteral("My Favourites")};
         inputs.items = {SourceItem{QStringLiteral("One"), {}, {}, true},
                         SourceItem{QStringLiteral("Two"), {}, {}, true}};
-        const NavView view = navView(sections, {untitled, inputs}, NavPosition{1, 3});
-        QCOMPARE(view.mainCount, 2);
-        QCOMPARE(view.rows.size(), 7);
-        QCOMPARE(view.rows.at(0).title, QStringLiteral("Home"));
-        QCOMPARE(view.rows.at(1).title, QStringLiteral("Presets"));
-        QCOMPARE(view.rows.at(2).title, QStringLiteral("Zzqx"));
-        QCOMPARE(view.rows.at(2).icon, quint8(55)); // the default icon for a source
-        QCOMPARE(view.rows.at(3).title, QStringLiteral("Alt"));
-        QVERIFY(!view.rows.at(3).pressable);
-        const NavRowView &heading = view.rows.at(4);
-        QVERIFY(heading.heading && !heading.pressable);
-        QCOMPARE(heading.index, 1); // the untitled group still counts
+        const IconUrl icons = [](quint8 kind) { return QUrl(QStringLiteral("image://icon/k%1").arg(kind)); };
+        const QList<NavItem> rows = corvale::navRows(sections, {untitled, inputs}, NavPosition{1, 3}, icons);
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rows.at(0).title, QStringLiteral("Home"));
+        QCOMPARE(rows.at(1).title, QStringLiteral("Presets"));
+        QCOMPARE(rows.at(1).level, 0); // the main sections
+        QCOMPARE(rows.at(2).title, QStringLiteral("Zzqx"));
+        QCOMPARE(rows.at(2).level, 1); // a source, also of an untitled group
+        QVERIFY(rows.at(2).hasIcon);
+        QCOMPARE(rows.at(2).icon, QUrl(QStringLiteral("image://icon/k55"))); // the default icon for a source
+        QCOMPARE(rows.at(3).title, QStringLiteral("Alt"));
+        const NavItem &heading = rows.at(4);
+        QVERIFY(heading.heading);
+        QCOMPARE(heading.level, 2);
+        QCOMPARE(heading.itemIndex, 1); // the untitled group still counts
         QCOMPARE(heading.extra, QStringLiteral("My Favorites"));
-        QCOMPARE(heading.icon, quint8(255));
-        QCOMPARE(view.rows.at(5).index, 2);
-        QCOMPARE(view.rows.at(6).index, 3);
-        QVERIFY(view.rows.at(6).current);
+        QVERIFY(!heading.hasIcon && heading.icon.isEmpty());
+        QCOMPARE(rows.at(5).itemIndex, 2);
+        QCOMPARE(rows.at(6).itemIndex, 3);
+        QVERIFY(rows.at(6).current);
         int current = 0;
-        for (const NavRowView &row : view.rows)
+        for (const NavItem &row : rows)
             current += row.current;
         QCOMPARE(current, 1);
 
-        const NavView first = navView(sections, {}, NavPosition{0, 0});
-        QVERIFY(first.rows.at(0).current && !first.rows.at(1).current);
-        QVERIFY(navView({}, {}, std::nullopt).rows.isEmpty());
-        const NavView odd = navView({{QStringLiteral("Qwzx"), "home"}}, {}, std::nullopt);
-        QCOMPARE(odd.rows.first().icon, quint8(255)); // a main section may show no icon
+        const QList<NavItem> first = corvale::navRows(sections, {}, NavPosition{0, 0}, icons);
+        QVERIFY(first.at(0).current && !first.at(1).current);
+        QVERIFY(corvale::navRows({}, {}, std::nullopt, icons).isEmpty());
+        const QList<NavItem> odd = corvale::navRows({{QStringLiteral("Qwzx"), "home"}}, {}, std::nullopt, icons);
+        QVERIFY(!odd.first().hasIcon && odd.first().icon.isEmpty()); // a main section may show no icon
+        // The fingerprint follows every field the window shows: the mark moving changes it.
+        QVERIFY(navFingerprint(first) != navFingerprint(corvale::navRows(sections, {}, NavPosition{0, 1}, icons)));
+        QCOMPARE(navFingerprint(first), navFingerprint(corvale::navRows(sections, {}, NavPosition{0, 0}, icons)));
     }
 
     void upgradeStage_data()

@@ -32,21 +32,21 @@ QString sourceText(const bluos::Alarm &alarm)
     return *alarm.source;
 }
 
-PageRow headingRow(const QString &label)
+SettingItem headingRow(const QString &label)
 {
-    PageRow row;
+    SettingItem row;
     row.label = label;
     row.heading = true;
     return row;
 }
 
-PageRow row(qint32 id, const QString &label, const QString &kind, quint8 icon)
+SettingItem row(qint32 id, const QString &label, const QString &kind, quint8 icon, const IconUrl &icons)
 {
-    PageRow r;
-    r.id = id;
+    SettingItem r;
+    r.rowId = id;
     r.label = label;
     r.kind = kind;
-    r.icon = icon;
+    setRowIcon(r, icon, icons);
     return r;
 }
 
@@ -92,11 +92,11 @@ QString alarmDetail(const bluos::Alarm &alarm)
     return QStringList{alarmDaysText(alarm.days), sourceText(alarm), length}.join(QStringLiteral(" · "));
 }
 
-QList<PageRow> alarmSourceRows(const AlarmSourceLevel &level)
+QList<SettingItem> alarmSourceRows(const AlarmSourceLevel &level, const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     if (level.entries.isEmpty()) {
-        PageRow empty = row(-1, QStringLiteral("Nothing here"), QStringLiteral("none"), iconInfo);
+        SettingItem empty = row(-1, QStringLiteral("Nothing here"), QStringLiteral("none"), iconInfo, icons);
         empty.detail = QStringLiteral("This service offers nothing an alarm can play");
         empty.enabled = false;
         rows.append(std::move(empty));
@@ -109,32 +109,33 @@ QList<PageRow> alarmSourceRows(const AlarmSourceLevel &level)
             rows.append(headingRow(*entry.section));
             lastSection = entry.section;
         }
-        rows.append(row(qint32(i), entry.title, QStringLiteral("link"), entry.playable ? iconPlay : iconFolder));
+        rows.append(row(qint32(i), entry.title, QStringLiteral("link"), entry.playable ? iconPlay : iconFolder, icons));
     }
     return rows;
 }
 
-QList<PageRow> alarmListRows(const QList<bluos::Alarm> &alarms, bool schedules)
+QList<SettingItem> alarmListRows(const QList<bluos::Alarm> &alarms, bool schedules, const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     if (!alarms.isEmpty())
         rows.append(headingRow(QStringLiteral("ALARMS")));
     const qsizetype shown = std::min(alarms.size(), alarmListLimit);
     for (qsizetype i = 0; i < shown; ++i) {
         const bluos::Alarm &alarm = alarms.at(i);
-        PageRow r = row(qint32(i), clockText(alarm.hour, alarm.minute), QStringLiteral("boolean"),
-                        alarm.end ? iconRecent : iconAlarm);
+        SettingItem r = row(qint32(i), clockText(alarm.hour, alarm.minute), QStringLiteral("boolean"),
+                            alarm.end ? iconRecent : iconAlarm, icons);
         r.detail = alarmDetail(alarm);
         r.on = alarm.enable;
         r.pressable = true;
         rows.append(std::move(r));
     }
-    PageRow newAlarm = row(alarmRowId::newAlarm, QStringLiteral("New alarm…"), QStringLiteral("link"), iconAlarm);
+    SettingItem newAlarm =
+        row(alarmRowId::newAlarm, QStringLiteral("New alarm…"), QStringLiteral("link"), iconAlarm, icons);
     newAlarm.detail = QStringLiteral("Plays for a while and stops");
     rows.append(std::move(newAlarm));
     if (schedules) {
-        PageRow newSchedule =
-            row(alarmRowId::newSchedule, QStringLiteral("New schedule…"), QStringLiteral("link"), iconRecent);
+        SettingItem newSchedule =
+            row(alarmRowId::newSchedule, QStringLiteral("New schedule…"), QStringLiteral("link"), iconRecent, icons);
         newSchedule.detail = QStringLiteral("Plays between two times");
         rows.append(std::move(newSchedule));
     }
@@ -148,11 +149,11 @@ QString alarmEditorTitle(const bluos::Alarm &alarm)
     return alarm.end ? QStringLiteral("Schedule") : QStringLiteral("Alarm");
 }
 
-QList<PageRow> alarmEditorRows(const bluos::Alarm &alarm, bool schedules)
+QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     if (schedules) {
-        PageRow stops = row(alarmRowId::stops, QStringLiteral("Stops"), QStringLiteral("list"), iconRecent);
+        SettingItem stops = row(alarmRowId::stops, QStringLiteral("Stops"), QStringLiteral("list"), iconRecent, icons);
         for (quint32 minutes : alarmDurations)
             stops.options.append(afterMinutes(minutes));
         stops.options.append(QStringLiteral("At a set time"));
@@ -168,30 +169,31 @@ QList<PageRow> alarmEditorRows(const bluos::Alarm &alarm, bool schedules)
         rows.append(std::move(stops));
     }
 
-    PageRow play = row(alarmRowId::play, QStringLiteral("Play"), QStringLiteral("link"), iconRadio);
+    SettingItem play = row(alarmRowId::play, QStringLiteral("Play"), QStringLiteral("link"), iconRadio, icons);
     play.detail = sourceText(alarm);
     rows.append(std::move(play));
 
-    PageRow volume = row(alarmRowId::volume, QStringLiteral("Volume"), QStringLiteral("range"), iconVolume);
-    volume.level = float(alarm.volume);
+    SettingItem volume = row(alarmRowId::volume, QStringLiteral("Volume"), QStringLiteral("range"), iconVolume, icons);
+    volume.value = float(alarm.volume);
     volume.minimum = 0;
     volume.maximum = 100;
     volume.step = 1;
     rows.append(std::move(volume));
 
-    PageRow fade = row(alarmRowId::fadeIn, QStringLiteral("Fade in"), QStringLiteral("boolean"), iconVolume);
+    SettingItem fade = row(alarmRowId::fadeIn, QStringLiteral("Fade in"), QStringLiteral("boolean"), iconVolume, icons);
     fade.detail = QStringLiteral("Come up gradually rather than starting at once");
     fade.on = alarm.fadein;
     rows.append(std::move(fade));
 
-    PageRow shuffle = row(alarmRowId::shuffle, QStringLiteral("Shuffle"), QStringLiteral("boolean"), iconShuffle);
+    SettingItem shuffle =
+        row(alarmRowId::shuffle, QStringLiteral("Shuffle"), QStringLiteral("boolean"), iconShuffle, icons);
     shuffle.on = alarm.shuffle;
     shuffle.enabled = alarm.canShuffle;
     rows.append(std::move(shuffle));
 
     if (!alarm.end) {
-        PageRow tone =
-            row(alarmRowId::fallBack, QStringLiteral("Fall back to a tone"), QStringLiteral("boolean"), iconAlarm);
+        SettingItem tone = row(alarmRowId::fallBack, QStringLiteral("Fall back to a tone"), QStringLiteral("boolean"),
+                               iconAlarm, icons);
         tone.detail = QStringLiteral("If the source cannot be reached");
         tone.on = alarm.useBackup;
         rows.append(std::move(tone));
@@ -199,14 +201,14 @@ QList<PageRow> alarmEditorRows(const bluos::Alarm &alarm, bool schedules)
 
     // The button says what the row does: a new alarm is created, a known one saved.
     const QString saving = alarm.id == 0 ? QStringLiteral("Create") : QStringLiteral("Save");
-    PageRow save = row(alarmRowId::save, saving, QStringLiteral("button"), iconSave);
-    save.value = saving;
+    SettingItem save = row(alarmRowId::save, saving, QStringLiteral("button"), iconSave, icons);
+    save.valueText = saving;
     rows.append(std::move(save));
 
     if (alarm.id != 0) {
-        PageRow remove =
-            row(alarmRowId::remove, QStringLiteral("Delete this alarm"), QStringLiteral("button"), iconRemove);
-        remove.value = QStringLiteral("Delete");
+        SettingItem remove =
+            row(alarmRowId::remove, QStringLiteral("Delete this alarm"), QStringLiteral("button"), iconRemove, icons);
+        remove.valueText = QStringLiteral("Delete");
         rows.append(std::move(remove));
     }
     return rows;

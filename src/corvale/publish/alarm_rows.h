@@ -40,11 +40,11 @@ QString alarmDaysText(const std::array<bool, 7> &days);
 QString alarmDetail(const bluos::Alarm &alarm);
 
 // One opened list of things to play; "Nothing here" when it is empty.
-QList<PageRow> alarmSourceRows(const AlarmSourceLevel &level);
+QList<SettingItem> alarmSourceRows(const AlarmSourceLevel &level, const IconUrl &icons);
 // The alarm list (titled "Alarms"), with the rows that make a new alarm or schedule.
-QList<PageRow> alarmListRows(const QList<bluos::Alarm> &alarms, bool schedules);
+QList<SettingItem> alarmListRows(const QList<bluos::Alarm> &alarms, bool schedules, const IconUrl &icons);
 // The editor of one alarm; `schedules`: the player offers stopping at a set time.
-QList<PageRow> alarmEditorRows(const bluos::Alarm &alarm, bool schedules);
+QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, const IconUrl &icons);
 // "New alarm", "Schedule" or "Alarm".
 QString alarmEditorTitle(const bluos::Alarm &alarm);
 

@@ -109,6 +109,7 @@ void CorePublisher::publishQueue(AppContext &context)
             input.actions = m_hooks.queueActions(context, *context.selected);
     }
     input.builderMode = m_hooks.queueBuilderMode && m_hooks.queueBuilderMode(context);
+    input.icons = m_hooks.iconUrl;
     // A queue put aside because the status named another one is being read again: the pane
     // keeps the rows it shows (and its place in them) until the new ones are there.
     if (record && !record->cachedQueue && record->queueReads->running && m_queueRowsOf == context.selected)
@@ -274,7 +275,8 @@ void CorePublisher::publishPlaylistPicker(AppContext &context)
     const auto *page = context.state.page.as<PageKind::PlaylistPicker>();
     if (!page)
         return;
-    m_poster.postRowsPage(page->title, playlistPickerRows(page->groups, page->naming), context.settingsEditSerial);
+    m_poster.postRowsPage(page->title, playlistPickerRows(page->groups, page->naming, m_hooks.iconUrl),
+                          context.settingsEditSerial);
 }
 
 void CorePublisher::publishPresetEditor(AppContext &context)
@@ -282,8 +284,8 @@ void CorePublisher::publishPresetEditor(AppContext &context)
     const auto *page = context.state.page.as<PageKind::PresetEditor>();
     if (!page)
         return;
-    m_poster.postRowsPage(QStringLiteral("Preset %1").arg(page->number), presetEditorRows(page->name, page->plays),
-                          context.settingsEditSerial);
+    m_poster.postRowsPage(QStringLiteral("Preset %1").arg(page->number),
+                          presetEditorRows(page->name, page->plays, m_hooks.iconUrl), context.settingsEditSerial);
 }
 
 void CorePublisher::publishReport(AppContext &context)
@@ -295,12 +297,14 @@ void CorePublisher::publishReport(AppContext &context)
         QStringList names;
         for (const bluos::ServiceEntry &service : services->services)
             names.append(service.name);
-        m_poster.postRowsPage(QStringLiteral("Music Services"), musicServiceRows(names), context.settingsEditSerial);
+        m_poster.postRowsPage(QStringLiteral("Music Services"), musicServiceRows(names, m_hooks.iconUrl),
+                              context.settingsEditSerial);
     } else if (const auto *shares = std::get_if<PageKind::Report::NetworkShares>(&page->report)) {
         QStringList names;
         for (const bluos::ShareCheckbox &share : shares->shares)
             names.append(shareName(share));
-        m_poster.postRowsPage(QStringLiteral("Network shares"), networkShareRows(names), context.settingsEditSerial);
+        m_poster.postRowsPage(QStringLiteral("Network shares"), networkShareRows(names, m_hooks.iconUrl),
+                              context.settingsEditSerial);
     }
 }
 
@@ -321,7 +325,7 @@ void CorePublisher::publishSettings(AppContext &context)
     if (const PlayerRecord *record = findPlayer(context, page->player); record && record->lastStatus)
         sleep = bluos::sleepMinutes(*record->lastStatus);
 
-    const QList<PageRow> rows = settingsPageRows(top.document.nodes, sleep, texts);
+    const QList<SettingItem> rows = settingsPageRows(top.document.nodes, sleep, texts, m_hooks.iconUrl);
     m_poster.postRowsPage(settingsPageTitle(top.title, top.document.nodes), rows, context.settingsEditSerial);
 }
 
@@ -330,11 +334,12 @@ void CorePublisher::publishDetailsRows(AppContext &context)
     const PageKind &page = context.state.page;
     if (const auto *details = page.as<PageKind::Details>()) {
         const bool aboutChosen = details->player && details->player == context.selected;
-        m_poster.postRowsPage(details->title, detailsRows(details->lines, aboutChosen), context.settingsEditSerial);
+        m_poster.postRowsPage(details->title, detailsRows(details->lines, aboutChosen, m_hooks.iconUrl),
+                              context.settingsEditSerial);
     } else if (page.is<PageKind::Help>()) {
         const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
         const bluos::SyncStatus *sync = record && record->lastSyncStatus ? &*record->lastSyncStatus : nullptr;
-        m_poster.postRowsPage(QStringLiteral("Help"), helpRows(sync), context.settingsEditSerial);
+        m_poster.postRowsPage(QStringLiteral("Help"), helpRows(sync, m_hooks.iconUrl), context.settingsEditSerial);
     }
 }
 
@@ -359,15 +364,16 @@ void CorePublisher::publishAlarms(AppContext &context)
     if (!alarms.sourceLevels.isEmpty()) {
         const AlarmSourceLevel &level = alarms.sourceLevels.back();
         m_poster.postCloseAlarmEditor();
-        m_poster.postRowsPage(level.title, alarmSourceRows(level), context.settingsEditSerial);
+        m_poster.postRowsPage(level.title, alarmSourceRows(level, m_hooks.iconUrl), context.settingsEditSerial);
         return;
     }
     m_poster.postAlarmEditor(alarms.editor);
     if (alarms.editor)
-        m_poster.postRowsPage(alarmEditorTitle(*alarms.editor), alarmEditorRows(*alarms.editor, alarms.schedules),
+        m_poster.postRowsPage(alarmEditorTitle(*alarms.editor),
+                              alarmEditorRows(*alarms.editor, alarms.schedules, m_hooks.iconUrl),
                               context.settingsEditSerial);
     else
-        m_poster.postRowsPage(QStringLiteral("Alarms"), alarmListRows(alarms.alarms, alarms.schedules),
+        m_poster.postRowsPage(QStringLiteral("Alarms"), alarmListRows(alarms.alarms, alarms.schedules, m_hooks.iconUrl),
                               context.settingsEditSerial);
 }
 
@@ -389,10 +395,10 @@ void CorePublisher::publishFormPage(AppContext &context)
     const auto *page = context.state.page.as<PageKind::PlayerForm>();
     if (!page)
         return;
-    m_poster.postRowsPage(
-        page->title,
-        playerFormRows(page->note, playerFormFields(page->form), page->values, playerFormButtons(page->form)),
-        context.settingsEditSerial);
+    m_poster.postRowsPage(page->title,
+                          playerFormRows(page->note, playerFormFields(page->form), page->values,
+                                         playerFormButtons(page->form), m_hooks.iconUrl),
+                          context.settingsEditSerial);
 }
 
 void CorePublisher::publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player)

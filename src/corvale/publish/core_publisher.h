@@ -95,7 +95,7 @@ private:
     ViewPoster m_poster;
     Hooks m_hooks;
     // The navigation column last posted.
-    std::optional<NavView> m_lastNav;
+    FingerprintCell m_nav;
     // The full progress of each followed upgrade; the record keeps only its stage text.
     std::map<PlayerAddress, UpgradeProgress> m_upgrades;
     // The player whose queue rows the window shows; none while it shows none.

@@ -33,12 +33,11 @@ void CorePublisher::publishNav(AppContext &context)
         if (const auto found = state.navChoice.find(*player); found != state.navChoice.end())
             position = NavPosition{found->second.section, found->second.item};
     }
-    NavView view = navView(sections, groups, position);
+    const QList<NavItem> rows = navRows(sections, groups, position, m_hooks.iconUrl);
     // Every page change asks for the column again; only a changed one is posted.
-    if (m_lastNav == view)
+    if (m_nav.unchanged(navFingerprint(rows)))
         return;
-    m_lastNav = view;
-    m_poster.postNav(*m_lastNav);
+    m_poster.postNav(rows);
 }
 
 void CorePublisher::publishQuestion(AppContext &context)
@@ -52,7 +51,7 @@ void CorePublisher::publishMenu(AppContext &context)
     const AppState &state = context.state;
     if (!state.contextMenu)
         return;
-    const MenuView view = menuView(*state.contextMenu);
+    const MenuView view = menuView(*state.contextMenu, m_hooks.iconUrl);
     QUrl image;
     if (view.image && !view.image->isEmpty() && state.menuPlayer && playerKnown(context, *state.menuPlayer)
         && m_hooks.browseArt) {

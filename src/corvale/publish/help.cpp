@@ -9,14 +9,15 @@ constexpr auto websiteUrl = "https://corvale.app";
 constexpr auto websiteHost = "corvale.app";
 constexpr auto copyrightLine = "© 2026 The Corvale developers · MIT License";
 
-PageRow row(qint32 id, const QString &label, const QString &detail, const QString &kind, quint8 icon)
+SettingItem row(qint32 id, const QString &label, const QString &detail, const QString &kind, quint8 icon,
+                const IconUrl &icons)
 {
-    PageRow r;
-    r.id = id;
+    SettingItem r;
+    r.rowId = id;
     r.label = label;
     r.detail = detail;
     r.kind = kind;
-    r.icon = icon;
+    setRowIcon(r, icon, icons);
     r.enabled = true;
     return r;
 }
@@ -46,30 +47,31 @@ QString aboutVersionText(const bluos::SyncStatus *sync)
     return QStringLiteral("Corvale 0.3.0 · %1 on BluOS %2").arg(model, sync->version.value_or(QStringLiteral("?")));
 }
 
-QList<PageRow> helpRows(const bluos::SyncStatus *chosenSyncStatus)
+QList<SettingItem> helpRows(const bluos::SyncStatus *chosenSyncStatus, const IconUrl &icons)
 {
     return {
-        row(0, QStringLiteral("Corvale on the web"), helpWebsiteHost(), QStringLiteral("link"), 54),
+        row(0, QStringLiteral("Corvale on the web"), helpWebsiteHost(), QStringLiteral("link"), 54, icons),
         row(1, QStringLiteral("Upgrade Check"), QStringLiteral("Check the player for new firmware"),
-            QStringLiteral("link"), 56),
+            QStringLiteral("link"), 56, icons),
         row(2, QStringLiteral("Diagnostics"), QStringLiteral("Addresses, uptime and library size"),
-            QStringLiteral("link"), 25),
-        row(3, QStringLiteral("About"), aboutVersionText(chosenSyncStatus), QStringLiteral("none"), 25),
+            QStringLiteral("link"), 25, icons),
+        row(3, QStringLiteral("About"), aboutVersionText(chosenSyncStatus), QStringLiteral("none"), 25, icons),
         row(-1, helpCopyrightLine(),
             QStringLiteral("Not affiliated with, endorsed by, or supported by the maker of BluOS. BluOS and the names "
                            "of its products are their trademarks."),
-            QStringLiteral("none"), 26),
+            QStringLiteral("none"), 26, icons),
     };
 }
 
-QList<PageRow> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer)
+QList<SettingItem> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer, const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     for (const bluos::DetailLine &line : lines)
-        rows.append(row(-1, line.label, line.value, QStringLiteral("none"), 25));
+        rows.append(row(-1, line.label, line.value, QStringLiteral("none"), 25, icons));
     if (aboutChosenPlayer)
         rows.append(row(installUpdateRowId, QStringLiteral("Install update"),
-                        QStringLiteral("Restarts the player. Takes a few minutes."), QStringLiteral("link"), 56));
+                        QStringLiteral("Restarts the player. Takes a few minutes."), QStringLiteral("link"), 56,
+                        icons));
     return rows;
 }
 

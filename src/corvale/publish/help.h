@@ -26,9 +26,9 @@ inline constexpr qint32 installUpdateRowId = 9100;
 QString aboutVersionText(const bluos::SyncStatus *chosenSyncStatus);
 
 // The help page (titled "Help"): three links, the About line and the copyright line.
-QList<PageRow> helpRows(const bluos::SyncStatus *chosenSyncStatus);
+QList<SettingItem> helpRows(const bluos::SyncStatus *chosenSyncStatus, const IconUrl &icons);
 
 // One info line per (label, value); the install row when the page is about the chosen player.
-QList<PageRow> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer);
+QList<SettingItem> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer, const IconUrl &icons);
 
 } // namespace corvale

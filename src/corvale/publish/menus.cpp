@@ -5,23 +5,26 @@
 
 namespace corvale {
 
-QList<MenuRowView> menuItemKeys(const QList<bluos::ScreenSection> &sections)
+QList<ActionItem> menuItemRows(const QList<bluos::ScreenSection> &sections, const IconUrl &icons)
 {
-    QList<MenuRowView> rows;
+    QList<ActionItem> rows;
     for (const bluos::ScreenSection &section : sections) {
         for (const bluos::ScreenItem &item : section.items) {
-            const QString label = normalizeTitle(item.title ? *item.title : item.text.value_or(QString()));
-            const IconKind icon = iconFor(label, std::nullopt, false);
-            rows.append(MenuRowView{label, int(rows.size()), icon == iconNone ? quint8(10) : icon});
+            ActionItem row;
+            row.label = normalizeTitle(item.title ? *item.title : item.text.value_or(QString()));
+            const IconKind icon = iconFor(row.label, std::nullopt, false);
+            row.icon = iconImage(icons, icon == iconNone ? quint8(10) : icon);
+            row.itemIndex = int(rows.size());
+            rows.append(std::move(row));
         }
     }
     return rows;
 }
 
-MenuView menuView(const bluos::Screen &menu)
+MenuView menuView(const bluos::Screen &menu, const IconUrl &icons)
 {
     MenuView view;
-    view.rows = menuItemKeys(menu.sections);
+    view.rows = menuItemRows(menu.sections, icons);
     const QString title = menu.title ? *menu.title : menu.navigationTitle.value_or(QString());
     view.title = normalizeTitle(title);
     view.subtitle = menu.subTitle.value_or(QString());
@@ -38,7 +41,7 @@ QuestionView questionView(const Question &question)
     for (qsizetype i = 0; i < question.choices.size(); ++i) {
         const bluos::ScreenButton &choice = question.choices.at(i);
         const bool hasAction = choice.action.has_value();
-        view.choices.append(AskChoiceView{choice.text.value_or(QString()), int(i), hasAction});
+        view.choices.append(AskChoice{choice.text.value_or(QString()), int(i), hasAction});
         if (!hasAction && !focusSet) {
             view.focused = int(i);
             focusSet = true;

@@ -1,6 +1,7 @@
 #include "corvale/publish/nav.h"
 
 #include "corvale/publish/keyword_icons.h"
+#include "corvale/publish/row_fingerprint.h"
 #include "corvale/publish/texts.h"
 
 namespace corvale {
@@ -23,44 +24,61 @@ QString mainSectionTitle(const QString &key)
     return key;
 }
 
-NavView navView(const QList<MainSection> &sections, const QList<SourceGroup> &groups,
-                const std::optional<NavPosition> &position)
+namespace {
+
+void setIcon(NavItem &row, quint8 kind, const IconUrl &icons)
 {
-    NavView view;
+    row.icon = iconImage(icons, kind);
+    row.hasIcon = kind != iconNone;
+}
+
+} // namespace
+
+QList<NavItem> navRows(const QList<MainSection> &sections, const QList<SourceGroup> &groups,
+                       const std::optional<NavPosition> &position, const IconUrl &icons)
+{
+    QList<NavItem> rows;
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        NavRowView row;
+        NavItem row;
         row.title = sections.at(i).title;
-        row.index = qint32(i);
-        row.pressable = true;
+        row.itemIndex = int(i);
+        row.level = 0;
         row.current = position && position->section == 0 && position->item == i;
-        row.icon = iconFor(row.title, std::nullopt, false);
-        view.rows.append(row);
+        setIcon(row, iconFor(row.title, std::nullopt, false), icons);
+        rows.append(std::move(row));
     }
-    qint32 item = 0;
+    int item = 0;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         const SourceGroup &group = groups.at(g);
         if (group.title) {
-            NavRowView heading;
+            NavItem heading;
             heading.title = *group.title;
             heading.extra = group.texts.isEmpty() ? QString() : normalizeTitle(group.texts.first());
-            heading.index = qint32(g);
+            heading.itemIndex = int(g);
+            heading.level = 2;
             heading.heading = true;
-            view.rows.append(heading);
+            rows.append(std::move(heading));
         }
         for (const SourceItem &source : group.items) {
-            NavRowView row;
+            NavItem row;
             row.title = source.title ? *source.title : source.altTitle.value_or(QString());
-            row.index = item;
-            row.pressable = source.hasAction;
+            row.itemIndex = item;
+            row.level = 1;
             row.current = position && position->section == 1 && position->item == item;
             const quint8 icon = iconFor(row.title, source.image, false);
-            row.icon = icon == iconNone ? 55 : icon;
-            view.rows.append(row);
+            setIcon(row, icon == iconNone ? 55 : icon, icons);
+            rows.append(std::move(row));
             ++item;
         }
     }
-    view.mainCount = int(sections.size());
-    return view;
+    return rows;
+}
+
+quint64 navFingerprint(const QList<NavItem> &rows)
+{
+    Fingerprint f;
+    fingerprintRows(f, rows);
+    return f.finish();
 }
 
 QList<MainSection> mainSections(const QList<NavEntry> &entries)

@@ -4,6 +4,8 @@
 
 #include "bluos/documents/screen.h"
 #include "corvale/core/app_state.h"
+#include "corvale/publish/icon_url.h"
+#include "corvale/window/rows.h"
 
 #include <QList>
 #include <QString>
@@ -39,27 +41,11 @@ struct NavPosition {
     qint32 item = 0;
 };
 
-struct NavRowView {
-    QString title;
-    QString extra;
-    qint32 index = 0;
-    bool heading = false; // a group heading (carries no letter)
-    bool pressable = false;
-    bool current = false; // the row last opened
-    quint8 icon = 255; // 255: none
-
-    bool operator==(const NavRowView &) const = default;
-};
-
-struct NavView {
-    QList<NavRowView> rows;
-    int mainCount = 0;
-
-    bool operator==(const NavView &) const = default;
-};
-
-NavView navView(const QList<MainSection> &sections, const QList<SourceGroup> &groups,
-                const std::optional<NavPosition> &position);
+// The column's rows: the main sections (level 0), then each source group's heading (level 2,
+// for a titled group) and its items (level 1), the row at `position` marked as current.
+QList<NavItem> navRows(const QList<MainSection> &sections, const QList<SourceGroup> &groups,
+                       const std::optional<NavPosition> &position, const IconUrl &icons);
+quint64 navFingerprint(const QList<NavItem> &rows);
 
 // The main sections of the configuration's browse entries, and the source groups of the
 // player's sources screen (one per section).

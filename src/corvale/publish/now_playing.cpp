@@ -1,5 +1,6 @@
 #include "corvale/publish/now_playing.h"
 
+#include "corvale/publish/row_fingerprint.h"
 #include "corvale/publish/texts.h"
 
 #include <cmath>
@@ -66,17 +67,20 @@ NowPlayingView nowPlayingView(const bluos::Status *status,
         for (const bluos::Action &action : status->actions->action) {
             if (!action.url || action.interval || action.name == u"skip" || action.name == u"back")
                 continue;
-            view.rows.append({action.name, capitalise(action.name), action.state && *action.state != 0});
+            NowPlayingRow row;
+            row.label = capitalise(action.name);
+            row.name = action.name;
+            row.flag = action.state && *action.state != 0;
+            view.rows.append(std::move(row));
         }
     }
     return view;
 }
 
-quint64 nowPlayingRowsFingerprint(const QList<NowPlayingAction> &rows)
+quint64 nowPlayingRowsFingerprint(const QList<NowPlayingRow> &rows)
 {
     Fingerprint f;
-    for (const NowPlayingAction &row : rows)
-        f.text(row.name).text(row.label).flag(row.flag);
+    fingerprintRows(f, rows);
     return f.finish();
 }
 

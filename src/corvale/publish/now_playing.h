@@ -4,6 +4,7 @@
 
 #include "bluos/documents/records.h"
 #include "corvale/publish/fingerprint.h"
+#include "corvale/window/rows.h"
 
 #include <QList>
 #include <QString>
@@ -12,15 +13,6 @@
 #include <optional>
 
 namespace corvale {
-
-// One extra button of the now-playing view.
-struct NowPlayingAction {
-    QString name; // the action's name, sent back by runNowPlayingAction
-    QString label; // the name with its first letter upper-cased
-    bool flag = false;
-
-    bool operator==(const NowPlayingAction &) const = default;
-};
 
 struct NowPlayingView {
     qint64 position = 0;
@@ -31,7 +23,7 @@ struct NowPlayingView {
     QString titleLine;
     QString qualityBadge;
     QString qualityLine;
-    QList<NowPlayingAction> rows;
+    QList<NowPlayingRow> rows; // the extra buttons, as the window shows them
 
     bool operator==(const NowPlayingView &) const = default;
 };
@@ -50,7 +42,7 @@ qint64 trackLength(const std::optional<double> &totlen);
 QString qualityLine(const std::optional<QString> &streamFormat, const std::optional<QString> &quality);
 
 // The rows alone, and the whole post given the rows' fingerprint.
-quint64 nowPlayingRowsFingerprint(const QList<NowPlayingAction> &rows);
+quint64 nowPlayingRowsFingerprint(const QList<NowPlayingRow> &rows);
 quint64 nowPlayingFingerprint(const NowPlayingView &view, quint64 rowsFingerprint);
 
 } // namespace corvale

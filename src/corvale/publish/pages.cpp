@@ -2,77 +2,65 @@
 
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/keyword_icons.h"
+#include "corvale/publish/row_fingerprint.h"
 
 #include <QMap>
-
-#include <cstring>
 
 namespace corvale {
 
 namespace {
 
-quint32 floatBits(float value)
+SettingItem linkRow(const QString &label, quint8 icon, const IconUrl &icons)
 {
-    quint32 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-PageRow linkRow(const QString &label, std::optional<quint8> icon)
-{
-    PageRow row;
+    SettingItem row;
     row.label = label;
     row.kind = QStringLiteral("link");
-    row.icon = icon;
+    setRowIcon(row, icon, icons);
     return row;
 }
 
 } // namespace
 
-quint64 rowsPageFingerprint(const QString &title, quint64 editSerial, const QList<PageRow> &rows)
+void setRowIcon(SettingItem &row, quint8 kind, const IconUrl &icons)
+{
+    row.icon = iconImage(icons, kind);
+    row.hasIcon = true;
+}
+
+quint64 rowsPageFingerprint(const QString &title, quint64 editSerial, const QList<SettingItem> &rows)
 {
     Fingerprint f;
     f.text(title).u64(editSerial);
-    for (const PageRow &r : rows) {
-        f.i32(r.id).text(r.label).text(r.detail).text(r.kind).text(r.value).flag(r.on).flag(r.heading);
-        f.flag(r.enabled).u64(quint64(r.options.size()));
-        for (const QString &option : r.options)
-            f.text(option);
-        f.i32(r.chosen).flag(r.formField).u32(floatBits(r.level)).u32(floatBits(r.upperLevel)).flag(r.pressable);
-        f.u64(r.icon ? 1 : 0);
-        if (r.icon)
-            f.enumeration(*r.icon);
-        f.u32(floatBits(r.minimum)).u32(floatBits(r.maximum)).u32(floatBits(r.step)).text(r.unit);
-    }
+    fingerprintRows(f, rows);
     return f.finish();
 }
 
-void numberRows(QList<PageRow> &rows)
+void numberRows(QList<SettingItem> &rows)
 {
     for (qsizetype i = 0; i < rows.size(); ++i)
-        rows[i].id = qint32(i);
+        rows[i].rowId = int(i);
 }
 
-QList<PageRow> playlistPickerRows(const QList<PlaylistGroup> &groups, bool naming)
+QList<SettingItem> playlistPickerRows(const QList<PlaylistGroup> &groups, bool naming, const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     qint32 number = 0;
     for (const PlaylistGroup &group : groups) {
         if (groups.size() > 1) {
-            PageRow heading;
+            SettingItem heading;
             heading.label = group.serviceDisplayName ? *group.serviceDisplayName
                                                      : group.serviceName.value_or(QStringLiteral("Playlists"));
             heading.heading = true;
             rows.append(heading);
         }
         for (const PlaylistEntry &playlist : group.playlists) {
-            PageRow row = linkRow(playlist.name, 5);
-            row.id = number++;
+            SettingItem row = linkRow(playlist.name, 5, icons);
+            row.rowId = number++;
             rows.append(row);
         }
         if (group.canCreate) {
-            PageRow row;
-            row.icon = 20;
+            SettingItem row;
+            setRowIcon(row, 20, icons);
             if (naming) {
                 row.label = QStringLiteral("New playlist");
                 row.detail = QStringLiteral("Type a name and press Enter");
@@ -81,26 +69,26 @@ QList<PageRow> playlistPickerRows(const QList<PlaylistGroup> &groups, bool namin
                 row.label = QStringLiteral("New playlist…");
                 row.kind = QStringLiteral("link");
             }
-            row.id = number++;
+            row.rowId = number++;
             rows.append(row);
         }
     }
     return rows;
 }
 
-QList<PageRow> presetEditorRows(const QString &name, const std::optional<QString> &plays)
+QList<SettingItem> presetEditorRows(const QString &name, const std::optional<QString> &plays, const IconUrl &icons)
 {
-    QList<PageRow> rows;
-    PageRow row;
-    row.id = 0;
+    QList<SettingItem> rows;
+    SettingItem row;
+    row.rowId = 0;
     row.label = QStringLiteral("Name");
     row.detail = QStringLiteral("Type a new name and press Enter");
-    row.value = name;
+    row.valueText = name;
     row.kind = QStringLiteral("text");
-    row.icon = 12;
+    setRowIcon(row, 12, icons);
     rows.append(row);
     if (plays) {
-        PageRow what;
+        SettingItem what;
         what.label = QStringLiteral("Plays");
         what.detail = *plays;
         rows.append(what);
@@ -108,12 +96,12 @@ QList<PageRow> presetEditorRows(const QString &name, const std::optional<QString
     return rows;
 }
 
-QList<PageRow> musicServiceRows(const QStringList &services)
+QList<SettingItem> musicServiceRows(const QStringList &services, const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     for (const QString &name : services) {
         const quint8 icon = iconFor(name, std::nullopt, false);
-        PageRow row = linkRow(name, icon == iconNone ? 55 : icon);
+        SettingItem row = linkRow(name, icon == iconNone ? 55 : icon, icons);
         row.detail = QStringLiteral("Sign in on the player");
         rows.append(row);
     }
@@ -121,53 +109,54 @@ QList<PageRow> musicServiceRows(const QStringList &services)
     return rows;
 }
 
-QList<PageRow> networkShareRows(const QStringList &shares)
+QList<SettingItem> networkShareRows(const QStringList &shares, const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     for (const QString &name : shares) {
-        PageRow row;
+        SettingItem row;
         row.label = name;
-        row.value = QStringLiteral("Remove");
+        row.valueText = QStringLiteral("Remove");
         row.kind = QStringLiteral("button");
-        row.icon = 38;
+        setRowIcon(row, 38, icons);
         rows.append(row);
     }
-    rows.append(linkRow(QStringLiteral("Add a share"), 20));
+    rows.append(linkRow(QStringLiteral("Add a share"), 20, icons));
     numberRows(rows);
     return rows;
 }
 
-QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<FormField> &fields,
-                              const QMap<QString, QString> &values, const QStringList &buttons)
+QList<SettingItem> playerFormRows(const std::optional<QString> &note, const QList<FormField> &fields,
+                                  const QMap<QString, QString> &values, const QStringList &buttons,
+                                  const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     if (note && !note->isEmpty()) {
-        PageRow row;
+        SettingItem row;
         row.label = *note;
-        row.icon = 25;
+        setRowIcon(row, 25, icons);
         rows.append(row);
     }
     for (const FormField &field : fields) {
-        PageRow row;
+        SettingItem row;
         row.label = field.label && !field.label->isEmpty() ? *field.label : field.name;
         const auto value = values.constFind(field.name);
-        row.value = value == values.cend() ? QString() : *value;
+        row.valueText = value == values.cend() ? QString() : *value;
         switch (field.type) {
         case FormField::Type::Text:
             row.kind = QStringLiteral("text");
-            row.icon = 26;
+            setRowIcon(row, 26, icons);
             break;
         case FormField::Type::Password:
             row.kind = QStringLiteral("password");
-            row.icon = iconPassword;
+            setRowIcon(row, iconPassword, icons);
             break;
         case FormField::Type::List:
             row.kind = QStringLiteral("list");
-            row.icon = iconSettingDefault;
+            setRowIcon(row, iconSettingDefault, icons);
             break;
         case FormField::Type::Boolean:
             row.kind = QStringLiteral("boolean");
-            row.icon = 26;
+            setRowIcon(row, 26, icons);
             break;
         }
         row.chosen = -1;
@@ -176,14 +165,16 @@ QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<Fo
             if (row.chosen < 0 && value != values.cend() && field.options.at(i).value == *value)
                 row.chosen = qint32(i);
         }
-        row.on = !row.value.isEmpty();
+        row.on = !row.valueText.isEmpty();
         row.enabled = true;
-        row.formField = true;
+        // A player form's fields hold every edit until the form is sent (a setting's text is
+        // written only when the user is done with it: Return, or leaving the field).
+        row.enterApplies = true;
         rows.append(row);
     }
     for (const QString &text : buttons) {
-        PageRow row;
-        row.value = text;
+        SettingItem row;
+        row.valueText = text;
         row.kind = QStringLiteral("button");
         rows.append(row);
     }

@@ -1,10 +1,12 @@
-// Pages of settings-style rows: the row record every such page shares, its fingerprint, and the
+// Pages of settings-style rows (the window's SettingItem records): their fingerprint, and the
 // builders of the playlist picker, preset editor, report and player-form pages.
 #pragma once
 
 #include "bluos/documents/pages.h"
 #include "bluos/documents/settings.h"
 #include "corvale/core/page_kind.h"
+#include "corvale/publish/icon_url.h"
+#include "corvale/window/rows.h"
 
 #include <QList>
 #include <QString>
@@ -14,43 +16,24 @@
 
 namespace corvale {
 
-struct PageRow {
-    qint32 id = -1; // what pressing or changing the row refers to; -1 for nothing
-    QString label;
-    QString detail;
-    QString kind = QStringLiteral("none"); // none link button text password list boolean range dual-range cycle
-    QString value; // text of a text row, caption of a button, state of a cycle row
-    bool on = false;
-    bool heading = false;
-    bool enabled = true;
-    QStringList options;
-    qint32 chosen = 0; // -1 when no option matches
-    bool formField = false; // a field of a player form
-    float level = 0; // a slider's value; the lower end of a "dual-range" row
-    float upperLevel = 0; // the upper end of a "dual-range" row
-    bool pressable = false; // the body answers a press apart from its control
-    std::optional<quint8> icon;
-    float minimum = 0;
-    float maximum = 1;
-    float step = 1;
-    QString unit;
+// Names a row's icon: the drawing of `kind`. The row names an icon (hasIcon) even where there
+// is no drawing to show.
+void setRowIcon(SettingItem &row, quint8 kind, const IconUrl &icons);
 
-    bool operator==(const PageRow &) const = default;
-};
-
-quint64 rowsPageFingerprint(const QString &title, quint64 editSerial, const QList<PageRow> &rows);
+// The whole page: its title, the settings edit serial it was built with, every field of its rows.
+quint64 rowsPageFingerprint(const QString &title, quint64 editSerial, const QList<SettingItem> &rows);
 
 // Gives every row its position as its id.
-void numberRows(QList<PageRow> &rows);
+void numberRows(QList<SettingItem> &rows);
 
-QList<PageRow> playlistPickerRows(const QList<PlaylistGroup> &groups, bool naming);
+QList<SettingItem> playlistPickerRows(const QList<PlaylistGroup> &groups, bool naming, const IconUrl &icons);
 
 // Titled "Preset {number}".
-QList<PageRow> presetEditorRows(const QString &name, const std::optional<QString> &plays);
+QList<SettingItem> presetEditorRows(const QString &name, const std::optional<QString> &plays, const IconUrl &icons);
 
 // "Music Services" and "Network shares".
-QList<PageRow> musicServiceRows(const QStringList &services);
-QList<PageRow> networkShareRows(const QStringList &shares);
+QList<SettingItem> musicServiceRows(const QStringList &services, const IconUrl &icons);
+QList<SettingItem> networkShareRows(const QStringList &shares, const IconUrl &icons);
 
 // One choice of a list field of a player form.
 struct FormOption {
@@ -69,8 +52,9 @@ struct FormField {
     bool operator==(const FormField &) const = default;
 };
 
-QList<PageRow> playerFormRows(const std::optional<QString> &note, const QList<FormField> &fields,
-                              const QMap<QString, QString> &values, const QStringList &buttons);
+QList<SettingItem> playerFormRows(const std::optional<QString> &note, const QList<FormField> &fields,
+                                  const QMap<QString, QString> &values, const QStringList &buttons,
+                                  const IconUrl &icons);
 
 // A form read from a player's page as the form page shows it: its visible fields (a choice as
 // a list, a checkbox as a switch) and the texts of its buttons (a button's value, else its name).

@@ -2,6 +2,7 @@
 
 #include "bluos/client/urls.h"
 #include "corvale/publish/keyword_icons.h"
+#include "corvale/publish/row_fingerprint.h"
 #include "corvale/publish/texts.h"
 
 #include <algorithm>
@@ -18,12 +19,6 @@ bool queueMatchesStatus(const QueueInput &input)
 bool noStream(const bluos::Status &status)
 {
     return !status.streamUrl || status.streamUrl->isEmpty();
-}
-
-void fingerprintActions(Fingerprint &f, const QList<QueuePaneAction> &actions)
-{
-    for (const QueuePaneAction &a : actions)
-        f.i32(a.index).text(a.label).flag(a.enabled).i32(a.role).text(a.question);
 }
 
 void sortDistinct(QStringList &list)
@@ -59,9 +54,9 @@ bool isShortQueueLabel(const QString &label)
     return n <= 8;
 }
 
-QList<QueuePaneAction> queuePaneActions(const QList<QueueScreenAction> &actions, bool builderMode)
+QList<QueueAction> queuePaneActions(const QList<QueueScreenAction> &actions, bool builderMode, const IconUrl &icons)
 {
-    QList<QueuePaneAction> out;
+    QList<QueueAction> out;
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const QueueScreenAction &action = actions.at(i);
         if (!action.title)
@@ -87,14 +82,14 @@ QList<QueuePaneAction> queuePaneActions(const QList<QueueScreenAction> &actions,
         default:
             break;
         }
-        QueuePaneAction pane;
+        QueueAction pane;
         pane.label = *action.title;
         pane.question = action.confirmation ? *action.confirmation : pane.label + u'?';
-        pane.index = qint32(i);
-        pane.role = role;
+        pane.itemId = int(i);
+        pane.kind = role;
         pane.enabled = role == 4 && !action.enabled ? builderMode : action.enabled;
-        pane.icon = iconFor(pane.label, std::nullopt, false);
-        out.append(pane);
+        pane.icon = iconImage(icons, iconFor(pane.label, std::nullopt, false));
+        out.append(std::move(pane));
     }
     return out;
 }
@@ -109,14 +104,14 @@ QString songThumbnailLink(const PlayerAddress &player, const bluos::QueueSong &s
 QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cache, QueueViewState &state)
 {
     QueuePublish out;
-    const QList<QueuePaneAction> actions = queuePaneActions(input.actions, input.builderMode);
+    const QList<QueueAction> actions = queuePaneActions(input.actions, input.builderMode, input.icons);
 
     if (!input.songs) {
         state.wanted.clear();
         state.shown.clear();
         Fingerprint f;
         f.text(u"Queue");
-        fingerprintActions(f, actions);
+        fingerprintRows(f, actions);
         if (state.fingerprint.unchanged(f.finish()))
             return out;
         QueueView view;
@@ -150,7 +145,7 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
         f.u32(song.id).optionalText(song.title).optionalText(song.art).optionalU32(song.time);
         f.optionalText(song.quality).optionalText(song.image);
     }
-    fingerprintActions(f, actions);
+    fingerprintRows(f, actions);
 
     bool refresh = false;
     if (state.fingerprint.unchanged(f.finish())) {

@@ -5,6 +5,7 @@
 #include "bluos/documents/records.h"
 #include "corvale/core/player_address.h"
 #include "corvale/publish/fingerprint.h"
+#include "corvale/publish/icon_url.h"
 #include "corvale/queue/queue_screen_action.h"
 #include "corvale/window/rows.h"
 
@@ -19,24 +20,11 @@
 
 namespace corvale {
 
-// A button of the queue pane. role: 0 ordinary, 1 edit the queue, 2 clear it, 3 save it, 4 the
-// queue builder toggle.
-struct QueuePaneAction {
-    QString label;
-    QString question;
-    qint32 index = 0;
-    qint32 role = 0;
-    bool enabled = true;
-    quint8 icon = 255;
-
-    bool operator==(const QueuePaneAction &) const = default;
-};
-
 struct QueueView {
     QList<QueueItem> rows; // the window's own rows, as the queue list shows them
     QString title;
     qint32 current = -1;
-    QList<QueuePaneAction> actions;
+    QList<QueueAction> actions; // the pane's buttons, short and long labels together
 };
 
 // What the queue publisher reads. `songs` null: no queue loaded (or no chosen player).
@@ -48,6 +36,7 @@ struct QueueInput {
     const bluos::Status *status = nullptr;
     QList<QueueScreenAction> actions; // only the chosen player's
     bool builderMode = false;
+    IconUrl icons; // the drawings of the pane's buttons; none: the buttons show no icons
 };
 
 // The artwork memory cache as the queue sees it: `use` looks a link up at 80 pixels and counts
@@ -68,8 +57,9 @@ RowWindow thumbnailWindow(int rows, int current);
 
 // "Queue · 12 tracks", "Queue · 100 of 250 tracks", "Queue" with no queue.
 QString queueHeading(int loaded, quint32 length);
-// The pane's buttons from the queue screen's actions.
-QList<QueuePaneAction> queuePaneActions(const QList<QueueScreenAction> &actions, bool builderMode);
+// The pane's buttons from the queue screen's actions. A button's kind: 0 ordinary, 1 edit the
+// queue, 2 clear it, 3 save it, 4 the queue builder toggle.
+QList<QueueAction> queuePaneActions(const QList<QueueScreenAction> &actions, bool builderMode, const IconUrl &icons);
 // An action label's length in characters (Unicode scalar values): at most 8 goes to the short row.
 bool isShortQueueLabel(const QString &label);
 

@@ -66,13 +66,13 @@ float levelOf(const std::optional<QString> &value)
     return value ? levelOf(QStringView(*value)) : 0.0f;
 }
 
-PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNode> &subPageNodes,
-                   std::optional<quint32> sleepMinutes, const QMap<QString, QString> &typed)
+SettingItem settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNode> &subPageNodes,
+                       std::optional<quint32> sleepMinutes, const QMap<QString, QString> &typed, const IconUrl &icons)
 {
-    PageRow row;
+    SettingItem row;
     row.enabled = bluos::dependencyMet(subPageNodes, s);
     row.label = s.displayName.value_or(s.id);
-    row.icon = settingRowIcon(row.label);
+    setRowIcon(row, settingRowIcon(row.label), icons);
     row.kind = settingRowKind(s);
 
     if (!row.enabled)
@@ -85,20 +85,20 @@ PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNod
     if (s.settingClass == bluos::SettingClass::Sleep) {
         row.on = sleepMinutes.has_value();
         if (!sleepMinutes)
-            row.value = QStringLiteral("Off");
+            row.valueText = QStringLiteral("Off");
         else if (*sleepMinutes == 1)
-            row.value = QStringLiteral("1 min");
+            row.valueText = QStringLiteral("1 min");
         else
-            row.value = QStringLiteral("%1 min").arg(*sleepMinutes);
+            row.valueText = QStringLiteral("%1 min").arg(*sleepMinutes);
     } else {
         row.on = bluos::settingIsOn(s);
         const auto typedText = typed.constFind(s.id);
         if (s.settingClass == bluos::SettingClass::Text && typedText != typed.cend())
-            row.value = *typedText;
+            row.valueText = *typedText;
         else if (s.settingClass == bluos::SettingClass::Button)
-            row.value = row.label; // its value is what a press writes ("1"), no caption
+            row.valueText = row.label; // its value is what a press writes ("1"), no caption
         else if (const auto shown = settingValueText(s))
-            row.value = shown->second;
+            row.valueText = shown->second;
     }
 
     // The first option holding the value; the first of all when none does.
@@ -117,16 +117,16 @@ PageRow settingRow(const bluos::Setting &s, const std::vector<bluos::SettingsNod
         // Two ends written "low,high"; a value without its second end has both at the first.
         const QString value = s.value.value_or(QString());
         const qsizetype comma = value.indexOf(u',');
-        row.level = levelOf(QStringView(value).left(comma < 0 ? value.size() : comma));
-        row.upperLevel = comma < 0 ? row.level : levelOf(QStringView(value).sliced(comma + 1));
+        row.value = levelOf(QStringView(value).left(comma < 0 ? value.size() : comma));
+        row.upperValue = comma < 0 ? row.value : levelOf(QStringView(value).sliced(comma + 1));
     } else {
-        row.level = levelOf(s.value);
+        row.value = levelOf(s.value);
     }
     if (s.range) {
         row.minimum = s.range->min;
         row.maximum = s.range->max;
         row.step = s.range->step.value_or(1.0f);
-        row.unit = s.range->units.value_or(QString());
+        row.note = s.range->units.value_or(QString());
     } else {
         row.minimum = 0.0f;
         row.maximum = 0.0f;
@@ -166,43 +166,43 @@ QString settingRowKind(const bluos::Setting &setting)
 }
 
 void settingsRows(const std::vector<bluos::SettingsNode> &nodes, const std::vector<bluos::SettingsNode> &subPageNodes,
-                  std::optional<quint32> sleepMinutes, const QMap<QString, QString> &typed, QList<PageRow> &rows,
-                  qint32 &nextId)
+                  std::optional<quint32> sleepMinutes, const QMap<QString, QString> &typed, const IconUrl &icons,
+                  QList<SettingItem> &rows, qint32 &nextId)
 {
     for (const bluos::SettingsNode &node : nodes) {
         if (const bluos::SettingsGroup *group = node.group()) {
             if (!group->children.empty()) {
                 if (group->displayName) {
-                    PageRow heading;
+                    SettingItem heading;
                     heading.label = *group->displayName;
                     heading.heading = true;
                     rows.append(std::move(heading));
                 }
-                settingsRows(group->children, subPageNodes, sleepMinutes, typed, rows, nextId);
+                settingsRows(group->children, subPageNodes, sleepMinutes, typed, icons, rows, nextId);
                 continue;
             }
             // A group without children leads to a deeper sub-page.
-            PageRow link;
+            SettingItem link;
             link.label = group->displayName.value_or(group->id);
             link.detail = group->description.value_or(QString());
             link.kind = QStringLiteral("link");
-            link.id = nextId++;
-            link.icon = settingRowIcon(link.label);
+            link.rowId = nextId++;
+            setRowIcon(link, settingRowIcon(link.label), icons);
             rows.append(std::move(link));
         } else if (const bluos::Setting *setting = node.setting()) {
-            PageRow row = settingRow(*setting, subPageNodes, sleepMinutes, typed);
-            row.id = nextId++;
+            SettingItem row = settingRow(*setting, subPageNodes, sleepMinutes, typed, icons);
+            row.rowId = nextId++;
             rows.append(std::move(row));
         }
     }
 }
 
-QList<PageRow> settingsPageRows(const std::vector<bluos::SettingsNode> &nodes, std::optional<quint32> sleepMinutes,
-                                const QMap<QString, QString> &typed)
+QList<SettingItem> settingsPageRows(const std::vector<bluos::SettingsNode> &nodes, std::optional<quint32> sleepMinutes,
+                                    const QMap<QString, QString> &typed, const IconUrl &icons)
 {
-    QList<PageRow> rows;
+    QList<SettingItem> rows;
     qint32 nextId = 0;
-    settingsRows(nodes, nodes, sleepMinutes, typed, rows, nextId);
+    settingsRows(nodes, nodes, sleepMinutes, typed, icons, rows, nextId);
     return rows;
 }
 

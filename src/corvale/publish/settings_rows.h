@@ -18,12 +18,12 @@ namespace corvale {
 // timer (none: not set); `typed` maps a setting id to text typed into its row and not yet sent.
 // `nextId` is carried across the whole page.
 void settingsRows(const std::vector<bluos::SettingsNode> &nodes, const std::vector<bluos::SettingsNode> &subPageNodes,
-                  std::optional<quint32> sleepMinutes, const QMap<QString, QString> &typed, QList<PageRow> &rows,
-                  qint32 &nextId);
+                  std::optional<quint32> sleepMinutes, const QMap<QString, QString> &typed, const IconUrl &icons,
+                  QList<SettingItem> &rows, qint32 &nextId);
 
 // The whole sub-page, ids from 0.
-QList<PageRow> settingsPageRows(const std::vector<bluos::SettingsNode> &nodes, std::optional<quint32> sleepMinutes,
-                                const QMap<QString, QString> &typed);
+QList<SettingItem> settingsPageRows(const std::vector<bluos::SettingsNode> &nodes, std::optional<quint32> sleepMinutes,
+                                    const QMap<QString, QString> &typed, const IconUrl &icons);
 
 // A sub-page made of one titled group is called by that group's title; the others are
 // "Settings · {title}", or "Settings" without a title.

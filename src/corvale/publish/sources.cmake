@@ -3,6 +3,8 @@
 target_sources(corvale PRIVATE
     publish/fingerprint.h
     publish/fingerprint.cpp
+    publish/row_fingerprint.h
+    publish/icon_url.h
     publish/keyword_icons.h
     publish/keyword_icons.cpp
     publish/texts.h

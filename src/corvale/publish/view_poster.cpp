@@ -15,16 +15,6 @@
 
 namespace corvale {
 
-namespace {
-
-// The drawing of an icon kind; none for 255 (no icon) or without a source of drawings.
-QUrl iconImage(const IconUrl &iconUrl, quint8 kind)
-{
-    return kind != 255 && iconUrl ? iconUrl(kind) : QUrl();
-}
-
-} // namespace
-
 ViewPoster::ViewPoster(AppWindow *window, IconUrl iconUrl) : m_window(window), m_iconUrl(std::move(iconUrl)) {}
 
 template <typename F>
@@ -44,14 +34,8 @@ bool ViewPoster::postNowPlaying(const NowPlayingView &view)
     QMutexLocker lock(&m_nowPlayingLock);
     if (m_nowPlaying.unchanged(nowPlayingFingerprint(view, rows)))
         return false;
-    std::optional<QList<NowPlayingRow>> carried;
-    if (!m_nowPlayingRows.unchanged(rows)) {
-        QList<NowPlayingRow> out;
-        for (const NowPlayingAction &a : view.rows)
-            out.append(NowPlayingRow{a.label, a.name, a.flag});
-        carried = std::move(out);
-    }
-    post([view, carried = std::move(carried)](AppWindow &w) mutable {
+    const bool carried = !m_nowPlayingRows.unchanged(rows);
+    post([view, carried](AppWindow &w) mutable {
         w.setPositionSecs(int(view.position));
         w.setLengthSecs(int(view.length));
         w.setPositionText(clockText(view.position));
@@ -63,7 +47,7 @@ bool ViewPoster::postNowPlaying(const NowPlayingView &view)
         w.setQualityLabel(view.qualityBadge);
         w.setNowPlayingSubtitle(view.qualityLine);
         if (carried)
-            w.nowPlayingRows().replace(std::move(*carried));
+            w.nowPlayingRows().replace(std::move(view.rows));
     });
     return true;
 }
@@ -79,10 +63,8 @@ QStringList ViewPoster::publishQueue(const QueueInput &input, const ThumbnailCac
     QueueView &view = *outcome.view;
     QList<QueueAction> shortActions;
     QList<QueueAction> longActions;
-    for (const QueuePaneAction &a : view.actions) {
-        QueueAction action{iconImage(m_iconUrl, a.icon), a.label, a.question, a.index, a.role, a.enabled};
-        (isShortQueueLabel(a.label) ? shortActions : longActions).append(std::move(action));
-    }
+    for (QueueAction &action : view.actions)
+        (isShortQueueLabel(action.label) ? shortActions : longActions).append(std::move(action));
     post([rows = std::move(view.rows), title = view.title, current = view.current,
           shortActions = std::move(shortActions), longActions = std::move(longActions)](AppWindow &w) mutable {
         w.queueRows().replace(std::move(rows));
@@ -134,39 +116,14 @@ void ViewPoster::postSelectedPlayer(const QString &addressText)
     });
 }
 
-void ViewPoster::postNav(const NavView &view)
+void ViewPoster::postNav(const QList<NavItem> &rows)
 {
-    QList<NavItem> rows;
-    rows.reserve(view.rows.size());
-    for (qsizetype i = 0; i < view.rows.size(); ++i) {
-        const NavRowView &r = view.rows.at(i);
-        NavItem item;
-        item.title = r.title;
-        item.extra = r.extra;
-        item.icon = iconImage(m_iconUrl, r.icon);
-        item.itemIndex = r.index;
-        item.level = r.heading ? 2 : (i < view.mainCount ? 0 : 1);
-        item.heading = r.heading;
-        item.hasIcon = r.icon != 255;
-        item.current = r.current;
-        rows.append(std::move(item));
-    }
-    post([rows = std::move(rows)](AppWindow &w) mutable { w.navRows().replace(std::move(rows)); });
+    post([rows](AppWindow &w) mutable { w.navRows().replace(std::move(rows)); });
 }
 
 void ViewPoster::postMenu(const MenuView &view, const QUrl &image)
 {
-    QList<ActionItem> rows;
-    rows.reserve(view.rows.size());
-    for (const MenuRowView &row : view.rows) {
-        ActionItem item;
-        // A menu entry always has an icon: a code without a drawing gets the fallback one.
-        item.icon = m_iconUrl ? m_iconUrl(row.icon) : QUrl();
-        item.label = row.label;
-        item.itemIndex = row.index;
-        rows.append(std::move(item));
-    }
-    post([rows = std::move(rows), title = view.title, subtitle = view.subtitle, image](AppWindow &w) mutable {
+    post([rows = view.rows, title = view.title, subtitle = view.subtitle, image](AppWindow &w) mutable {
         w.setMenuSubtitle(subtitle);
         w.setMenuTitle(title);
         w.setMenuImage(image);
@@ -181,11 +138,7 @@ void ViewPoster::postQuestion(const std::optional<QuestionView> &view)
         post([](AppWindow &w) { w.setAskingOpen(false); });
         return;
     }
-    QList<AskChoice> choices;
-    choices.reserve(view->choices.size());
-    for (const AskChoiceView &choice : view->choices)
-        choices.append(AskChoice{choice.label, choice.index, choice.hasAction});
-    post([choices = std::move(choices), title = view->title, text = view->text,
+    post([choices = view->choices, title = view->title, text = view->text,
           focused = view->focused](AppWindow &w) mutable {
         w.setAskingTitle(title);
         w.setAskingText(text);
@@ -223,34 +176,6 @@ void ViewPoster::postUpgradeProgress(const std::optional<UpgradeProgress> &progr
 }
 
 namespace {
-
-SettingItem settingItem(const PageRow &r, const IconUrl &iconUrl)
-{
-    SettingItem item;
-    item.options = r.options;
-    item.kind = r.kind;
-    item.label = r.label;
-    item.detail = r.detail;
-    item.valueText = r.value;
-    item.note = r.unit;
-    item.icon = r.icon ? iconImage(iconUrl, *r.icon) : QUrl();
-    item.hasIcon = r.icon.has_value();
-    item.rowId = r.id;
-    item.value = r.level;
-    item.upperValue = r.upperLevel;
-    item.minimum = r.minimum;
-    item.maximum = r.maximum;
-    item.step = r.step;
-    item.chosen = r.chosen;
-    item.pressable = r.pressable;
-    item.heading = r.heading;
-    item.on = r.on;
-    item.enabled = r.enabled;
-    // A player form's fields hold every edit until the form is sent; a setting's text is written
-    // only when the user is done with it (Return, or leaving the field).
-    item.enterApplies = r.formField;
-    return item;
-}
 
 // The shown row can be written in place: same row, same control, same control value.
 bool sameControl(const SettingItem &shown, const SettingItem &next)
@@ -294,17 +219,15 @@ bool setSettingRows(AppWindow &w, const QString &title, QList<SettingItem> items
 
 } // namespace
 
-void ViewPoster::postRowsPage(const QString &title, const QList<PageRow> &rows, quint64 editSerial)
+void ViewPoster::postRowsPage(const QString &title, const QList<SettingItem> &rows, quint64 editSerial)
 {
     QMutexLocker lock(&m_rowsPageLock);
     const bool unchanged = m_rowsPage.unchanged(rowsPageFingerprint(title, editSerial, rows));
     const bool force = m_settingsOpenSerial->load() != editSerial;
+    // An unchanged page carries no rows: the window keeps those it shows.
     QList<SettingItem> items;
-    if (!unchanged) {
-        items.reserve(rows.size());
-        for (const PageRow &r : rows)
-            items.append(settingItem(r, m_iconUrl));
-    }
+    if (!unchanged)
+        items = rows;
     post([title, items = std::move(items), unchanged, force, editSerial, openSerial = m_settingsOpenSerial,
           closing = m_closing](AppWindow &w) mutable {
         closing->rowsPage = false;

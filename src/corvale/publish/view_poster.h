@@ -7,6 +7,7 @@
 #include "bluos/documents/replies.h"
 #include "corvale/publish/browse.h"
 #include "corvale/publish/fingerprint.h"
+#include "corvale/publish/icon_url.h"
 #include "corvale/publish/letters.h"
 #include "corvale/publish/menus.h"
 #include "corvale/publish/nav.h"
@@ -30,9 +31,6 @@ namespace corvale {
 
 class AppWindow;
 class PrefetchChannel;
-
-// An icon kind (0 to 56) as the image:// URL of its drawing; empty for 255 and unknown kinds.
-using IconUrl = std::function<QUrl(quint8 kind)>;
 
 // What the browse posts share with the closures that apply them: the lock held for a whole
 // browse publish, the page's fingerprint, the fingerprints of the entries of the list last
@@ -62,7 +60,7 @@ public:
     // Highlights the card with this address text; leaves the highlight alone when none has it.
     void postSelectedPlayer(const QString &addressText);
     // The navigation column; posted on every call.
-    void postNav(const NavView &view);
+    void postNav(const QList<NavItem> &rows);
     // Opens the context menu with these rows and header (image: empty for none).
     void postMenu(const MenuView &view, const QUrl &image);
     // Opens the question modal with this question, or closes it.
@@ -77,7 +75,7 @@ public:
     // A page of settings-style rows. `editSerial` is the settings edit serial the rows were
     // built with; a page whose fingerprint matches the last rows page only re-opens it, and one
     // built after an edit elsewhere (edit serial moved past the one shown) is always replaced.
-    void postRowsPage(const QString &title, const QList<PageRow> &rows, quint64 editSerial);
+    void postRowsPage(const QString &title, const QList<SettingItem> &rows, quint64 editSerial);
     void postCloseRowsPage();
     // Which panes of the main area are open. The alarm editor, My Stations and the rows page stay
     // as they are until `postPaneFlagsEnd`, and close then unless a post in between opened them

@@ -108,6 +108,8 @@ struct ActionItem {
     int itemIndex = 0; // the action's number, sent back by pressInfoButton / chooseQueueMenuItem
     bool first = false; // drawn in the emphasised colours
 
+    bool operator==(const ActionItem &) const = default;
+
     static constexpr auto fields()
     {
         return std::tuple{rowField("icon", &ActionItem::icon), rowField("label", &ActionItem::label),
@@ -152,6 +154,8 @@ struct AskChoice {
     int itemIndex = 0; // the choice's position, sent back by chooseMenuItem
     bool hasAction = false; // the choice carries an action (false for a plain dismissal)
 
+    bool operator==(const AskChoice &) const = default;
+
     static constexpr auto fields()
     {
         return std::tuple{rowField("label", &AskChoice::label), placeField("itemIndex", &AskChoice::itemIndex),
@@ -162,7 +166,8 @@ struct AskChoice {
 // A row of a settings-style page (settings, help, details, reports, forms, alarms ...).
 struct SettingItem {
     QStringList options; // the choices of a "list" row
-    QString kind; // "none", "link", "button", "cycle", "boolean", "range", "dual-range", "list", "text", "password"
+    // "none" (no control), "link", "button", "cycle", "boolean", "range", "dual-range", "list", "text", "password"
+    QString kind = QStringLiteral("none");
     QString label; // the row's label
     QString detail; // its second line
     QString valueText; // the current value as text
@@ -300,6 +305,8 @@ struct NowPlayingRow {
     QString label; // the button text
     QString name; // the action's name, sent back by runNowPlayingAction
     bool flag = false; // drawn as the primary button
+
+    bool operator==(const NowPlayingRow &) const = default;
 
     static constexpr auto fields()
     {
