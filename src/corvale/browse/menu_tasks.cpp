@@ -9,7 +9,6 @@
 #include "corvale/core/lookups.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/user_reads.h"
-#include "corvale/publish/nav.h"
 #include "corvale/queue/queue_screen.h"
 #include "log/log.h"
 

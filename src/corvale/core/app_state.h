@@ -58,6 +58,12 @@ struct NavEntry {
     bool operator==(const NavEntry &) const = default;
 };
 
+// The configuration items kept as the navigation's own entries: browseEntries holds these only.
+inline bool keepMainSection(const QString &key)
+{
+    return key == u"home" || key == u"search" || key == u"presets" || key == u"favourites";
+}
+
 // Which occurrence of a letter the last letter jump went to, in which list.
 struct LetterCursor {
     std::optional<QString> letter;

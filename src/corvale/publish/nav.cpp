@@ -6,11 +6,6 @@
 
 namespace corvale {
 
-bool keepMainSection(const QString &key)
-{
-    return key == u"home" || key == u"search" || key == u"presets" || key == u"favourites";
-}
-
 QString mainSectionTitle(const QString &key)
 {
     if (key == u"home")

@@ -52,8 +52,7 @@ quint64 navFingerprint(const QList<NavItem> &rows);
 QList<MainSection> mainSections(const QList<NavEntry> &entries);
 QList<SourceGroup> sourceGroups(const bluos::Screen &sources);
 
-// Which configuration sections become main sections, and their titles.
-bool keepMainSection(const QString &key);
+// The title of a main section (the core keeps the sections, see keepMainSection).
 QString mainSectionTitle(const QString &key);
 
 } // namespace corvale

@@ -207,7 +207,6 @@ bool setSettingRows(AppWindow &w, const QString &title, QList<SettingItem> items
     const bool samePage = w.settingsOpen() && w.pageTitle() == title && model.count() > 0;
     if (answered && !samePage) {
         model.reset(std::move(items));
-        w.setSettingsTyping(false);
         w.setPageSerial(w.pageSerial() + 1);
         return true;
     }
@@ -260,14 +259,10 @@ void ViewPoster::postPaneFlagsEnd()
     post([closing = m_closing](AppWindow &w) {
         if (closing->alarmEditor)
             w.setAlarmEditorOpen(false);
-        if (closing->stations) {
+        if (closing->stations)
             w.setStationsOpen(false);
-            w.setStationsTyping(false);
-        }
-        if (closing->rowsPage) {
-            w.setSettingsTyping(false);
+        if (closing->rowsPage)
             w.setSettingsOpen(false);
-        }
         *closing = ClosingPanes{};
     });
 }

@@ -8,6 +8,16 @@ AppWindow::AppWindow(QObject *parent) : QObject(parent)
         if (!m_stationsTyping && m_stationsFieldTyping)
             setStationsTyping(true);
     });
+    // A field that is gone holds no keyboard: closing a page, or rows made anew, end its typing.
+    connect(this, &AppWindow::stationsOpenChanged, this, [this] {
+        if (!m_stationsOpen)
+            setStationsTyping(false);
+    });
+    connect(this, &AppWindow::settingsOpenChanged, this, [this] {
+        if (!m_settingsOpen)
+            setSettingsTyping(false);
+    });
+    connect(&m_settingRows, &QAbstractItemModel::modelReset, this, [this] { setSettingsTyping(false); });
 }
 
 AppWindow::~AppWindow() = default;
