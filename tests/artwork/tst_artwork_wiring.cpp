@@ -55,7 +55,7 @@ struct Wired {
         taskTimings.settle = 10ms;
         taskTimings.republishEvery = 20ms;
         taskTimings.queueRepublishEvery = 20ms;
-        art = std::make_shared<corvale::ArtworkWiring>(&window, pictures, storeOptions, taskTimings);
+        art = std::make_shared<corvale::ArtworkWiring>(pictures, storeOptions, taskTimings);
         corvale::CorePublisher::Hooks hooks;
         art->installPublisherHooks(hooks);
         publisher = std::make_shared<corvale::CorePublisher>(&window, hooks);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         storeOptions.connectTimeout = 2000ms;
         corvale::ArtworkTaskTimings taskTimings;
         taskTimings.settle = 10ms;
-        const auto art = std::make_shared<corvale::ArtworkWiring>(&window, pictures, storeOptions, taskTimings);
+        const auto art = std::make_shared<corvale::ArtworkWiring>(pictures, storeOptions, taskTimings);
 
         corvale::CorePublisher::Hooks hooks;
         art->installPublisherHooks(hooks);
@@ -333,7 +333,7 @@ private Q_SLOTS:
         const std::shared_ptr<corvale::PrefetchChannel> channel = w.art->prefetchChannel();
         QVERIFY(channel);
         // There before the store, for the browse publisher made before the core starts.
-        QVERIFY(corvale::ArtworkWiring(&w.window, w.pictures).prefetchChannel());
+        QVERIFY(corvale::ArtworkWiring(w.pictures).prefetchChannel());
 
         // The fourth screen opened, a list of three covered rows, shown by the browse publisher
         // (which keeps the prefetch rows); then the core asks for the prefetch.

@@ -45,6 +45,7 @@ public:
     // The upgrade stages shown, and the players whose progress was taken away.
     QList<std::pair<corvale::PlayerAddress, bluos::UpgradeStage::Stage>> upgradeStages;
     QList<corvale::PlayerAddress> upgradeEnds;
+    int arts = 0;
 
     void publishPlayers(corvale::AppContext &) override { ++players; }
     void publishSelection(corvale::AppContext &, const corvale::PlayerAddress &player, bool changed) override
@@ -52,6 +53,7 @@ public:
         selections.append({player, changed});
     }
     void publishNowPlaying(corvale::AppContext &) override { ++nowPlaying; }
+    void showNowPlayingArt(const QUrl &, const QUrl &, std::optional<QColor>) override { ++arts; }
     void publishQueue(corvale::AppContext &) override { ++queue; }
     void publishScreen(corvale::AppContext &) override { ++screen; }
     void publishPage(corvale::AppContext &) override { ++page; }

@@ -151,8 +151,7 @@ private slots:
                                  std::function<void(QList<QHostAddress>, QString)> done) {
             done({}, QStringLiteral("%1 was not found").arg(name));
         };
-        auto art = std::make_shared<corvale::ArtworkWiring>(&window, std::make_shared<corvale::ArtworkPictures>(),
-                                                            storeOptions);
+        auto art = std::make_shared<corvale::ArtworkWiring>(std::make_shared<corvale::ArtworkPictures>(), storeOptions);
         const long memoryHolders = memory.use_count();
 
         auto core = std::make_unique<corvale::CoreThread>();

@@ -5,9 +5,7 @@
 #include "bluos/waiter.h"
 #include "corvale/artwork/artwork_pictures.h"
 #include "corvale/core/player_table.h"
-#include "corvale/core/posttogui.h"
 #include "corvale/publish/queue.h"
-#include "corvale/window/app_window.h"
 #include "log/log.h"
 
 #include <QColor>
@@ -221,16 +219,14 @@ public:
     void applyNowPlayingArt(std::optional<ArtworkImage> cover, std::optional<QImage> backdrop,
                             std::optional<ArtTint> tint) override
     {
+        const auto context = m_context.lock();
+        if (!context)
+            return;
         const QUrl art = cover ? m_wiring->pictureUrl(*cover) : QUrl();
         const QUrl thumb = backdrop ? m_wiring->pictureUrl(*backdrop) : QUrl();
-        AppWindow *window = m_wiring->m_window;
-        postToGui(window, [window, art, thumb, tint] {
-            window->setNowPlayingArt(art);
-            window->setNowPlayingThumb(thumb);
-            if (tint)
-                window->setArtTint(QColor((*tint)[0], (*tint)[1], (*tint)[2]));
-            window->setHasArtTint(tint.has_value());
-        });
+        const std::optional<QColor> colour =
+            tint ? std::optional(QColor((*tint)[0], (*tint)[1], (*tint)[2])) : std::nullopt;
+        context->publisher->showNowPlayingArt(art, thumb, colour);
     }
 
     std::optional<bool> storePlayerArt(const PlayerAddress &player, std::optional<QString> link,
@@ -298,9 +294,9 @@ private:
     std::weak_ptr<AppContext> m_context;
 };
 
-ArtworkWiring::ArtworkWiring(AppWindow *window, std::shared_ptr<ArtworkPictures> pictures, ArtworkStoreOptions options,
+ArtworkWiring::ArtworkWiring(std::shared_ptr<ArtworkPictures> pictures, ArtworkStoreOptions options,
                              ArtworkTaskTimings timings)
-    : m_window(window), m_pictures(std::move(pictures)), m_options(std::move(options)), m_timings(std::move(timings))
+    : m_pictures(std::move(pictures)), m_options(std::move(options)), m_timings(std::move(timings))
 {
     // The memory caches exist before the store, so that the browse publisher can be given the
     // prefetch view when it is made.

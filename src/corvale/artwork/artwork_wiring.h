@@ -1,9 +1,10 @@
-// Connects the artwork store and its tasks to the core and the window: the store lives on the
+// Connects the artwork store and its tasks to the core and its publisher: the store lives on the
 // core thread from start to exit, adopted players may serve their covers, the chosen player's
-// cover reaches the now-playing view and each player card gets its small cover.
+// cover reaches the now-playing view (through the publisher) and each player card gets its small
+// cover.
 //
 // In the program, on the GUI thread:
-//     auto art = std::make_shared<corvale::ArtworkWiring>(&appWindow, pictures);
+//     auto art = std::make_shared<corvale::ArtworkWiring>(pictures);
 //     art->installPublisherHooks(publisherHooks);   // before the CorePublisher is made
 //     art->installCoreHooks(options.hooks);         // before startCore
 //     core->call([&] { art->start(); });            // the store is made on the core thread
@@ -31,14 +32,14 @@
 
 namespace corvale {
 
-class AppWindow;
 class ArtworkPictures;
 struct QueueThumbnailWork;
 
 class ArtworkWiring : public std::enable_shared_from_this<ArtworkWiring> {
 public:
-    ArtworkWiring(AppWindow *window, std::shared_ptr<ArtworkPictures> pictures,
-                  ArtworkStoreOptions options = ArtworkStoreOptions::defaults(), ArtworkTaskTimings timings = {});
+    explicit ArtworkWiring(std::shared_ptr<ArtworkPictures> pictures,
+                           ArtworkStoreOptions options = ArtworkStoreOptions::defaults(),
+                           ArtworkTaskTimings timings = {});
     ~ArtworkWiring();
     ArtworkWiring(const ArtworkWiring &) = delete;
     ArtworkWiring &operator=(const ArtworkWiring &) = delete;
@@ -98,7 +99,6 @@ private:
     void playerAdopted(const PlayerAddress &player);
     void playerRetired(const PlayerAddress &player);
 
-    QPointer<AppWindow> m_window;
     std::shared_ptr<ArtworkPictures> m_pictures;
     std::shared_ptr<ArtHosts> m_hosts = std::make_shared<ArtHosts>();
     ArtworkStoreOptions m_options;

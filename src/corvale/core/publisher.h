@@ -6,7 +6,11 @@
 #include "bluos/documents/replies.h"
 #include "corvale/core/player_address.h"
 
+#include <QColor>
 #include <QString>
+#include <QUrl>
+
+#include <optional>
 
 namespace corvale {
 
@@ -43,6 +47,10 @@ public:
     // jump-serial: a letter jump landed.
     virtual void bumpJumpSerial() = 0;
 
+    // The chosen player's cover as the now-playing view shows it: the picture and its backdrop
+    // (image:// URLs, empty for none) and the colour drawn from it (none: the theme's own).
+    virtual void showNowPlayingArt(const QUrl &art, const QUrl &backdrop, std::optional<QColor> tint) = 0;
+
     // The toast line; raises toast-serial.
     virtual void toast(const QString &text) = 0;
     // offer-player-name: the player named in the firmware offer (empty: no offer).
@@ -74,6 +82,7 @@ public:
     void askSwitchInput(const QString &) override {}
     void scrollBrowse(int) override {}
     void bumpJumpSerial() override {}
+    void showNowPlayingArt(const QUrl &, const QUrl &, std::optional<QColor>) override {}
     void toast(const QString &) override {}
     void setOfferPlayerName(const QString &) override {}
     void setFirmwarePlayerName(const QString &) override {}

@@ -470,6 +470,11 @@ void CorePublisher::endUpgradeProgress(AppContext &context, const PlayerAddress 
     publishPlayers(context);
 }
 
+void CorePublisher::showNowPlayingArt(const QUrl &art, const QUrl &backdrop, std::optional<QColor> tint)
+{
+    m_poster.postNowPlayingArt(art, backdrop, tint);
+}
+
 void CorePublisher::toast(const QString &text)
 {
     m_poster.toast(text);

@@ -54,6 +54,7 @@ public:
     void askSwitchInput(const QString &name) override;
     void scrollBrowse(int row) override;
     void bumpJumpSerial() override;
+    void showNowPlayingArt(const QUrl &art, const QUrl &backdrop, std::optional<QColor> tint) override;
     void toast(const QString &text) override;
     void setOfferPlayerName(const QString &name) override;
     void setFirmwarePlayerName(const QString &name) override;

@@ -52,6 +52,17 @@ bool ViewPoster::postNowPlaying(const NowPlayingView &view)
     return true;
 }
 
+void ViewPoster::postNowPlayingArt(const QUrl &art, const QUrl &backdrop, std::optional<QColor> tint)
+{
+    post([art, backdrop, tint](AppWindow &w) {
+        w.setNowPlayingArt(art);
+        w.setNowPlayingThumb(backdrop);
+        if (tint)
+            w.setArtTint(*tint);
+        w.setHasArtTint(tint.has_value());
+    });
+}
+
 QStringList ViewPoster::publishQueue(const QueueInput &input, const ThumbnailCache &cache, bool *posted)
 {
     QMutexLocker lock(&m_queueLock);

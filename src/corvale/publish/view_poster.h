@@ -17,6 +17,7 @@
 #include "corvale/publish/queue.h"
 #include "corvale/publish/upgrade.h"
 
+#include <QColor>
 #include <QMutex>
 #include <QPointer>
 #include <QString>
@@ -52,6 +53,8 @@ public:
 
     // Each returns whether a closure was posted.
     bool postNowPlaying(const NowPlayingView &view);
+    // The now-playing cover, its backdrop and tint (none: the theme's colours); posted on every call.
+    void postNowPlayingArt(const QUrl &art, const QUrl &backdrop, std::optional<QColor> tint);
     // Runs the whole queue publish under the queue's lock; returns the thumbnail links to fetch
     // again after the post (empty when nothing was posted).
     QStringList publishQueue(const QueueInput &input, const ThumbnailCache &cache, bool *posted = nullptr);
