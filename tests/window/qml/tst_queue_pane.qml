@@ -290,11 +290,11 @@ WindowTestCase {
     // offers the same action under the same number.
     function test_anotherPlayerDropsTheQuestion() {
         Recorder.setPlayers(2, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         fillActions();
         press(button(1), "click");
         verify(item("confirmLine") !== null);
-        App.selectedPlayer = 1;
+        Recorder.choosePlayerRow(1);
         tryCompare(pane(), "confirmIndex", -1);
         compare(item("confirmLine"), null);
         compare(calls(), []);

@@ -170,7 +170,7 @@ WindowTestCase {
 
     function test_keysStayInTheDialog(data) {
         Recorder.setPlayers(2, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         App.canGoBack = true;
         App.canSearch = true;
         const serials = () => [win.searchFocusSerial, win.pageKeySerial, win.listTopSerial, win.homeKeySerial].join();

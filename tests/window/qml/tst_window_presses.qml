@@ -61,7 +61,7 @@ WindowTestCase {
 
     function onePlayer() {
         Recorder.setPlayers(1, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
     }
 
     // ---- What each row shows ----
@@ -89,7 +89,7 @@ WindowTestCase {
             { address: first, name: "Living Room", volume: 21, freshStatus: true },
             { address: second, name: "Kitchen", volume: 30, active: true, canGroup: true },
         ]);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         App.playerCount = 1;
         mouseClick(item("pick"));
         const popup = findChild(win, "players");
