@@ -6,11 +6,7 @@
 
 namespace bluos {
 
-using documents::AttributeMap;
-using documents::elementAttributes;
-using documents::EventReader;
-using documents::isFlag;
-using documents::takeAttribute;
+using namespace documents; // the hand-written readers' helpers (attributes.h)
 
 DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
 {
@@ -24,13 +20,7 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
 
     auto lastPlaylist = [&]() -> PlaylistOption & { return options.groups.last().playlists.last(); };
 
-    while (true) {
-        const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument
-            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
-            break;
-        if (token == QXmlStreamReader::Invalid)
-            return DocumentError{reader.errorText()};
+    const auto broken = reader.readEvents([&](QXmlStreamReader::TokenType token) {
         if (token == QXmlStreamReader::StartElement) {
             const QStringView name = reader.localName();
             AttributeMap attributes = elementAttributes(reader.xml());
@@ -44,6 +34,10 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
                 group.serviceIcon = takeAttribute(attributes, u"serviceIcon");
                 group.create = isFlag(takeAttribute(attributes, u"create"));
                 options.groups.append(std::move(group));
+                // A group that opens inside a playlist's name ends that name: its text has no
+                // playlist of the new group to go to.
+                if (target == Target::PlaylistName)
+                    target = Target::None;
             } else if (name == u"playlist" || name == u"name") {
                 if (!options.groups.isEmpty()) {
                     PlaylistOption playlist;
@@ -99,7 +93,10 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
             }
             target = Target::None;
         }
-    }
+        return true;
+    });
+    if (broken)
+        return DocumentError{*broken};
     for (PlaylistGroup &group : options.groups)
         group.playlists.removeIf([](const PlaylistOption &playlist) { return playlist.name.isEmpty(); });
     if (!found)
