@@ -8,8 +8,10 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace bluos::documents {
 
@@ -19,6 +21,16 @@ using AttributeMap = QMap<QString, QString>;
 
 AttributeMap elementAttributes(const QXmlStreamReader &reader);
 std::optional<QString> takeAttribute(AttributeMap &attributes, QStringView name);
+
+// Takes each named attribute into the record's text member beside it; a member stays absent
+// when its attribute is not written.
+template <typename Record>
+void takeTexts(AttributeMap &attributes, Record &record,
+               std::initializer_list<std::pair<QStringView, std::optional<QString> Record::*>> texts)
+{
+    for (const auto &[name, member] : texts)
+        record.*member = takeAttribute(attributes, name);
+}
 
 // True for exactly "1" or "true".
 bool isFlag(const std::optional<QString> &value);

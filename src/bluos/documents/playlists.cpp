@@ -29,9 +29,10 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
                 found = true;
             } else if (name == u"playlists") {
                 PlaylistGroup group;
-                group.service = takeAttribute(attributes, u"service");
-                group.serviceName = takeAttribute(attributes, u"serviceName");
-                group.serviceIcon = takeAttribute(attributes, u"serviceIcon");
+                takeTexts(attributes, group,
+                          {{u"service", &PlaylistGroup::service},
+                           {u"serviceName", &PlaylistGroup::serviceName},
+                           {u"serviceIcon", &PlaylistGroup::serviceIcon}});
                 group.create = isFlag(takeAttribute(attributes, u"create"));
                 options.groups.append(std::move(group));
                 // A group that opens inside a playlist's name ends that name: its text has no
@@ -42,8 +43,7 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
                 if (!options.groups.isEmpty()) {
                     PlaylistOption playlist;
                     playlist.name = takeAttribute(attributes, u"name").value_or(QString());
-                    playlist.id = takeAttribute(attributes, u"id");
-                    playlist.image = takeAttribute(attributes, u"image");
+                    takeTexts(attributes, playlist, {{u"id", &PlaylistOption::id}, {u"image", &PlaylistOption::image}});
                     options.groups.last().playlists.append(std::move(playlist));
                     target = Target::PlaylistName;
                 }

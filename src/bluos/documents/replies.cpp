@@ -38,10 +38,9 @@ std::optional<Alarm> readAlarm(AttributeMap attributes)
     alarm.canShuffle = isFlag(takeAttribute(attributes, u"canShuffle"));
     alarm.enable = isFlag(takeAttribute(attributes, u"enable"));
     alarm.useBackup = isFlag(takeAttribute(attributes, u"useBackup"));
-    alarm.source = takeAttribute(attributes, u"source");
-    alarm.service = takeAttribute(attributes, u"service");
-    alarm.url = takeAttribute(attributes, u"url");
-    alarm.image = takeAttribute(attributes, u"image");
+    takeTexts(
+        attributes, alarm,
+        {{u"source", &Alarm::source}, {u"service", &Alarm::service}, {u"url", &Alarm::url}, {u"image", &Alarm::image}});
     return alarm;
 }
 
@@ -78,8 +77,7 @@ std::optional<UpgradeStage> upgradeStageAt(EventReader &reader)
         return std::nullopt;
     AttributeMap attributes = elementAttributes(reader.xml());
     UpgradeStage::Stage stage;
-    stage.name = takeAttribute(attributes, u"name");
-    stage.model = takeAttribute(attributes, u"model");
+    takeTexts(attributes, stage, {{u"name", &UpgradeStage::Stage::name}, {u"model", &UpgradeStage::Stage::model}});
     stage.step = optionalNumber(attributes, u"step");
     stage.total = optionalNumber(attributes, u"total");
     stage.percent = optionalNumber(attributes, u"percent");
@@ -168,9 +166,9 @@ DocumentResult<RadioStations> readRadioStations(const QByteArray &body)
             station.text = takeAttribute(attributes, u"text").value_or(QString());
             if (const auto url = takeAttribute(attributes, u"URL"))
                 station.url = QString::fromUtf8(QByteArray::fromPercentEncoding(url->toUtf8()));
-            station.image = takeAttribute(attributes, u"image");
-            station.key = takeAttribute(attributes, u"key");
-            station.service = takeAttribute(attributes, u"service");
+            takeTexts(
+                attributes, station,
+                {{u"image", &RadioStation::image}, {u"key", &RadioStation::key}, {u"service", &RadioStation::service}});
             if (!station.service)
                 station.service = result.service;
             station.category = category;

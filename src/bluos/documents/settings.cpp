@@ -36,10 +36,11 @@ SettingsGroup readGroup(AttributeMap attributes)
 {
     SettingsGroup group;
     group.id = takeAttribute(attributes, u"id").value_or(QString());
-    group.displayName = takeAttribute(attributes, u"displayName");
-    group.description = takeAttribute(attributes, u"description");
-    group.icon = takeAttribute(attributes, u"icon");
-    group.url = takeAttribute(attributes, u"url");
+    takeTexts(attributes, group,
+              {{u"displayName", &SettingsGroup::displayName},
+               {u"description", &SettingsGroup::description},
+               {u"icon", &SettingsGroup::icon},
+               {u"url", &SettingsGroup::url}});
     group.defaults = isFlag(takeAttribute(attributes, u"defaults"));
     return group;
 }
@@ -48,19 +49,20 @@ Setting readSetting(AttributeMap attributes)
 {
     Setting setting;
     setting.id = takeAttribute(attributes, u"id").value_or(QString());
-    setting.name = takeAttribute(attributes, u"name");
-    setting.displayName = takeAttribute(attributes, u"displayName");
-    setting.description = takeAttribute(attributes, u"description");
-    setting.explanation = takeAttribute(attributes, u"explanation");
-    setting.icon = takeAttribute(attributes, u"icon");
-    setting.helpUrl = takeAttribute(attributes, u"helpUrl");
-    setting.value = takeAttribute(attributes, u"value");
-    setting.style = takeAttribute(attributes, u"style");
-    setting.pattern = takeAttribute(attributes, u"pattern");
-    setting.patternError = takeAttribute(attributes, u"patternError");
+    takeTexts(attributes, setting,
+              {{u"name", &Setting::name},
+               {u"displayName", &Setting::displayName},
+               {u"description", &Setting::description},
+               {u"explanation", &Setting::explanation},
+               {u"icon", &Setting::icon},
+               {u"helpUrl", &Setting::helpUrl},
+               {u"value", &Setting::value},
+               {u"style", &Setting::style},
+               {u"pattern", &Setting::pattern},
+               {u"patternError", &Setting::patternError},
+               {u"url", &Setting::url}});
     if (const auto count = attributeNumber(takeAttribute(attributes, u"count"), 0xFFFFFFFFu))
         setting.count = quint32(*count);
-    setting.url = takeAttribute(attributes, u"url");
     setting.disable = isFlag(takeAttribute(attributes, u"disable"));
     setting.hideIfDisabled = isFlag(takeAttribute(attributes, u"hideIfDisabled"));
     setting.refresh = isFlag(takeAttribute(attributes, u"refresh"));
