@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <qcoro/qcorotimer.h>
+
 using namespace coretest;
 using corvale::AppState;
 using corvale::Command;
@@ -48,7 +50,7 @@ QCoro::Task<void> launchThatHangs(std::shared_ptr<corvale::Signal> release)
 
 QCoro::Task<void> launchThatTakes(std::chrono::milliseconds time)
 {
-    co_await corvale::waitFor(std::make_shared<corvale::Signal>(), time);
+    co_await QCoro::sleepFor(time);
 }
 
 bluos::ScreenAction action(const QString &uri, bluos::ActionKind kind = bluos::ActionKind::Browse)
@@ -538,7 +540,7 @@ void TestCorePages::pageCommandsElsewhereDoNothing()
     PagesCore &core = browsing.core;
     const Fake &fake = browsing.fake;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
-    if (auto *open = std::get_if<Command::OpenPlayerPage>(&command.value()))
+    if (auto *open = command.as<Command::OpenPlayerPage>())
         open->address = fake.address();
 
     const quint64 pageSerial = core.state().pageSerial, formSerial = core.context->playerFormSerial;

@@ -225,7 +225,7 @@ bool SettingInput::SlidRange::operator==(const SlidRange &other) const
 
 QString Command::describe(Texts texts) const
 {
-    return withPayload(alternativeName(m_value), std::visit(PayloadWriter{texts}, m_value));
+    return withPayload(alternativeName(value), std::visit(PayloadWriter{texts}, value));
 }
 
 void registerCommandMetaTypes()

@@ -128,7 +128,7 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::QueueRowAction &c) { queueRowAction(context, c.index); },
                    [&](const C::ChooseQueueMenuItem &c) { chooseQueueMenuItem(context, c.entry); },
                },
-               command.value());
+               command.value);
     if (pageCommand)
         leavePageCommand(*context);
     return launch;

@@ -4,6 +4,7 @@
 target_sources(corvale PRIVATE
     core/player_address.h
     core/command.h core/command.cpp
+    core/variant_record.h
     core/window_callbacks.h
     core/callbacks.h core/callbacks.cpp
 )
