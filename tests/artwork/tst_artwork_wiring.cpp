@@ -250,8 +250,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.art->store()->memory()->hasAny(
                                      {fake.player.baseUrl() + QStringLiteral("/art/new.png")}, corvale::artEdgeThumb),
                                  5000);
-        // The held fetch was aborted with its task: nothing of the first queue is left running.
-        QTRY_COMPARE(fake.player.heldOpenCount(), 0);
+        // The held fetch was aborted with its task, well before its own 3 s limit: nothing of the
+        // first queue is left running.
+        QTRY_COMPARE_WITH_TIMEOUT(fake.player.heldOpenCount(), 0, 1500);
         QVERIFY(!w.art->store()->memory()->hasAny({fake.player.baseUrl() + QStringLiteral("/art/slow.png")},
                                                   corvale::artEdgeThumb));
     }
