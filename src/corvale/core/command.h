@@ -435,9 +435,9 @@ struct CommandAlternatives {
         bool answer = false;
         CORVALE_ALTERNATIVE(AnswerConfirmation);
     };
-    struct ChooseQueueMenuItem {
+    struct ChooseTrackMenuItem {
         quint64 entry = 0;
-        CORVALE_ALTERNATIVE(ChooseQueueMenuItem);
+        CORVALE_ALTERNATIVE(ChooseTrackMenuItem);
     };
     struct OpenNowPlayingMenu {
         CORVALE_ALTERNATIVE(OpenNowPlayingMenu);
@@ -537,9 +537,9 @@ struct CommandAlternatives {
         QString name; // of the playlist, as typed
         CORVALE_ALTERNATIVE(SaveQueue);
     };
-    struct QueueRowAction {
+    struct PressQueueButton {
         quint64 index = 0; // of the queue pane action
-        CORVALE_ALTERNATIVE(QueueRowAction);
+        CORVALE_ALTERNATIVE(PressQueueButton);
     };
     struct GoBack {
         CORVALE_ALTERNATIVE(GoBack);
@@ -553,11 +553,11 @@ struct CommandAlternatives {
         OpenNavItem, Search, RememberSearch, PressBrowseRow, PressInfoButton, ToggleNowPlaying, LoadMoreRows,
         VisibleRowsChanged, JumpToLetter, OpenSearch, JumpToListEnd, LoadMoreQueue, RunNowPlayingAction, OpenStations,
         ToggleStationEditing, AddStation, PlayStation, RenameStation, SaveStations, RemoveStation, MoveStation,
-        ClearRecentSearches, ChoosePlaylist, AddToNewPlaylist, AddToPlaylist, AnswerConfirmation, ChooseQueueMenuItem,
+        ClearRecentSearches, ChoosePlaylist, AddToNewPlaylist, AddToPlaylist, AnswerConfirmation, ChooseTrackMenuItem,
         OpenNowPlayingMenu, OpenAlarms, ChangeAlarmInLane, OpenAlarmEditor, NewAlarm, EditAlarm, LoadAlarmSources,
         ChooseAlarmSource, SaveAlarm, DeleteAlarm, ChooseMenuItem, MoveSection, SaveSectionOrder, GroupAll, PauseAll,
         OpenServicesPage, OpenSharesPage, SubmitSharesForm, OpenPlayerPage, ChangeFormField, SubmitForm, MoveQueueRow,
-        RemoveQueueRow, SaveQueue, QueueRowAction, GoBack>;
+        RemoveQueueRow, SaveQueue, PressQueueButton, GoBack>;
 };
 
 // Every request that reaches the command loop. The message owns all of its payload.
