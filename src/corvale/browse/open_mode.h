@@ -1,8 +1,6 @@
 // How a newly read screen takes its place on the Browse page's screen stack.
 #pragma once
 
-#include "corvale/core/page_tasks.h"
-
 #include <QString>
 
 #include <optional>
@@ -66,9 +64,5 @@ struct OpenMode {
 
     Variant value = Push{};
 };
-
-// The command loop's placements: Replace is Root; an action that opens no screen of its own
-// still pushes the one it might open.
-OpenMode openModeOf(Placement placement);
 
 } // namespace corvale::browse
