@@ -152,7 +152,7 @@ void TestBrowser::launches()
     if (!answer.isEmpty() && !core.launches->throws)
         core.launches->answer = answer;
     LogLines log;
-    // The entry of the task table, as the loop and the executor reach it.
+    // The hook, as the loop and the executor reach it.
     QVERIFY(core.run(core.context->hooks.openInBrowser(core.context, link)));
     QCOMPARE(core.publisher->toasts, QStringList{toast});
     QCOMPARE(log.matching({logged}).size(), 1);
