@@ -1,7 +1,6 @@
 // How a newly read screen takes its place on the Browse page's screen stack.
 #pragma once
 
-#include "corvale/core/page_tasks.h"
 #include "corvale/core/variant_record.h"
 
 #include <QString>
@@ -57,9 +56,5 @@ struct OpenMode : VariantRecord<OpenModeAlternatives> {
     // The text the pushed entry carries.
     std::optional<QString> carriedText() const;
 };
-
-// The command loop's placements: Replace is Root; an action that opens no screen of its own
-// still pushes the one it might open.
-OpenMode openModeOf(Placement placement);
 
 } // namespace corvale::browse

@@ -44,8 +44,3 @@ target_sources(corvale PRIVATE
     core/root_task.h core/root_task.cpp
 )
 
-# the table of the page tasks the arms start
-target_sources(corvale PRIVATE
-    core/page_tasks.h
-)
-
