@@ -33,7 +33,6 @@ Window {
     readonly property alias dialogCount: windowShell.dialogCount
     readonly property alias listKeysActive: windowShell.listKeysActive
     readonly property alias hasSelectedPlayer: windowShell.hasSelectedPlayer
-    readonly property alias currentPlayer: windowShell.currentPlayer
     readonly property alias transportReady: windowShell.transportReady
     readonly property alias searchShown: windowShell.searchShown
     readonly property alias searchKeepsFocus: windowShell.searchKeepsFocus
@@ -190,7 +189,7 @@ Window {
             browseHasKeys: root.listKeysActive
             transportEnabled: root.transportReady
             searchAvailable: root.searchKeepsFocus
-            playerAddress: root.transportReady ? root.currentPlayer.address : ""
+            playerAddress: root.transportReady ? App.chosenPlayer.address : ""
             onDialogEscaped: overlays.escapeTopDialog()
         }
 
@@ -247,7 +246,6 @@ Window {
             Layout.preferredHeight: 88
             Layout.minimumHeight: 88
             Layout.maximumHeight: 88
-            player: root.currentPlayer
             hasPlayer: root.hasSelectedPlayer
             transportEnabled: root.transportReady
             queueShown: root.queueOpen

@@ -8,7 +8,8 @@ import Corvale
 RowLayout {
     id: block
 
-    property var player
+    // The chosen player: the title and the artist shown.
+    required property ChosenPlayer player
     property bool hasPlayer: false
     property url art
     property bool nowPlayingOpen: false

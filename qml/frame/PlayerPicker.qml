@@ -8,7 +8,8 @@ import Corvale
 Rectangle {
     id: picker
 
-    property var player
+    // The chosen player: its name, and whether it is in a group.
+    required property ChosenPlayer player
     property bool hasPlayer: false
     property real maximumWidth: 146
 

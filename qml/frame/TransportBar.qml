@@ -5,11 +5,10 @@ import Corvale
 
 // The bar along the bottom of the window: the seek bar along its top edge, then what plays, the
 // transport buttons with the times, and at the right the player picker, the volume and the queue
-// toggle. It acts on the chosen player, `player`, through the callbacks of `App`.
+// toggle. It acts on the chosen player, `App.chosenPlayer`, through the callbacks of `App`.
 Rectangle {
     id: bar
 
-    property var player
     property bool hasPlayer: false
     property bool transportEnabled: false
     property bool queueShown: true
@@ -77,11 +76,11 @@ Rectangle {
             Layout.preferredHeight: 12
             Layout.minimumHeight: 12
             Layout.maximumHeight: 12
-            enabled: bar.player.freshStatus && App.canSeek && App.lengthSecs > 0
+            enabled: App.chosenPlayer.freshStatus && App.canSeek && App.lengthSecs > 0
             value: App.positionSecs / Math.max(App.lengthSecs, 1)
             label: "Position in the track"
             smoothing: bar.windowActive ? 1000 : 0
-            onPicked: fraction => App.seek(bar.player.address, bar.seekSeconds(fraction))
+            onPicked: fraction => App.seek(App.chosenPlayer.address, bar.seekSeconds(fraction))
         }
 
         RowLayout {
@@ -100,7 +99,7 @@ Rectangle {
                 Layout.minimumWidth: 268
                 Layout.maximumWidth: 268
                 Layout.fillHeight: true
-                player: bar.player
+                player: App.chosenPlayer
                 hasPlayer: bar.hasPlayer
                 art: App.nowPlayingArt
                 nowPlayingOpen: App.nowPlayingOpen
@@ -116,7 +115,7 @@ Rectangle {
                 Layout.minimumWidth: 212
                 // The rows inside would cap the column at their own width.
                 Layout.maximumWidth: Infinity
-                player: bar.player
+                player: App.chosenPlayer
                 transportEnabled: bar.transportEnabled
                 shuffleOn: App.shuffleOn
                 repeatMode: App.repeatMode
@@ -145,7 +144,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignVCenter
                     // The picker leaves room for the toggle column and the bar's outer gaps.
                     maximumWidth: 212 - toggleColumn.implicitWidth - 24
-                    player: bar.player
+                    player: App.chosenPlayer
                     hasPlayer: bar.hasPlayer
                     onActivated: bar.openPlayers()
                 }
@@ -161,11 +160,11 @@ Rectangle {
                         width: 208
                         height: Math.min(implicitHeight, parent.height)
                         y: Math.max(parent.height - height, 0) / 2
-                        enabled: bar.player.freshStatus
-                        level: bar.player.volume
-                        muted: bar.player.muted
-                        onSetLevel: level => App.setVolume(bar.player.address, level)
-                        onMuteToggled: App.toggleMute(bar.player.address)
+                        enabled: App.chosenPlayer.freshStatus
+                        level: App.chosenPlayer.volume
+                        muted: App.chosenPlayer.muted
+                        onSetLevel: level => App.setVolume(App.chosenPlayer.address, level)
+                        onMuteToggled: App.toggleMute(App.chosenPlayer.address)
                     }
                 }
 

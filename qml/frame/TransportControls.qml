@@ -9,7 +9,8 @@ import Corvale
 ColumnLayout {
     id: controls
 
-    property var player
+    // The chosen player: whether it plays, and the address the buttons act on.
+    required property ChosenPlayer player
     property bool transportEnabled: false
     property bool shuffleOn: false
     property int repeatMode: 2

@@ -11,8 +11,8 @@ Rectangle {
     id: root
     objectName: "NowPlayingTree"
 
-    // The chosen player's row (title, artist, album), or an empty row while none is chosen.
-    property var currentPlayer: ({})
+    // The chosen player (title, artist, album); its texts are empty while none is chosen.
+    required property ChosenPlayer player
     // The cover of the large square and the picture stretched behind the page.
     property url nowPlayingArt
     property url nowPlayingThumb
@@ -39,11 +39,8 @@ Rectangle {
     // An action button, with its row's action name.
     signal runNowPlayingAction(string name)
 
-    readonly property string playerTitle: root.field("title")
-    readonly property string playerArtist: root.field("artist")
-    readonly property string playerAlbum: root.field("album")
-    readonly property string titleText: playerTitle !== "" ? playerTitle : "Nothing playing"
-    readonly property string subtitleText: playerAlbum === "" ? playerArtist : playerArtist + " • " + playerAlbum
+    readonly property string titleText: player.title !== "" ? player.title : "Nothing playing"
+    readonly property string subtitleText: player.album === "" ? player.artist : player.artist + " • " + player.album
 
     readonly property bool qualityShown: qualityLabel !== ""
     readonly property bool secondLineShown: nowPlayingSubtitle !== "" && nowPlayingSubtitle !== qualityLabel
@@ -60,12 +57,6 @@ Rectangle {
         const heightBudget = windowHeight - 88 - crown.height - below.implicitHeight - 48;
         const side = isNaN(widthBudget) ? heightBudget : Math.min(widthBudget, heightBudget);
         return isNaN(side) ? 160 : Math.max(160, side);
-    }
-
-    function field(name: string): string {
-        const row = root.currentPlayer;
-        const value = row ? row[name] : undefined;
-        return value === undefined || value === null ? "" : String(value);
     }
 
     color: Theme.canvas

@@ -53,12 +53,12 @@ Item {
         } else if (action.kind === 3)
             pane.saveIndex = index;
         else
-            App.queueRowAction(action.itemId);
+            App.pressQueueButton(action.itemId);
         pane.keepKeyboard();
     }
 
     function confirm() {
-        App.queueRowAction(pane.confirmAction.itemId);
+        App.pressQueueButton(pane.confirmAction.itemId);
         pane.confirmIndex = -1;
         pane.keepKeyboard();
     }

@@ -258,7 +258,7 @@ Item {
             anchors.fill: parent
             shown: fade.shown
             content: NowPlayingView {
-                currentPlayer: area.shell.currentPlayer
+                player: App.chosenPlayer
                 nowPlayingArt: App.nowPlayingArt
                 nowPlayingThumb: App.nowPlayingThumb
                 artTint: App.artTint

@@ -19,7 +19,7 @@ Item {
     }
     function chooseFromMenu(itemIndex: int) {
         App.dismissMenu();
-        App.chooseQueueMenuItem(itemIndex);
+        App.chooseTrackMenuItem(itemIndex);
     }
     // Each confirmation clears what shows it before it reports, so the answer arrives with the
     // dialog already gone.

@@ -23,9 +23,9 @@ Rectangle {
             onFocusMarked: held => column.shell.queueFocusHeld = held
             onLeaveRequested: column.shell.takeKeyboard()
             onRefocusRequested: column.shell.refocusMainScope()
-            playerAddress: column.shell.currentPlayer.address
+            playerAddress: App.chosenPlayer.address
             playerChosen: column.shell.hasSelectedPlayer
-            playerResponding: column.shell.currentPlayer.freshStatus
+            playerResponding: App.chosenPlayer.freshStatus
             onRowMenu: (itemId, top, right) => {
                 column.shell.placeMenu(top, right);
                 App.queueRowMenu(itemId);

@@ -25,10 +25,7 @@ QtObject {
     readonly property bool listKeysActive: shell.browsing && !App.nowPlayingOpen && !App.customiseOpen && !shell.modalOpen
     readonly property bool hasSelectedPlayer: App.playerRows.count > 0 && App.selectedPlayer >= 0
                                               && App.selectedPlayer < App.playerRows.count
-    // The chosen player's row, or the empty row (texts empty, numbers 0, flags false).
-    readonly property var currentPlayer: shell.rowOf(App.playerRows, shell.hasSelectedPlayer ? App.selectedPlayer : -1,
-                                                     App.playerRows.revision)
-    readonly property bool transportReady: shell.hasSelectedPlayer && shell.currentPlayer.freshStatus
+    readonly property bool transportReady: shell.hasSelectedPlayer && App.chosenPlayer.freshStatus
     readonly property bool searchShown: shell.searchShownNow()
     readonly property bool searchKeepsFocus: shell.searchKeepsFocusNow()
     // Something above the window holds the keyboard for now: a menu, a dialog or the players
@@ -82,13 +79,6 @@ QtObject {
     }
     function searchKeepsFocusNow(): bool {
         return shell.searchShownNow() && !shell.modalNow();
-    }
-
-    // A model's row as a plain map. The model's revision is an argument so that a binding calling
-    // this reads it and is evaluated again on every change of the model: a bare statement that
-    // only reads the revision is dropped by the QML compiler, and with it the dependency.
-    function rowOf(model: RowModel, row: int, revision: int): var {
-        return model.get(row);
     }
 
     // The window-wide key scope takes the keyboard, whatever holds it.

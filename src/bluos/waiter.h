@@ -1,6 +1,10 @@
 // A one-shot object that a coroutine waits on. finish() may be called from inside any signal
 // handler of the waiter's thread: the coroutine is resumed later from the event loop, never
 // from inside that handler, and only once.
+// QCoro's signal awaiter (qCoro(object, &Class::signal)) cannot stand in: it waits for one
+// signal of one object and never resumes when that object goes first, losing the frame, while
+// a Waiter ends on the first of its sources (a reply's end, a deadline, a stop) through a posted
+// event, which the core thread still runs on its way out.
 #pragma once
 
 #include <QObject>

@@ -11,7 +11,6 @@
 #include "corvale/firmware/firmware_wiring.h"
 #include "corvale/players/discovery_driver.h"
 #include "corvale/publish/core_publisher.h"
-#include "corvale/settings/settings_wiring.h"
 #include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
 #include "ui/artwork_provider.h"
@@ -70,7 +69,6 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     options.publisher = publisher;
     options.files = setup.files;
     browse::installBrowseTasks(options.hooks, {setup.browser ? setup.browser : browse::noBrowser(), nullptr});
-    settings::installSettingsTasks(options.hooks);
     firmware::installFirmwareTasks(options.hooks);
     if (setup.adjust)
         setup.adjust(options);

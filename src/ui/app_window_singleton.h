@@ -32,6 +32,15 @@ struct ListModelForeign {
     QML_UNCREATABLE("Row models are made by the program's window interface")
 };
 
+// The chosen player reaches QML only as `App.chosenPlayer`; the name lets components declare
+// `required property ChosenPlayer player`, whose fields the lint tools check.
+struct ChosenPlayerForeign {
+    Q_GADGET
+    QML_FOREIGN(corvale::ChosenPlayer)
+    QML_NAMED_ELEMENT(ChosenPlayer)
+    QML_UNCREATABLE("The chosen player is made by the program's window interface")
+};
+
 // Hands the object that the next engine's `App` is to be. The caller keeps ownership.
 void provideAppWindow(corvale::AppWindow *window);
 

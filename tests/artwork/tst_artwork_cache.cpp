@@ -147,13 +147,14 @@ void TestArtworkCache::memoryEntryLimit()
     pixel.fill(Qt::red);
     for (int i = 0; i < 2048; ++i)
         memory.insert(QString::number(i), 80, pixel);
-    QCOMPARE(memory.count(), 2048);
+    for (int i = 0; i < 2048; ++i)
+        QVERIFY(memory.peek(QString::number(i), 80));
     QVERIFY(memory.get(QStringLiteral("0"), 80)); // now the most recent
     memory.insert(QStringLiteral("2048"), 80, pixel);
-    QCOMPARE(memory.count(), 2048);
     QVERIFY(memory.peek(QStringLiteral("0"), 80));
-    QVERIFY(!memory.peek(QStringLiteral("1"), 80)); // the least recently used went
-    QVERIFY(memory.peek(QStringLiteral("2048"), 80));
+    QVERIFY(!memory.peek(QStringLiteral("1"), 80)); // the least recently used went, and only it
+    for (int i = 2; i <= 2048; ++i)
+        QVERIFY(memory.peek(QString::number(i), 80));
 }
 
 void TestArtworkCache::memoryByteLimit()
@@ -163,14 +164,24 @@ void TestArtworkCache::memoryByteLimit()
     big.fill(Qt::blue);
     for (int i = 0; i < 4; ++i)
         memory.insert(QString::number(i), 720, big);
-    QCOMPARE(memory.pixelBytes(), quint64(64) * 1024 * 1024);
-    QCOMPARE(memory.count(), 4);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(memory.peek(QString::number(i), 720)); // 64 MiB exactly: all kept
     memory.insert(QStringLiteral("4"), 720, QImage(1, 1, QImage::Format_RGBA8888));
-    QCOMPARE(memory.count(), 4);
     QVERIFY(!memory.peek(QStringLiteral("0"), 720));
-    // The same key again replaces, not adds.
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(memory.peek(QString::number(i), 720));
+    // The same key again replaces, not adds: 48 MiB and 16 bytes are held, so a cover of 16 MiB
+    // less 16 bytes (2046 x 2050 pixels) still fits without pushing the oldest out.
     memory.insert(QStringLiteral("4"), 720, QImage(2, 2, QImage::Format_RGBA8888));
-    QCOMPARE(memory.pixelBytes(), quint64(48) * 1024 * 1024 + 16);
+    QCOMPARE(memory.peek(QStringLiteral("4"), 720)->width(), 2);
+    QImage fitting(2046, 2050, QImage::Format_RGBA8888);
+    fitting.fill(Qt::blue);
+    memory.insert(QStringLiteral("5"), 720, fitting);
+    QVERIFY(memory.peek(QStringLiteral("1"), 720));
+    // A pixel more does push it out.
+    memory.insert(QStringLiteral("6"), 720, QImage(1, 1, QImage::Format_RGBA8888));
+    QVERIFY(!memory.peek(QStringLiteral("1"), 720));
+    QVERIFY(memory.peek(QStringLiteral("2"), 720));
 }
 
 void TestArtworkCache::memoryRecencyAndWindow()

@@ -427,9 +427,8 @@ void TestArtworkFetch::diskCacheServesAndHeals()
     const QString target = link(QStringLiteral("/art/d.png"));
     QVERIFY(fetch(target));
     m_store->waitForDiskWrites();
-    QCOMPARE(m_store->cacheWrites(), quint64(1));
     const QString file = QDir(*m_store->folder()).filePath(artworkCacheFileName(target));
-    QVERIFY(QFile::exists(file));
+    QCOMPARE(QDir(*m_store->folder()).entryList(QDir::Files), QStringList{artworkCacheFileName(target)});
 
     auto fresh = [this] {
         m_store->shutdown();
@@ -474,14 +473,15 @@ void TestArtworkFetch::everyHundredthWritePrunes()
     options.pruneEveryWrites = 5;
     m_store->shutdown();
     m_store = makeStore(options);
-    for (int i = 0; i < 5; ++i) {
+    // The fifth write prunes to three files; the next prune is five writes on.
+    const QList<qsizetype> files{1, 2, 3, 4, 3, 4, 5, 6, 7, 3};
+    for (int i = 0; i < files.size(); ++i) {
         const QByteArray path = "/art/w" + QByteArray::number(i);
         m_fake->route("GET", path, Reply::text(200, artsupport::encoded({4, 4}, "PNG")));
         QVERIFY(fetch(link(QString::fromLatin1(path))));
         m_store->waitForDiskWrites();
-        QCOMPARE(QDir(*m_store->folder()).entryList(QDir::Files).size(), i < 4 ? i + 1 : 3);
+        QCOMPARE(QDir(*m_store->folder()).entryList(QDir::Files).size(), files.at(i));
     }
-    QCOMPARE(m_store->cacheWrites(), quint64(5));
 }
 
 QTEST_MAIN(TestArtworkFetch)

@@ -146,15 +146,18 @@ void TestArtworkPolicy::allowListCountsUses()
     ArtHosts hosts;
     const QHostAddress player(QStringLiteral("192.168.1.20"));
     const QHostAddress mapped(QStringLiteral("::ffff:192.168.1.20"));
+    const QHostAddress other(QStringLiteral("192.168.1.30"));
     QVERIFY(hosts.allow(player));
     QVERIFY(hosts.allow(mapped)); // the same host: a second use
-    QCOMPARE(hosts.size(), 1);
-    hosts.release(mapped);
-    QVERIFY(hosts.contains(player)); // one holder is left
+    QVERIFY(hosts.allow(other));
     hosts.release(player);
+    QVERIFY(hosts.contains(mapped)); // one holder is left, under either form
+    QVERIFY(hosts.contains(player));
+    hosts.release(mapped);
     QVERIFY(!hosts.contains(player));
     hosts.release(player); // unknown: left alone
-    QCOMPARE(hosts.size(), 0);
+    QVERIFY(!hosts.contains(player));
+    QVERIFY(hosts.contains(other));
 }
 
 void TestArtworkPolicy::allowListIsBounded()
@@ -167,7 +170,11 @@ void TestArtworkPolicy::allowListIsBounded()
     const QHostAddress extra(QStringLiteral("10.9.9.9"));
     QVERIFY(!hosts.allow(extra));
     QVERIFY(!hosts.contains(extra));
-    QCOMPARE(hosts.size(), artHostLimit);
+    // Each of the 256 is still there, and one let go makes room.
+    for (int i = 0; i < artHostLimit; ++i)
+        QVERIFY(hosts.contains(QHostAddress(quint32(0x0a000000u + quint32(i)))));
+    hosts.release(QHostAddress(QStringLiteral("10.0.0.9")));
+    QVERIFY(hosts.allow(extra));
     const QString lines = log.finish();
     QVERIFY2(lines.contains(QStringLiteral("not allowing art from another address: already allowing 256")),
              qPrintable(lines));

@@ -108,9 +108,9 @@ void TestArtworkProvider::oldPicturesAreDropped()
     QList<QUrl> urls;
     for (int i = 0; i < 4; ++i)
         urls.append(pictures.publish(picture({2, 2}, QColor(i, 0, 0))));
-    QCOMPARE(pictures.count(), 3);
     QVERIFY(!pictures.picture(urls.at(0).path().mid(1)));
-    QVERIFY(pictures.picture(urls.at(3).path().mid(1)));
+    for (int i = 1; i < 4; ++i)
+        QVERIFY(pictures.picture(urls.at(i).path().mid(1)));
 }
 
 QTEST_MAIN(TestArtworkProvider)

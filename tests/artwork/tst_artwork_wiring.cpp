@@ -163,15 +163,19 @@ private Q_SLOTS:
         QVERIFY(second != first);
         QTRY_VERIFY_WITH_TIMEOUT(samePixels(pictureOf(*pictures, window.playerExtraRows().at(0).image), green), 5000);
 
-        // A new status naming the same image: the same URL, no new picture.
-        const qsizetype registered = pictures->count();
+        // A new status naming the same image: the same URLs, nothing asked of the player again.
+        const QUrl thumb = window.nowPlayingThumb();
+        const QUrl card = window.playerExtraRows().at(0).image;
+        const qsizetype asked = fake.player.requests("/art/green.png").size();
         QTRY_COMPARE(fake.player.heldStatusCount(), 1);
         fake.player.setStatus(
             coverStatus(QStringLiteral("c"), QStringLiteral("play"), QStringLiteral("/art/green.png")), "c");
         QTRY_VERIFY_WITH_TIMEOUT(window.playerRows().at(0).playing, 5000);
         artsupport::spin(200);
         QCOMPARE(window.nowPlayingArt(), second);
-        QCOMPARE(pictures->count(), registered);
+        QCOMPARE(window.nowPlayingThumb(), thumb);
+        QCOMPARE(window.playerExtraRows().at(0).image, card);
+        QCOMPARE(fake.player.requests("/art/green.png").size(), asked);
 
         // Forgetting the player (shutdown retires it) takes its address off the list.
         corvale::shutdownCore(*context);
@@ -207,7 +211,6 @@ private Q_SLOTS:
         w.context->hooks.queueThumbnails(w.context, fake.address(), std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(showsPicture(w, 0, red) && showsPicture(w, 1, blue) && showsPicture(w, 2, red), 5000);
         QVERIFY(w.window.queueRows().at(3).thumbnail.isEmpty());
-        QTRY_COMPARE(w.art->queueThumbnailTasks(), 0);
         // One request per distinct cover.
         QCOMPARE(fake.player.requests("/art/q1.png").size(), 1);
         QCOMPARE(fake.player.requests("/art/q2.png").size(), 1);
@@ -239,7 +242,7 @@ private Q_SLOTS:
         w.record(fake.address()).cachedQueue = queue;
         w.context->hooks.queueThumbnails(w.context, fake.address(), std::nullopt);
         QTRY_COMPARE(fake.player.requests("/art/slow.png").size(), 1);
-        QCOMPARE(w.art->queueThumbnailTasks(), 1);
+        QCOMPARE(fake.player.heldOpenCount(), 1);
 
         queue.song = {song(0, QStringLiteral("/art/new.png"))};
         w.record(fake.address()).cachedQueue = queue;
@@ -247,8 +250,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.art->store()->memory()->hasAny(
                                      {fake.player.baseUrl() + QStringLiteral("/art/new.png")}, corvale::artEdgeThumb),
                                  5000);
-        // The held fetch was aborted with its task: nothing of the first queue is left running.
-        QTRY_COMPARE(w.art->queueThumbnailTasks(), 0);
+        // The held fetch was aborted with its task, well before its own 3 s limit: nothing of the
+        // first queue is left running.
+        QTRY_COMPARE_WITH_TIMEOUT(fake.player.heldOpenCount(), 0, 1500);
         QVERIFY(!w.art->store()->memory()->hasAny({fake.player.baseUrl() + QStringLiteral("/art/slow.png")},
                                                   corvale::artEdgeThumb));
     }
@@ -277,7 +281,12 @@ private Q_SLOTS:
         w.context->selected = *corvale::parsePlayerAddress(u"127.0.0.1:9");
         fake.player.route("GET", "/art/a.png", fakeplayer::Reply::text(200, red).header("Content-Type", "image/png"));
         fake.player.release();
-        QTRY_COMPARE_WITH_TIMEOUT(w.art->queueThumbnailTasks(), 0, 5000);
+        // The first cover to arrive wakes the task, which stops there.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.art->store()->memory()->hasAny({fake.player.baseUrl() + QStringLiteral("/art/a.png"),
+                                              fake.player.baseUrl() + QStringLiteral("/art/b.png")},
+                                             corvale::artEdgeThumb),
+            5000);
         artsupport::spin(50);
         QCOMPARE(w.window.queueTitle(), QStringLiteral("Queue · 2 tracks"));
     }
@@ -308,16 +317,17 @@ private Q_SLOTS:
         // Pages appended meanwhile: three more tasks for the last row.
         for (int i = 0; i < 3; ++i)
             w.context->hooks.queueThumbnails(w.context, fake.address(), 3);
-        QTRY_COMPARE(w.art->queueThumbnailTasks(), 3);
+        // The first task gave way: its own fetches were dropped, the cover it shared handed on.
+        QTRY_COMPARE(fake.player.heldOpenCount(), 1);
 
         for (int i = 0; i < 4; ++i)
             fake.player.route("GET", QByteArray("/art/c") + QByteArray::number(i) + ".png", cover(false));
         fake.player.release();
-        QTRY_COMPARE_WITH_TIMEOUT(w.art->queueThumbnailTasks(), 0, 5000);
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(w.art->store()->memory()->hasAny({fake.player.baseUrl() + QStringLiteral("/art/c%1.png").arg(i)},
-                                                      corvale::artEdgeThumb),
-                     qPrintable(QString::number(i)));
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                w.art->store()->memory()->hasAny({fake.player.baseUrl() + QStringLiteral("/art/c%1.png").arg(i)},
+                                                 corvale::artEdgeThumb),
+                qPrintable(QString::number(i)), 5000);
     }
 
     void prefetchFollowsTheShownScreen()

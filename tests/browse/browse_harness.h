@@ -1,4 +1,4 @@
-// A core with the browse tasks in its task table and one fake player on loopback that serves
+// A core with the browse hooks installed and one fake player on loopback that serves
 // the sample screens of tests/data/fakeplayer, adopted and chosen. Links meant for a browser go
 // to a recording launcher; no test opens a real one.
 #pragma once

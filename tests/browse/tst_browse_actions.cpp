@@ -1,6 +1,6 @@
 // The action executor against the fake player: what each kind of action (and result type, and
-// player route) leads to, written down as the requests sent, notices, the page shown, the
-// browser launches and the tasks started; the dialog a reply asks and its confirmed choice;
+// player route) leads to, written down as the requests sent, notices, the page shown and the
+// browser launches; the dialog a reply asks and its confirmed choice;
 // queue builder mode; stale results dropped.
 #include "browse_harness.h"
 
@@ -49,7 +49,7 @@ void routeExtras(fakeplayer::FakePlayer &fake)
 }
 
 // Everything an action led to, in a fixed order.
-QStringList outcome(BrowseCore &core, const QStringList &tasks, const QString &base)
+QStringList outcome(BrowseCore &core, const QString &base)
 {
     QStringList out;
     for (const QByteArray &target : core.asked())
@@ -58,7 +58,6 @@ QStringList outcome(BrowseCore &core, const QStringList &tasks, const QString &b
         out << u"toast "_s + toast;
     for (const QString &link : core.launches->taken())
         out << u"browser "_s + link;
-    out << tasks;
     if (core.state().question)
         out << u"question "_s + core.state().question->title.value_or(QString());
     out << u"page %1"_s.arg(core.state().page.index());
@@ -171,11 +170,11 @@ void TestBrowseActions::dispatch_data()
 
     // Settings, services and web pages.
     row("a settings link", ActionKind::Setting, "/Settings?id=audio%20out",
-        {"task readSettings audio out", "page 0", "top /ui/Home"});
+        {"GET /Settings?id=audio+out", "page 1", "top /ui/Home"});
     row("a settings link in capitals, without id", ActionKind::Webpage, "/SETTINGS",
-        {"task readSettings -", "page 0", "top /ui/Home"});
+        {"GET /Settings", "page 1", "top /ui/Home"});
     row("the services page", ActionKind::Webpage, "/redirectToCp?href=%2Fservices%3Fnoheader%3D1",
-        {"task openServicesPage false", "page 0", "top /ui/Home"});
+        {"GET /redirectToCp?href=%2Fservices%3Fnoheader%3D1", "page 4", "top /ui/Home"});
     row("a web page", ActionKind::Webpage, "https://example.com/help?topic=1",
         {"toast Opened example.com in your browser", "browser https://example.com/help?topic=1", "page 0",
          "top /ui/Home"});
@@ -214,16 +213,6 @@ void TestBrowseActions::dispatch()
 
     BrowseCore core;
     routeExtras(core.fake.player);
-    QStringList tasks;
-    core.context->hooks.tasks.readSettings = [&tasks](corvale::AppContextPtr, bluos::PlayerClient,
-                                                      std::optional<QString> key, corvale::SettingsOpen, quint64,
-                                                      corvale::PlayerAddress) {
-        tasks << u"task readSettings "_s + key.value_or(QStringLiteral("-"));
-    };
-    core.context->hooks.tasks.openServicesPage = [&tasks](corvale::AppContextPtr, std::optional<quint64>,
-                                                          bluos::PlayerClient, bool reload, corvale::PlayerAddress) {
-        tasks << u"task openServicesPage "_s + (reload ? u"true"_s : u"false"_s);
-    };
     QVERIFY(core.adopt());
     if (top != u"/ui/Home") {
         QVERIFY(core.run(corvale::browse::openPage(core.context, core.player(), top, OpenMode::Root{})));
@@ -244,7 +233,7 @@ void TestBrowseActions::dispatch()
     QVERIFY(core.run(corvale::browse::runAction(core.context, core.player(), action, OpenMode::Push{})));
     // Commands the action sent are served by the loop.
     QTest::qWait(50);
-    QCOMPARE(outcome(core, tasks, core.fake.player.baseUrl()), expected);
+    QCOMPARE(outcome(core, core.fake.player.baseUrl()), expected);
 
     if (kind == ActionKind::Reorder || kind == ActionKind::Unknown)
         QCOMPARE(
@@ -425,10 +414,6 @@ void TestBrowseActions::settingsOnlyForTheChosenPlayer()
 {
     BrowseCore core;
     QVERIFY(core.adopt());
-    int reads = 0;
-    core.context->hooks.tasks.readSettings = [&reads](corvale::AppContextPtr, bluos::PlayerClient,
-                                                      std::optional<QString>, corvale::SettingsOpen, quint64,
-                                                      corvale::PlayerAddress) { ++reads; };
     core.context->selected.reset();
     LogLines log;
     bluos::ScreenAction action;
@@ -436,7 +421,8 @@ void TestBrowseActions::settingsOnlyForTheChosenPlayer()
     action.uri = QStringLiteral("/Settings?id=audio");
     QVERIFY(core.run(corvale::browse::runAction(core.context, core.player(), action, OpenMode::Push{})));
     QTest::qWait(50);
-    QCOMPARE(reads, 0);
+    QVERIFY(core.fake.player.requests("/Settings").isEmpty());
+    QVERIFY(core.state().page.is<PageKind::Browse>());
     QCOMPARE(log.matching({"DEBUG", "not opening settings for a player no longer chosen"}).size(), 1);
 }
 

@@ -152,8 +152,8 @@ void TestBrowser::launches()
     if (!answer.isEmpty() && !core.launches->throws)
         core.launches->answer = answer;
     LogLines log;
-    // The entry of the task table, as the loop and the executor reach it.
-    QVERIFY(core.run(core.context->hooks.tasks.openInBrowser(core.context, link)));
+    // The hook, as the loop and the executor reach it.
+    QVERIFY(core.run(core.context->hooks.openInBrowser(core.context, link)));
     QCOMPARE(core.publisher->toasts, QStringList{toast});
     QCOMPARE(log.matching({logged}).size(), 1);
     QVERIFY(log.matching({"secret"}).isEmpty());
@@ -190,8 +190,8 @@ void TestBrowser::withoutALauncherNothingOpens()
     coretest::Core core;
     corvale::browse::installBrowseTasks(core.context->hooks);
     LogLines log;
-    QVERIFY(testing::awaitTask(BrowseCore::ended(
-        core.context->hooks.tasks.openInBrowser(core.context, QStringLiteral("https://example.com/")))));
+    QVERIFY(testing::awaitTask(
+        BrowseCore::ended(core.context->hooks.openInBrowser(core.context, QStringLiteral("https://example.com/")))));
     QCOMPARE(core.publisher->toasts, QStringList{"Could not open your browser"});
     QCOMPARE(log.matching({"could not open a browser: there is no browser to open links in"}).size(), 1);
 }

@@ -34,7 +34,7 @@ WindowTestCase {
     function init() {
         Recorder.reset();
         Recorder.setPlayers(2, true, true);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         App.serviceName = "Qobuz";
         App.serviceIcon = Glyphs.headphones;
         Recorder.fill("serviceRows", [

@@ -177,8 +177,8 @@ void TestCallbacks::conversions_data()
 
     row("queue-row-menu", [](Callbacks &c) { c.queueRowMenu(7); }, {"OpenQueueItemMenu(7)"});
     row("queue-row-menu below 0", [](Callbacks &c) { c.queueRowMenu(-1); }, {});
-    row("choose-queue-menu-item", [](Callbacks &c) { c.chooseQueueMenuItem(2); }, {"ChooseQueueMenuItem(2)"});
-    row("choose-queue-menu-item below 0", [](Callbacks &c) { c.chooseQueueMenuItem(-1); }, {});
+    row("choose-track-menu-item", [](Callbacks &c) { c.chooseTrackMenuItem(2); }, {"ChooseTrackMenuItem(2)"});
+    row("choose-track-menu-item below 0", [](Callbacks &c) { c.chooseTrackMenuItem(-1); }, {});
     row("load-more-queue", [](Callbacks &c) { c.loadMoreQueue(); }, {"LoadMoreQueue"});
     row("move-queue-row", [](Callbacks &c) { c.moveQueueRow(2, 5); }, {"MoveQueueRow(2, 5)"});
     row("move-queue-row to below 0", [](Callbacks &c) { c.moveQueueRow(2, -1); }, {});
@@ -186,8 +186,8 @@ void TestCallbacks::conversions_data()
     row("remove-queue-row", [](Callbacks &c) { c.removeQueueRow(3); }, {"RemoveQueueRow(3)"});
     row("remove-queue-row below 0", [](Callbacks &c) { c.removeQueueRow(-1); }, {});
     row("save-queue", [](Callbacks &c) { c.saveQueue(QStringLiteral(" Mix ")); }, {"SaveQueue(\" Mix \")"});
-    row("queue-row-action", [](Callbacks &c) { c.queueRowAction(1); }, {"QueueRowAction(1)"});
-    row("queue-row-action below 0", [](Callbacks &c) { c.queueRowAction(-1); }, {});
+    row("press-queue-button", [](Callbacks &c) { c.pressQueueButton(1); }, {"PressQueueButton(1)"});
+    row("press-queue-button below 0", [](Callbacks &c) { c.pressQueueButton(-1); }, {});
 
     row("set-alarm-start", [](Callbacks &c) { c.setAlarmStart(7, 30); }, {"EditAlarm(SetStart(7, 30))"});
     row("set-alarm-start out of range", [](Callbacks &c) { c.setAlarmStart(25, -3); }, {"EditAlarm(SetStart(23, 0))"});
@@ -288,7 +288,7 @@ void TestCallbacks::windowCallbacks_data()
         {"moveStation", "MoveStation(2, 3)"},
         {"clearRecentSearches", "ClearRecentSearches"},
         {"answerQuestion", "AnswerConfirmation(true)"},
-        {"chooseQueueMenuItem", "ChooseQueueMenuItem(2)"},
+        {"chooseTrackMenuItem", "ChooseTrackMenuItem(2)"},
         {"nowPlayingMenu", "OpenNowPlayingMenu"},
         {"setAlarmStart", "EditAlarm(SetStart(2, 3))"},
         {"setAlarmStop", "EditAlarm(SetStop(2, 3))"},
@@ -301,7 +301,7 @@ void TestCallbacks::windowCallbacks_data()
         {"moveQueueRow", "MoveQueueRow(2, 3)"},
         {"removeQueueRow", "RemoveQueueRow(2)"},
         {"saveQueue", "SaveQueue(\"10.0.0.7:80\")"},
-        {"queueRowAction", "QueueRowAction(2)"},
+        {"pressQueueButton", "PressQueueButton(2)"},
         {"goBack", "GoBack"},
     };
     static_assert(std::size(rows) == 68);

@@ -16,6 +16,16 @@ struct QueueFake : Fake {
 
     QueueFake()
     {
+        // Choosing the player reads its configuration and screens. This one names no queue
+        // screen, whose read would read the queue once more beside the reads a test asks for.
+        player.route("GET", "/ui/Configuration",
+                     fakeplayer::Reply::xml(R"(<Configuration><item id="home" URI="/ui/Home" resultType="screen"/>)"
+                                            R"(<item id="sources" URI="/ui/Sources" resultType="screen"/>)"
+                                            R"(</Configuration>)"));
+        for (const char *path : {"/ui/Sources", "/ui/Home"})
+            player.route("GET", path,
+                         fakeplayer::Reply::xml(fakeplayer::FakePlayer::sample(
+                             QString::fromLatin1(path).section(u'/', -1) + QStringLiteral(".xml"))));
         player.route("GET", "/Playlist", [this](const fakeplayer::Request &request) {
             if (playlistStatus != 200)
                 return fakeplayer::Reply::text(playlistStatus, "no");

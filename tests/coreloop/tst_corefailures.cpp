@@ -5,7 +5,6 @@
 #include "browse/browse_harness.h"
 
 #include "corvale/browse/screen_tasks.h"
-#include "corvale/settings/settings_wiring.h"
 
 using namespace browsetest;
 using corvale::Command;
@@ -33,10 +32,7 @@ corvale::CoreTimings quickTimings()
 
 // A core whose fake also serves the settings pages, adopted and chosen.
 struct FailingCore : BrowseCore {
-    FailingCore() : BrowseCore(quickTimings(), quickLimits())
-    {
-        corvale::settings::installSettingsTasks(context->hooks);
-    }
+    FailingCore() : BrowseCore(quickTimings(), quickLimits()) {}
     QStringList toasts() const { return publisher->toasts; }
     // Adopted, chosen and settled; what choosing it showed is forgotten.
     bool ready()

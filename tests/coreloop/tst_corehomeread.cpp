@@ -5,7 +5,6 @@
 #include "browse/browse_harness.h"
 
 #include "corvale/browse/menu_tasks.h"
-#include "corvale/settings/settings_wiring.h"
 
 using namespace browsetest;
 using corvale::Command;
@@ -88,7 +87,6 @@ void TestCoreHomeRead::pageOpenedMeanwhileStays()
     QFETCH(std::size_t, page);
 
     BrowseCore core;
-    corvale::settings::installSettingsTasks(core.context->hooks);
     holdSample(core.fake.player, held, file);
     corvale::adoptPlayer(core.context, core.player());
     QTRY_COMPARE(core.context->selected, std::optional<PlayerAddress>(core.player()));

@@ -1,7 +1,8 @@
 // The page arms through the command loop, with fake players on loopback answering /Status with
 // real XML: navigation, presses on screens, menus and questions, the input-switch confirmation,
-// settings rows and links, player forms, alarms and the list jumps. The tasks the arms start
-// are recorded by the task table, with what each was given.
+// settings rows and links, player forms, alarms and the list jumps. What the tasks the arms
+// start did shows as the requests the fakes received, the links handed to the browser, and
+// the state they left.
 #include "harness.h"
 
 #include "bluos/documents/settings.h"
@@ -15,31 +16,19 @@
 #include "corvale/settings/settings_pages.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <qcoro/qcorotimer.h>
+
 using namespace coretest;
+using namespace Qt::StringLiterals;
 using corvale::AppState;
 using corvale::Command;
 using corvale::PageKind;
-using corvale::Placement;
 using corvale::PlayerAddress;
 
 namespace {
-
-QString placementName(Placement placement)
-{
-    switch (placement) {
-    case Placement::Replace:
-        return QStringLiteral("replace");
-    case Placement::Push:
-        return QStringLiteral("push");
-    case Placement::ReplaceTop:
-        return QStringLiteral("replace-top");
-    case Placement::NoScreen:
-        return QStringLiteral("no-screen");
-    }
-    return {};
-}
 
 QCoro::Task<void> launchThatHangs(std::shared_ptr<corvale::Signal> release)
 {
@@ -48,7 +37,7 @@ QCoro::Task<void> launchThatHangs(std::shared_ptr<corvale::Signal> release)
 
 QCoro::Task<void> launchThatTakes(std::chrono::milliseconds time)
 {
-    co_await corvale::waitFor(std::make_shared<corvale::Signal>(), time);
+    co_await QCoro::sleepFor(time);
 }
 
 bluos::ScreenAction action(const QString &uri, bluos::ActionKind kind = bluos::ActionKind::Browse)
@@ -99,121 +88,131 @@ bluos::Settings settingsDocument(const QString &xml)
     return read.value();
 }
 
-// A core whose task table writes down every task it is asked to start, one line each.
+// A screen the fake serves where a test needs one beyond the samples.
+const QByteArray smallScreen = "<screen id=\"s\"><list><item title=\"One\"/><item title=\"Two\"/></list></screen>\n";
+
+// A fake player that serves the sample documents (configuration, screens, settings, alarms and
+// the web pages) under its own name, pausing until a test says otherwise.
+struct PageFake : Fake {
+    explicit PageFake(const QString &name = QStringLiteral("Kitchen"),
+                      const QString &mac = QStringLiteral("90:56:82:4B:11:07"))
+        : Fake(name, mac)
+    {
+        player.serveSamples();
+        // The samples' status and sync status name followers on other networks: keep these.
+        player.route("GET", "/SyncStatus", fakeplayer::Reply::xml(syncStatusXml(QStringLiteral("1"), name, mac)));
+        player.setStatus(statusXml(QStringLiteral("a"), QStringLiteral("pause")), "a");
+        for (const char *path : {"/ui/TuneIn", "/ui/Radio", "/ui/menu", "/ui/Songs"})
+            player.route("GET", path, fakeplayer::Reply::xml(smallScreen));
+    }
+};
+
+// A core on the real tasks whose record, `started`, is what they did outside the core: every
+// request a watched fake received (but the polls and the queue reads that follow them), as
+// "GET /target" (a POST with its body), and every link handed to the browser, as
+// "openInBrowser link", in the order they came.
 struct PagesCore : Core {
     QStringList started;
-    std::optional<corvale::JumpRequest> lastJump;
     std::shared_ptr<corvale::Signal> hang = std::make_shared<corvale::Signal>();
     std::optional<std::chrono::milliseconds> launchTime; // none: the launch hangs
+    // A report of rows in view this far down marks how far the loop has served; the others go
+    // to `visibleRows`.
+    static constexpr quint64 markerRow = quint64(1) << 40;
+    int markers = 0;
+    std::function<void(quint64, quint64)> visibleRows;
 
     explicit PagesCore(corvale::CoreTimings timings = fastTimings()) : Core(timings)
     {
-        auto &t = context->hooks.tasks;
-        t.readSources = [this](corvale::AppContextPtr, bluos::PlayerClient, PlayerAddress, quint64, quint64 generation,
-                               bool changed) {
-            started.append(QStringLiteral("readSources %1 %2").arg(generation).arg(changed));
-        };
-        t.chooseInput = [this](corvale::AppContextPtr, quint64 row) {
-            started.append(QStringLiteral("chooseInput %1").arg(row));
-        };
-        t.openPage = [this](corvale::AppContextPtr, PlayerAddress, QString url, Placement placement) {
-            started.append(QStringLiteral("openPage %1 %2").arg(url, placementName(placement)));
-        };
-        t.runAction = [this](corvale::AppContextPtr, PlayerAddress, bluos::ScreenAction a, Placement placement) {
-            started.append(QStringLiteral("runAction %1 %2").arg(a.uri.value_or(QString()), placementName(placement)));
-        };
-        t.rowMenu = [this](corvale::AppContextPtr, bluos::PlayerClient, QString uri, PlayerAddress, quint64) {
-            started.append(QStringLiteral("rowMenu ") + uri);
-        };
-        t.jumpToLetter = [this](corvale::AppContextPtr, bluos::PlayerClient, corvale::JumpRequest request, bool toEnd) {
-            started.append(QStringLiteral("jumpToLetter %1 %2").arg(request.offset).arg(toEnd));
-            lastJump = request;
-        };
-        t.loadMoreScreen = [this](corvale::AppContextPtr, bluos::PlayerClient, QString link, quint64, quint64,
-                                  PlayerAddress, quint64) { started.append(QStringLiteral("loadMoreScreen ") + link); };
-        t.openInBrowser = [this](corvale::AppContextPtr, QString link) -> QCoro::Task<void> {
+        context->hooks.openInBrowser = [this](corvale::AppContextPtr, QString link) -> QCoro::Task<void> {
             started.append(QStringLiteral("openInBrowser ") + link);
             return launchTime ? launchThatTakes(*launchTime) : launchThatHangs(hang);
         };
-        t.checkUpgrade = [this](corvale::AppContextPtr, std::optional<bluos::PlayerClient>, quint64 entry,
-                                std::optional<PlayerAddress>,
-                                quint64) { started.append(QStringLiteral("checkUpgrade %1").arg(entry)); };
-        t.writeSettingJson = [this](corvale::AppContextPtr, corvale::LaneTurn, bluos::PlayerClient, QString value,
-                                    bluos::Setting setting, std::optional<QString>, PlayerAddress) {
-            started.append(QStringLiteral("writeSettingJson %1 %2").arg(setting.id, value));
+        context->hooks.visibleRows = [this](quint64 first, quint64 last) {
+            if (first == markerRow)
+                ++markers;
+            else if (visibleRows)
+                visibleRows(first, last);
         };
-        t.changeSetting = [this](corvale::AppContextPtr, corvale::LaneTurn, bluos::PlayerClient, bluos::Setting setting,
-                                 QString value, PlayerAddress, std::optional<QString> key, bool notTyped) {
-            started.append(
-                QStringLiteral("changeSetting %1 %2 %3 %4").arg(setting.id, value, key.value_or("-")).arg(notTyped));
-        };
-        t.openSharesPage = [this](corvale::AppContextPtr, std::optional<quint64>, bluos::PlayerClient, bool reload,
-                                  PlayerAddress) { started.append(QStringLiteral("openSharesPage %1").arg(reload)); };
-        t.openPlayerPage = [this](corvale::AppContextPtr, bluos::PlayerClient, QString path, PlayerAddress,
-                                  quint64 identity, QString title) {
-            started.append(QStringLiteral("openPlayerPage %1 %2 %3").arg(title, path).arg(identity));
-        };
-        t.submitForm = [this](corvale::AppContextPtr, corvale::LaneTurn, bluos::PlayerClient,
-                              corvale::FormSubmission submission) {
-            started.append(QStringLiteral("submitForm %1").arg(submission.buttonName));
-        };
-        t.saveAlarm = [this](corvale::AppContextPtr, corvale::LaneTurn, bluos::PlayerClient, bluos::Alarm draft,
-                             PlayerAddress, quint64) {
-            started.append(QStringLiteral("saveAlarm %1:%2 %3 end=%4 volume=%5 backup=%6")
-                               .arg(draft.hour)
-                               .arg(draft.minute)
-                               .arg(draft.duration)
-                               .arg(draft.end.value_or("-"))
-                               .arg(draft.volume)
-                               .arg(draft.useBackup));
-        };
-        t.changeAlarmInLane = [this](corvale::AppContextPtr, corvale::LaneTurn, bluos::PlayerClient, PlayerAddress,
-                                     quint32 id, bool enable) {
-            started.append(QStringLiteral("changeAlarmInLane %1 %2").arg(id).arg(enable));
-        };
-        t.deleteAlarm = [this](corvale::AppContextPtr, corvale::LaneTurn, bluos::PlayerClient, PlayerAddress,
-                               quint32 id, quint64) { started.append(QStringLiteral("deleteAlarm %1").arg(id)); };
     }
     ~PagesCore() { hang->raise(); }
 
     AppState &state() const { return context->state; }
+
+    // Writes down what `fake` receives; `label` goes before its lines.
+    void watch(const Fake &fake, const QString &label = QString())
+    {
+        QObject::connect(&fake.player, &fakeplayer::FakePlayer::requestReceived, &coreContext,
+                         [this, label](const fakeplayer::Request &request) {
+                             static const QList<QByteArray> polls{"/Status", "/SyncStatus", "/Playlist", "/ui/Queue"};
+                             if (polls.contains(request.path))
+                                 return;
+                             QString line = label + QString::fromLatin1(request.method + ' ' + request.target);
+                             if (!request.body.isEmpty())
+                                 line += u' ' + QString::fromUtf8(request.body);
+                             started.append(line);
+                         });
+    }
 
     // Serves everything sent so far, and the commands that sends on: a marker is served after
     // what was queued before it, and a second one after what the first round sent.
     void flush()
     {
         for (int round = 0; round < 2; ++round) {
-            send(Command::CheckForUpgrade{0});
-            QTRY_VERIFY(started.contains(QStringLiteral("checkUpgrade 0")));
-            started.removeAll(QStringLiteral("checkUpgrade 0"));
+            const int before = markers;
+            send(Command::VisibleRowsChanged{markerRow, markerRow});
+            QTRY_VERIFY(markers > before);
         }
+    }
+    // As flush, and then until the tasks have gone quiet: nothing new for a while.
+    void settle()
+    {
+        flush();
+        for (int rounds = 0, seen = -1; seen != started.size() && rounds < 50; ++rounds) {
+            seen = int(started.size());
+            QTest::qWait(60);
+        }
+    }
+    // The lines of `started` that begin with `prefix`.
+    QStringList startedWith(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &line : started)
+            if (line.startsWith(prefix))
+                found.append(line);
+        return found;
     }
     void serve(Command command)
     {
         send(std::move(command));
-        flush();
+        settle();
     }
 };
 
-// A fake player adopted, answering and chosen; the reads its adoption starts are served and
-// forgotten.
+// A fake player adopted, answering and chosen; the reads its choice starts (its configuration,
+// sources and home screen) are served and forgotten.
 void choose(PagesCore &core, const Fake &fake)
 {
+    core.watch(fake);
     corvale::adoptPlayer(core.context, fake.address());
     QTRY_VERIFY(core.answering(fake.address()));
     core.send(Command::SelectPlayer{fake.address()});
     QTRY_COMPARE(core.context->selected, std::optional(fake.address()));
-    core.flush();
+    QTRY_VERIFY(core.state().topScreen() && core.state().topScreen()->path == u"/ui/Home");
+    core.settle();
     core.started.clear();
+    core.publisher->toasts.clear();
 }
 
-// What the sources read would have left: two browse entries, a sources screen, a search link.
+// A configuration of its own in place of the one read: two browse entries, a sources screen,
+// a search link, and no screen shown.
 void holdConfiguration(PagesCore &core, const PlayerAddress &player)
 {
     AppState &state = core.state();
     state.configPlayer = player;
     state.navPlayer = player;
     state.screensPlayer = player;
+    state.screenStack.clear();
+    state.navChoice.clear();
     state.browseEntries = {{QStringLiteral("home"), QStringLiteral("/ui/Home")},
                            {QStringLiteral("search"), QStringLiteral("/ui/Search")}};
     state.searchUrl = QStringLiteral("/ui/Search");
@@ -231,14 +230,24 @@ void holdConfiguration(PagesCore &core, const PlayerAddress &player)
 // The usual start: one fake player chosen, its configuration held.
 struct Browsing {
     PagesCore core;
-    Fake fake;
-    Fake other{QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08")}; // adopted where a test needs it
+    PageFake fake;
+    PageFake other{QStringLiteral("Den"), QStringLiteral("90:56:82:4B:11:08")}; // adopted where a test needs it
     Browsing()
     {
         choose(core, fake);
+        core.watch(other, QStringLiteral("Den "));
         holdConfiguration(core, fake.address());
     }
 };
+
+// The paths of the screens on the stack, bottom first.
+QStringList stackPaths(const AppState &state)
+{
+    QStringList paths;
+    for (const corvale::ShownScreen &shown : state.screenStack)
+        paths.append(shown.path);
+    return paths;
+}
 
 // A browse screen of one list section of `rows` items, with a context menu on each.
 corvale::ShownScreen listScreen(const QString &path, int rows)
@@ -296,18 +305,23 @@ void TestCorePages::navigationEntries_data()
     QTest::addColumn<qint32>("section");
     QTest::addColumn<qint32>("item");
     QTest::addColumn<QStringList>("started");
-    QTest::addColumn<bool>("marked"); // the entry marked and the page switched to browsing
+    QTest::addColumn<QStringList>("stack"); // over the Albums screen shown before
+    QTest::addColumn<bool>("marked"); // the entry marked and the page switched to browsing at once
+    QTest::addColumn<bool>("browsing"); // the Browse page shown once the task is done
 
-    QTest::newRow("(0,-5) opens entry 0") << 0 << -5 << QStringList{"openPage /ui/Home replace"} << true;
-    QTest::newRow("(0,2) past the entries opens nothing") << 0 << 2 << QStringList{} << true;
-    QTest::newRow("(1,2) past the first section: the next one's first item")
-        << 1 << 2 << QStringList{"runAction /ui/TuneIn push"} << true;
-    QTest::newRow("(1,1) an input without an action") << 1 << 1 << QStringList{} << true;
+    const QStringList albums{"/ui/Albums"};
+    QTest::newRow("(0,-5) opens entry 0 in place of the stack")
+        << 0 << -5 << QStringList{"GET /ui/Home"} << QStringList{"/ui/Home"} << true << true;
+    QTest::newRow("(0,2) past the entries opens nothing") << 0 << 2 << QStringList{} << albums << true << true;
+    QTest::newRow("(1,2) past the first section: the next one's first item, pushed")
+        << 1 << 2 << QStringList{"GET /ui/TuneIn"} << QStringList{"/ui/Albums", "/ui/TuneIn"} << true << true;
+    QTest::newRow("(1,1) an input without an action") << 1 << 1 << QStringList{} << albums << true << true;
     QTest::newRow("(1,0) an input while nothing plays runs at once")
-        << 1 << 0 << QStringList{"runAction /Play?url=Optical push"} << true;
+        << 1 << 0 << QStringList{"GET /Play?url=Optical"} << albums << true << true;
+    // The screen it opens brings the Browse page when it lands.
     QTest::newRow("(2,1) a group's button leaves page and mark")
-        << 2 << 1 << QStringList{"runAction /ui/Radio push"} << false;
-    QTest::newRow("(2,0) a group without buttons") << 2 << 0 << QStringList{} << false;
+        << 2 << 1 << QStringList{"GET /ui/Radio"} << QStringList{"/ui/Albums", "/ui/Radio"} << false << true;
+    QTest::newRow("(2,0) a group without buttons") << 2 << 0 << QStringList{} << albums << false << false;
 }
 
 void TestCorePages::navigationEntries()
@@ -315,17 +329,23 @@ void TestCorePages::navigationEntries()
     QFETCH(qint32, section);
     QFETCH(qint32, item);
     QFETCH(QStringList, started);
+    QFETCH(QStringList, stack);
     QFETCH(bool, marked);
+    QFETCH(bool, browsing);
 
-    Browsing browsing;
-    PagesCore &core = browsing.core;
-    const Fake &fake = browsing.fake;
+    Browsing start;
+    PagesCore &core = start.core;
+    const PageFake &fake = start.fake;
+    core.state().pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
     core.state().page = PageKind::Help{};
 
     core.send(Command::OpenNavItem{section, item});
     core.flush();
-    QCOMPARE(core.started, started);
     QCOMPARE(core.state().page.is<PageKind::Browse>(), marked);
+    core.settle();
+    QCOMPARE(core.started, started);
+    QCOMPARE(stackPaths(core.state()), stack);
+    QCOMPARE(core.state().page.is<PageKind::Browse>(), browsing);
     const auto mark = core.state().navChoice.find(fake.address());
     QCOMPARE(mark != core.state().navChoice.end(), marked);
     if (marked) {
@@ -338,78 +358,94 @@ void TestCorePages::navigationEntries()
 void TestCorePages::navigationBeforeConfiguration()
 {
     PagesCore core;
-    Fake fake;
+    PageFake fake;
     choose(core, fake);
+    // The player has not answered for its configuration yet: the read waits.
+    fakeplayer::Reply held =
+        fakeplayer::Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Configuration.xml")));
+    held.hold = true;
+    fake.player.route("GET", "/ui/Configuration", held);
+    core.state().configPlayer.reset();
+    core.state().navChoice.clear();
     core.state().page = PageKind::Help{};
+    const quint64 generation = core.state().sourcesGeneration;
 
     core.send(Command::OpenNavItem{0, 0});
-    core.flush();
+    core.settle();
     QCOMPARE(core.publisher->toasts, QStringList{"This player has not said what it offers yet"});
     // The configuration is asked for, the page left alone.
-    const quint64 generation = core.state().sourcesGeneration;
-    QCOMPARE(core.started, QStringList{QStringLiteral("readSources %1 0").arg(generation)});
+    QCOMPARE(core.started, QStringList{"GET /ui/Configuration"});
+    QCOMPARE(core.state().sourcesGeneration, generation + 1);
     QVERIFY(core.state().page.is<PageKind::Help>());
     QVERIFY(core.state().navChoice.empty());
 
     core.send(Command::OpenSearch{});
-    core.flush();
+    core.settle();
     QCOMPARE(core.publisher->toasts.size(), 2);
-    QCOMPARE(core.started,
-             (QStringList{QStringLiteral("readSources %1 0").arg(generation),
-                          QStringLiteral("readSources %1 0").arg(generation + 1)}));
+    QCOMPARE(core.started, (QStringList{"GET /ui/Configuration", "GET /ui/Configuration"}));
+    QCOMPARE(core.state().sourcesGeneration, generation + 2);
+    QCOMPARE(fake.player.heldCount(), 2);
 }
 
 void TestCorePages::searchMarksItsEntry()
 {
     Browsing browsing;
     PagesCore &core = browsing.core;
-    const Fake &fake = browsing.fake;
+    const PageFake &fake = browsing.fake;
+    core.state().pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
     core.send(Command::OpenSearch{});
-    core.flush();
-    QCOMPARE(core.started, QStringList{"openPage /ui/Search push"});
+    core.settle();
+    QCOMPARE(core.started, QStringList{"GET /ui/Search"});
+    QCOMPARE(stackPaths(core.state()), (QStringList{"/ui/Albums", "/ui/Search"}));
     QCOMPARE(core.state().navChoice.at(fake.address()).item, 1);
 
     // A search link that is no browse entry opens with no entry marked.
     core.state().navChoice.clear();
     core.state().searchUrl = QStringLiteral("/ui/Search?q=");
     core.send(Command::OpenSearch{});
-    core.flush();
-    QCOMPARE(core.started.last(), QStringLiteral("openPage /ui/Search?q= push"));
+    core.settle();
+    QCOMPARE(core.started.last(), QStringLiteral("GET /ui/Search?q="));
+    QCOMPARE(stackPaths(core.state()), (QStringList{"/ui/Albums", "/ui/Search", "/ui/Search?q="}));
     QVERIFY(core.state().navChoice.empty());
 }
 
 void TestCorePages::chooseServiceByPage()
 {
     PagesCore core;
-    Fake fake;
+    PageFake fake;
     choose(core, fake);
+    // Entry 4 of the home screen is its TIDAL chip: the screen for that service goes on top.
     core.send(Command::ChooseService{4});
-    core.flush();
-    QCOMPARE(core.started, QStringList{"chooseInput 4"});
+    core.settle();
+    QCOMPARE(core.started, QStringList{"GET /ui/Home?service=Tidal"});
+    QCOMPARE(stackPaths(core.state()), (QStringList{"/ui/Home", "/ui/Home?service=Tidal"}));
 
     // On the settings page the same row is the settings row: a press on switch number 4.
     const bluos::Settings document = settingsDocument(
         QStringLiteral("<settings><menuGroup id=\"g\" displayName=\"General\">"
                        "<setting id=\"r0\" class=\"text\"/><setting id=\"r1\" class=\"text\"/>"
                        "<setting id=\"r2\" class=\"text\"/><setting id=\"r3\" class=\"text\"/></menuGroup>"
-                       "<setting id=\"autoplay\" name=\"autoplay\" class=\"boolean\" value=\"0\"/></settings>"));
+                       "<setting id=\"autoplay\" name=\"autoplay\" class=\"boolean\" value=\"0\" "
+                       "url=\"/Settings/general\"/></settings>"));
+    fake.player.route("POST", "/Settings/general", fakeplayer::Reply::text(200, "{}"));
     core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
     core.started.clear();
     core.send(Command::ChooseService{4});
-    core.flush();
-    QCOMPARE(core.started, QStringList{"writeSettingJson autoplay 1"});
+    core.settle();
+    // The switch is written, and the level read again.
+    QCOMPARE(core.started, (QStringList{R"(POST /Settings/general {"autoplay":"1"})", "GET /Settings"}));
 }
 
 void TestCorePages::sourcesAlreadyShownRepublish()
 {
     Browsing browsing;
     PagesCore &core = browsing.core;
-    const Fake &fake = browsing.fake, &other = browsing.other;
+    const PageFake &fake = browsing.fake, &other = browsing.other;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
 
     const int pages = core.publisher->page;
     core.send(Command::RefreshSources{});
-    core.flush();
+    core.settle();
     QVERIFY(core.started.isEmpty());
     QCOMPARE(core.publisher->page, pages + 1);
 
@@ -418,34 +454,47 @@ void TestCorePages::sourcesAlreadyShownRepublish()
     QTRY_VERIFY(core.answering(other.address()));
     core.state().screenStack.clear();
     const quint64 generation = core.state().sourcesGeneration;
+    core.started.clear();
     core.send(Command::SourcesChanged{other.address()});
     core.send(Command::SourcesChanged{fake.address()});
-    core.flush();
-    QCOMPARE(core.started, QStringList{QStringLiteral("readSources %1 1").arg(generation + 1)});
+    core.settle();
+    QCOMPARE(core.started, (QStringList{"GET /ui/Configuration", "GET /ui/Sources", "GET /ui/Home"}));
+    QCOMPARE(core.state().sourcesGeneration, generation + 1);
+    QCOMPARE(stackPaths(core.state()), QStringList{"/ui/Home"});
 }
 
 void TestCorePages::staleResultsAreDropped()
 {
     Browsing browsing;
     PagesCore &core = browsing.core;
-    const Fake &fake = browsing.fake, &other = browsing.other;
+    PageFake &fake = browsing.fake;
+    const PageFake &other = browsing.other;
     AppState &state = core.state();
     state.pushScreen(listScreen(QStringLiteral("/ui/Artists"), 3));
     state.pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
     state.screenStack.last().screen.listTotal = 300;
 
     // A jump is asked for; going back replaces the list before its answer comes.
+    fakeplayer::Reply held = fakeplayer::Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Albums.xml")));
+    held.hold = true;
+    fake.player.route("GET", "/ui/Albums", held);
+    const quint64 jumpedList = state.listSerial;
     core.send(Command::JumpToListEnd{true});
     core.flush();
-    QVERIFY(core.lastJump);
-    const corvale::JumpRequest jump = *core.lastJump;
-    QCOMPARE(jump.offset, quint32(297));
+    QTRY_COMPARE(fake.player.heldCount(), 1);
+    QCOMPARE(core.started, QStringList{"GET /ui/Albums?listContinuation=297"});
+    const quint64 jumpSerial = state.jumpSerial;
     core.send(Command::GoBack{});
     core.flush();
+    const bluos::Screen shown = state.screenStack.last().screen;
+    fake.player.release();
+    core.settle();
+    QCOMPARE(stackPaths(state), QStringList{"/ui/Artists"});
+    QCOMPARE(state.screenStack.last().screen, shown);
+    // Nor would it land at any later time.
     bluos::Screen page;
     page.sections = listScreen(QStringLiteral("/ui/Albums"), 3).screen.sections;
-    const bluos::Screen shown = state.screenStack.last().screen;
-    QVERIFY(!corvale::applyJumpedPage(state, page, jump.offset, jump.listSerial, jump.jumpSerial));
+    QVERIFY(!corvale::applyJumpedPage(state, page, 297, jumpedList, jumpSerial));
     QCOMPARE(state.screenStack.last().screen, shown);
 
     // A menu and a question of the first player arrive after the second was chosen.
@@ -482,17 +531,21 @@ void TestCorePages::foreignScreensAreRefused()
 {
     Browsing browsing;
     PagesCore &core = browsing.core;
-    const Fake &other = browsing.other;
+    const PageFake &other = browsing.other;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
     bluos::ScreenSection buttons;
-    buttons.buttons = {button(QStringLiteral("Play"), action(QStringLiteral("/Play?x=1")))};
+    buttons.buttons = {
+        button(QStringLiteral("Play"), action(QStringLiteral("/Play?x=1"), bluos::ActionKind::PlayerLink))};
     buttons.items = {item(QStringLiteral("x"))};
     core.state().screenStack.last().screen.sections.append(buttons);
 
     core.send(Command::PressBrowseRow{1});
+    core.settle();
     core.send(Command::OpenRowMenu{2});
-    core.flush();
-    QCOMPARE(core.started, (QStringList{"runAction /Play?x=1 push", "rowMenu /ui/menu?row=2"}));
+    core.settle();
+    QCOMPARE(core.started, (QStringList{"GET /Play?x=1", "GET /ui/menu?row=2"}));
+    QVERIFY(core.state().contextMenu);
+    core.started.clear();
 
     corvale::adoptPlayer(core.context, other.address());
     QTRY_VERIFY(core.answering(other.address()));
@@ -501,10 +554,9 @@ void TestCorePages::foreignScreensAreRefused()
     core.send(Command::OpenRowMenu{2});
     core.send(Command::LoadMoreRows{});
     core.send(Command::JumpToListEnd{false});
-    core.flush();
+    core.settle();
     // Only the new choice's sources are read.
-    QCOMPARE(core.started.size(), 3);
-    QVERIFY(core.started.last().startsWith(u"readSources "));
+    QCOMPARE(core.started, (QStringList{"Den GET /ui/Configuration", "Den GET /ui/Sources", "Den GET /ui/Home"}));
     // The presses say why; the list commands end silently.
     QCOMPARE(core.publisher->toasts,
              (QStringList{"That screen is another player's", "That screen is another player's"}));
@@ -536,15 +588,15 @@ void TestCorePages::pageCommandsElsewhereDoNothing()
     QFETCH(Command, command);
     Browsing browsing;
     PagesCore &core = browsing.core;
-    const Fake &fake = browsing.fake;
+    const PageFake &fake = browsing.fake;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Home"), 3));
-    if (auto *open = std::get_if<Command::OpenPlayerPage>(&command.value()))
+    if (auto *open = command.as<Command::OpenPlayerPage>())
         open->address = fake.address();
 
     const quint64 pageSerial = core.state().pageSerial, formSerial = core.context->playerFormSerial;
     const int pages = core.publisher->page;
     core.send(command);
-    core.flush();
+    core.settle();
     QVERIFY(core.started.isEmpty());
     QVERIFY(core.state().page.is<PageKind::Browse>());
     QCOMPARE(core.state().pageSerial, pageSerial);
@@ -578,7 +630,7 @@ void TestCorePages::inputSwitchAsks()
     QFETCH(bool, asks);
 
     PagesCore core;
-    Fake fake;
+    PageFake fake;
     fake.player.setStatus(statusXml(QStringLiteral("p"), playing), "p");
     choose(core, fake);
     QTRY_COMPARE(core.record(fake.address())->lastStatus->state, std::optional(playing));
@@ -586,9 +638,9 @@ void TestCorePages::inputSwitchAsks()
     core.state().sourcesScreen->sections[0].items[0].action = action(uri, bluos::ActionKind(kind));
 
     core.send(Command::OpenNavItem{1, 0});
-    core.flush();
+    core.settle();
     if (!asks) {
-        QCOMPARE(core.started, QStringList{QStringLiteral("runAction %1 push").arg(uri)});
+        QCOMPARE(core.started, QStringList{u"GET "_s + uri});
         QVERIFY(core.publisher->switchInputs.isEmpty());
         return;
     }
@@ -599,7 +651,7 @@ void TestCorePages::inputSwitchAsks()
     // No drops what waits; a later yes finds nothing to run.
     core.send(Command::AnswerConfirmation{false});
     core.send(Command::AnswerConfirmation{true});
-    core.flush();
+    core.settle();
     QVERIFY(core.started.isEmpty());
     QVERIFY(!core.state().pendingInputSwitch);
     QVERIFY(!core.state().navChoice.contains(fake.address()));
@@ -608,7 +660,7 @@ void TestCorePages::inputSwitchAsks()
 void TestCorePages::confirmedSwitchRunsOnce()
 {
     PagesCore core;
-    Fake fake;
+    PageFake fake;
     fake.player.setStatus(statusXml(QStringLiteral("p"), QStringLiteral("play")), "p");
     choose(core, fake);
     QTRY_COMPARE(core.record(fake.address())->lastStatus->state, std::optional<QString>("play"));
@@ -621,9 +673,9 @@ void TestCorePages::confirmedSwitchRunsOnce()
     core.send(Command::OpenNavItem{1, 2});
     core.send(Command::AnswerConfirmation{true});
     core.send(Command::AnswerConfirmation{true});
-    core.flush();
+    core.settle();
     QCOMPARE(core.publisher->switchInputs, (QStringList{"Optical", "HDMI"}));
-    QCOMPARE(core.started, QStringList{"runAction /Play?url=HDMI push"});
+    QCOMPARE(core.started, QStringList{"GET /Play?url=HDMI"});
     // The confirmed input is the row marked.
     QCOMPARE(core.state().navChoice.at(fake.address()).section, 1);
     QCOMPARE(core.state().navChoice.at(fake.address()).item, 2);
@@ -632,30 +684,31 @@ void TestCorePages::confirmedSwitchRunsOnce()
 void TestCorePages::questionsAnswerOnce()
 {
     PagesCore core;
-    Fake fake;
+    PageFake fake;
     choose(core, fake);
     corvale::Question first;
     first.title = QStringLiteral("Replace the queue?");
-    first.choices = {button(QStringLiteral("Cancel")),
-                     button(QStringLiteral("Replace"), action(QStringLiteral("/Play?replace=1")))};
+    first.choices = {
+        button(QStringLiteral("Cancel")),
+        button(QStringLiteral("Replace"), action(QStringLiteral("/Play?replace=1"), bluos::ActionKind::PlayerLink))};
     corvale::Question second = first;
-    second.choices[1].action = action(QStringLiteral("/Play?replace=2"));
+    second.choices[1].action = action(QStringLiteral("/Play?replace=2"), bluos::ActionKind::PlayerLink);
 
     corvale::askQuestion(*core.context, fake.address(), core.context->selectionEpoch, first);
     corvale::askQuestion(*core.context, fake.address(), core.context->selectionEpoch, second);
     QCOMPARE(core.publisher->questions, 2);
     core.send(Command::ChooseMenuItem{1});
     core.send(Command::ChooseMenuItem{1});
-    core.flush();
+    core.settle();
     // Only the second question was open, and it is answered once.
-    QCOMPARE(core.started, QStringList{"runAction /Play?replace=2 push"});
+    QCOMPARE(core.started, QStringList{"GET /Play?replace=2"});
     QVERIFY(!core.state().question);
     QCOMPARE(core.publisher->questions, 4);
 
     // A choice past the end closes the question and runs nothing.
     corvale::askQuestion(*core.context, fake.address(), core.context->selectionEpoch, first);
     core.send(Command::ChooseMenuItem{7});
-    core.flush();
+    core.settle();
     QCOMPARE(core.started.size(), 1);
     QVERIFY(!core.state().question);
 }
@@ -664,16 +717,16 @@ void TestCorePages::visibleRowsWakeThePrefetchOnce()
 {
     PagesCore core;
     auto channel = std::make_shared<corvale::PrefetchChannel>(std::make_shared<corvale::ArtworkMemory>());
-    core.context->hooks.visibleRows = [channel](quint64 first, quint64 last) {
+    core.visibleRows = [channel](quint64 first, quint64 last) {
         channel->setVisible(corvale::VisibleRows{qsizetype(first), qsizetype(last)});
     };
     QSignalSpy woken(channel.get(), &corvale::PrefetchChannel::changed);
     core.send(Command::VisibleRowsChanged{10, 19});
     core.send(Command::VisibleRowsChanged{10, 19});
-    core.flush();
+    core.settle();
     QCOMPARE(woken.size(), 1);
     core.send(Command::VisibleRowsChanged{11, 20});
-    core.flush();
+    core.settle();
     QCOMPARE(woken.size(), 2);
     QCOMPARE(channel->value().visible, std::optional(corvale::VisibleRows{11, 20}));
 }
@@ -683,28 +736,28 @@ void TestCorePages::letterJumps()
     Browsing browsing;
     PagesCore &core = browsing.core;
     AppState &state = core.state();
-    state.pushScreen(listScreen(QStringLiteral("/ui/Artists?service=LocalMusic"), 60));
-    state.screenStack.last().screen.index = {{"A", 0}, {"B", 120}, {"C", 300}};
+    state.pushScreen(listScreen(QStringLiteral("/ui/Albums?service=LocalMusic"), 50));
+    state.screenStack.last().screen.index = {{"A", 0}, {"B", 70}, {"C", 300}};
     state.letterIndex = {{"A", {0, 20}}};
 
     // Loaded: a scroll and no request. In the player's own index only: one request from there.
+    const quint64 list = state.listSerial, jump = state.jumpSerial + 1;
     core.send(Command::JumpToLetter{"A"});
     core.send(Command::JumpToLetter{"A"});
     core.send(Command::JumpToLetter{"B"});
     core.send(Command::JumpToLetter{"Q"});
-    core.flush();
-    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 20}));
-    QCOMPARE(core.started, QStringList{"jumpToLetter 120 0"});
-    QCOMPARE(core.lastJump->url, QStringLiteral("/ui/Artists?service=LocalMusic"));
-    QCOMPARE(core.lastJump->listSerial, state.listSerial);
-    QCOMPARE(core.lastJump->jumpSerial, state.jumpSerial);
-
-    // Its answer lands: the part replaces the list and a newer jump is needed to land again.
-    bluos::Screen page = listScreen(QString(), 40).screen;
-    page.listOffset = 120;
-    QVERIFY(corvale::applyJumpedPage(state, page, 120, core.lastJump->listSerial, core.lastJump->jumpSerial));
-    QVERIFY(!corvale::applyJumpedPage(state, page, 120, core.lastJump->listSerial, core.lastJump->jumpSerial));
-    QCOMPARE(state.screenStack.last().screen.listOffset, std::optional<quint32>(120));
+    core.settle();
+    // Its answer lands: the part from there replaces the list, shown from its top; the list,
+    // entered part way, then grows upwards by the part before it, the rows in view kept in place.
+    QCOMPARE(core.started,
+             (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
+                          "GET /ui/Albums?service=LocalMusic&listContinuation=20"}));
+    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 20, 0, 50}));
+    const corvale::ShownScreen &top = state.screenStack.last();
+    QCOMPARE(top.screen.listOffset, std::optional<quint32>(20));
+    QCOMPARE(top.screen.sections.last().items.size(), 100);
+    // A newer jump is needed to land again.
+    QVERIFY(!corvale::applyJumpedPage(state, top.screen, 70, list, jump));
 }
 
 void TestCorePages::listEndsAndPaging()
@@ -712,31 +765,42 @@ void TestCorePages::listEndsAndPaging()
     Browsing browsing;
     PagesCore &core = browsing.core;
     AppState &state = core.state();
-    state.pushScreen(listScreen(QStringLiteral("/ui/Songs"), 100));
+    state.pushScreen(listScreen(QStringLiteral("/ui/Albums"), 100));
 
     // Without a total the end is unknown; the start always is.
     core.send(Command::JumpToListEnd{true});
     core.send(Command::JumpToListEnd{false});
-    core.flush();
-    QCOMPARE(core.started, QStringList{"jumpToLetter 0 0"});
+    core.settle();
+    QCOMPARE(core.started, QStringList{"GET /ui/Albums?listContinuation=0"});
     state.screenStack.last().screen.listTotal = 250;
+    state.screenStack.last().loadedRows = 100;
     core.send(Command::JumpToListEnd{true});
-    core.flush();
-    QCOMPARE(core.started.last(), QStringLiteral("jumpToLetter 150 1"));
+    core.settle();
+    QCOMPARE(core.started.last(), QStringLiteral("GET /ui/Albums?listContinuation=150"));
 
-    // No continuation link: nothing to read. With one, three presses start one read.
+    // No continuation link: nothing to read. With one, three presses start one read, and one
+    // more after it for the presses that came while it ran.
+    state.screenStack.last() = listScreen(QStringLiteral("/ui/Albums"), 3);
     core.started.clear();
     core.send(Command::LoadMoreRows{});
-    core.flush();
+    core.settle();
     QVERIFY(core.started.isEmpty());
-    state.screenStack.last().screen.nextLink = QStringLiteral("/ui/Songs?listContinuation=100");
+    fakeplayer::Reply held = fakeplayer::Reply::xml(smallScreen);
+    held.hold = true;
+    browsing.fake.player.route("GET", "/ui/Songs", held);
+    state.screenStack.last().screen.nextLink = QStringLiteral("/ui/Songs?listContinuation=3");
     core.send(Command::LoadMoreRows{});
     core.send(Command::LoadMoreRows{});
     core.send(Command::LoadMoreRows{});
-    core.flush();
-    QCOMPARE(core.started, QStringList{"loadMoreScreen /ui/Songs?listContinuation=100"});
+    core.settle();
+    QCOMPARE(core.started, QStringList{"GET /ui/Songs?listContinuation=3"});
     QVERIFY(state.loadingMoreRows);
     QVERIFY(state.moreRowsWanted);
+    browsing.fake.player.route("GET", "/ui/Songs", fakeplayer::Reply::xml(smallScreen));
+    browsing.fake.player.release();
+    core.settle();
+    QVERIFY(!state.loadingMoreRows);
+    QCOMPARE(state.screenStack.last().screen.sections.last().items.size(), 5);
 }
 
 void TestCorePages::goBackPopsAndRepublishes()
@@ -751,7 +815,7 @@ void TestCorePages::goBackPopsAndRepublishes()
     const int pages = core.publisher->page;
     core.send(Command::GoBack{});
     core.send(Command::GoBack{});
-    core.flush();
+    core.settle();
     // The second back on the first screen changes and publishes nothing.
     QCOMPARE(core.state().screenStack.size(), 1);
     QCOMPARE(core.publisher->page, pages + 1);
@@ -759,10 +823,10 @@ void TestCorePages::goBackPopsAndRepublishes()
 
     core.state().page = PageKind::Stations{true};
     core.send(Command::GoBack{});
-    core.flush();
+    core.settle();
     QVERIFY(core.state().page.is<PageKind::Stations>());
     core.send(Command::GoBack{});
-    core.flush();
+    core.settle();
     QVERIFY(core.state().page.is<PageKind::Browse>());
     QCOMPARE(core.publisher->page, pages + 3);
     QCOMPARE(restarts, 1);
@@ -774,9 +838,12 @@ void TestCorePages::settingsLinks_data()
     QTest::addColumn<QStringList>("started");
     QTest::addColumn<QString>("toast");
 
-    QTest::newRow("the shares page") << "/sharecfg?x=1" << QStringList{"openSharesPage 0"} << "";
-    QTest::newRow("the Wi-Fi form") << "wificfg?noheader=1" << QStringList{"openPlayerPage Wi-Fi /wificfg?noheader=1 1"}
-                                    << "";
+    // Both are read from the player's web port, which no fake serves here: unread, they go to
+    // the browser as the player's own pages.
+    QTest::newRow("the shares page") << "/sharecfg?x=1"
+                                     << QStringList{"openInBrowser http://127.0.0.1/sharecfg?noheader=1"} << "";
+    QTest::newRow("the Wi-Fi form") << "wificfg?noheader=1"
+                                    << QStringList{"openInBrowser http://127.0.0.1/wificfg?noheader=1"} << "";
     QTest::newRow("another web host") << "https://example.com/help"
                                       << QStringList{"openInBrowser https://example.com/help"} << "";
     QTest::newRow("a page on the player") << "/help" << QStringList{"openInBrowser http://127.0.0.1/help"} << "";
@@ -791,7 +858,7 @@ void TestCorePages::settingsLinks()
 
     PagesCore core;
     core.launchTime = std::chrono::milliseconds(0);
-    Fake fake;
+    PageFake fake;
     choose(core, fake);
     const bluos::Settings document =
         settingsDocument(QStringLiteral("<settings><setting id=\"more\" class=\"button\"><webview url=\"%1\"/>"
@@ -800,11 +867,11 @@ void TestCorePages::settingsLinks()
     core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
 
     core.send(Command::PressSettingRow{0});
-    core.flush();
+    core.settle();
     QCOMPARE(core.started, started);
     QCOMPARE(core.publisher->toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
-    if (link.startsWith(u"wificfg"))
-        QCOMPARE(core.state().page.as<PageKind::PlayerForm>()->title, QStringLiteral("Wi-Fi"));
+    // The form page the Wi-Fi link put up has given way to the settings again.
+    QVERIFY(core.state().page.is<PageKind::Settings>());
 }
 
 void TestCorePages::browserLaunchWaitIsBounded()
@@ -812,7 +879,7 @@ void TestCorePages::browserLaunchWaitIsBounded()
     corvale::CoreTimings timings = fastTimings();
     timings.browserLaunchWait = std::chrono::milliseconds(300);
     PagesCore core(timings);
-    Fake fake;
+    PageFake fake;
     choose(core, fake);
     const bluos::Settings document = settingsDocument(QStringLiteral(
         "<settings><setting id=\"help\" class=\"button\"><webview url=\"https://example.com/help\"/></setting>"
@@ -847,58 +914,64 @@ void TestCorePages::browserLaunchWaitIsBounded()
 void TestCorePages::sliderWritesOnTheStepGrid()
 {
     PagesCore core;
-    Fake fake;
+    PageFake fake;
     choose(core, fake);
-    const bluos::Settings document =
-        settingsDocument(QStringLiteral("<settings><menuGroup id=\"audio\" displayName=\"Audio\">"
-                                        "<setting id=\"treble\" name=\"treble\" class=\"range\" value=\"0\"><value "
-                                        "min=\"-6\" max=\"6\" step=\"0.25\"/></setting>"
-                                        "<setting id=\"name\" name=\"name\" class=\"text\" value=\"Den\"/>"
-                                        "<setting id=\"light\" name=\"light\" class=\"dual-range\" value=\"20,80\">"
-                                        "<value min=\"0\" max=\"100\" step=\"10\" minRange=\"10\"/></setting>"
-                                        "<setting id=\"code\" name=\"code\" class=\"text\" value=\"ab\" "
-                                        "pattern=\"^.{1,4}$\" patternError=\"Use 1 to 4 characters\"/>"
-                                        "</menuGroup></settings>"));
+    const QByteArray audioLevel =
+        R"(<settings><menuGroup id="audio" displayName="Audio">)"
+        R"(<setting id="treble" name="treble" class="range" value="0" url="/Settings/audio">)"
+        R"(<value min="-6" max="6" step="0.25"/></setting>)"
+        R"(<setting id="name" name="name" class="text" value="Den" url="/Settings/audio"/>)"
+        R"(<setting id="light" name="light" class="dual-range" value="20,80" )"
+        R"(url="/Settings/audio"><value min="0" max="100" step="10" minRange="10"/></setting>)"
+        R"(<setting id="code" name="code" class="text" value="ab" url="/Settings/audio" )"
+        R"(pattern="^.{1,4}$" patternError="Use 1 to 4 characters"/>)"
+        R"(</menuGroup></settings>)";
+    const bluos::Settings document = settingsDocument(QString::fromUtf8(audioLevel));
     core.state().page =
         PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{QStringLiteral("audio"), document}}};
+    // The player takes every write, and the level read again after it is the same.
+    fake.player.route("POST", "/Settings/audio", fakeplayer::Reply::text(200, "{}"));
+    fake.player.route("GET", "/Settings", fakeplayer::Reply::xml(audioLevel));
 
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Slid{3.25f}});
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Slid{9.0f}});
     core.send(Command::ChangeSetting{1, corvale::SettingInput::Typed{"Kitchen"}});
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Chosen{0}}); // a range has no options
-    core.flush();
-    QCOMPARE(core.started,
-             (QStringList{"changeSetting treble 3.25 audio 1", "changeSetting treble 6.00 audio 1",
-                          "changeSetting name Kitchen audio 0"}));
+    core.settle();
+    QCOMPARE(core.startedWith("POST"),
+             (QStringList{R"(POST /Settings/audio {"treble":"3.25"})", R"(POST /Settings/audio {"treble":"6.00"})",
+                          R"(POST /Settings/audio {"name":"Kitchen"})"}));
+    // Each write reads its level again.
+    QCOMPARE(core.startedWith("GET"), QStringList(3, "GET /Settings?id=audio"));
 
     // Both ends of a two-handled range, on the grid, low first, at least the least distance apart.
     core.started.clear();
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{23, 71}});
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{55, 52}});
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{98, 100}});
-    core.flush();
-    QCOMPARE(core.started,
-             (QStringList{"changeSetting light 20,70 audio 1", "changeSetting light 50,60 audio 1",
-                          "changeSetting light 90,100 audio 1"}));
+    core.settle();
+    QCOMPARE(core.startedWith("POST"),
+             (QStringList{R"(POST /Settings/audio {"light":"20,70"})", R"(POST /Settings/audio {"light":"50,60"})",
+                          R"(POST /Settings/audio {"light":"90,100"})"}));
 
     // A text the setting's own rule refuses is not sent; the notice says what the player wants.
     core.started.clear();
     core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QString()}});
     core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QStringLiteral("abcde")}});
     core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QStringLiteral("abcd")}});
-    core.flush();
-    QCOMPARE(core.started, QStringList{"changeSetting code abcd audio 0"});
+    core.settle();
+    QCOMPARE(core.startedWith("POST"), QStringList{R"(POST /Settings/audio {"code":"abcd"})"});
     QCOMPARE(core.publisher->toasts, (QStringList{"code: Use 1 to 4 characters", "code: Use 1 to 4 characters"}));
 
     // Typed texts belong to one sub-page; cancelling one republishes, cancelling none does not.
     core.send(Command::EditSettingText{1, QStringLiteral("Kit")});
-    core.flush();
+    core.settle();
     QCOMPARE(core.state().typedSettings.texts.value(QStringLiteral("name")), QStringLiteral("Kit"));
     const int pages = core.publisher->page;
     const quint64 edits = core.context->settingsEditSerial;
     core.send(Command::CancelRowEdit{0});
     core.send(Command::CancelRowEdit{1});
-    core.flush();
+    core.settle();
     QVERIFY(core.state().typedSettings.texts.isEmpty());
     QCOMPARE(core.publisher->page, pages + 1);
     QCOMPARE(core.context->settingsEditSerial, edits + 1);
@@ -907,21 +980,35 @@ void TestCorePages::sliderWritesOnTheStepGrid()
 void TestCorePages::playerForms()
 {
     PagesCore core;
-    Fake fake;
+    PageFake fake;
     choose(core, fake);
     const bluos::Settings root = settingsDocument(QStringLiteral("<settings/>"));
     core.state().page = PageKind::Settings{
         fake.address(),
         {PageKind::SettingsSubPage{std::nullopt, root}, PageKind::SettingsSubPage{QStringLiteral("network"), root}}};
-    core.send(Command::OpenPlayerPage{QStringLiteral("Network"), QStringLiteral("/netcfg"), fake.address()});
+    fake.player.route("GET", "/Settings", fakeplayer::Reply::xml("<settings/>"));
+    fakeplayer::Reply page =
+        fakeplayer::Reply::html(200, fakeplayer::FakePlayer::sample(QStringLiteral("wificfg.html")));
+    page.hold = true;
+    fake.player.webRoute("GET", "/wificfg", page);
+    // The page is on the fake's web listener.
+    const QString web = u"http://127.0.0.1:%1"_s.arg(fake.player.webPort());
+    core.send(Command::OpenPlayerPage{QStringLiteral("Network"), web + u"/wificfg"_s, fake.address()});
     core.flush();
-    QCOMPARE(core.started, QStringList{"openPlayerPage Network /netcfg 1"});
+    QTRY_COMPARE(fake.player.heldCount(), 1);
+    QCOMPARE(core.started, QStringList{"GET /wificfg"});
     auto *form = core.state().page.as<PageKind::PlayerForm>();
     QVERIFY(form);
+    QCOMPARE(form->identity, quint64(1));
     QCOMPARE(form->note, std::optional<QString>(QStringLiteral("Reading the page…")));
+    fake.player.release();
+    core.settle();
+    QCOMPARE(form->form.buttons.size(), 2);
 
-    // The page as read: a note, three fields and two buttons.
+    // The page as read in its place: a note, three fields and two buttons.
     bluos::WebForm read;
+    read.action = web + u"/wificfg"_s;
+    read.post = true;
     read.fields = {
         field(QStringLiteral("ssid")), field(QStringLiteral("dhcp"), bluos::FormField::Kind::Checkbox),
         field(QStringLiteral("band"), bluos::FormField::Kind::Choice, {QStringLiteral("2.4"), QStringLiteral("5")})};
@@ -932,23 +1019,36 @@ void TestCorePages::playerForms()
                                 QStringLiteral("Changes restart the player"));
     QVERIFY(shown && identity == 1);
     form = core.state().page.as<PageKind::PlayerForm>();
+    core.started.clear();
     core.send(Command::ChangeFormField{2, corvale::SettingInput::Pressed{}});
     core.send(Command::ChangeFormField{3, corvale::SettingInput::Chosen{1}});
     core.send(Command::ChangeFormField{3, corvale::SettingInput::Chosen{2}});
     core.send(Command::ChangeFormField{1, corvale::SettingInput::Slid{3}});
-    core.send(Command::SubmitForm{6});
-    core.send(Command::SubmitForm{5});
-    core.send(Command::SubmitForm{3});
     core.flush();
     QCOMPARE(form->values.value(QStringLiteral("dhcp")), QStringLiteral("on"));
     QCOMPARE(form->values.value(QStringLiteral("band")), QStringLiteral("5"));
     QVERIFY(!form->values.contains(QStringLiteral("ssid")) || form->values.value(QStringLiteral("ssid")).isEmpty());
-    QCOMPARE(core.started.mid(1), QStringList{"submitForm scan"});
 
-    // Leaving the form puts back the sub-page that was open.
-    core.send(Command::GoBack{});
-    core.flush();
+    // Rows past the buttons send nothing; the second button sends the form with the values. The
+    // player answers with a page of no form: its header is the notice, and the sub-page that
+    // was open is back, read again.
+    core.send(Command::SubmitForm{6});
+    core.send(Command::SubmitForm{5});
+    core.send(Command::SubmitForm{3});
+    core.settle();
+    QCOMPARE(core.started, (QStringList{"POST /wificfg band=5&dhcp=on&ssid=&scan=Scan", "GET /Settings?id=network"}));
+    QCOMPARE(core.publisher->toasts, QStringList{"Joining the network & restarting"});
     const auto *settings = core.state().page.as<PageKind::Settings>();
+    QVERIFY(settings);
+    QCOMPARE(settings->subPages.back().title, std::optional<QString>(QStringLiteral("network")));
+
+    // Leaving a form by going back puts back the sub-page that was open too.
+    core.send(Command::OpenPlayerPage{QStringLiteral("Network"), web + u"/wificfg"_s, fake.address()});
+    core.settle();
+    QVERIFY(core.state().page.is<PageKind::PlayerForm>());
+    core.send(Command::GoBack{});
+    core.settle();
+    settings = core.state().page.as<PageKind::Settings>();
     QVERIFY(settings);
     QCOMPARE(settings->subPages.back().title, std::optional<QString>(QStringLiteral("network")));
 }
@@ -956,7 +1056,7 @@ void TestCorePages::playerForms()
 void TestCorePages::alarmEditor()
 {
     PagesCore core;
-    Fake fake;
+    PageFake fake;
     choose(core, fake);
     PageKind::Alarms alarms{fake.address()};
     bluos::Alarm evening;
@@ -966,21 +1066,31 @@ void TestCorePages::alarmEditor()
     evening.enable = true;
     alarms.alarms.alarms = {bluos::Alarm{}, evening};
     core.state().page = alarms;
+    // The player answers each change with this list: the same two alarms.
+    const QByteArray list = R"(<alarms><alarm id="0" hour="0" minute="0" enable="0"/>)"
+                            R"(<alarm id="12" hour="21" minute="0" end="2215" enable="1"/></alarms>)";
+    fake.player.route("GET", "/Alarms", fakeplayer::Reply::xml(list));
 
-    // The second alarm's switch goes to the player; "New schedule…" opens the editor.
+    // The second alarm's switch goes to the player; "New schedule…" opens the editor, and a
+    // save the player takes closes it.
+    // The alarm requests carry the local time zone, which the test leaves out.
+    const auto sent = [&core] { return core.started.replaceInStrings(QRegularExpression(u"&tz=[^&]*"_s), QString()); };
     core.serve(Command::ChangeSetting{1, corvale::SettingInput::Pressed{}});
-    core.flush();
-    QCOMPARE(core.started, QStringList{"changeAlarmInLane 12 0"});
+    QCOMPARE(core.started, QStringList{"GET /Alarms?id=12&enable=0"});
     core.started.clear();
     core.serve(Command::PressSettingRow{9009});
     core.serve(Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
     core.serve(Command::ChangeSetting{9001, corvale::SettingInput::Slid{250}});
     core.serve(Command::SaveAlarm{});
-    core.flush();
-    QCOMPARE(core.started, QStringList{"saveAlarm 7:0 15 end=0800 volume=100 backup=0"});
+    QCOMPARE(sent(),
+             QStringList{"GET /Alarms?hour=07&minute=00&days=0000000&volume=100&fadein=0&enable=1"
+                         "&shuffle=false&canShuffle=false&useBackup=false&end=0800"});
+    QVERIFY(!core.state().page.as<PageKind::Alarms>()->alarms.editor);
+    QCOMPARE(core.state().page.as<PageKind::Alarms>()->alarms.alarms.size(), 2);
 
+    // From here the player refuses every change: the editor stays with what it holds.
+    fake.player.route("GET", "/Alarms", fakeplayer::Reply::text(500, "busy"));
     core.started.clear();
-    core.serve(Command::GoBack{}); // closes the editor; the list's rows count again
     core.serve(Command::PressSettingRow{9007});
     core.serve(Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
     core.serve(Command::ChangeSetting{9001, corvale::SettingInput::Slid{-3}});
@@ -989,9 +1099,11 @@ void TestCorePages::alarmEditor()
     core.serve(Command::PressSettingRow{9005});
     // Never saved: deleting only closes the editor.
     core.serve(Command::PressSettingRow{9006});
-    core.flush();
-    QCOMPARE(core.started,
-             (QStringList{"saveAlarm 7:0 15 end=0900 volume=0 backup=1", "saveAlarm 7:0 30 end=- volume=0 backup=1"}));
+    QCOMPARE(sent(),
+             (QStringList{"GET /Alarms?hour=07&minute=00&days=0000000&volume=0&fadein=0&enable=1"
+                          "&shuffle=false&canShuffle=false&useBackup=true&end=0900",
+                          "GET /Alarms?hour=07&minute=00&days=0000000&volume=0&fadein=0&enable=1"
+                          "&shuffle=false&canShuffle=false&useBackup=true&duration=30"}));
     QVERIFY(!core.state().page.as<PageKind::Alarms>()->alarms.editor);
 
     // A saved alarm keeps its stop time and is deleted by asking the player.
@@ -1000,8 +1112,11 @@ void TestCorePages::alarmEditor()
     core.serve(Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
     core.serve(Command::PressSettingRow{9005});
     core.serve(Command::PressSettingRow{9006});
-    core.flush();
-    QCOMPARE(core.started, (QStringList{"saveAlarm 21:0 0 end=2215 volume=0 backup=0", "deleteAlarm 12"}));
+    QCOMPARE(sent(),
+             (QStringList{"GET /Alarms?hour=21&minute=00&days=0000000&volume=0&fadein=0&enable=1"
+                          "&shuffle=false&canShuffle=false&useBackup=false&id=12&end=2215",
+                          "GET /Alarms?delete=1&id=12"}));
+    core.publisher->toasts.clear();
 
     // A fresh list without the alarm being edited closes the editor and says so; one for another
     // player's page is dropped.
@@ -1029,9 +1144,12 @@ void TestCorePages::helpAndDetailsRows()
     core.serve(Command::OpenHelp{});
     QVERIFY(core.state().page.is<PageKind::Help>());
     QVERIFY(!core.state().navChoice.empty());
+    // Diagnostics the player cannot give as lines open its own page in the browser.
     core.serve(Command::PressSettingRow{2});
     core.serve(Command::PressSettingRow{5});
-    QCOMPARE(core.started, QStringList{"checkUpgrade 2"});
+    QCOMPARE(core.started,
+             (QStringList{"GET /redirectToCp?href=/diagnostics",
+                          u"openInBrowser %1/redirectToCp?href=/diagnostics"_s.arg(browsing.fake.player.baseUrl())}));
 
     // The details page's update row asks to confirm the update of the player it describes.
     PageKind::Details details;

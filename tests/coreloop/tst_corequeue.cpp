@@ -155,7 +155,14 @@ void rereadFailing(Core &core, QueueFake &fake, qsizetype &before)
 {
     fake.playlistStatus = 500;
     chooseFake(core, fake);
-    QTest::qWait(60);
+    // The reads that adopting and choosing it started (the queue's, and the one a player that
+    // answers again while its screens are read asks for) have given up: nothing asked for longer
+    // than their longest pause, eight times the first.
+    const auto quiet = int(core.context->timings.queueRetryStart.count()) * 9;
+    for (qsizetype seen = -1, rounds = 0; seen != fake.player.requests("/Playlist").size() && rounds < 10; ++rounds) {
+        seen = fake.player.requests("/Playlist").size();
+        QTest::qWait(quiet);
+    }
     before = fake.player.requests("/Playlist").size();
     // A read of its own, not one that joins a retry of adoption's read still under way.
     corvale::queueReread(core.context, fake.address(), corvale::QueueReadCause::Changed);
@@ -163,11 +170,11 @@ void rereadFailing(Core &core, QueueFake &fake, qsizetype &before)
 
 void TestCoreQueue::retriesThenGivesUp()
 {
-    LogLines log;
     Core core(queueTimings());
     QueueFake fake;
     qsizetype before = 0;
     rereadFailing(core, fake, before);
+    LogLines log; // the lines of this read only
     QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"gave up reading the queue", "tries=4"}).isEmpty(), 5000);
     QTest::qWait(100);
     const QList<qint64> at = fake.times("/Playlist").mid(before);
@@ -184,7 +191,6 @@ void TestCoreQueue::retriesThenGivesUp()
 
 void TestCoreQueue::retryStopsWhenAnotherPlayerIsChosen()
 {
-    LogLines log;
     corvale::CoreTimings timings = queueTimings();
     timings.queueRetryStart = 200ms;
     Core core(timings);
@@ -194,6 +200,7 @@ void TestCoreQueue::retryStopsWhenAnotherPlayerIsChosen()
     QueueFake fake;
     qsizetype before = 0;
     rereadFailing(core, fake, before);
+    LogLines log; // the lines of this read only
     QTRY_COMPARE(fake.player.requests("/Playlist").size(), before + 1);
     core.send(Command::SelectPlayer{other.address()});
     QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"the pane is not waiting on this read any more", "attempt=1"}).isEmpty(),
@@ -208,7 +215,8 @@ QList<QByteArray> targetsFrom(const Fake &fake, qsizetype from)
     QList<QByteArray> found;
     for (qsizetype i = from; i < fake.arrivals.size(); ++i) {
         const QByteArray &path = std::get<0>(fake.arrivals.at(i));
-        if (path != "/Status" && path != "/SyncStatus")
+        // Choosing the player also reads its configuration and screens: not the queue's.
+        if (path != "/Status" && path != "/SyncStatus" && !path.startsWith("/ui/"))
             found.append(path == "/Playlist" ? path : std::get<1>(fake.arrivals.at(i)));
     }
     return found;

@@ -145,7 +145,7 @@ void TestCoreQueueScreen::screenPath()
     core.state().queueScreen.reset();
     if (!ownConfiguration)
         core.state().configPlayer = PlayerAddress(QHostAddress::LocalHost, quint16(core.player().port() + 1));
-    QVERIFY(core.run(corvale::readQueueDocument(core.context, core.player())));
+    QVERIFY(core.run(corvale::readQueueScreen(core.context, core.player())));
     const QList<fakeplayer::Request> reads = core.fake.player.requests("/ui/Queue");
     if (asked.isEmpty()) {
         QVERIFY(reads.isEmpty());
@@ -165,14 +165,14 @@ void TestCoreQueueScreen::builderSwitchTwice()
     QVERIFY(queueScreenStored(core));
     core.forget();
 
-    core.send(Command::QueueRowAction{4});
+    core.send(Command::PressQueueButton{4});
     QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(2));
     QVERIFY(core.state().queueBuilder);
     // The action runs like any other; the queue and its screen are read again after it, and the
     // screen read then offers to turn the mode back.
     QTRY_VERIFY(core.state().queueScreen->second.buttons.at(4).highlight);
 
-    core.send(Command::QueueRowAction{4});
+    core.send(Command::PressQueueButton{4});
     QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(4));
     QVERIFY(!core.state().queueBuilder);
     QTRY_VERIFY(!core.state().queueScreen->second.buttons.at(4).highlight);
@@ -209,7 +209,7 @@ void TestCoreQueueScreen::pressesThatDoNothing()
     if (anotherPlayersScreen)
         core.state().queueScreen->first = PlayerAddress(QHostAddress::LocalHost, quint16(core.player().port() + 1));
     core.forget();
-    core.send(Command::QueueRowAction{index});
+    core.send(Command::PressQueueButton{index});
     QTest::qWait(200);
     // Nothing but the reads that go on beside (a slow start may still be reading the queue).
     QList<QByteArray> sent = sentAfter(core.fake.player);
@@ -253,7 +253,7 @@ void TestCoreQueueScreen::askedFirstThenConfirmed()
     }
     core.forget();
     other.player.clearRequests();
-    core.send(Command::QueueRowAction{0});
+    core.send(Command::PressQueueButton{0});
     if (switchBetween) {
         QTest::qWait(250);
         QCOMPARE(core.fake.player.requests("/Clear").size(), qsizetype(0));
@@ -281,7 +281,7 @@ void TestCoreQueueScreen::actionWaitsForTheEarlierChange()
     QVERIFY(queueScreenStored(core));
     core.forget();
     core.send(Command::MoveQueueRow{0, 3});
-    core.send(Command::QueueRowAction{5});
+    core.send(Command::PressQueueButton{5});
     QTRY_COMPARE(core.fake.player.heldCount(), 1);
     QTest::qWait(150);
     QCOMPARE(sentAfter(core.fake.player), QList<QByteArray>{"/Move?new=3&old=0"});
@@ -301,7 +301,7 @@ void TestCoreQueueScreen::queueMenuEntries()
     core.send(Command::OpenQueueItemMenu{2});
     QTRY_VERIFY(core.state().contextMenu.has_value());
     core.forget();
-    core.send(Command::ChooseQueueMenuItem{1});
+    core.send(Command::ChooseTrackMenuItem{1});
     QTRY_COMPARE(core.fake.player.requests("/Playlist").size(), qsizetype(1));
     QCOMPARE(sentAfter(core.fake.player).first(), QByteArray("/Add?service=Tidal&albumid=1001"));
     QTRY_COMPARE(core.publisher->toasts, QStringList{"Added Kind of Blue"});
@@ -323,12 +323,12 @@ void TestCoreQueueScreen::queueMenuEntries()
     }
     core.state().contextMenu = menu;
     core.forget();
-    core.send(Command::ChooseQueueMenuItem{3});
+    core.send(Command::ChooseTrackMenuItem{3});
     QTRY_VERIFY(!core.fake.player.requests("/Add").isEmpty());
     QCOMPARE(core.fake.player.requests("/Add").first().target, QByteArray("/Add?section=1&item=1"));
     // Past the last entry: nothing.
     core.forget();
-    core.send(Command::ChooseQueueMenuItem{6});
+    core.send(Command::ChooseTrackMenuItem{6});
     QTest::qWait(150);
     QCOMPARE(core.fake.player.requests("/Add").size(), qsizetype(0));
 }

@@ -201,6 +201,10 @@ void TestReplies::readers_data()
         << u"playlists"_s
         << "<addToPlaylistOptions><!-- a & b --><playlists><name><![CDATA[R&amp;B]]> & more</name></playlists></addToPlaylistOptions>"_ba
         << u"urlPath=\"\" parameters=[] groups=[{create=false playlists=[{name=\"R&amp;B & more\"}]}]"_s;
+    QTest::newRow("playlists group opened inside a name")
+        << u"playlists"_s
+        << "<addToPlaylistOptions><playlists><name>a<playlists create=\"1\"> b </playlists></name><name>c</name></playlists></addToPlaylistOptions>"_ba
+        << u"urlPath=\"\" parameters=[] groups=[{create=false playlists=[{name=\"a\"}]} {create=true playlists=[{name=\"c\"}]}]"_s;
     QTest::newRow("playlists broken XML")
         << u"playlists"_s << "<addToPlaylistOptions><urlPath></addToPlaylistOptions>"_ba
         << u"error: Opening and ending tag mismatch.*"_s;

@@ -279,7 +279,7 @@ private Q_SLOTS:
         QTest::mouseDClick(h().window(), Qt::LeftButton, Qt::NoModifier, at);
         QVERIFY(!h().app().menuOpen());
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("TrackMenuTree")) == nullptr; }, 3s));
-        QCOMPARE(m_passing->calls, QStringList{QStringLiteral("chooseQueueMenuItem(%1)").arg(number)});
+        QCOMPARE(m_passing->calls, QStringList{QStringLiteral("chooseTrackMenuItem(%1)").arg(number)});
         QVERIFY2(m_passing->shownAtCall.constLast().startsWith(u"false|"), "the menu was closed before it chose");
         QVERIFY2(e2e::waitUntil([&] { return asked("/Add", "playnow=1&service=Tidal&albumid=1001") >= 1; }, 2s),
                  "the chosen entry did not reach the player");

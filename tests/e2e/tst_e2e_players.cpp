@@ -1,8 +1,9 @@
 // The players popup and the chosen player's reads through the whole program and two fake players
 // on loopback: a second player that stands alone shows its card open with the group button, each
-// card tells assistive tools what its player plays, and choosing the player again reads its
-// configuration when the program no longer holds it. A picture of the popup goes to the build
-// folder.
+// card tells assistive tools what its player plays, choosing the player again reads its
+// configuration when the program no longer holds it, and the window's chosen player follows its
+// player's status and a choice of the other player, field by field. A picture of the popup goes
+// to the build folder.
 #include "e2e/harness.h"
 
 #include "corvale/core/app_context.h"
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QQmlExtensionPlugin>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +29,17 @@ const QByteArray standAlone = R"(<?xml version="1.0" encoding="UTF-8"?>
 const QByteArray idleStatus = R"(<?xml version="1.0" encoding="UTF-8"?>
 <status etag="idle"><state>stop</state><volume>12</volume><syncStat>3</syncStat></status>
 )";
+
+// The row of the player with this address in the window's players list, -1 for none.
+int playerRow(const corvale::AppWindow &window, const QString &address)
+{
+    const QList<corvale::PlayerItem> &rows = window.playerRows().rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).address == address)
+            return int(i);
+    }
+    return -1;
+}
 
 // The players popup's cards, by their player's address.
 QQuickItem *card(QQuickItem *from, const QString &address)
@@ -135,6 +148,71 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] {
             return h().onCore([](corvale::AppContext &context) { return context.state.configPlayer.has_value(); });
         }));
+    }
+
+    // The chosen player in the window follows its player: a new status changes the fields that
+    // differ and no other, and choosing the other player shows that player at once, then its own
+    // changes. The transport bar shows each field as it changes.
+    void chosenPlayerFollowsStatusAndChoice()
+    {
+        const QString living = e2e::addressOf(*m_run.fake);
+        const QString kitchen = e2e::addressOf(*m_kitchen);
+        const corvale::ChosenPlayer &chosen = h().app().chosenPlayer();
+        const auto text = [&](const char *name) { return h().item(QString::fromLatin1(name))->property("text"); };
+        QVERIFY(e2e::waitUntil([&] { return chosen.address() == living && chosen.freshStatus() && chosen.playing(); }));
+        QCOMPARE(chosen.name(), QStringLiteral("Living Room"));
+        QCOMPARE(chosen.title(), QStringLiteral("So What"));
+        QCOMPARE(text("transportTitle").toString(), QStringLiteral("So What"));
+        QCOMPARE(text("name").toString(), QStringLiteral("Living Room"));
+
+        QSignalSpy addresses(&chosen, &corvale::ChosenPlayer::addressChanged);
+        QSignalSpy names(&chosen, &corvale::ChosenPlayer::nameChanged);
+        QSignalSpy titles(&chosen, &corvale::ChosenPlayer::titleChanged);
+        QSignalSpy volumes(&chosen, &corvale::ChosenPlayer::volumeChanged);
+        m_run.fake->setStatus(e2e::statusWith("louder", {{"volume", "57"}, {"mute", "1"}}), "louder");
+        QVERIFY2(e2e::waitUntil([&] { return chosen.volume() == 57 && chosen.muted(); }),
+                 qPrintable(QString::number(chosen.volume())));
+        QQuickItem *level = h().item(QStringLiteral("level"));
+        QVERIFY(level);
+        QCOMPARE(level->property("level").toInt(), 57);
+        QVERIFY(level->property("muted").toBool());
+        QCOMPARE(volumes.size(), 1);
+        QCOMPARE(addresses.size(), 0);
+        QCOMPARE(names.size(), 0);
+        QCOMPARE(titles.size(), 0);
+
+        // The window shows the choice before the program answers it.
+        h().app().choosePlayer(playerRow(h().app(), kitchen), kitchen);
+        QCOMPARE(chosen.address(), kitchen);
+        QCOMPARE(chosen.name(), QStringLiteral("Kitchen"));
+        QCOMPARE(chosen.title(), QString());
+        QCOMPARE(chosen.volume(), 12);
+        QVERIFY(!chosen.playing() && !chosen.muted());
+        QCOMPARE(text("name").toString(), QStringLiteral("Kitchen"));
+        QCOMPARE(text("transportTitle").toString(), QStringLiteral("Nothing playing"));
+        QCOMPARE(h().item(QStringLiteral("playPause"))->property("label").toString(), QStringLiteral("Play"));
+        QVERIFY(e2e::waitUntil([&] { return h().chosen() == kitchen; }));
+
+        m_kitchen->setStatus(e2e::statusWith("kplay",
+                                             {{"state", "play"},
+                                              {"title1", "Freddie Freeloader"},
+                                              {"name", "Freddie Freeloader"},
+                                              {"volume", "30"}}),
+                             "kplay");
+        QVERIFY2(
+            e2e::waitUntil([&] { return chosen.title() == QStringLiteral("Freddie Freeloader") && chosen.playing(); }),
+            qPrintable(chosen.title()));
+        QCOMPARE(chosen.address(), kitchen);
+        QCOMPARE(chosen.volume(), 30);
+        QCOMPARE(text("transportTitle").toString(), QStringLiteral("Freddie Freeloader"));
+        QCOMPARE(h().item(QStringLiteral("playPause"))->property("label").toString(), QStringLiteral("Pause"));
+        QCOMPARE(level->property("level").toInt(), 30);
+        QCOMPARE(addresses.size(), 1);
+        QCOMPARE(names.size(), 1);
+
+        h().app().choosePlayer(playerRow(h().app(), living), living);
+        QCOMPARE(chosen.name(), QStringLiteral("Living Room"));
+        QVERIFY(e2e::waitUntil([&] { return h().chosen() == living; }));
     }
 };
 

@@ -66,6 +66,8 @@ private Q_SLOTS:
         QVERIFY2(e2e::waitUntil([&] { return h.chosen() == address; }), "the player was not chosen");
         QVERIFY2(h.windowFollowsCore(), "the program runs with the silent publisher");
         QVERIFY(e2e::waitUntil([&] { return h.chosenRow().freshStatus; }));
+        // The search link comes with the player's configuration, which fills the navigation.
+        QVERIFY(e2e::waitUntil([&] { return h.app().navRows().count() > 0; }));
 
         // The search page, as the window's "/" key asks for it away from a search.
         h.app().openSearch();

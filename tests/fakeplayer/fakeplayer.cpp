@@ -476,6 +476,12 @@ int FakePlayer::heldCount() const
     return int(m_held.size());
 }
 
+int FakePlayer::heldOpenCount() const
+{
+    return int(std::count_if(m_held.begin(), m_held.end(),
+                             [](const auto &held) { return held.first && !held.first->closed(); }));
+}
+
 QList<Request> FakePlayer::requests(const QByteArray &path) const
 {
     QList<Request> out;

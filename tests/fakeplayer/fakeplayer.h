@@ -159,6 +159,9 @@ public:
     // Sends every reply that was held.
     void release();
     int heldCount() const;
+    // Held replies whose client is still connected: a client that gave up on its request (an
+    // aborted reply) has closed the connection.
+    int heldOpenCount() const;
 
     // A player that has stopped: from freeze() on, every request is taken in (and recorded) but
     // nothing is answered, held /Status long-polls included, until thaw() serves them all.

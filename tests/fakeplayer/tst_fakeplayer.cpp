@@ -85,9 +85,29 @@ private slots:
         socket.write("GET /held HTTP/1.1\r\n\r\n");
         QTRY_COMPARE(fake.heldCount(), 1);
         QVERIFY(readUntil(socket, {}, 200).isEmpty());
+        QCOMPARE(fake.heldOpenCount(), 1);
         fake.release();
         QVERIFY(readUntil(socket, "late").contains("late"));
         QCOMPARE(fake.heldCount(), 0);
+    }
+
+    void heldForAClientThatLeft()
+    {
+        Reply held = Reply::text(200, "late");
+        held.hold = true;
+        fake.route("GET", "/held", held);
+        QTcpSocket leaving;
+        QTcpSocket staying;
+        QVERIFY(open(leaving, fake.port()));
+        QVERIFY(open(staying, fake.port()));
+        leaving.write("GET /held HTTP/1.1\r\n\r\n");
+        staying.write("GET /held HTTP/1.1\r\n\r\n");
+        QTRY_COMPARE(fake.heldOpenCount(), 2);
+        leaving.abort();
+        QTRY_COMPARE(fake.heldOpenCount(), 1);
+        QCOMPARE(fake.heldCount(), 2);
+        fake.release();
+        QVERIFY(readUntil(staying, "late").contains("late"));
     }
 
     void sendsMoreThanItDeclares()

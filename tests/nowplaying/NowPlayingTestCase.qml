@@ -6,7 +6,8 @@ import CorvaleTest
 
 // A test case that hosts the now-playing page the way the window does: every input bound to the
 // window interface `App` (or, for what the window computes itself, to a property here) and every
-// signal passed on to the matching callback. Any warning logged during a test fails it.
+// signal passed on to the matching callback; the chosen player is published through
+// TestSupport.showPlayer(card). Any warning logged during a test fails it.
 TestCase {
     id: testCase
     when: windowShown
@@ -15,14 +16,13 @@ TestCase {
     height: 800
 
     // What the window computes itself.
-    property var player: ({})
     property real windowWidth: 1440
     property real windowHeight: 860
     property bool queueShown: true
 
     property Component viewComponent: Component {
         NowPlayingView {
-            currentPlayer: testCase.player
+            player: App.chosenPlayer
             nowPlayingArt: App.nowPlayingArt
             nowPlayingThumb: App.nowPlayingThumb
             artTint: App.artTint
@@ -55,7 +55,7 @@ TestCase {
     }
 
     function init() {
-        player = { title: "", artist: "", album: "" };
+        TestSupport.showPlayer({ name: "Kitchen" });
         windowWidth = 1440;
         windowHeight = 860;
         queueShown = true;

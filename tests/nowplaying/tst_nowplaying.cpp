@@ -5,6 +5,7 @@
 #include "corvale/window/app_window.h"
 #include "support/callback_recorder.h"
 #include "support/quick_test_support.h"
+#include "support/row_maps.h"
 #include "ui/ui_setup.h"
 
 #include <QAccessible>
@@ -56,6 +57,17 @@ public:
         QStringList out;
         out.swap(m_sink.calls);
         return out;
+    }
+
+    // Publishes one player with the card's fields (roles of the players' rows) and chooses it, as
+    // the program does; an empty card publishes no player.
+    Q_INVOKABLE void showPlayer(const QVariantMap &card)
+    {
+        QList<corvale::PlayerItem> rows;
+        if (!card.isEmpty())
+            rows.append(corvale::test::rowFromMap<corvale::PlayerItem>(card));
+        m_window.playerRows().replace(rows);
+        m_window.setChosenRow(0);
     }
 
     // Publishes the now-playing action rows, as the program does: objects with label, name, flag.

@@ -35,8 +35,8 @@ NowPlayingTestCase {
     }
 
     function test_lines(data) {
-        player = data.player !== undefined ? data.player
-                                           : { title: data.title, artist: data.artist, album: data.album };
+        TestSupport.showPlayer(data.player !== undefined ? data.player
+                                                         : { title: data.title, artist: data.artist, album: data.album });
         const view = makeView();
         const title = findChild(view, "title");
         const subtitle = findChild(view, "subtitle");
@@ -49,8 +49,23 @@ NowPlayingTestCase {
         compare(TestSupport.accessible(title).name, data.heading);
     }
 
+    // The page follows the chosen player while it shows: another track, then no player.
+    function test_followsTheChosenPlayer() {
+        TestSupport.showPlayer({ title: "So What", artist: "Miles Davis", album: "" });
+        const view = makeView();
+        const title = findChild(view, "title");
+        const subtitle = findChild(view, "subtitle");
+        compare(title.text, "So What");
+        TestSupport.showPlayer({ title: "Blue in Green", artist: "Bill Evans", album: "Portrait in Jazz" });
+        compare(title.text, "Blue in Green");
+        compare(subtitle.text, "Bill Evans • Portrait in Jazz");
+        TestSupport.showPlayer({});
+        compare(title.text, "Nothing playing");
+        compare(subtitle.text, "");
+    }
+
     function test_longLinesElide() {
-        player = { title: "A title that goes on ".repeat(20), artist: "Someone ".repeat(30), album: "" };
+        TestSupport.showPlayer({ title: "A title that goes on ".repeat(20), artist: "Someone ".repeat(30), album: "" });
         windowWidth = 400 + 268 + 330;
         const view = makeView();
         const title = findChild(view, "title");
@@ -74,7 +89,7 @@ NowPlayingTestCase {
     }
 
     function test_optionalLines(data) {
-        player = { title: "Song", artist: "Band", album: "" };
+        TestSupport.showPlayer({ title: "Song", artist: "Band", album: "" });
         App.qualityLabel = data.quality;
         App.nowPlayingSubtitle = data.second;
         const view = makeView();

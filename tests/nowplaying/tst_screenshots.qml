@@ -23,7 +23,7 @@ NowPlayingTestCase {
     function test_grab(data) {
         Theme.dark = data.dark;
         const cover = TestSupport.writeCover("sample-cover.png", 600, "#D9480F", "#5F1E7A");
-        player = { title: "Hoppípolla", artist: "Sigur Rós", album: "Takk…" };
+        TestSupport.showPlayer({ title: "Hoppípolla", artist: "Sigur Rós", album: "Takk…" });
         App.nowPlayingArt = cover;
         App.nowPlayingThumb = cover;
         App.artTint = "#D9480F";

@@ -219,8 +219,9 @@ private Q_SLOTS:
         QCOMPARE(window.playerExtraRows().count(), 2);
         QCOMPARE(window.playersSummary(), QStringLiteral("2 players"));
         QCOMPARE(window.playerRows().at(1).summaryLine, QStringLiteral("Blue in Green"));
-        // No chosen player and no card highlighted before: the first card is.
+        // No chosen player and no card highlighted before: the first card is, and shows as chosen.
         QCOMPARE(window.selectedPlayer(), 0);
+        QCOMPARE(window.chosenPlayer().name(), QStringLiteral("Kitchen"));
 
         // A service name alone does not post.
         PlayerCardInput service = a;
@@ -231,11 +232,13 @@ private Q_SLOTS:
         poster.postSelectedPlayer(QStringLiteral("192.0.2.9:11000"));
         settle();
         QCOMPARE(window.selectedPlayer(), 1);
+        QCOMPARE(window.chosenPlayer().name(), QStringLiteral("Office"));
         PlayerCardInput c;
         c.card.address = QStringLiteral("192.0.2.3:11000");
         QVERIFY(poster.postPlayers({c, a, b}, std::nullopt, {}));
         settle();
         QCOMPARE(window.selectedPlayer(), 2);
+        QCOMPARE(window.chosenPlayer().address(), QStringLiteral("192.0.2.9:11000"));
         // An address no card has leaves the highlight alone.
         poster.postSelectedPlayer(QStringLiteral("192.0.2.99:11000"));
         settle();
@@ -244,10 +247,12 @@ private Q_SLOTS:
         QVERIFY(poster.postPlayers({c, a, b}, *parsePlayerAddress(u"192.0.2.99:11000"), {}));
         settle();
         QCOMPARE(window.selectedPlayer(), -1);
+        QCOMPARE(window.chosenPlayer().address(), QString());
         // No chosen player, and the card highlighted before is gone: the first card.
         QVERIFY(poster.postPlayers({c, a}, std::nullopt, {}));
         settle();
         QCOMPARE(window.selectedPlayer(), 0);
+        QCOMPARE(window.chosenPlayer().address(), QStringLiteral("192.0.2.3:11000"));
         QCOMPARE(resets.count(), 0);
     }
 

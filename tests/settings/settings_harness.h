@@ -1,16 +1,14 @@
-// A core with the browse and settings tasks in its task table and one fake player on loopback,
-// adopted and chosen, whose replies a test scripts per route.
+// A browse core (its browser launches recorded) with one fake player on loopback, adopted and
+// chosen, whose replies a test scripts per route.
 #pragma once
 
 #include "browse/browse_harness.h"
-#include "corvale/settings/settings_wiring.h"
 
 namespace settingstest {
 
 using namespace browsetest;
 
 struct SettingsCore : BrowseCore {
-    SettingsCore() { corvale::settings::installSettingsTasks(context->hooks); }
 
     // Requests for a path on either listener, in arrival order.
     QList<fakeplayer::Request> requests(const QByteArray &path) const { return fake.player.requests(path); }

@@ -407,7 +407,9 @@ void TestStoredFiles::screenOrderFormat()
     QCOMPARE(text, orderHeader + lines({"screen-home: recent, teaser", "screen-one-comma: x, w"}));
     QCOMPARE(describe(parseScreenOrder(text)), (QStringList{"screen-home=recent|teaser", "screen-one-comma=x|w"}));
     // The map itself keeps what the file could not.
-    QCOMPARE(order.size(), 4);
+    QCOMPARE(describe(order),
+             (QStringList{"bad:key=a", "screen-all-commas=a,b|c,d", "screen-home=recent|teaser",
+                          "screen-one-comma=x|y,z| padded|w"}));
 }
 
 void TestStoredFiles::rearrangedMessages_data()
@@ -898,7 +900,7 @@ void TestStoredFiles::roundTripThroughTheStores()
 
     StoredFiles empty(dir.filePath(QStringLiteral("nowhere")));
     QCOMPARE(loadKnownPlayers(empty.players()), KnownPlayers{});
-    QVERIFY(loadScreenOrder(empty.screenOrder()).isEmpty());
+    QCOMPARE(describe(loadScreenOrder(empty.screenOrder())), QStringList{});
     QCOMPARE(loadStations(empty.stations()), QList<CustomStation>{});
     QCOMPARE(loadDecoded(empty.decoded()), DecodedEntries{});
     QCOMPARE(loadSearches(empty.searches()), QStringList{});

@@ -74,6 +74,7 @@ void WindowRecorder::reset()
         else if (p.read(m_window).value<ListModelBase *>())
             clearModel(p.name());
     }
+    m_window->setChosenRow(m_window->selectedPlayer());
     clearCalls();
 }
 
@@ -91,7 +92,13 @@ void WindowRecorder::setPlayers(int count, bool fresh, bool playing)
         row.playing = playing;
         rows.append(row);
     }
+    showPlayers(rows);
+}
+
+void WindowRecorder::showPlayers(const QList<PlayerItem> &rows)
+{
     m_window->playerRows().replace(rows);
+    m_window->setChosenRow(m_window->selectedPlayer());
 }
 
 void WindowRecorder::setRows(const QString &model, int count)
@@ -142,7 +149,7 @@ void WindowRecorder::fill(const QString &model, const QVariantList &rows)
     else if (model == QLatin1String("dayNames"))
         m_window->dayNames().replace(textRowsFrom(rows));
     else if (model == QLatin1String("playerRows"))
-        m_window->playerRows().replace(rowsFromList<PlayerItem>(rows));
+        showPlayers(rowsFromList<PlayerItem>(rows));
     else if (model == QLatin1String("nowPlayingRows"))
         m_window->nowPlayingRows().replace(rowsFromList<NowPlayingRow>(rows));
     else

@@ -32,8 +32,11 @@ public:
     // Every published property back to its value at start, every model empty.
     Q_INVOKABLE void reset();
 
-    // `count` players; `fresh` makes them answer (the transport can drive them).
+    // `count` players; `fresh` makes them answer (the transport can drive them). The selected
+    // row stays, and the chosen player shows that row's new card, as when the program publishes.
     Q_INVOKABLE void setPlayers(int count, bool fresh, bool playing);
+    // Chooses row `row` of playerRows as the program does: the selection and the chosen player.
+    Q_INVOKABLE void choosePlayerRow(int row) { m_window->setChosenRow(row); }
     // Fills one of the models `fill` knows with `count` rows titled "Row 1", "Row 2" ...
     Q_INVOKABLE void setRows(const QString &model, int count);
     // Republishes a model from a list of objects of its role names (roles left out keep their
@@ -53,6 +56,8 @@ Q_SIGNALS:
 
 private:
     void clearModel(const char *name);
+    // Republishes the players' rows; the selected row stays and shows its new card as chosen.
+    void showPlayers(const QList<PlayerItem> &rows);
 
     AppWindow *m_window;
     QVariantList m_calls;

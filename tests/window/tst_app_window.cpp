@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // Records every callback the window hands on by name.
@@ -47,7 +49,7 @@ private Q_SLOTS:
         const QMetaObject *meta = &corvale::AppWindow::staticMetaObject;
         const QStringList values = ownProperties(meta, false);
         const QStringList models = ownProperties(meta, true);
-        QCOMPARE(values.size() + models.size(), 90);
+        QCOMPARE(values.size() + models.size(), 91);
         QCOMPARE(models.size(), 20);
 
         int invokables = 0;
@@ -229,14 +231,88 @@ private Q_SLOTS:
         QVERIFY(window.settingsTyping());
         QVERIFY(sink.calls.isEmpty());
 
+        corvale::PlayerItem kitchen;
+        kitchen.address = QStringLiteral("127.0.0.3:11000");
+        kitchen.name = QStringLiteral("Kitchen");
+        window.playerRows().replace({corvale::PlayerItem{}, corvale::PlayerItem{}, kitchen});
         int selectedWhenAsked = -1;
         connect(&window, &corvale::AppWindow::selectedPlayerChanged, this, [&] { selectedWhenAsked = -2; });
         window.choosePlayer(2, QStringLiteral("127.0.0.3:11000"));
         QCOMPARE(window.selectedPlayer(), 2);
         QCOMPARE(selectedWhenAsked, -2);
+        QCOMPARE(window.chosenPlayer().name(), QStringLiteral("Kitchen"));
         QCOMPARE(sink.calls.size(), 1);
         QCOMPARE(sink.calls.at(0).first, QStringLiteral("selectPlayer"));
         QCOMPARE(sink.calls.at(0).second, QVariantList{QStringLiteral("127.0.0.3:11000")});
+    }
+
+    // The chosen player shows the selected row field by field: a republished card notifies only
+    // the fields that differ, a handler of one field reads the whole new player, and a row out of
+    // range shows no player.
+    void chosenPlayerNotifiesFieldByField()
+    {
+        corvale::AppWindow window;
+        corvale::ChosenPlayer &chosen = window.chosenPlayer();
+        QCOMPARE(window.property("chosenPlayer").value<corvale::ChosenPlayer *>(), &chosen);
+        const QMetaObject *meta = chosen.metaObject();
+        QStringList fields;
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            QVERIFY2(p.hasNotifySignal() && !p.isWritable(), p.name()); // QML reads, only the program writes
+            fields.append(QString::fromLatin1(p.name()));
+            spies.append(std::make_shared<QSignalSpy>(&chosen, p.notifySignal()));
+        }
+        QCOMPARE(fields,
+                 QStringList({"address", "name", "title", "artist", "album", "volume", "muted", "playing", "grouped",
+                              "freshStatus"}));
+        const auto changed = [&] {
+            QStringList out;
+            for (qsizetype i = 0; i < spies.size(); ++i) {
+                if (spies.at(i)->size() > 0)
+                    out.append(fields.at(i) + QLatin1Char('=') + QString::number(spies.at(i)->size()));
+                spies.at(i)->clear();
+            }
+            return out;
+        };
+
+        corvale::PlayerItem den;
+        den.address = QStringLiteral("127.0.0.1:11000");
+        den.name = QStringLiteral("Den");
+        den.title = QStringLiteral("So What");
+        den.volume = 20;
+        den.playing = true;
+        den.freshStatus = true;
+        corvale::PlayerItem kitchen;
+        kitchen.address = QStringLiteral("127.0.0.2:11000");
+        kitchen.name = QStringLiteral("Kitchen");
+        kitchen.volume = 20;
+        kitchen.freshStatus = true;
+        window.playerRows().replace({den, kitchen});
+        window.setChosenRow(0);
+        QCOMPARE(changed(), QStringList({"address=1", "name=1", "title=1", "volume=1", "playing=1", "freshStatus=1"}));
+
+        // A new status of the same player: the card's other lines change too, the chosen player
+        // only where its own fields do.
+        den.volume = 35;
+        den.summaryLine = QStringLiteral("Louder");
+        window.playerRows().replace({den, kitchen});
+        window.setChosenRow(0);
+        QCOMPARE(changed(), QStringList({"volume=1"}));
+        QCOMPARE(chosen.volume(), 35);
+
+        QString addressSeenByName;
+        connect(&chosen, &corvale::ChosenPlayer::nameChanged, this, [&] { addressSeenByName = chosen.address(); });
+        window.setChosenRow(1);
+        QCOMPARE(changed(), QStringList({"address=1", "name=1", "title=1", "volume=1", "playing=1"}));
+        QCOMPARE(addressSeenByName, kitchen.address);
+
+        window.setChosenRow(2);
+        QCOMPARE(window.selectedPlayer(), 2);
+        QCOMPARE(changed(), QStringList({"address=1", "name=1", "volume=1", "freshStatus=1"}));
+        QCOMPARE(chosen.address(), QString());
+        QCOMPARE(chosen.volume(), 0);
+        QVERIFY(!chosen.freshStatus());
     }
 
     // While a field of the stations page types, a republish that clears the mark leaves it up;

@@ -142,7 +142,7 @@ private:
         players[1].address = QStringLiteral("127.0.0.2:11000");
         players[1].name = QStringLiteral("Kitchen");
         m_interface.playerRows().replace(players);
-        m_interface.setSelectedPlayer(0);
+        m_interface.setChosenRow(0);
 
         m_interface.navRows().replace(sampleNavigation());
         m_interface.setPageTitle(QStringLiteral("Library"));
@@ -306,11 +306,11 @@ private Q_SLOTS:
             QVERIFY(face && face->actionInterface());
             face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         };
-        m_interface.setSelectedPlayer(-1);
+        m_interface.setChosenRow(-1);
         for (const char *name : {"shuffle", "previous", "playPause", "next", "repeat"})
             press(name);
         QCOMPARE(m_recorder.calls, QStringList());
-        m_interface.setSelectedPlayer(0);
+        m_interface.setChosenRow(0);
         press("playPause");
         press("next");
         QCOMPARE(m_recorder.calls, QStringList({"playPause(127.0.0.1:11000)", "nextTrack(127.0.0.1:11000)"}));

@@ -49,6 +49,8 @@ QCoro::Task<ClientResult<HttpReply>> sendHttp(std::shared_ptr<ClientSettings> se
                                               HttpRequest request, StopToken stop);
 
 // Waits for the given time, or until the token stops; true when the full time passed.
+// Not QCoro::sleepFor, which knows no stop: its timer would hold the frame for the full time,
+// and for ever on the core thread's way out, where timers no longer fire.
 QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, StopToken stop);
 
 } // namespace bluos

@@ -8,8 +8,10 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace bluos::documents {
 
@@ -19,6 +21,16 @@ using AttributeMap = QMap<QString, QString>;
 
 AttributeMap elementAttributes(const QXmlStreamReader &reader);
 std::optional<QString> takeAttribute(AttributeMap &attributes, QStringView name);
+
+// Takes each named attribute into the record's text member beside it; a member stays absent
+// when its attribute is not written.
+template <typename Record>
+void takeTexts(AttributeMap &attributes, Record &record,
+               std::initializer_list<std::pair<QStringView, std::optional<QString> Record::*>> texts)
+{
+    for (const auto &[name, member] : texts)
+        record.*member = takeAttribute(attributes, name);
+}
 
 // True for exactly "1" or "true".
 bool isFlag(const std::optional<QString> &value);
@@ -45,6 +57,51 @@ public:
     // treat as the plain end of the text.
     bool endedBeforeAnyElement() const;
     QString errorText() const;
+
+    // The loop every hand-written reader runs: hands each event to `handle`, a callable taking
+    // the TokenType, until the reply ends or `handle` returns false (it has what it wants, or
+    // has found the reply wrong). A reply that ends before any element ends like one without
+    // elements. Gives the XML error text when the reply breaks first.
+    template <typename Handle>
+    std::optional<QString> readEvents(Handle &&handle)
+    {
+        while (true) {
+            const auto token = next();
+            if (token == QXmlStreamReader::EndDocument
+                || (token == QXmlStreamReader::Invalid && endedBeforeAnyElement()))
+                return std::nullopt;
+            if (token == QXmlStreamReader::Invalid)
+                return errorText();
+            if (!handle(token))
+                return std::nullopt;
+        }
+    }
+
+    // As readEvents, for a document whose first element must be `root`: another one ends the
+    // reading with "root is <name>", and a reply without elements gives "no <root> in the reply".
+    template <typename Handle>
+    std::optional<QString> readEvents(QStringView root, Handle &&handle)
+    {
+        bool rootSeen = false;
+        std::optional<QString> wrongRoot;
+        auto checked = [&](QXmlStreamReader::TokenType token) {
+            if (token == QXmlStreamReader::StartElement && !rootSeen) {
+                rootSeen = true;
+                if (localName() != root) {
+                    wrongRoot = QStringLiteral("root is <%1>").arg(localName());
+                    return false;
+                }
+            }
+            return handle(token);
+        };
+        if (auto broken = readEvents(checked))
+            return broken;
+        if (wrongRoot)
+            return wrongRoot;
+        if (!rootSeen)
+            return QStringLiteral("no <%1> in the reply").arg(root);
+        return std::nullopt;
+    }
 
 private:
     class Resolver;

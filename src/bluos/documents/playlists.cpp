@@ -6,11 +6,7 @@
 
 namespace bluos {
 
-using documents::AttributeMap;
-using documents::elementAttributes;
-using documents::EventReader;
-using documents::isFlag;
-using documents::takeAttribute;
+using namespace documents; // the hand-written readers' helpers (attributes.h)
 
 DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
 {
@@ -24,13 +20,7 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
 
     auto lastPlaylist = [&]() -> PlaylistOption & { return options.groups.last().playlists.last(); };
 
-    while (true) {
-        const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument
-            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
-            break;
-        if (token == QXmlStreamReader::Invalid)
-            return DocumentError{reader.errorText()};
+    const auto broken = reader.readEvents([&](QXmlStreamReader::TokenType token) {
         if (token == QXmlStreamReader::StartElement) {
             const QStringView name = reader.localName();
             AttributeMap attributes = elementAttributes(reader.xml());
@@ -39,17 +29,21 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
                 found = true;
             } else if (name == u"playlists") {
                 PlaylistGroup group;
-                group.service = takeAttribute(attributes, u"service");
-                group.serviceName = takeAttribute(attributes, u"serviceName");
-                group.serviceIcon = takeAttribute(attributes, u"serviceIcon");
+                takeTexts(attributes, group,
+                          {{u"service", &PlaylistGroup::service},
+                           {u"serviceName", &PlaylistGroup::serviceName},
+                           {u"serviceIcon", &PlaylistGroup::serviceIcon}});
                 group.create = isFlag(takeAttribute(attributes, u"create"));
                 options.groups.append(std::move(group));
+                // A group that opens inside a playlist's name ends that name: its text has no
+                // playlist of the new group to go to.
+                if (target == Target::PlaylistName)
+                    target = Target::None;
             } else if (name == u"playlist" || name == u"name") {
                 if (!options.groups.isEmpty()) {
                     PlaylistOption playlist;
                     playlist.name = takeAttribute(attributes, u"name").value_or(QString());
-                    playlist.id = takeAttribute(attributes, u"id");
-                    playlist.image = takeAttribute(attributes, u"image");
+                    takeTexts(attributes, playlist, {{u"id", &PlaylistOption::id}, {u"image", &PlaylistOption::image}});
                     options.groups.last().playlists.append(std::move(playlist));
                     target = Target::PlaylistName;
                 }
@@ -99,7 +93,10 @@ DocumentResult<PlaylistOptions> readPlaylistOptions(const QByteArray &body)
             }
             target = Target::None;
         }
-    }
+        return true;
+    });
+    if (broken)
+        return DocumentError{*broken};
     for (PlaylistGroup &group : options.groups)
         group.playlists.removeIf([](const PlaylistOption &playlist) { return playlist.name.isEmpty(); });
     if (!found)

@@ -8,12 +8,7 @@ namespace bluos {
 
 namespace {
 
-using documents::AttributeMap;
-using documents::attributeNumber;
-using documents::elementAttributes;
-using documents::EventReader;
-using documents::isFlag;
-using documents::takeAttribute;
+using namespace documents; // the hand-written readers' helpers (attributes.h)
 
 DocumentError failure(const char *prefix, const QString &detail)
 {
@@ -43,10 +38,9 @@ std::optional<Alarm> readAlarm(AttributeMap attributes)
     alarm.canShuffle = isFlag(takeAttribute(attributes, u"canShuffle"));
     alarm.enable = isFlag(takeAttribute(attributes, u"enable"));
     alarm.useBackup = isFlag(takeAttribute(attributes, u"useBackup"));
-    alarm.source = takeAttribute(attributes, u"source");
-    alarm.service = takeAttribute(attributes, u"service");
-    alarm.url = takeAttribute(attributes, u"url");
-    alarm.image = takeAttribute(attributes, u"image");
+    takeTexts(
+        attributes, alarm,
+        {{u"source", &Alarm::source}, {u"service", &Alarm::service}, {u"url", &Alarm::url}, {u"image", &Alarm::image}});
     return alarm;
 }
 
@@ -58,125 +52,111 @@ std::optional<quint32> optionalNumber(AttributeMap &attributes, QStringView name
     return quint32(*number);
 }
 
+// The firmware check that an <upgrade> element holds.
+std::optional<UpgradeCheck> upgradeCheckAt(EventReader &reader)
+{
+    if (reader.localName() != u"upgrade")
+        return std::nullopt;
+    AttributeMap attributes = elementAttributes(reader.xml());
+    UpgradeCheck check;
+    check.inProgress = isFlag(takeAttribute(attributes, u"inProgress"));
+    check.available = isFlag(takeAttribute(attributes, u"available"));
+    check.version = takeAttribute(attributes, u"version");
+    if (check.version && check.version->isEmpty())
+        check.version.reset();
+    return check;
+}
+
+// No stage at a <SyncStatus> element, the stage at an upgrade stage's element.
+std::optional<UpgradeStage> upgradeStageAt(EventReader &reader)
+{
+    const QStringView name = reader.localName();
+    if (name == u"SyncStatus")
+        return UpgradeStage{};
+    if (name != u"UpgradeStatusStage1" && name != u"UpgradeStatusStage2")
+        return std::nullopt;
+    AttributeMap attributes = elementAttributes(reader.xml());
+    UpgradeStage::Stage stage;
+    takeTexts(attributes, stage, {{u"name", &UpgradeStage::Stage::name}, {u"model", &UpgradeStage::Stage::model}});
+    stage.step = optionalNumber(attributes, u"step");
+    stage.total = optionalNumber(attributes, u"total");
+    stage.percent = optionalNumber(attributes, u"percent");
+    stage.secondStage = name == u"UpgradeStatusStage2";
+    stage.error = isFlag(takeAttribute(attributes, u"error"));
+    stage.abortable = isFlag(takeAttribute(attributes, u"abortable"));
+    return UpgradeStage{std::move(stage)};
+}
+
+// The record that `take` makes of the first element it takes (it gives none for the others);
+// the rest of the reply is not read.
+template <typename T, typename Take>
+DocumentResult<T> readFirst(const QByteArray &body, const char *prefix, const QString &noneFound, Take take)
+{
+    EventReader reader(body);
+    std::optional<T> found;
+    const auto broken = reader.readEvents([&](QXmlStreamReader::TokenType token) {
+        if (token == QXmlStreamReader::StartElement)
+            found = take(reader);
+        return !found;
+    });
+    if (broken)
+        return failure(prefix, *broken);
+    if (!found)
+        return failure(prefix, noneFound);
+    return std::move(*found);
+}
+
 } // namespace
 
 DocumentResult<AlarmList> readAlarms(const QByteArray &body)
 {
     EventReader reader(body);
     AlarmList list;
-    bool sawRoot = false;
-    bool sawElement = false;
-    while (true) {
-        const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument
-            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
-            break;
-        if (token == QXmlStreamReader::Invalid)
-            return failure("alarms", reader.errorText());
+    const auto broken = reader.readEvents(u"alarms", [&](QXmlStreamReader::TokenType token) {
         if (token != QXmlStreamReader::StartElement)
-            continue;
+            return true;
         const QStringView name = reader.localName();
-        if (!sawElement) {
-            sawElement = true;
-            if (name != u"alarms")
-                return failure("alarms", QStringLiteral("root is <%1>").arg(name));
-        }
         if (name == u"alarms") {
-            sawRoot = true;
             list.supportsEndTime = isFlag(elementAttributes(reader.xml()).value(QStringLiteral("supportsEndTime")));
         } else if (name == u"alarm") {
             if (auto alarm = readAlarm(elementAttributes(reader.xml())))
                 list.alarms.append(std::move(*alarm));
         }
-    }
-    if (!sawRoot)
-        return failure("alarms", QStringLiteral("no <alarms> in the reply"));
+        return true;
+    });
+    if (broken)
+        return failure("alarms", *broken);
     return list;
 }
 
 DocumentResult<UpgradeCheck> readUpgradeCheck(const QByteArray &body)
 {
-    EventReader reader(body);
-    while (true) {
-        const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument
-            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
-            break;
-        if (token == QXmlStreamReader::Invalid)
-            return failure("upgrade", reader.errorText());
-        if (token != QXmlStreamReader::StartElement || reader.localName() != u"upgrade")
-            continue;
-        AttributeMap attributes = elementAttributes(reader.xml());
-        UpgradeCheck check;
-        check.inProgress = isFlag(takeAttribute(attributes, u"inProgress"));
-        check.available = isFlag(takeAttribute(attributes, u"available"));
-        check.version = takeAttribute(attributes, u"version");
-        if (check.version && check.version->isEmpty())
-            check.version.reset();
-        return check;
-    }
-    return failure("upgrade", QStringLiteral("no <upgrade> element"));
+    return readFirst<UpgradeCheck>(body, "upgrade", QStringLiteral("no <upgrade> element"), upgradeCheckAt);
 }
 
 DocumentResult<UpgradeStage> readUpgradeStage(const QByteArray &body)
 {
-    EventReader reader(body);
-    while (true) {
-        const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument
-            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
-            break;
-        if (token == QXmlStreamReader::Invalid)
-            return failure("upgrade status", reader.errorText());
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView name = reader.localName();
-        if (name == u"SyncStatus")
-            return UpgradeStage{};
-        if (name != u"UpgradeStatusStage1" && name != u"UpgradeStatusStage2")
-            continue;
-        AttributeMap attributes = elementAttributes(reader.xml());
-        UpgradeStage::Stage stage;
-        stage.name = takeAttribute(attributes, u"name");
-        stage.model = takeAttribute(attributes, u"model");
-        stage.step = optionalNumber(attributes, u"step");
-        stage.total = optionalNumber(attributes, u"total");
-        stage.percent = optionalNumber(attributes, u"percent");
-        stage.secondStage = name == u"UpgradeStatusStage2";
-        stage.error = isFlag(takeAttribute(attributes, u"error"));
-        stage.abortable = isFlag(takeAttribute(attributes, u"abortable"));
-        return UpgradeStage{std::move(stage)};
-    }
-    return failure("upgrade status", QStringLiteral("neither a SyncStatus nor an upgrade stage"));
+    return readFirst<UpgradeStage>(body, "upgrade status", QStringLiteral("neither a SyncStatus nor an upgrade stage"),
+                                   upgradeStageAt);
 }
 
 DocumentResult<RadioStations> readRadioStations(const QByteArray &body)
 {
     EventReader reader(body);
     RadioStations result;
-    bool sawRoot = false;
     std::optional<QString> category;
     std::optional<QString> outerCategory; // restored when a category turns out to be "<category/>"
-    while (true) {
-        const auto token = reader.next();
-        if (token == QXmlStreamReader::EndDocument
-            || (token == QXmlStreamReader::Invalid && reader.endedBeforeAnyElement()))
-            break;
-        if (token == QXmlStreamReader::Invalid)
-            return failure("stations", reader.errorText());
+    const auto broken = reader.readEvents(u"radiotime", [&](QXmlStreamReader::TokenType token) {
         if (token == QXmlStreamReader::EndElement) {
             if (reader.localName() == u"category")
                 category = reader.closedEmptyElement() ? outerCategory : std::nullopt;
-            continue;
+            return true;
         }
         if (token != QXmlStreamReader::StartElement)
-            continue;
+            return true;
         const QStringView name = reader.localName();
-        if (!sawRoot && name != u"radiotime")
-            return failure("stations", QStringLiteral("root is <%1>").arg(name));
         AttributeMap attributes = elementAttributes(reader.xml());
         if (name == u"radiotime") {
-            sawRoot = true;
             result.service = takeAttribute(attributes, u"service");
         } else if (name == u"category") {
             outerCategory = category;
@@ -186,18 +166,19 @@ DocumentResult<RadioStations> readRadioStations(const QByteArray &body)
             station.text = takeAttribute(attributes, u"text").value_or(QString());
             if (const auto url = takeAttribute(attributes, u"URL"))
                 station.url = QString::fromUtf8(QByteArray::fromPercentEncoding(url->toUtf8()));
-            station.image = takeAttribute(attributes, u"image");
-            station.key = takeAttribute(attributes, u"key");
-            station.service = takeAttribute(attributes, u"service");
+            takeTexts(
+                attributes, station,
+                {{u"image", &RadioStation::image}, {u"key", &RadioStation::key}, {u"service", &RadioStation::service}});
             if (!station.service)
                 station.service = result.service;
             station.category = category;
             station.isAudio = takeAttribute(attributes, u"type") == QStringLiteral("audio");
             result.stations.append(std::move(station));
         }
-    }
-    if (!sawRoot)
-        return failure("stations", QStringLiteral("no <radiotime> in the reply"));
+        return true;
+    });
+    if (broken)
+        return failure("stations", *broken);
     return result;
 }
 

@@ -7,12 +7,7 @@ namespace bluos {
 
 namespace {
 
-using documents::AttributeMap;
-using documents::attributeNumber;
-using documents::elementAttributes;
-using documents::EventReader;
-using documents::isFlag;
-using documents::takeAttribute;
+using namespace documents; // the hand-written readers' helpers (attributes.h)
 
 SettingClass settingClass(const std::optional<QString> &name)
 {
@@ -41,10 +36,11 @@ SettingsGroup readGroup(AttributeMap attributes)
 {
     SettingsGroup group;
     group.id = takeAttribute(attributes, u"id").value_or(QString());
-    group.displayName = takeAttribute(attributes, u"displayName");
-    group.description = takeAttribute(attributes, u"description");
-    group.icon = takeAttribute(attributes, u"icon");
-    group.url = takeAttribute(attributes, u"url");
+    takeTexts(attributes, group,
+              {{u"displayName", &SettingsGroup::displayName},
+               {u"description", &SettingsGroup::description},
+               {u"icon", &SettingsGroup::icon},
+               {u"url", &SettingsGroup::url}});
     group.defaults = isFlag(takeAttribute(attributes, u"defaults"));
     return group;
 }
@@ -53,19 +49,20 @@ Setting readSetting(AttributeMap attributes)
 {
     Setting setting;
     setting.id = takeAttribute(attributes, u"id").value_or(QString());
-    setting.name = takeAttribute(attributes, u"name");
-    setting.displayName = takeAttribute(attributes, u"displayName");
-    setting.description = takeAttribute(attributes, u"description");
-    setting.explanation = takeAttribute(attributes, u"explanation");
-    setting.icon = takeAttribute(attributes, u"icon");
-    setting.helpUrl = takeAttribute(attributes, u"helpUrl");
-    setting.value = takeAttribute(attributes, u"value");
-    setting.style = takeAttribute(attributes, u"style");
-    setting.pattern = takeAttribute(attributes, u"pattern");
-    setting.patternError = takeAttribute(attributes, u"patternError");
+    takeTexts(attributes, setting,
+              {{u"name", &Setting::name},
+               {u"displayName", &Setting::displayName},
+               {u"description", &Setting::description},
+               {u"explanation", &Setting::explanation},
+               {u"icon", &Setting::icon},
+               {u"helpUrl", &Setting::helpUrl},
+               {u"value", &Setting::value},
+               {u"style", &Setting::style},
+               {u"pattern", &Setting::pattern},
+               {u"patternError", &Setting::patternError},
+               {u"url", &Setting::url}});
     if (const auto count = attributeNumber(takeAttribute(attributes, u"count"), 0xFFFFFFFFu))
         setting.count = quint32(*count);
-    setting.url = takeAttribute(attributes, u"url");
     setting.disable = isFlag(takeAttribute(attributes, u"disable"));
     setting.hideIfDisabled = isFlag(takeAttribute(attributes, u"hideIfDisabled"));
     setting.refresh = isFlag(takeAttribute(attributes, u"refresh"));
@@ -81,41 +78,47 @@ public:
 
     DocumentResult<Settings> read()
     {
-        while (true) {
-            const auto token = m_reader.next();
-            if (token == QXmlStreamReader::EndDocument
-                || (token == QXmlStreamReader::Invalid && m_reader.endedBeforeAnyElement()))
-                break;
-            if (token == QXmlStreamReader::Invalid)
-                return malformed();
-            if (token == QXmlStreamReader::StartElement) {
-                if (m_reader.localName() == u"menuGroup" && m_groups.size() >= size_t(settingsDepthLimit)) {
-                    // Only a group that opens more nesting is too deep; "<menuGroup/>" is fine.
-                    AttributeMap attributes = elementAttributes(m_reader.xml());
-                    const auto following = m_reader.next();
-                    if (following == QXmlStreamReader::Invalid)
-                        return malformed();
-                    if (following != QXmlStreamReader::EndElement || !m_reader.closedEmptyElement())
-                        return DocumentError{
-                            QStringLiteral("settings nested more than %1 deep").arg(settingsDepthLimit)};
-                    m_groups.push_back(readGroup(std::move(attributes)));
-                    closeGroup();
-                    continue;
-                }
-                start();
-            } else if (token == QXmlStreamReader::EndElement) {
-                end();
-            }
-        }
+        if (const auto broken = m_reader.readEvents([this](QXmlStreamReader::TokenType token) { return take(token); }))
+            return malformed(*broken);
+        if (m_error)
+            return std::move(*m_error);
         if (!m_sawSettings)
             return DocumentError{QStringLiteral("no <settings> element")};
         return std::move(m_settings);
     }
 
 private:
-    DocumentError malformed() const
+    static DocumentError malformed(const QString &detail)
     {
-        return DocumentError{QStringLiteral("malformed settings XML: ") + m_reader.errorText()};
+        return DocumentError{QStringLiteral("malformed settings XML: ") + detail};
+    }
+
+    // One event of the reply; false ends the reading, with m_error set when the reply fails.
+    bool take(QXmlStreamReader::TokenType token)
+    {
+        if (token == QXmlStreamReader::StartElement) {
+            if (m_reader.localName() == u"menuGroup" && m_groups.size() >= size_t(settingsDepthLimit)) {
+                // Only a group that opens more nesting is too deep; "<menuGroup/>" is fine.
+                AttributeMap attributes = elementAttributes(m_reader.xml());
+                const auto following = m_reader.next();
+                if (following == QXmlStreamReader::Invalid) {
+                    m_error = malformed(m_reader.errorText());
+                    return false;
+                }
+                if (following != QXmlStreamReader::EndElement || !m_reader.closedEmptyElement()) {
+                    m_error =
+                        DocumentError{QStringLiteral("settings nested more than %1 deep").arg(settingsDepthLimit)};
+                    return false;
+                }
+                m_groups.push_back(readGroup(std::move(attributes)));
+                closeGroup();
+                return true;
+            }
+            start();
+        } else if (token == QXmlStreamReader::EndElement) {
+            end();
+        }
+        return true;
     }
 
     void start()
@@ -188,6 +191,7 @@ private:
     Settings m_settings;
     std::vector<SettingsGroup> m_groups;
     std::optional<Setting> m_setting;
+    std::optional<DocumentError> m_error;
     bool m_sawSettings = false;
 };
 

@@ -48,12 +48,6 @@ bool ArtworkMemory::hasAny(const QList<QString> &links, quint32 edge) const
     return false;
 }
 
-bool ArtworkMemory::contains(const ArtworkKey &key) const
-{
-    QMutexLocker lock(&m_imageMutex);
-    return m_imageIndex.contains(key);
-}
-
 void ArtworkMemory::insert(const QString &link, quint32 edge, const ArtworkImage &cover)
 {
     if (const auto tint = artworkTint(cover)) {
@@ -132,18 +126,6 @@ QList<ArtworkKey> ArtworkMemory::takeEvictedKeys(QSet<ArtworkKey> &keys) const
         }
     }
     return gone;
-}
-
-qsizetype ArtworkMemory::count() const
-{
-    QMutexLocker lock(&m_imageMutex);
-    return m_imageIndex.size();
-}
-
-quint64 ArtworkMemory::pixelBytes() const
-{
-    QMutexLocker lock(&m_imageMutex);
-    return m_imageBytes;
 }
 
 } // namespace corvale

@@ -34,7 +34,6 @@ public:
     std::optional<ArtworkImage> peek(const QString &link, quint32 edge) const;
     // True when any of the links is cached at the edge; recency left alone.
     bool hasAny(const QList<QString> &links, quint32 edge) const;
-    bool contains(const ArtworkKey &key) const;
     // Keeps the cover's tint (when it has one) and the cover, then trims the least recently used
     // covers past the entry and byte limits.
     void insert(const QString &link, quint32 edge, const ArtworkImage &cover);
@@ -47,8 +46,6 @@ public:
     // Removes from the set, and returns, every key no longer cached.
     QList<ArtworkKey> takeEvictedKeys(QSet<ArtworkKey> &keys) const;
 
-    qsizetype count() const;
-    quint64 pixelBytes() const;
     // Moves on whenever the cached covers change (a cover kept, replaced or pushed out), so that
     // a view waiting for covers knows when to look again.
     quint64 generation() const { return m_generation.load(); }

@@ -45,10 +45,4 @@ std::optional<QImage> ArtworkPictures::picture(const QString &id)
     return m_entries.front().second;
 }
 
-qsizetype ArtworkPictures::count() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_index.size();
-}
-
 } // namespace corvale

@@ -27,7 +27,6 @@ public:
     QUrl publish(const QImage &picture);
     // The picture behind the id that follows "image://art/"; none when unknown or dropped.
     std::optional<QImage> picture(const QString &id);
-    qsizetype count() const;
 
 private:
     using Entries = std::list<std::pair<QString, QImage>>;

@@ -316,7 +316,7 @@ struct StoreState {
     // of those fetches, which went the same way before.
     std::unique_ptr<QNetworkAccessManager, LaterDelete> network;
     QThreadPool decodePool;
-    std::atomic<quint64> cacheWrites{0}; // read from any thread
+    quint64 cacheWrites = 0; // counts the writes toward the next prune; store thread
     bluos::StopSource shutdown;
 
     mutable QMutex heldMutex;
@@ -806,19 +806,9 @@ const std::shared_ptr<ArtworkMemory> &ArtworkStore::memory() const
     return m_state->memory;
 }
 
-const std::shared_ptr<ArtHosts> &ArtworkStore::artHosts() const
-{
-    return m_state->hosts;
-}
-
 const std::optional<QString> &ArtworkStore::folder() const
 {
     return m_state->folder;
-}
-
-quint64 ArtworkStore::cacheWrites() const
-{
-    return m_state->cacheWrites.load();
 }
 
 void ArtworkStore::waitForDiskWrites()

@@ -110,16 +110,11 @@ public:
     }
     std::optional<ArtTint> tint(const QString &link) { return memory()->tint(link); }
 
-    // The registered player addresses.
-    const std::shared_ptr<ArtHosts> &artHosts() const;
-    bool linkAllowed(const QString &link) const { return artLinkAllowed(*artHosts(), link); }
-
     // Fetches to the address wait until every hold of it has been dropped.
     HeldArtHost holdArtHost(const QHostAddress &address);
 
     // The disk cache folder, none without a disk cache.
     const std::optional<QString> &folder() const;
-    quint64 cacheWrites() const;
     // Blocks until the background disk writes started so far have ended (tests, exit).
     void waitForDiskWrites();
 

@@ -428,7 +428,7 @@ void ArtworkWiring::restartPrefetch(const AppContextPtr &context, const PlayerAd
     if (!m_store || m_prefetchChannel->isClosed() || !context)
         return;
     const quint64 serial = context->state.shownScreenIdentity();
-    if (m_prefetch && m_prefetch->player == player && m_prefetch->serial == serial && !*m_prefetch->done)
+    if (m_prefetch && m_prefetch->player == player && prefetchSerial() == serial)
         return;
     const bool otherScreen = !m_prefetch || m_prefetch->serial != serial;
     stopPrefetch();
@@ -491,14 +491,6 @@ void ArtworkWiring::refetchQueueThumbnails(const PlayerAddress &player, const QS
     const PlayerRecord *record = findPlayer(*context, player);
     const qsizetype held = record && record->cachedQueue ? record->cachedQueue->song.size() : 0;
     startQueueThumbnails(context, player, held);
-}
-
-qsizetype ArtworkWiring::queueThumbnailTasks() const
-{
-    if (!m_thumbnails)
-        return 0;
-    return std::count_if(m_thumbnails->tasks.begin(), m_thumbnails->tasks.end(),
-                         [](const auto &task) { return !task->finished; });
 }
 
 std::optional<ArtworkWiring::CardArt> ArtworkWiring::cardArt(const PlayerAddress &player) const

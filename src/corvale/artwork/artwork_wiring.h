@@ -80,8 +80,6 @@ public:
                               std::optional<qsizetype> firstRow);
     // Links a queue post found gone from memory: fetched again by a thumbnail task of their own.
     void refetchQueueThumbnails(const PlayerAddress &player, const QStringList &links);
-    // Thumbnail tasks still running.
-    qsizetype queueThumbnailTasks() const;
     const std::shared_ptr<ArtHosts> &hosts() const { return m_hosts; }
     const std::shared_ptr<ArtworkPictures> &pictures() const { return m_pictures; }
 

@@ -118,12 +118,6 @@ bool ArtHosts::contains(const QHostAddress &address) const
     return m_uses.contains(canonical);
 }
 
-int ArtHosts::size() const
-{
-    QMutexLocker lock(&m_mutex);
-    return int(m_uses.size());
-}
-
 bool resolvedAddressAllowed(const ArtHosts &hosts, const QHostAddress &address)
 {
     const QHostAddress canonical = canonicalArtAddress(address);

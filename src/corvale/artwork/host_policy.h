@@ -43,7 +43,6 @@ public:
     // Lowers the address's use count and removes it at zero; an unknown address is left alone.
     void release(const QHostAddress &address);
     bool contains(const QHostAddress &address) const;
-    int size() const;
 
 private:
     mutable QMutex m_mutex;

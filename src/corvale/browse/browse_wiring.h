@@ -1,5 +1,5 @@
-// Puts the browse tasks into the core's task table and hooks: the screens and their paging,
-// search, the action executor, the sources and menus, and the browser launch.
+// Puts the browse hooks into the core's: the browser launch (kept a hook so that tests never
+// start a real browser) and the status poll's refresh of the shown screen.
 #pragma once
 
 #include "corvale/browse/browser.h"

@@ -233,7 +233,7 @@ void jumpToLetter(const AppContextPtr &context, const QString &letter)
     if (!client)
         return;
     JumpRequest request{top->path, state.listSerial, owner->player, offsets.at(qsizetype(*k)), ++state.jumpSerial};
-    startTask(context->hooks.tasks.jumpToLetter, context, *client, std::move(request), false);
+    browse::jumpToLetter(context, *client, std::move(request), false);
 }
 
 void jumpToListEnd(const AppContextPtr &context, bool toEnd)
@@ -250,7 +250,7 @@ void jumpToListEnd(const AppContextPtr &context, bool toEnd)
     if (!client)
         return;
     JumpRequest request{top->path, state.listSerial, owner->player, *offset, ++state.jumpSerial};
-    startTask(context->hooks.tasks.jumpToLetter, context, *client, std::move(request), toEnd);
+    browse::jumpToLetter(context, *client, std::move(request), toEnd);
 }
 
 void loadMoreRows(const AppContextPtr &context)
@@ -268,12 +268,11 @@ void loadMoreRows(const AppContextPtr &context)
     if (!top || !top->screen.nextLink)
         return;
     const auto client = playerClient(*context, owner->player);
-    // Nothing would ever clear the flag without a task to run.
-    if (!client || !context->hooks.tasks.loadMoreScreen)
+    if (!client)
         return;
+    // The read clears the flag when it ends.
     state.loadingMoreRows = true;
-    context->hooks.tasks.loadMoreScreen(context, *client, *top->screen.nextLink, state.listSerial, state.jumpSerial,
-                                        owner->player, owner->epoch);
+    browse::loadMoreScreen(context, *client, *top->screen.nextLink, owner->player, state.listSerial, state.jumpSerial);
 }
 
 void visibleRowsChanged(const AppContextPtr &context, quint64 first, quint64 last)

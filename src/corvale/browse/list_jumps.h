@@ -3,17 +3,19 @@
 #pragma once
 
 #include "bluos/documents/screen.h"
+#include "corvale/browse/jump_request.h"
 #include "corvale/core/app_state.h"
-#include "corvale/core/page_tasks.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace corvale {
 
 class AppContext;
+using AppContextPtr = std::shared_ptr<AppContext>;
 
 // The rows where `letter` starts in the shown list's index: the entry equal to it, else one
 // equal ignoring ASCII case; "*" collects every entry that is not "#" or one ASCII letter.

@@ -120,7 +120,7 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
             ctx.publisher->publishScreen(ctx);
     }
     // The queue's own screen only: its rows are read when the player is chosen and when it changes.
-    readQueueDocument(context, player);
+    readQueueScreen(context, player);
     if (!shown) {
         // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
         OpenMode home = OpenMode::Home{pageSerial};

@@ -6,6 +6,7 @@
 #include "corvale/browse/arms.h"
 #include "corvale/browse/menu_tasks.h"
 #include "corvale/browse/navigation.h"
+#include "corvale/browse/run_action.h"
 #include "corvale/browse/section_order.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
@@ -63,7 +64,7 @@ void openRowMenu(const AppContextPtr &context, quint64 row)
     const auto client = playerClient(ctx, owner->player);
     if (!client)
         return;
-    startTask(ctx.hooks.tasks.rowMenu, context, *client, *item->contextMenu->uri, owner->player, owner->epoch);
+    browse::rowMenu(context, *client, *item->contextMenu->uri, owner->player, owner->epoch);
 }
 
 void openQueueItemMenu(const AppContextPtr &context, quint32 row)
@@ -147,7 +148,7 @@ void chooseMenuItem(const AppContextPtr &context, quint64 entry)
         action = question->choices.at(qsizetype(entry)).action;
     context->publisher->publishQuestion(*context);
     if (action && action->uri && !action->uri->isEmpty() && player)
-        startTask(context->hooks.tasks.runAction, context, *player, *action, Placement::Push);
+        browse::runAction(context, *player, *action, browse::OpenMode::Push{});
 }
 
 bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluos::ScreenAction &action,
@@ -181,7 +182,7 @@ void answerConfirmation(const AppContextPtr &context, bool yes)
         state.navChoice[pending->player] = *pending->navMark;
         context->publisher->publishNav(*context);
     }
-    startTask(context->hooks.tasks.runAction, context, pending->player, pending->action, Placement::Push);
+    browse::runAction(context, pending->player, pending->action, browse::OpenMode::Push{});
 }
 
 } // namespace corvale

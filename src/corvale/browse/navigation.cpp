@@ -5,7 +5,10 @@
 
 #include "corvale/browse/arms.h"
 #include "corvale/browse/list_jumps.h"
+#include "corvale/browse/menu_tasks.h"
 #include "corvale/browse/menus.h"
+#include "corvale/browse/run_action.h"
+#include "corvale/browse/screen_tasks.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
 #include "corvale/settings/presets.h"
@@ -37,7 +40,7 @@ qsizetype atLeastZero(qint64 n)
 
 void runPushed(const AppContextPtr &context, const PlayerAddress &player, const bluos::ScreenAction &action)
 {
-    startTask(context->hooks.tasks.runAction, context, player, action, Placement::Push);
+    browse::runAction(context, player, action, browse::OpenMode::Push{});
 }
 
 // The action a press on a section of the top screen or on its info panel runs; none (and the
@@ -245,15 +248,14 @@ void refreshSources(const AppContextPtr &context, const std::optional<PlayerAddr
     // A silent player's column and screen say so at once rather than after the read fails.
     if (!playerAnswering(ctx, chosen->address).value_or(false))
         refreshNavigation(ctx, chosen->address, chosen->epoch, std::nullopt, screensNoAnswer);
-    startTask(ctx.hooks.tasks.readSources, context, *client, chosen->address, chosen->epoch, generation,
-              changedFor.has_value());
+    browse::readSources(context, *client, chosen->address, chosen->epoch, generation, changedFor.has_value());
 }
 
 void chooseService(const AppContextPtr &context, quint64 row)
 {
     // The service chips exist only on the Browse page; elsewhere the same row is a settings row.
     if (context->state.page.is<PageKind::Browse>())
-        startTask(context->hooks.tasks.chooseInput, context, row);
+        browse::chooseInput(context, row);
     else
         context->send(Command::PressSettingRow{row});
 }
@@ -294,7 +296,7 @@ void openNavItem(const AppContextPtr &context, qint32 section, qint32 item)
         const qsizetype entry = atLeastZero(item);
         if (entry >= state.browseEntries.size())
             return;
-        startTask(ctx.hooks.tasks.openPage, context, chosen, state.browseEntries.at(entry).url, Placement::Replace);
+        browse::openPage(context, chosen, state.browseEntries.at(entry).url, browse::OpenMode::Root{});
         return;
     }
     if (input)
@@ -338,7 +340,7 @@ void openSearch(const AppContextPtr &context)
     if (entry != state.browseEntries.cend())
         state.navChoice[chosen] = NavChoice{0, qint32(entry - state.browseEntries.cbegin()), state.sourcesGeneration};
     ctx.publisher->publishNav(ctx);
-    startTask(ctx.hooks.tasks.openPage, context, chosen, url, Placement::Push);
+    browse::openPage(context, chosen, url, browse::OpenMode::Push{});
 }
 
 void runNowPlayingAction(const AppContextPtr &context, const QString &name)

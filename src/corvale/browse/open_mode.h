@@ -1,16 +1,16 @@
 // How a newly read screen takes its place on the Browse page's screen stack.
 #pragma once
 
-#include "corvale/core/page_tasks.h"
+#include "corvale/core/variant_record.h"
 
 #include <QString>
 
 #include <optional>
-#include <variant>
 
 namespace corvale::browse {
 
-struct OpenMode {
+// The ways a screen can take its place.
+struct OpenModeAlternatives {
     // Clears the stack, then pushes.
     struct Root {};
     // The home screen after the sources were read: kept as it is when this player's screens are
@@ -42,33 +42,19 @@ struct OpenMode {
     };
 
     using Variant = std::variant<Root, Home, HomeQuiet, Push, SearchResult, ReplaceTop, Refresh>;
+};
 
-    OpenMode() = default;
-    template <typename T>
-    requires std::is_constructible_v<Variant, T &&> OpenMode(T &&mode) : value(std::forward<T>(mode)) {}
+// How a screen takes its place; a default one is pushed.
+struct OpenMode : VariantRecord<OpenModeAlternatives> {
+    using VariantRecord::VariantRecord;
+    OpenMode() : VariantRecord(Push{}) {}
 
-    template <typename T>
-    bool is() const
-    {
-        return std::holds_alternative<T>(value);
-    }
-    template <typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&value);
-    }
     bool home() const { return is<Home>() || is<HomeQuiet>(); }
     // For the home modes: the page shown now is not the one the read began under, so it is a
     // page the user opened meanwhile, which the home screen must not replace.
     bool pageOpenedSince(quint64 pageSerial) const;
     // The text the pushed entry carries.
     std::optional<QString> carriedText() const;
-
-    Variant value = Push{};
 };
-
-// The command loop's placements: Replace is Root; an action that opens no screen of its own
-// still pushes the one it might open.
-OpenMode openModeOf(Placement placement);
 
 } // namespace corvale::browse

@@ -43,8 +43,8 @@ struct ActionRun {
 
 QCoro::Task<void> openWebLink(AppContextPtr context, QString link)
 {
-    if (context->hooks.tasks.openInBrowser)
-        co_await context->hooks.tasks.openInBrowser(context, std::move(link));
+    if (context->hooks.openInBrowser)
+        co_await context->hooks.openInBrowser(context, std::move(link));
 }
 
 QCoro::Task<void> offerPlaylists(ActionRun run)

@@ -85,20 +85,6 @@ bool OpenMode::pageOpenedSince(quint64 pageSerial) const
     return false;
 }
 
-OpenMode openModeOf(Placement placement)
-{
-    switch (placement) {
-    case Placement::Replace:
-        return OpenMode::Root{};
-    case Placement::ReplaceTop:
-        return OpenMode::ReplaceTop{};
-    case Placement::Push:
-    case Placement::NoScreen:
-        break;
-    }
-    return OpenMode::Push{};
-}
-
 std::optional<QString> continuationLink(const bluos::Screen &screen, const QString &pagePath)
 {
     if (!screen.listTotal)

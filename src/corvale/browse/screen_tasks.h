@@ -6,6 +6,7 @@
 #pragma once
 
 #include "bluos/client/player_client.h"
+#include "corvale/browse/jump_request.h"
 #include "corvale/browse/open_mode.h"
 #include "corvale/core/app_context.h"
 

@@ -1,7 +1,7 @@
 # Browsing: the navigation column, menus and questions, going back, the list's letters and
 # paging, searching and recent searches, the customise page, My Stations and the playlist
-# picker; the browse tasks that read and act on screens, the browser launch, and their place
-# in the core's task table.
+# picker; the browse tasks that read and act on screens, the browser launch, and the hooks
+# they give the core (the browser, the status poll's page refresh).
 target_sources(corvale PRIVATE
     # the arms
     browse/arms.h
@@ -16,6 +16,7 @@ target_sources(corvale PRIVATE
     browse/playlists.h browse/playlists.cpp
     # the tasks
     browse/open_mode.h
+    browse/jump_request.h
     browse/section_order.h browse/section_order.cpp
     browse/screen_tasks.h browse/screen_tasks.cpp
     browse/search_task.h browse/search_task.cpp

@@ -10,7 +10,6 @@
 #include "corvale/core/app_state.h"
 #include "corvale/core/command_channel.h"
 #include "corvale/core/core_timings.h"
-#include "corvale/core/page_tasks.h"
 #include "corvale/core/player_address.h"
 #include "corvale/core/player_record.h"
 #include "corvale/core/publisher.h"
@@ -18,6 +17,9 @@
 #include "corvale/core/user_reads.h"
 
 #include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
 
 #include <atomic>
 #include <chrono>
@@ -69,8 +71,10 @@ struct CoreHooks {
     std::function<void(quint64 first, quint64 last)> visibleRows;
     // Moves a moved player's players-file and decoded-file entries to its new address.
     std::function<void(AppContextPtr, PlayerAddress from, PlayerAddress to)> rememberPlayerAddress;
-    // The tasks the browse, menu, settings and alarm arms start (page_tasks.h).
-    PageTasks tasks;
+    // Opens a web link, as written, in the user's browser. A hook so that no test ever starts a
+    // real browser; the loop waits for a settings link's launch (a bounded time) before it
+    // takes the next command.
+    std::function<QCoro::Task<void>(AppContextPtr, QString link)> openInBrowser;
 };
 
 class AppContext {

@@ -320,10 +320,10 @@ void Callbacks::queueRowMenu(int row)
     if (row >= 0)
         send(Command::OpenQueueItemMenu{quint32(row)});
 }
-void Callbacks::chooseQueueMenuItem(int row)
+void Callbacks::chooseTrackMenuItem(int row)
 {
     if (row >= 0)
-        send(Command::ChooseQueueMenuItem{quint64(row)});
+        send(Command::ChooseTrackMenuItem{quint64(row)});
 }
 void Callbacks::loadMoreQueue()
 {
@@ -347,10 +347,10 @@ void Callbacks::saveQueue(const QString &name)
     send(Command::SaveQueue{name});
 }
 
-void Callbacks::queueRowAction(int row)
+void Callbacks::pressQueueButton(int row)
 {
     if (row >= 0)
-        send(Command::QueueRowAction{quint64(row)});
+        send(Command::PressQueueButton{quint64(row)});
 }
 
 void Callbacks::setAlarmStart(int hour, int minute)

@@ -158,7 +158,7 @@ struct PayloadWriter {
         return {text(v.service), (*this)(v.target), number(v.serial)};
     }
     QStringList operator()(const Command::AnswerConfirmation &v) const { return {flag(v.answer)}; }
-    QStringList operator()(const Command::ChooseQueueMenuItem &v) const { return {number(v.entry)}; }
+    QStringList operator()(const Command::ChooseTrackMenuItem &v) const { return {number(v.entry)}; }
     QStringList operator()(const Command::OpenAlarms &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::ChangeAlarmInLane &v) const
     {
@@ -182,7 +182,7 @@ struct PayloadWriter {
     QStringList operator()(const Command::MoveQueueRow &v) const { return {number(v.from), number(v.to)}; }
     QStringList operator()(const Command::RemoveQueueRow &v) const { return {number(v.row)}; }
     QStringList operator()(const Command::SaveQueue &v) const { return {text(v.name)}; }
-    QStringList operator()(const Command::QueueRowAction &v) const { return {number(v.index)}; }
+    QStringList operator()(const Command::PressQueueButton &v) const { return {number(v.index)}; }
 };
 
 } // namespace
@@ -225,7 +225,7 @@ bool SettingInput::SlidRange::operator==(const SlidRange &other) const
 
 QString Command::describe(Texts texts) const
 {
-    return withPayload(alternativeName(m_value), std::visit(PayloadWriter{texts}, m_value));
+    return withPayload(alternativeName(value), std::visit(PayloadWriter{texts}, value));
 }
 
 void registerCommandMetaTypes()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "corvale/core/player_address.h"
+#include "corvale/core/variant_record.h"
 
 #include <QMetaType>
 #include <QString>
@@ -17,32 +18,19 @@ class QDebug;
 
 namespace corvale {
 
-namespace detail {
-template <typename T, typename Variant>
-struct IsAlternative : std::false_type {};
-template <typename T, typename... Alternatives>
-struct IsAlternative<T, std::variant<Alternatives...>> : std::bool_constant<(std::is_same_v<T, Alternatives> || ...)> {
-};
-} // namespace detail
-
 // What each alternative of the message variants below carries beside its payload: its name for
 // the log form, spelled once with the type, and comparison by content.
 #define CORVALE_ALTERNATIVE(Name)                                                                                      \
     static constexpr const char *typeName = #Name;                                                                     \
     bool operator==(const Name &) const = default
 
-// True when T (without reference or const) is one of the alternatives of Variant;
-// keeps the converting constructors below from taking anything else.
-template <typename T, typename Variant>
-concept AlternativeOf = detail::IsAlternative<std::remove_cvref_t<T>, Variant>::value;
-
 enum class RepeatMode : quint8 { All, One, Off };
 
 // "All", "One" or "Off".
 QString repeatModeName(RepeatMode mode);
 
-// One playback request to one player.
-struct TransportCommand {
+// The alternatives of a TransportCommand.
+struct TransportCommandAlternatives {
     struct Play {
         CORVALE_ALTERNATIVE(Play);
     };
@@ -91,28 +79,18 @@ struct TransportCommand {
 
     using Variant = std::variant<Play, Pause, Toggle, Stop, Next, Previous, Seek, PlayQueueIndex, Volume, Shuffle,
                                  Repeat, Mute, Sleep>;
+};
 
-    TransportCommand() = default;
-    template <AlternativeOf<Variant> T>
-    TransportCommand(T &&alternative) : value(std::forward<T>(alternative))
-    {}
-
-    template <typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&value);
-    }
+// One playback request to one player.
+struct TransportCommand : VariantRecord<TransportCommandAlternatives> {
+    using VariantRecord::VariantRecord;
 
     // The log form: "Toggle", "Seek(95)", "Volume(-5)", "Repeat(One)", "Shuffle(true)".
     QString text() const;
-
-    bool operator==(const TransportCommand &) const = default;
-
-    Variant value;
 };
 
-// What a row of a settings-style page received.
-struct SettingInput {
+// The alternatives of a SettingInput.
+struct SettingInputAlternatives {
     struct Pressed {
         CORVALE_ALTERNATIVE(Pressed);
     };
@@ -139,25 +117,15 @@ struct SettingInput {
     };
 
     using Variant = std::variant<Pressed, Chosen, Slid, Typed, SlidRange>;
-
-    SettingInput() = default;
-    template <AlternativeOf<Variant> T>
-    SettingInput(T &&alternative) : value(std::forward<T>(alternative))
-    {}
-
-    template <typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&value);
-    }
-
-    bool operator==(const SettingInput &) const = default;
-
-    Variant value;
 };
 
-// How the result of reading settings is placed.
-struct SettingsOpen {
+// What a row of a settings-style page received.
+struct SettingInput : VariantRecord<SettingInputAlternatives> {
+    using VariantRecord::VariantRecord;
+};
+
+// The alternatives of a SettingsOpen.
+struct SettingsOpenAlternatives {
     // The chosen player's settings as a new settings page.
     struct Root {
         CORVALE_ALTERNATIVE(Root);
@@ -174,25 +142,15 @@ struct SettingsOpen {
     };
 
     using Variant = std::variant<Root, Group, Reload>;
-
-    SettingsOpen() = default;
-    template <AlternativeOf<Variant> T>
-    SettingsOpen(T &&alternative) : value(std::forward<T>(alternative))
-    {}
-
-    template <typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&value);
-    }
-
-    bool operator==(const SettingsOpen &) const = default;
-
-    Variant value;
 };
 
-// One change to the alarm editor's draft.
-struct AlarmEdit {
+// How the result of reading settings is placed.
+struct SettingsOpen : VariantRecord<SettingsOpenAlternatives> {
+    using VariantRecord::VariantRecord;
+};
+
+// The alternatives of an AlarmEdit.
+struct AlarmEditAlternatives {
     struct SetStart {
         quint8 hour = 0; // 0-23
         quint8 minute = 0; // 0-59
@@ -234,25 +192,15 @@ struct AlarmEdit {
 
     using Variant = std::variant<SetStart, SetStop, UseStopTime, ToggleDay, SetDuration, SetVolume, SetFadeIn,
                                  SetShuffle, SetFallBack>;
-
-    AlarmEdit() = default;
-    template <AlternativeOf<Variant> T>
-    AlarmEdit(T &&alternative) : value(std::forward<T>(alternative))
-    {}
-
-    template <typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&value);
-    }
-
-    bool operator==(const AlarmEdit &) const = default;
-
-    Variant value;
 };
 
-// The playlist that the queue is added to.
-struct PlaylistTarget {
+// One change to the alarm editor's draft.
+struct AlarmEdit : VariantRecord<AlarmEditAlternatives> {
+    using VariantRecord::VariantRecord;
+};
+
+// The alternatives of a PlaylistTarget.
+struct PlaylistTargetAlternatives {
     struct Existing {
         QString name;
         std::optional<QString> id;
@@ -264,28 +212,16 @@ struct PlaylistTarget {
     };
 
     using Variant = std::variant<Existing, New>;
-
-    PlaylistTarget() = default;
-    template <AlternativeOf<Variant> T>
-    PlaylistTarget(T &&alternative) : value(std::forward<T>(alternative))
-    {}
-
-    template <typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&value);
-    }
-
-    bool operator==(const PlaylistTarget &) const = default;
-
-    Variant value;
 };
 
-// Every request that reaches the command loop. The alternatives are in their
-// fixed order: index() is a variant's position (GoBack is 79). Rows count from
-// 0 in the order the window shows them. The message owns all of its payload.
-class Command {
-public:
+// The playlist that the queue is added to.
+struct PlaylistTarget : VariantRecord<PlaylistTargetAlternatives> {
+    using VariantRecord::VariantRecord;
+};
+
+// The alternatives of a Command, in their fixed order: index() is a variant's position
+// (GoBack is 79). Rows count from 0 in the order the window shows them.
+struct CommandAlternatives {
     struct LookForPlayers {
         CORVALE_ALTERNATIVE(LookForPlayers);
     };
@@ -499,9 +435,9 @@ public:
         bool answer = false;
         CORVALE_ALTERNATIVE(AnswerConfirmation);
     };
-    struct ChooseQueueMenuItem {
+    struct ChooseTrackMenuItem {
         quint64 entry = 0;
-        CORVALE_ALTERNATIVE(ChooseQueueMenuItem);
+        CORVALE_ALTERNATIVE(ChooseTrackMenuItem);
     };
     struct OpenNowPlayingMenu {
         CORVALE_ALTERNATIVE(OpenNowPlayingMenu);
@@ -601,9 +537,9 @@ public:
         QString name; // of the playlist, as typed
         CORVALE_ALTERNATIVE(SaveQueue);
     };
-    struct QueueRowAction {
+    struct PressQueueButton {
         quint64 index = 0; // of the queue pane action
-        CORVALE_ALTERNATIVE(QueueRowAction);
+        CORVALE_ALTERNATIVE(PressQueueButton);
     };
     struct GoBack {
         CORVALE_ALTERNATIVE(GoBack);
@@ -617,47 +553,26 @@ public:
         OpenNavItem, Search, RememberSearch, PressBrowseRow, PressInfoButton, ToggleNowPlaying, LoadMoreRows,
         VisibleRowsChanged, JumpToLetter, OpenSearch, JumpToListEnd, LoadMoreQueue, RunNowPlayingAction, OpenStations,
         ToggleStationEditing, AddStation, PlayStation, RenameStation, SaveStations, RemoveStation, MoveStation,
-        ClearRecentSearches, ChoosePlaylist, AddToNewPlaylist, AddToPlaylist, AnswerConfirmation, ChooseQueueMenuItem,
+        ClearRecentSearches, ChoosePlaylist, AddToNewPlaylist, AddToPlaylist, AnswerConfirmation, ChooseTrackMenuItem,
         OpenNowPlayingMenu, OpenAlarms, ChangeAlarmInLane, OpenAlarmEditor, NewAlarm, EditAlarm, LoadAlarmSources,
         ChooseAlarmSource, SaveAlarm, DeleteAlarm, ChooseMenuItem, MoveSection, SaveSectionOrder, GroupAll, PauseAll,
         OpenServicesPage, OpenSharesPage, SubmitSharesForm, OpenPlayerPage, ChangeFormField, SubmitForm, MoveQueueRow,
-        RemoveQueueRow, SaveQueue, QueueRowAction, GoBack>;
+        RemoveQueueRow, SaveQueue, PressQueueButton, GoBack>;
+};
+
+// Every request that reaches the command loop. The message owns all of its payload.
+// Default-constructed it is LookForPlayers, so that the type can travel in queued calls.
+class Command : public VariantRecord<CommandAlternatives> {
+public:
+    using VariantRecord::VariantRecord;
 
     // Text payloads are left out of the log form by default: a typed setting
     // or form field may be a password, a station address may carry a key.
     enum class Texts { Hidden, Shown };
 
-    // LookForPlayers; it exists so that the type can travel in queued calls.
-    Command() = default;
-    template <AlternativeOf<Variant> T>
-    Command(T &&alternative) : m_value(std::forward<T>(alternative))
-    {}
-
-    // The variant's position in the fixed order.
-    std::size_t index() const { return m_value.index(); }
-
-    template <typename T>
-    bool is() const
-    {
-        return std::holds_alternative<T>(m_value);
-    }
-    template <typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&m_value);
-    }
-
-    const Variant &value() const { return m_value; }
-    Variant &value() { return m_value; }
-
     // "Name" or "Name(payload, ...)", e.g. "Transport(192.168.1.20:11000, Seek(95))";
     // a hidden text shows as its length, "<5 chars>".
     QString describe(Texts texts = Texts::Hidden) const;
-
-    bool operator==(const Command &) const = default;
-
-private:
-    Variant m_value;
 };
 
 // The number of variants; the loop's dispatch covers each of them.

@@ -125,10 +125,10 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::MoveQueueRow &c) { moveQueueRow(context, c.from, c.to); },
                    [&](const C::RemoveQueueRow &c) { removeQueueRow(context, c.row); },
                    [&](const C::SaveQueue &c) { saveQueue(context, c.name); },
-                   [&](const C::QueueRowAction &c) { queueRowAction(context, c.index); },
-                   [&](const C::ChooseQueueMenuItem &c) { chooseQueueMenuItem(context, c.entry); },
+                   [&](const C::PressQueueButton &c) { pressQueueButton(context, c.index); },
+                   [&](const C::ChooseTrackMenuItem &c) { chooseTrackMenuItem(context, c.entry); },
                },
-               command.value());
+               command.value);
     if (pageCommand)
         leavePageCommand(*context);
     return launch;

@@ -6,6 +6,7 @@
 #include "bluos/documents/settings.h"
 #include "corvale/core/alarms_page.h"
 #include "corvale/core/player_address.h"
+#include "corvale/core/variant_record.h"
 #include "corvale/store/stations.h"
 
 #include <QList>
@@ -46,7 +47,10 @@ struct CustomiseEntry {
     bool operator==(const CustomiseEntry &) const = default;
 };
 
-struct PageKind {
+struct PageKind;
+
+// The pages the main area can show, each with its own data.
+struct PageKindAlternatives {
     struct Browse {};
     // One settings document the user opened; the title (the group it was opened from) also
     // tells which sub-page typed texts belong to.
@@ -125,34 +129,16 @@ struct PageKind {
     // In this order: index() is the page's number (Browse 0 ... PresetEditor 11).
     using Variant = std::variant<Browse, Settings, Help, Details, Report, PlayerForm, NowPlaying, Alarms, Customise,
                                  PlaylistPicker, Stations, PresetEditor>;
+};
 
-    PageKind() = default;
-    template <typename T>
-    requires std::is_constructible_v<Variant, T &&> PageKind(T &&page) : value(std::forward<T>(page)) {}
-
-    std::size_t index() const { return value.index(); }
-    template <typename T>
-    bool is() const
-    {
-        return std::holds_alternative<T>(value);
-    }
-    template <typename T>
-    const T *as() const
-    {
-        return std::get_if<T>(&value);
-    }
-    template <typename T>
-    T *as()
-    {
-        return std::get_if<T>(&value);
-    }
+// The page the main area shows.
+struct PageKind : VariantRecord<PageKindAlternatives> {
+    using VariantRecord::VariantRecord;
 
     // The player a page was opened for, for the pages that belong to one player (Settings,
     // Report, PlayerForm, Alarms, a presets Customise page, PlaylistPicker, PresetEditor);
     // none otherwise.
     std::optional<PlayerAddress> owner() const;
-
-    Variant value;
 };
 
 } // namespace corvale

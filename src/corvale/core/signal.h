@@ -21,6 +21,8 @@ QCoro::Task<int> waitAny(std::vector<std::shared_ptr<Signal>> waitOn, std::optio
 // end of a lane turn). Latched: a raise with nobody waiting is kept for the next wait, which
 // consumes it, so a raise is never lost between a check and the start of a wait.
 // Used on one thread only; waiters are resumed through that thread's event loop.
+// QCoro has no counterpart: its signal awaiter waits for one Qt signal of one object, keeps no
+// raise for a later wait, and cannot wait for the first of several.
 class Signal {
 public:
     enum class Kind { Sticky, Latched };

@@ -4,6 +4,7 @@
 target_sources(corvale PRIVATE
     core/player_address.h
     core/command.h core/command.cpp
+    core/variant_record.h
     core/window_callbacks.h
     core/callbacks.h core/callbacks.cpp
 )
@@ -41,10 +42,5 @@ target_sources(corvale PRIVATE
     core/grouping.h core/grouping.cpp
     core/lookups.h core/lookups.cpp
     core/root_task.h core/root_task.cpp
-)
-
-# the table of the page tasks the arms start
-target_sources(corvale PRIVATE
-    core/page_tasks.h
 )
 

@@ -28,12 +28,12 @@
     /* Queue */                                                                                                        \
     X(playQueueRow, (const QString &address, int row), (address, row))                                                 \
     X(queueRowMenu, (int row), (row))                                                                                  \
-    X(queueRowAction, (int row), (row))                                                                                \
+    X(pressQueueButton, (int row), (row))                                                                              \
     X(removeQueueRow, (int row), (row))                                                                                \
     X(moveQueueRow, (int from, int to), (from, to))                                                                    \
     X(loadMoreQueue, (), ())                                                                                           \
     X(saveQueue, (const QString &name), (name))                                                                        \
-    X(chooseQueueMenuItem, (int row), (row))                                                                           \
+    X(chooseTrackMenuItem, (int row), (row))                                                                           \
     /* Pages and navigation */                                                                                         \
     X(goBack, (), ())                                                                                                  \
     X(openNavItem, (int section, int item), (section, item))                                                           \

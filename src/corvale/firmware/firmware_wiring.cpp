@@ -1,7 +1,6 @@
 #include "corvale/firmware/firmware_wiring.h"
 
 #include "corvale/firmware/firmware_tasks.h"
-#include "corvale/firmware/help_items.h"
 
 namespace corvale::firmware {
 
@@ -12,10 +11,6 @@ void installFirmwareTasks(CoreHooks &hooks, FirmwareSetup setup)
     };
     hooks.startUpgrade = [clock = std::move(setup.clock)](AppContextPtr context, PlayerAddress player) {
         startUpgrade(std::move(context), player, clock);
-    };
-    hooks.tasks.checkUpgrade = [](AppContextPtr context, std::optional<bluos::PlayerClient> client, quint64 entry,
-                                  std::optional<PlayerAddress> chosen, quint64 epoch) {
-        runHelpItem(std::move(context), std::move(client), entry, chosen, epoch);
     };
 }
 

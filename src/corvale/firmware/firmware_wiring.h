@@ -1,5 +1,5 @@
-// Puts the firmware tasks into the core's hooks and task table: the probe of each player, the
-// start of a confirmed update with its monitor, and the help page's link rows.
+// Puts the firmware tasks into the core's hooks: the probe of each player and the start of a
+// confirmed update with its monitor (whose clock a test puts in).
 #pragma once
 
 #include "corvale/core/app_context.h"

@@ -28,8 +28,8 @@ bool showDetails(AppContext &context, quint64 epoch, QString title, QList<bluos:
 
 QCoro::Task<void> openBrowser(AppContextPtr context, QString link)
 {
-    if (context->hooks.tasks.openInBrowser)
-        co_await context->hooks.tasks.openInBrowser(context, std::move(link));
+    if (context->hooks.openInBrowser)
+        co_await context->hooks.openInBrowser(context, std::move(link));
 }
 
 QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen, quint64 epoch)

@@ -107,7 +107,7 @@ bool ViewPoster::postPlayers(const QList<PlayerCardInput> &players, const std::o
         w.playerExtraRows().replace(std::move(view.images));
         w.playerRows().replace(std::move(view.cards));
         w.setPlayerCount(view.activeCount);
-        w.setSelectedPlayer(index);
+        w.setChosenRow(index);
         w.setPlayersSummary(view.countLine);
     });
     return true;
@@ -120,7 +120,7 @@ void ViewPoster::postSelectedPlayer(const QString &addressText)
         const QList<PlayerItem> &cards = w.playerRows().rows();
         for (qsizetype i = 0; i < cards.size(); ++i) {
             if (cards.at(i).address == addressText) {
-                w.setSelectedPlayer(int(i));
+                w.setChosenRow(int(i));
                 return;
             }
         }

@@ -60,7 +60,8 @@ public:
     QStringList publishQueue(const QueueInput &input, const ThumbnailCache &cache, bool *posted = nullptr);
     bool postPlayers(const QList<PlayerCardInput> &players, const std::optional<PlayerAddress> &chosen,
                      const PlayerNameLookup &names);
-    // Highlights the card with this address text; leaves the highlight alone when none has it.
+    // Highlights the card with this address text and shows its player as the chosen one; leaves
+    // both alone when no card has it.
     void postSelectedPlayer(const QString &addressText);
     // The navigation column; posted on every call.
     void postNav(const QList<NavItem> &rows);

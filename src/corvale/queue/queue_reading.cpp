@@ -72,7 +72,7 @@ QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, q
     record->queueReads->rowsLoaded = queue.song.size();
     record->cachedQueue = std::move(queue);
     context->publisher->publishQueue(*context);
-    readQueueDocument(context, address);
+    readQueueScreen(context, address);
     startThumbnails(context, address, std::nullopt);
     co_return true;
 }
@@ -150,7 +150,7 @@ QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, Q
                        {"attempt", attempt});
             co_return;
         }
-        if (co_await readQueue(context, address))
+        if (co_await readPlayerQueue(context, address))
             co_return;
         delay *= 2;
     }
@@ -158,7 +158,7 @@ QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, Q
 }
 } // namespace
 
-QCoro::Task<bool> readQueue(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
+QCoro::Task<bool> readPlayerQueue(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
 {
     PlayerRecord *record = findPlayer(*context, address);
     if (!record)
@@ -195,7 +195,7 @@ bool queueReadStillWanted(const AppContext &context, const PlayerAddress &addres
 QCoro::Task<void> queueReread(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
 {
     const std::optional<QueueReadTicket> ticket = takeQueueReadTicket(*context, address);
-    const bool stored = co_await readQueue(context, address, cause);
+    const bool stored = co_await readPlayerQueue(context, address, cause);
     if (!stored && ticket && queueReadStillWanted(*context, address, *ticket))
         retryQueueRead(context, address, *ticket);
 }

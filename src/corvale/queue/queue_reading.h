@@ -22,8 +22,9 @@ enum class QueueReadCause { Show, Changed };
 // Reads the queue from its first row, as many rows as the pane had loaded (500 at least), and
 // stores them as the player's queue; true when a queue was stored. Reads of one player run one
 // at a time: this one may join the read under way, or wait for it and follow it.
-QCoro::Task<bool> readQueue(AppContextPtr context, PlayerAddress address, QueueReadCause cause = QueueReadCause::Show);
-// readQueue for the queue pane: when nothing could be stored while the pane still waits, the
+QCoro::Task<bool> readPlayerQueue(AppContextPtr context, PlayerAddress address,
+                                  QueueReadCause cause = QueueReadCause::Show);
+// readPlayerQueue for the queue pane: when nothing could be stored while the pane still waits, the
 // read is tried again in the background.
 QCoro::Task<void> queueReread(AppContextPtr context, PlayerAddress address,
                               QueueReadCause cause = QueueReadCause::Show);

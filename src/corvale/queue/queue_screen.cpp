@@ -48,7 +48,7 @@ const bluos::ScreenItem *nthMenuItem(const bluos::Screen &menu, quint64 entry)
 }
 } // namespace
 
-QCoro::Task<void> readQueueDocument(AppContextPtr context, PlayerAddress address)
+QCoro::Task<void> readQueueScreen(AppContextPtr context, PlayerAddress address)
 {
     const std::optional<SelectedPlayer> chosen = selectedPlayer(*context);
     if (!chosen || chosen->address != address)
@@ -63,7 +63,7 @@ QCoro::Task<void> readQueueDocument(AppContextPtr context, PlayerAddress address
     const QString path = context->state.queueUrl.value_or(QString::fromLatin1(defaultQueuePath));
     auto screen = co_await client->getScreen(path);
     if (!screen) {
-        CLOG_DEBUG(logTarget, QStringLiteral("no queue document: %1").arg(screen.error().text()),
+        CLOG_DEBUG(logTarget, QStringLiteral("no queue screen: %1").arg(screen.error().text()),
                    {"id", address.toString()});
         co_return;
     }
@@ -96,7 +96,7 @@ QList<QueueScreenAction> queueScreenActions(const AppContext &context, const Pla
     return actions;
 }
 
-void queueRowAction(const AppContextPtr &context, quint64 index)
+void pressQueueButton(const AppContextPtr &context, quint64 index)
 {
     AppState &state = context->state;
     // Also the check for an action confirmed some time after it was asked: it runs only while
@@ -117,7 +117,7 @@ void queueRowAction(const AppContextPtr &context, quint64 index)
     startQueueAction(context, address, std::move(action));
 }
 
-void chooseQueueMenuItem(const AppContextPtr &context, quint64 entry)
+void chooseTrackMenuItem(const AppContextPtr &context, quint64 entry)
 {
     const AppState &state = context->state;
     const bluos::ScreenItem *item = state.contextMenu ? nthMenuItem(*state.contextMenu, entry) : nullptr;

@@ -1,5 +1,5 @@
 // The chosen player's queue screen: reading it, the queue pane's buttons it gives, and what a
-// press on one of them or on an entry of a queue row's menu does.
+// press on one of them or on an entry of the track menu does.
 #pragma once
 
 #include "corvale/core/app_context.h"
@@ -10,13 +10,14 @@
 namespace corvale {
 
 // Reads the queue screen of the chosen player and keeps it while the choice stands.
-QCoro::Task<void> readQueueDocument(AppContextPtr context, PlayerAddress address);
+QCoro::Task<void> readQueueScreen(AppContextPtr context, PlayerAddress address);
 // The buttons of the stored queue screen, when it is `player`'s; none otherwise.
 QList<QueueScreenAction> queueScreenActions(const AppContext &context, const PlayerAddress &player);
 
-// The QueueRowAction arm: the index-th button of the chosen player's queue screen.
-void queueRowAction(const AppContextPtr &context, quint64 index);
-// The ChooseQueueMenuItem arm: an entry of the queue row menu last opened.
-void chooseQueueMenuItem(const AppContextPtr &context, quint64 entry);
+// The PressQueueButton arm: the index-th button of the chosen player's queue screen.
+void pressQueueButton(const AppContextPtr &context, quint64 index);
+// The ChooseTrackMenuItem arm: an entry of the track menu last opened, whichever row or page
+// opened it (a queue row, a browse row, now playing); the queue is read again after it.
+void chooseTrackMenuItem(const AppContextPtr &context, quint64 entry);
 
 } // namespace corvale

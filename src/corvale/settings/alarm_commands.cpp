@@ -158,8 +158,7 @@ void openAlarms(const AppContextPtr &context, const PlayerAddress &player)
 void changeAlarmInLane(const AppContextPtr &context, const PlayerAddress &player, quint32 alarmId, bool enable)
 {
     if (const auto client = playerClient(*context, player))
-        startTask(context->hooks.tasks.changeAlarmInLane, context, playerLane(*context, player).takeTurn(), *client,
-                  player, alarmId, enable);
+        settings::setAlarmEnabled(context, playerLane(*context, player).takeTurn(), *client, player, alarmId, enable);
 }
 
 void openAlarmEditor(const AppContextPtr &context, quint32 alarmId)
@@ -259,8 +258,7 @@ void saveAlarm(const AppContextPtr &context)
     const bluos::Alarm draft = *page->alarms.editor;
     const quint64 serial = page->alarms.editSerial;
     if (const auto client = playerClient(*context, player))
-        startTask(context->hooks.tasks.saveAlarm, context, playerLane(*context, player).takeTurn(), *client, draft,
-                  player, serial);
+        settings::saveAlarm(context, playerLane(*context, player).takeTurn(), *client, draft, player, serial);
 }
 
 void deleteAlarm(const AppContextPtr &context)
@@ -274,8 +272,7 @@ void deleteAlarm(const AppContextPtr &context)
         const quint64 serial = page->alarms.editSerial;
         // The editor stays open until the player has answered.
         if (const auto client = playerClient(*context, player))
-            startTask(context->hooks.tasks.deleteAlarm, context, playerLane(*context, player).takeTurn(), *client,
-                      player, id, serial);
+            settings::deleteAlarm(context, playerLane(*context, player).takeTurn(), *client, player, id, serial);
         return;
     }
     // Never saved: nothing to ask the player.

@@ -5,6 +5,7 @@
 #include "bluos/client/player_client.h"
 #include "corvale/core/app_context.h"
 #include "corvale/core/lane.h"
+#include "corvale/settings/form_submission.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "corvale/core/app_context.h"
+#include "corvale/settings/preset_edit.h"
 
 #include <QList>
 
@@ -17,7 +18,7 @@ using PresetMove = std::pair<quint32, quint32>;
 // The PlayStation arm: the station of that row of the stations page, on the chosen player.
 void playStation(const AppContextPtr &context, quint64 row);
 
-// The tasks of the page arms' table (page_tasks.h) that live here.
+// Tasks that the browse and settings arms start.
 QCoro::Task<void> playItem(AppContextPtr context, bluos::PlayerClient client, QString url, PlayerAddress chosen,
                            quint64 epoch);
 QCoro::Task<void> setPreset(AppContextPtr context, bluos::PlayerClient client, PresetEdit preset, QString name);

@@ -52,8 +52,8 @@ QCoro::Task<void> openPlayerLinkInBrowser(AppContextPtr context, PlayerAddress p
         context->toast(QStringLiteral("That page is not on this player"));
         co_return;
     }
-    if (context->hooks.tasks.openInBrowser)
-        co_await context->hooks.tasks.openInBrowser(context, url.value().toString(QUrl::FullyEncoded));
+    if (context->hooks.openInBrowser)
+        co_await context->hooks.openInBrowser(context, url.value().toString(QUrl::FullyEncoded));
 }
 
 QCoro::Task<void> openServicesPage(AppContextPtr context, std::optional<quint64> chosenEpoch,

@@ -6,6 +6,7 @@
 #include "bluos/client/player_client.h"
 #include "corvale/core/app_context.h"
 #include "corvale/core/lane.h"
+#include "corvale/settings/report_action.h"
 
 #include <optional>
 #include <qcoro/qcorotask.h>

@@ -7,10 +7,13 @@
 #include "corvale/browse/navigation.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
+#include "corvale/firmware/help_items.h"
 #include "corvale/settings/alarm_commands.h"
 #include "corvale/settings/arms.h"
+#include "corvale/settings/form_tasks.h"
 #include "corvale/settings/presets.h"
 #include "corvale/settings/report_tasks.h"
+#include "corvale/settings/settings_tasks.h"
 #include "log/log.h"
 
 #include <QRegularExpression>
@@ -174,10 +177,10 @@ std::optional<QCoro::Task<void>> openSettingsLink(const AppContextPtr &context, 
         context->send(Command::OpenPlayerPage{QStringLiteral("Wi-Fi"), u'/' + path, player});
         return std::nullopt;
     }
-    if (!context->hooks.tasks.openInBrowser)
+    if (!context->hooks.openInBrowser)
         return std::nullopt;
     // A web link goes to the browser as written; a page on the player as the link made for it.
-    return context->hooks.tasks.openInBrowser(context, webLink ? link : url->toString(QUrl::FullyEncoded));
+    return context->hooks.openInBrowser(context, webLink ? link : url->toString(QUrl::FullyEncoded));
 }
 
 // Why the player's own rule for a text setting (its pattern) refuses `text`, as the toast says
@@ -229,16 +232,8 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
     }
     if (!value)
         return;
-    startTask(context->hooks.tasks.changeSetting, context, playerLane(*context, player).takeTurn(), *client, *setting,
-              *value, player, levelKey, !input.as<SettingInput::Typed>());
-}
-
-// Both report pages open alike: for the chosen player only while the choice stands.
-template <typename Task>
-void openReport(const AppContextPtr &context, const Task &task, const PlayerAddress &player, bool reload)
-{
-    if (const auto client = playerClient(*context, player))
-        startTask(task, context, chosenEpoch(*context, player), *client, reload, player);
+    settings::changeSetting(context, playerLane(*context, player).takeTurn(), *client, *setting, *value, player,
+                            levelKey, !input.as<SettingInput::Typed>());
 }
 
 void renamePreset(const AppContextPtr &context, const PageKind::PresetEditor &editor, const QString &text)
@@ -403,7 +398,7 @@ void openSettings(const AppContextPtr &context, const std::optional<QString> &ke
         else if (const auto *reload = open.as<SettingsOpen::Reload>())
             target = reload->address;
         if (const auto client = playerClient(*context, target)) {
-            startTask(context->hooks.tasks.readSettings, context, *client, key, open, chosen->epoch, target);
+            settings::readSettings(context, *client, key, open, chosen->epoch, target);
             return;
         }
     }
@@ -429,8 +424,8 @@ void checkForUpgrade(const AppContextPtr &context, quint64 row)
         return;
     const auto chosen = selectedPlayer(*context);
     const auto client = chosen ? playerClient(*context, chosen->address) : std::nullopt;
-    startTask(context->hooks.tasks.checkUpgrade, context, client, row,
-              chosen ? std::optional(chosen->address) : std::nullopt, chosen ? chosen->epoch : 0);
+    firmware::runHelpItem(context, client, row, chosen ? std::optional(chosen->address) : std::nullopt,
+                          chosen ? chosen->epoch : 0);
 }
 
 std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, quint64 row)
@@ -458,8 +453,8 @@ std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, q
         } else if (const auto *link = std::get_if<SettingTarget::OpenLink>(&target->value)) {
             return openSettingsLink(context, player, link->link);
         } else if (const auto *write = std::get_if<SettingTarget::Write>(&target->value)) {
-            startTask(context->hooks.tasks.writeSettingJson, context, playerLane(*context, player).takeTurn(), *client,
-                      write->value, write->setting, top->title, player);
+            settings::writeSettingJson(context, playerLane(*context, player).takeTurn(), *client, write->value,
+                                       write->setting, top->title, player);
         } else if (std::holds_alternative<SettingTarget::OpenAlarms>(target->value)) {
             context->send(Command::OpenAlarms{player});
         } else {
@@ -520,12 +515,15 @@ void cancelRowEdit(const AppContextPtr &context, quint64 row)
 
 void openServicesPage(const AppContextPtr &context, const PlayerAddress &player, bool reload)
 {
-    openReport(context, context->hooks.tasks.openServicesPage, player, reload);
+    // Both report pages open for the chosen player only while the choice stands.
+    if (const auto client = playerClient(*context, player))
+        settings::openServicesPage(context, chosenEpoch(*context, player), *client, reload, player);
 }
 
 void openSharesPage(const AppContextPtr &context, const PlayerAddress &player, bool reload)
 {
-    openReport(context, context->hooks.tasks.openSharesPage, player, reload);
+    if (const auto client = playerClient(*context, player))
+        settings::openSharesPage(context, chosenEpoch(*context, player), *client, reload, player);
 }
 
 void submitSharesForm(const AppContextPtr &context, quint64 row)
@@ -553,7 +551,7 @@ void openPlayerPage(const AppContextPtr &context, const QString &title, const QS
     const auto [shown, identity] =
         showPlayerForm(*context, player, false, 0, title, bluos::WebForm{}, QStringLiteral("Reading the page…"));
     if (shown)
-        startTask(context->hooks.tasks.openPlayerPage, context, *client, path, player, identity, title);
+        settings::openPlayerPage(context, *client, path, player, identity, title);
 }
 
 void changeFormField(const AppContextPtr &context, quint64 row, const SettingInput &input)
@@ -597,8 +595,7 @@ void submitForm(const AppContextPtr &context, quint64 row)
     const auto client = playerClient(*context, form->player);
     if (!client)
         return;
-    startTask(context->hooks.tasks.submitForm, context, playerLane(*context, form->player).takeTurn(), *client,
-              std::move(submission));
+    settings::submitForm(context, playerLane(*context, form->player).takeTurn(), *client, std::move(submission));
 }
 
 } // namespace corvale

@@ -5,8 +5,8 @@
 #include "bluos/documents/pages.h"
 #include "bluos/documents/settings.h"
 #include "corvale/core/page_kind.h"
-#include "corvale/core/page_tasks.h"
 #include "corvale/core/player_address.h"
+#include "corvale/settings/report_action.h"
 
 #include <QString>
 

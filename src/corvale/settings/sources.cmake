@@ -1,6 +1,6 @@
 # The settings pages: their arms (settings, help, reports, the player's forms, alarms and
 # presets) and tasks (reading and writing settings, the alarms, the player's report pages and
-# web forms), and their place in the core's task table.
+# web forms).
 target_sources(corvale PRIVATE
     # the arms
     settings/arms.h
@@ -13,5 +13,7 @@ target_sources(corvale PRIVATE
     settings/alarm_tasks.h settings/alarm_tasks.cpp
     settings/report_tasks.h settings/report_tasks.cpp
     settings/form_tasks.h settings/form_tasks.cpp
-    settings/settings_wiring.h settings/settings_wiring.cpp
+    settings/form_submission.h
+    settings/report_action.h
+    settings/preset_edit.h
 )

@@ -160,14 +160,6 @@ QList<std::pair<QString, QStringList>> ScreenOrder::entries() const
     return all;
 }
 
-qsizetype ScreenOrder::size() const
-{
-    qsizetype count = qsizetype(m_lines.size());
-    for (const auto &[key, sections] : m_set)
-        count += fileEntry(key) ? 0 : 1;
-    return count;
-}
-
 ScreenOrder parseScreenOrder(QString text)
 {
     return ScreenOrder::fromText(std::move(text));

@@ -30,8 +30,6 @@ public:
     void set(const QString &key, const QStringList &sections);
     // Every entry, in key order.
     QList<std::pair<QString, QStringList>> entries() const;
-    qsizetype size() const;
-    bool isEmpty() const { return size() == 0; }
 
     friend bool operator==(const ScreenOrder &a, const ScreenOrder &b) { return a.entries() == b.entries(); }
 

@@ -28,9 +28,15 @@ void AppWindow::showToast(const QString &text)
     setToastSerial(int(unsigned(m_toastSerial) + 1u)); // a serial wraps around rather than overflowing
 }
 
-void AppWindow::choosePlayer(int row, const QString &address)
+void AppWindow::setChosenRow(int row)
 {
     setSelectedPlayer(row);
+    m_chosenPlayer.show(row >= 0 && row < m_playerRows.count() ? m_playerRows.at(row) : PlayerItem{});
+}
+
+void AppWindow::choosePlayer(int row, const QString &address)
+{
+    setChosenRow(row);
     selectPlayer(address);
 }
 

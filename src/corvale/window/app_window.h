@@ -4,6 +4,7 @@
 #pragma once
 
 #include "corvale/core/window_callbacks.h"
+#include "corvale/window/chosen_player.h"
 #include "corvale/window/list_model.h"
 #include "corvale/window/rows.h"
 
@@ -117,6 +118,8 @@ class AppWindow : public QObject {
     CORVALE_WINDOW_MODEL(PlayerItem, playerRows)
     CORVALE_WINDOW_MODEL(PlayerExtraItem, playerExtraRows)
     CORVALE_WINDOW_PROPERTY(int, selectedPlayer, SelectedPlayer, 0)
+    // The player of row `selectedPlayer`, field by field; its fields are empty while none is.
+    Q_PROPERTY(corvale::ChosenPlayer *chosenPlayer READ chosenPlayerObject CONSTANT)
     CORVALE_WINDOW_PROPERTY(int, playerCount, PlayerCount, 0)
     CORVALE_WINDOW_PROPERTY(QString, playersSummary, PlayersSummary, QString())
     CORVALE_WINDOW_PROPERTY(bool, lookingForPlayers, LookingForPlayers, false)
@@ -181,6 +184,13 @@ public:
     void setCallbacks(WindowCallbacks *callbacks) { m_callbacks = callbacks; }
     WindowCallbacks *callbacks() const { return m_callbacks; }
 
+    ChosenPlayer &chosenPlayer() { return m_chosenPlayer; }
+    ChosenPlayer *chosenPlayerObject() { return &m_chosenPlayer; }
+    // Marks row `row` of playerRows as the selected player and shows that row's player in
+    // chosenPlayer (no player when the row is out of range). Whoever writes the players' rows or
+    // the selection calls it after, so the chosen player follows every republished card.
+    void setChosenRow(int row);
+
     // Shows a notice: sets the toast text and moves the toast serial on, so that the same text
     // shows again and the window counts its 4 s afresh.
     void showToast(const QString &text);
@@ -218,6 +228,7 @@ public:
 
 private:
     WindowCallbacks *m_callbacks = nullptr;
+    ChosenPlayer m_chosenPlayer{this};
     bool m_stationsFieldTyping = false;
 };
 

@@ -105,7 +105,7 @@ struct BrowseItem {
 struct ActionItem {
     QUrl icon; // the button's icon, empty for none (a menu entry always has one)
     QString label; // its text
-    int itemIndex = 0; // the action's number, sent back by pressInfoButton / chooseQueueMenuItem
+    int itemIndex = 0; // the action's number, sent back by pressInfoButton / chooseTrackMenuItem
     bool first = false; // drawn in the emphasised colours
 
     bool operator==(const ActionItem &) const = default;
@@ -288,7 +288,7 @@ struct QueueAction {
     QUrl icon; // the button's icon, empty for none
     QString label; // its text
     QString question; // the confirmation asked before a kind-2 action
-    int itemId = 0; // sent back by queueRowAction
+    int itemId = 0; // sent back by pressQueueButton
     int kind = 0; // what a press does (above)
     bool enabled = true; // lit: the player marks the action, or its mode is on; never stops a press
 

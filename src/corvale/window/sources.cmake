@@ -2,6 +2,8 @@
 target_sources(corvale PRIVATE
     window/app_window.h
     window/app_window.cpp
+    window/chosen_player.h
+    window/chosen_player.cpp
     window/list_model.h
     window/list_model.cpp
     window/rows.h

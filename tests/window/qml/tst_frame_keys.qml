@@ -50,7 +50,7 @@ WindowTestCase {
     function arrange(state) {
         if (state.players !== undefined) {
             Recorder.setPlayers(state.players, state.fresh !== false, false);
-            App.selectedPlayer = state.players > 1 ? 1 : 0;
+            Recorder.choosePlayerRow(state.players > 1 ? 1 : 0);
         }
         for (const name in (state.set || {}))
             App[name] = state.set[name];

@@ -46,7 +46,7 @@ WindowTestCase {
 
     function test_playPauseActsOnTheChosenPlayerOnce() {
         Recorder.setPlayers(2, true, false);
-        App.selectedPlayer = 1;
+        Recorder.choosePlayerRow(1);
         const button = item("playPause");
         tryVerify(() => button.enabled);
         Recorder.clearCalls();
@@ -58,7 +58,7 @@ WindowTestCase {
 
     function test_playingFlagTurnsPlayIntoPause() {
         Recorder.setPlayers(2, true, false);
-        App.selectedPlayer = 1;
+        Recorder.choosePlayerRow(1);
         const button = item("playPause");
         compare(button.label, "Play");
         compare(button.icon, Glyphs.play);
@@ -80,9 +80,9 @@ WindowTestCase {
 
     function test_noChosenPlayerDisablesAllFive(data) {
         Recorder.setPlayers(data.players, true, true);
-        App.selectedPlayer = data.selected;
+        Recorder.choosePlayerRow(data.selected);
         verify(!win.hasSelectedPlayer);
-        compare(win.currentPlayer.address, "");
+        compare(App.chosenPlayer.address, "");
         for (const name of buttons) {
             verify(!item(name).enabled, name);
             mouseClick(item(name));
@@ -156,7 +156,7 @@ WindowTestCase {
 
     function test_volumeReachesTheChosenPlayer() {
         Recorder.setPlayers(2, true, true);
-        App.selectedPlayer = 1;
+        Recorder.choosePlayerRow(1);
         const level = item("level");
         compare(level.level, 22);
         verify(level.enabled);
@@ -171,7 +171,7 @@ WindowTestCase {
         const picker = item("pill");
         compare(picker.width, Math.min(item("name").implicitWidth + 62, 146));
         compare(picker.pickLabel, "Player: Player 1");
-        App.selectedPlayer = -1;
+        Recorder.choosePlayerRow(-1);
         compare(picker.pickLabel, "Player: ");
     }
 

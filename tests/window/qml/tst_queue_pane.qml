@@ -155,7 +155,7 @@ WindowTestCase {
             compare(win.activeFocusItem, within(item("name-field"), "input"), "the form takes the keyboard");
             break;
         default:
-            compare(calls(), ["queueRowAction(" + data.action.itemId + ")"]);
+            compare(calls(), ["pressQueueButton(" + data.action.itemId + ")"]);
             compare(footShows(), ["actionLine", "moreActionLine"], "the lines stay");
             compare([p.editing, p.confirmIndex, p.saveIndex], [false, -1, -1]);
             break;
@@ -174,7 +174,7 @@ WindowTestCase {
     function test_otherKindsRunAtOnce(data) {
         Recorder.fill("queueActions", [{ label: "Odd", kind: data.kind, itemId: 12 }]);
         press(button(0), "click");
-        compare(calls(), ["queueRowAction(12)"]);
+        compare(calls(), ["pressQueueButton(12)"]);
         compare(footShows(), ["actionLine"]);
     }
 
@@ -186,7 +186,7 @@ WindowTestCase {
         verify(button(1).primary);
         verify(button(0).enabled);
         press(button(0), "click");
-        compare(calls(), ["queueRowAction(2)"]);
+        compare(calls(), ["pressQueueButton(2)"]);
         // The mode is on after the re-read: the same button turns lit in place.
         Recorder.fill("queueActions", [{ label: "Builder", kind: 4, itemId: 2, enabled: true },
                                        { label: "Lit", kind: 0, itemId: 3, enabled: true }]);
@@ -199,10 +199,10 @@ WindowTestCase {
     function test_confirmation_data() {
         const rows = [];
         for (const way of ["click", "return", "space", "access"]) {
-            rows.push({ tag: "confirm, " + way, start: 1, which: "confirmButton", way: way, sent: ["queueRowAction(3)"] });
+            rows.push({ tag: "confirm, " + way, start: 1, which: "confirmButton", way: way, sent: ["pressQueueButton(3)"] });
             rows.push({ tag: "cancel, " + way, start: 1, which: "confirmCancel", way: way, sent: [] });
         }
-        rows.push({ tag: "confirm on the second line", start: 4, which: "confirmButton", way: "click", sent: ["queueRowAction(8)"] });
+        rows.push({ tag: "confirm on the second line", start: 4, which: "confirmButton", way: "click", sent: ["pressQueueButton(8)"] });
         return rows;
     }
 
@@ -283,18 +283,18 @@ WindowTestCase {
         verify(line !== null, "the question stays");
         readQuestion();
         press(within(line, "confirmButton"), "click");
-        compare(calls(), ["queueRowAction(3)"]);
+        compare(calls(), ["pressQueueButton(3)"]);
     }
 
     // Another player chosen while the question is open: the question goes, though the new player
     // offers the same action under the same number.
     function test_anotherPlayerDropsTheQuestion() {
         Recorder.setPlayers(2, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         fillActions();
         press(button(1), "click");
         verify(item("confirmLine") !== null);
-        App.selectedPlayer = 1;
+        Recorder.choosePlayerRow(1);
         tryCompare(pane(), "confirmIndex", -1);
         compare(item("confirmLine"), null);
         compare(calls(), []);

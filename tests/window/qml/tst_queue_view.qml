@@ -105,7 +105,7 @@ WindowTestCase {
         win.menuX = 0;
         win.menuY = 0;
         Recorder.setPlayers(2, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         mouseMove(win.contentItem, 700, 400);
         Recorder.clearCalls();
     }
@@ -192,7 +192,7 @@ WindowTestCase {
 
     function test_playWithoutPlayerSendsTheEmptyAddress() {
         setQueue(songs(3));
-        App.selectedPlayer = -1;
+        Recorder.choosePlayerRow(-1);
         mouseClick(row(1), 120, 26);
         compare(callNames(), ["playQueueRow(,101)"]);
     }
@@ -777,7 +777,7 @@ WindowTestCase {
 
     function test_emptyHint(data) {
         Recorder.setPlayers(data.players, data.fresh, false);
-        App.selectedPlayer = data.selected;
+        Recorder.choosePlayerRow(data.selected);
         const empty = item("queue-empty");
         verify(empty !== null);
         compare(list(), null);
@@ -788,7 +788,7 @@ WindowTestCase {
 
     function test_emptyHintFollowsThePlayer() {
         Recorder.setPlayers(1, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         const empty = item("queue-empty");
         compare(empty.body, "Pick something from Home or the library and it will play here.");
         Recorder.setPlayers(1, false, false);

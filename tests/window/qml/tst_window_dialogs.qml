@@ -170,7 +170,7 @@ WindowTestCase {
 
     function test_keysStayInTheDialog(data) {
         Recorder.setPlayers(2, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         App.canGoBack = true;
         App.canSearch = true;
         const serials = () => [win.searchFocusSerial, win.pageKeySerial, win.listTopSerial, win.homeKeySerial].join();
@@ -741,7 +741,7 @@ WindowTestCase {
         readQuestion();
         mouseClick(row);
         compare(App.menuOpen, false);
-        compare(calls(), ["chooseQueueMenuItem(17)"]);
+        compare(calls(), ["chooseTrackMenuItem(17)"]);
         tryVerify(() => item("TrackMenuTree") === null);
         tryCompare(win, "activeFocusItem", item("keys"));
     }
@@ -772,7 +772,7 @@ WindowTestCase {
             compare(row.border.width, n === data.ring ? 2 : 0);
         }
         keyClick(data.keys[data.keys.length - 1]);
-        compare(calls(), data.chosen === null ? [] : ["chooseQueueMenuItem(" + data.chosen + ")"]);
+        compare(calls(), data.chosen === null ? [] : ["chooseTrackMenuItem(" + data.chosen + ")"]);
         compare(App.menuOpen, data.chosen === null && !data.closes);
         if (App.menuOpen)
             App.menuOpen = false;
@@ -827,7 +827,7 @@ WindowTestCase {
             else
                 Recorder.accessiblePress(row);
         }
-        compare(calls(), ["chooseQueueMenuItem(3)"]);
+        compare(calls(), ["chooseTrackMenuItem(3)"]);
         compare(App.menuOpen, false);
     }
 
@@ -903,7 +903,7 @@ WindowTestCase {
         compare(calls(), []);
         readQuestion();
         mouseClick(menuRow(0));
-        compare(calls(), ["chooseQueueMenuItem(9)"]);
+        compare(calls(), ["chooseTrackMenuItem(9)"]);
     }
 
     function test_menuHeader_data() {
@@ -966,7 +966,7 @@ WindowTestCase {
         tryCompare(first, "color", Qt.rgba(0, 0, 0, 0));
         readQuestion();
         mouseClick(menuRow(1));
-        compare(calls(), ["chooseQueueMenuItem(2)"], "an empty label still sends its number");
+        compare(calls(), ["chooseTrackMenuItem(2)"], "an empty label still sends its number");
     }
 
     // A resized window keeps a centred card centred.

@@ -147,7 +147,7 @@ WindowTestCase {
 
     function test_keysWorkAfterAChange(data) {
         Recorder.setPlayers(1, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         let popup = null;
         if (data.holds === "search") {
             showSearch();
@@ -261,7 +261,7 @@ WindowTestCase {
     // A browse page with its search field and header buttons, and the queue pane's buttons.
     function showTabStops() {
         Recorder.setPlayers(1, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         App.canSearch = true;
         App.infoTitle = "Kind of Blue";
         Recorder.fill("infoButtons", [{ label: "Play", itemIndex: 1, first: true }, { label: "Shuffle", itemIndex: 2, first: false }]);
@@ -380,7 +380,7 @@ WindowTestCase {
 
     function test_transportButtons(data) {
         Recorder.setPlayers(2, true, true);
-        App.selectedPlayer = 1;
+        Recorder.choosePlayerRow(1);
         tryVerify(() => item(data.button).enabled);
         mouseClick(item(data.button));
         compare(lastCall().name, data.callback);
@@ -389,14 +389,14 @@ WindowTestCase {
 
     function test_transportShowsTheChosenPlayer() {
         Recorder.setPlayers(2, true, true);
-        App.selectedPlayer = 1;
+        Recorder.choosePlayerRow(1);
         compare(item("transportTitle").text, "Song 2");
         compare(item("transportSubtitle").text, "Artist 2");
         compare(item("name").text, "Player 2");
-        App.selectedPlayer = 2; // past the last row: nobody is chosen
+        Recorder.choosePlayerRow(2); // past the last row: nobody is chosen
         compare(win.hasSelectedPlayer, false);
         compare(item("transportTitle").text, "No player selected");
-        App.selectedPlayer = -1;
+        Recorder.choosePlayerRow(-1);
         compare(item("name").text, "No player");
     }
 
@@ -406,7 +406,7 @@ WindowTestCase {
         compare(item("playPause").label, "Play");
         Recorder.setPlayers(1, true, true);
         compare(item("playPause").label, "Pause");
-        compare(win.currentPlayer.playing, true);
+        compare(App.chosenPlayer.playing, true);
     }
 
     function test_navigationListRepeatsTheRows() {

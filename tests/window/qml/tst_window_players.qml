@@ -54,7 +54,7 @@ WindowTestCase {
 
     function openWith(players) {
         Recorder.setPlayers(players, true, true);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         mouseClick(item("pick"));
         tryVerify(() => popup.opened && popup.panel !== null);
         waitForRendering(popup.panel);

@@ -61,7 +61,7 @@ WindowTestCase {
 
     function onePlayer() {
         Recorder.setPlayers(1, true, false);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
     }
 
     // ---- What each row shows ----
@@ -89,7 +89,7 @@ WindowTestCase {
             { address: first, name: "Living Room", volume: 21, freshStatus: true },
             { address: second, name: "Kitchen", volume: 30, active: true, canGroup: true },
         ]);
-        App.selectedPlayer = 0;
+        Recorder.choosePlayerRow(0);
         App.playerCount = 1;
         mouseClick(item("pick"));
         const popup = findChild(win, "players");
@@ -156,9 +156,9 @@ WindowTestCase {
         return [
             { tag: "queue: a song plays", expect: ["playQueueRow(" + first + ",5)"],
               show: () => within(showQueue(), "track") },
-            { tag: "queue: an action that runs at once", expect: ["queueRowAction(2)"],
+            { tag: "queue: an action that runs at once", expect: ["pressQueueButton(2)"],
               show: () => showAction({ label: "Shuffle the queue", kind: 0, itemId: 2 }) },
-            { tag: "queue: the answer to an action's question", expect: ["queueRowAction(3)"], question: true,
+            { tag: "queue: the answer to an action's question", expect: ["pressQueueButton(3)"], question: true,
               show: () => {
                   mouseClick(showAction({ label: "Clear", kind: 2, itemId: 3, question: "Clear the whole queue?" }));
                   tryVerify(() => item("confirmButton") !== null);
@@ -283,7 +283,7 @@ WindowTestCase {
                   tryCompare(item("customise-fade"), "opacity", 1, 2000);
                   return within(item("CustomisePanelTree"), "save");
               } },
-            { tag: "track menu: an entry", expect: ["chooseQueueMenuItem(3)"], question: true,
+            { tag: "track menu: an entry", expect: ["chooseTrackMenuItem(3)"], question: true,
               show: () => {
                   Recorder.fill("menuRows", [{ label: "Play next", itemIndex: 3 }]);
                   App.menuOpen = true;

@@ -117,10 +117,10 @@ WindowTestCase {
 
     // No player is chosen although selectedPlayer is 0: the player list is empty.
     function test_noPlayerIsChosen() {
-        compare(win.currentPlayer.address, "");
-        compare(win.currentPlayer.name, "");
-        compare(win.currentPlayer.volume, 0);
-        compare(win.currentPlayer.playing, false);
+        compare(App.chosenPlayer.address, "");
+        compare(App.chosenPlayer.name, "");
+        compare(App.chosenPlayer.volume, 0);
+        compare(App.chosenPlayer.playing, false);
         compare(item("transportTitle").text, "No player selected");
         compare(item("name").text, "No player");
         for (const name of ["shuffle", "previous", "next", "repeat"]) {
