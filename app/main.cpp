@@ -65,7 +65,8 @@ int main(int argc, char *argv[])
     corvale::registerCommandMetaTypes();
 
     // The window and its interface object, the core thread, the command channel read there, and
-    // the window's callbacks feeding it (ui/app_setup.cpp, shared with the whole-program tests).
+    // the window's callbacks feeding it; the core's root task once the window has shown its first
+    // frame (ui/app_setup.cpp, shared with the whole-program tests).
     corvale::ui::AppSetup setup;
     setup.rootUrl = rootUrl();
     setup.files = &corvale::StoredFiles::instance();

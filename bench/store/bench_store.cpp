@@ -5,8 +5,8 @@
 // the bare pass. Then start-up: the time from starting the core to the first /Status request at
 // a remembered fake player, with players and searches files of those sizes, beside the same
 // start with one-line files; and the window's first frame with searches and screen-order files of
-// a million lines beside the same start with one-line files (the stored files are read on the
-// core thread, so the window should not notice them). Names on the command line
+// a million lines beside the same start with one-line files (the core, which reads the stored
+// files, starts only after that frame, so the window should not notice them). Names on the command line
 // ("screen-order", "start-up", "first-frame") run only those figures.
 #include "corvale/core/corethread.h"
 #include "corvale/core/root_task.h"
@@ -271,7 +271,7 @@ double firstFrame(int lines)
     run.rootWindow()->show();
     loop.exec();
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-    // The core has read the files before it stops.
+    // The run may end before the core, queued after this frame, has started.
     run.finish();
     return elapsed;
 }

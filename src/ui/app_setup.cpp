@@ -19,6 +19,7 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 namespace corvale::ui {
 
@@ -44,6 +45,15 @@ AppRun::~AppRun()
     m_window.reset();
 }
 
+namespace {
+
+// How long a shown window may take to present its first frame before the core starts anyway: a
+// window kept from the screen (started minimised, on a compositor that holds it back) may never
+// draw, and the program must still find its players.
+constexpr int firstFrameLimitMs = 1000;
+
+} // namespace
+
 bool AppRun::start(const AppSetup &setup, QString *errorText)
 {
     Q_ASSERT(!m_window);
@@ -59,21 +69,51 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     if (!m_rootWindow)
         return false;
 
-    // The core thread, the command channel read there, and the window's callbacks feeding it.
+    // The core thread, the command channel read there, and the window's callbacks feeding it:
+    // what the user presses before the core runs waits in the channel.
     m_core = std::make_unique<CoreThread>();
-    const CommandChannel commands(m_core->context());
+    m_commands.emplace(m_core->context());
+    m_callbacks =
+        std::make_unique<Callbacks>([commands = *m_commands](Command command) { commands.send(std::move(command)); });
+    m_window->setCallbacks(m_callbacks.get());
+    m_setup = setup;
+    m_running = true;
+
+    // Nothing of the core takes the GUI thread or the CPU before the window is on screen. The
+    // start is queued after the frame, so the frame is out before it runs.
+    if (!m_rootWindow->isVisible()) {
+        startCoreNow();
+        return true;
+    }
+    m_firstFrameWait = std::make_unique<QObject>();
+    QObject::connect(
+        m_rootWindow, &QQuickWindow::frameSwapped, m_firstFrameWait.get(), [this] { startCoreNow(); },
+        Qt::QueuedConnection);
+    QTimer::singleShot(firstFrameLimitMs, m_firstFrameWait.get(), [this] { startCoreNow(); });
+    return true;
+}
+
+void AppRun::startCoreNow()
+{
+    if (m_coreStarted || !m_running)
+        return;
+    m_coreStarted = true;
+    // Deleted later: this may run inside one of its own connections.
+    if (m_firstFrameWait)
+        m_firstFrameWait.release()->deleteLater();
+
     RootOptions options;
     options.coreContext = m_core->context();
-    options.commands = commands;
+    options.commands = *m_commands;
     const std::shared_ptr<CorePublisher> publisher = makePublisher(*m_window, m_art.get());
     options.publisher = publisher;
-    options.files = setup.files;
-    browse::installBrowseTasks(options.hooks, {setup.browser ? setup.browser : browse::noBrowser(), nullptr});
+    options.files = m_setup.files;
+    browse::installBrowseTasks(options.hooks, {m_setup.browser ? m_setup.browser : browse::noBrowser(), nullptr});
     firmware::installFirmwareTasks(options.hooks);
-    if (setup.adjust)
-        setup.adjust(options);
+    if (m_setup.adjust)
+        m_setup.adjust(options);
     // After the publisher: a socket that cannot be bound is told in a toast.
-    if (setup.discovery)
+    if (m_setup.discovery)
         enableDiscovery(*m_core, options);
     m_art->installCoreHooks(options.hooks);
     m_core->call([this] { m_art->start(); });
@@ -86,10 +126,6 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
         publisher->attach(context);
         m_art->attach(context);
     });
-    m_callbacks = std::make_unique<Callbacks>([commands](Command command) { commands.send(std::move(command)); });
-    m_window->setCallbacks(m_callbacks.get());
-    m_running = true;
-    return true;
 }
 
 void AppRun::finish()
@@ -97,13 +133,18 @@ void AppRun::finish()
     if (!m_running)
         return;
     m_running = false;
+    m_firstFrameWait.reset();
     // Exit: the stored files first, while the core still runs; then the core; then the window.
     m_window->setCallbacks(nullptr);
     if (m_files)
         m_files->flushAll();
-    m_core->call([this] { m_art->stop(); });
-    stopCore(*m_core, m_context);
+    if (m_coreStarted) {
+        m_core->call([this] { m_art->stop(); });
+        stopCore(*m_core, m_context);
+    }
+    // Ending the core thread closes the channel with whatever a press left in it.
     m_core.reset();
+    m_commands.reset();
     m_callbacks.reset();
 }
 

@@ -123,7 +123,13 @@ bool Harness::start(QString *errorText)
     if (!m_run.start(setup, errorText))
         return false;
     m_run.rootWindow()->resize(1440, 860);
-    return QTest::qWaitForWindowExposed(m_run.rootWindow());
+    // The core starts once the window has shown its first frame, as in main().
+    if (!QTest::qWaitForWindowExposed(m_run.rootWindow()) || !waitUntil([this] { return m_run.coreStarted(); })) {
+        if (errorText)
+            *errorText = QStringLiteral("the window did not show, or the core did not start after it");
+        return false;
+    }
+    return true;
 }
 
 bool Harness::inTable(const QString &address) const
