@@ -34,17 +34,50 @@ ActionKind actionKind(std::optional<QStringView> type, bool contextMenu)
     return ActionKind::Unknown;
 }
 
-// Equal texts, compared in line: the names compared here are short and mostly of equal length.
-bool sameText(QStringView a, QStringView b)
+// Equal texts, compared in line: the names compared here are short and mostly of equal length,
+// so they are compared four characters at a time, the last four overlapping the ones before.
+Q_ALWAYS_INLINE bool sameText(QStringView a, QStringView b)
 {
-    if (a.size() != b.size())
+    const qsizetype size = a.size();
+    if (size != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
+    const char16_t *const x = a.utf16();
+    const char16_t *const y = b.utf16();
+    if (size < 4) {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
+    const auto word = [](const char16_t *at) {
+        quint64 bits;
+        std::memcpy(&bits, at, sizeof bits);
+        return bits;
+    };
+    for (qsizetype i = 0; i + 4 < size; i += 4) {
+        if (word(x + i) != word(y + i))
             return false;
     }
-    return true;
+    return word(x + size - 4) == word(y + size - 4);
 }
+
+// The length and the first, second and last characters of a name in one number: most names
+// that differ are told apart by it alone.
+constexpr quint64 nameKey(QStringView name)
+{
+    if (name.isEmpty())
+        return 0;
+    return (quint64(name.size()) << 48) | (quint64(name.front().unicode()) << 32)
+        | (quint64(name.size() > 1 ? name[1].unicode() : 0) << 16) | quint64(name.back().unicode());
+}
+
+// A name written in the code, with its key worked out as the program compiles.
+struct KnownName {
+    consteval KnownName(const char16_t *name) : text(name), key(nameKey(text)) {}
+    QStringView text;
+    quint64 key;
+};
 
 // An element's attributes, scanned once; each field's reader takes its own out, and what no
 // reader took is what the record keeps (attributes()). Namespace declarations and schema hints
@@ -63,22 +96,22 @@ public:
             if (!(name.startsWith(u'x') && (name.startsWith(u"xmlns") || name.startsWith(u"xsi:"))))
                 m_entries.append(Entry{name, raw, nameKey(name), special, false});
         }
+        m_left = m_entries.size();
     }
 
-    std::optional<QString> take(QStringView name)
+    std::optional<QString> take(KnownName name)
     {
         std::optional<QString> value;
-        const quint64 key = nameKey(name);
         for (Entry &entry : m_entries) {
-            if (entry.taken || !sameName(entry, name, key))
+            if (entry.taken || !sameName(entry, name))
                 continue;
-            entry.taken = true;
+            markTaken(entry);
             if (!value)
                 value = valueOf(entry);
         }
         return value;
     }
-    bool flag(QStringView name)
+    bool flag(KnownName name)
     {
         QString scratch;
         const std::optional<QStringView> value = takeView(name, scratch);
@@ -90,7 +123,7 @@ public:
         QString scratch;
         return actionKind(takeView(u"type", scratch), contextMenu);
     }
-    std::optional<quint32> count(QStringView name)
+    std::optional<quint32> count(KnownName name)
     {
         QString scratch;
         const std::optional<QStringView> value = takeView(name, scratch);
@@ -111,25 +144,18 @@ public:
             std::optional<QString> *field = place(entry.key, entry.name);
             if (!field)
                 continue;
-            entry.taken = true;
+            markTaken(entry);
             if (!*field)
                 *field = valueOf(entry);
         }
-    }
-
-    // The length and the first, second and last characters of a name in one number.
-    static constexpr quint64 nameKey(QStringView name)
-    {
-        if (name.isEmpty())
-            return 0;
-        return (quint64(name.size()) << 48) | (quint64(name.front().unicode()) << 32)
-            | (quint64(name.size() > 1 ? name[1].unicode() : 0) << 16) | quint64(name.back().unicode());
     }
 
     // What no field took, in name order.
     ScreenAttributes rest()
     {
         ScreenAttributes left;
+        if (m_left == 0)
+            return left;
         for (Entry &entry : m_entries) {
             if (entry.taken)
                 continue;
@@ -143,11 +169,16 @@ private:
     struct Entry {
         QStringView name;
         QStringView raw;
-        quint64 key; // nameKey(name): most names that differ are told apart by it alone
+        quint64 key; // nameKey(name)
         qsizetype special; // where unescaping first changes the raw value; -1: nowhere
         bool taken;
     };
 
+    void markTaken(Entry &entry)
+    {
+        entry.taken = true;
+        --m_left;
+    }
     // Each value is read once (its attribute is then taken), so it may be unescaped over its
     // own raw text.
     std::optional<QString> valueOf(Entry &entry)
@@ -158,19 +189,18 @@ private:
             return markup::rewriteXmlAttributeValue(text, size, from);
         });
     }
-    static bool sameName(const Entry &entry, QStringView name, quint64 key)
+    static bool sameName(const Entry &entry, KnownName name)
     {
-        return entry.key == key && sameText(entry.name, name);
+        return entry.key == name.key && sameText(entry.name, name.text);
     }
     // The first value of that name as text, marking every attribute of the name taken.
-    std::optional<QStringView> takeView(QStringView name, QString &scratch)
+    std::optional<QStringView> takeView(KnownName name, QString &scratch)
     {
         std::optional<QStringView> value;
-        const quint64 key = nameKey(name);
         for (Entry &entry : m_entries) {
-            if (entry.taken || !sameName(entry, name, key))
+            if (entry.taken || !sameName(entry, name))
                 continue;
-            entry.taken = true;
+            markTaken(entry);
             if (value)
                 continue;
             if (entry.special < 0) {
@@ -185,6 +215,7 @@ private:
 
     SharedText &m_text;
     QVarLengthArray<Entry, 16> m_entries;
+    qsizetype m_left = 0; // the entries not taken yet
 };
 
 // A search element is its own action, but only these of its attributes are the action's; the
@@ -192,16 +223,16 @@ private:
 class SearchActionAttributes {
 public:
     explicit SearchActionAttributes(ElementAttributes &element) : m_element(element) {}
-    std::optional<QString> take(QStringView name)
+    std::optional<QString> take(KnownName name)
     {
-        static const char16_t *const own[] = {u"type", u"URI", u"href", u"url", u"resultType", u"service"};
-        for (const char16_t *mine : own) {
-            if (name == QStringView(mine))
+        static constexpr KnownName own[] = {u"type", u"URI", u"href", u"url", u"resultType", u"service"};
+        for (const KnownName &mine : own) {
+            if (mine.key == name.key && sameText(mine.text, name.text))
                 return m_element.take(name);
         }
         return std::nullopt;
     }
-    bool flag(QStringView name) { return documents::isFlag(take(name)); }
+    bool flag(KnownName name) { return documents::isFlag(take(name)); }
     ActionKind kind(bool contextMenu) { return m_element.kind(contextMenu); }
     ScreenAttributes rest() { return {}; }
 
@@ -232,13 +263,17 @@ enum class Element : quint8 {
 };
 
 struct KnownElement {
+    constexpr KnownElement(QStringView name, Element element, ItemKind kind = ItemKind::Item)
+        : name(name), element(element), kind(kind), key(nameKey(name))
+    {}
     QStringView name;
     Element element;
-    ItemKind kind = ItemKind::Item;
+    ItemKind kind;
+    quint64 key;
 };
 
-// Looked up once per element: the length is compared first, so most names are passed over
-// without comparing their text.
+// Looked up once per element: names are told apart by their keys (nameKey),
+// and only the one whose key matches is compared as text.
 KnownElement knownElement(QStringView name)
 {
     static constexpr KnownElement known[] = {
@@ -270,80 +305,72 @@ KnownElement knownElement(QStringView name)
         {u"footer", Element::Item, ItemKind::Footer},
         {u"customiseScreen", Element::Item, ItemKind::CustomiseScreen},
     };
+    const quint64 key = nameKey(name);
     for (const KnownElement &entry : known) {
-        if (sameText(entry.name, name))
+        if (entry.key == key && sameText(entry.name, name))
             return entry;
     }
     return {name, Element::Other};
 }
 
-// One action element from its attributes: the ten known ones become fields, the rest stays
-// the action's own.
 // One case of a switch over an attribute's name key, where `name` is the attribute's name: the
 // attribute called `attribute` fills `target`. The key tells names apart (two names of one key
 // would not compile); the text makes sure it is not another name of the same key.
 #define SCREEN_FIELD(attribute, target)                                                                                \
-    case ElementAttributes::nameKey(u"" #attribute):                                                                   \
-        return sameText(name, u"" #attribute) ? &(target) : nullptr;
+    case nameKey(u"" #attribute):                                                                                      \
+        return sameText(name, KnownName(u"" #attribute).text) ? &(target) : nullptr;
 
 // Where the attributes of an action element go as they are read: straight into the action's
-// fields, and the type and the two flags into their own texts until the action is finished.
+// fields.
 struct ActionFields {
     ScreenAction &action;
-    std::optional<QString> type;
-    std::optional<QString> refreshScreen;
-    std::optional<QString> closeScreen;
 
-    static constexpr const char16_t *names[] = {u"type",        u"URI",         u"href",    u"url",
-                                                u"title",       u"resultType",  u"service", u"refreshScreen",
-                                                u"closeScreen", u"notification"};
+    static constexpr KnownName names[] = {u"URI",        u"href",    u"url",         u"title",
+                                          u"resultType", u"service", u"notification"};
 
     // The field of an attribute name; null for any other name.
     std::optional<QString> *field(quint64 key, QStringView name)
     {
         switch (key) {
-            SCREEN_FIELD(type, type)
             SCREEN_FIELD(URI, action.uri)
             SCREEN_FIELD(href, action.href)
             SCREEN_FIELD(url, action.url)
             SCREEN_FIELD(title, action.title)
             SCREEN_FIELD(resultType, action.resultType)
             SCREEN_FIELD(service, action.service)
-            SCREEN_FIELD(refreshScreen, refreshScreen)
-            SCREEN_FIELD(closeScreen, closeScreen)
             SCREEN_FIELD(notification, action.notification)
         default:
             return nullptr;
         }
     }
-
-    void finish(bool contextMenu)
-    {
-        action.kind = actionKind(type ? std::optional<QStringView>(*type) : std::nullopt, contextMenu);
-        action.refreshScreen = documents::isFlag(refreshScreen);
-        action.closeScreen = documents::isFlag(closeScreen);
-    }
 };
 
+// One action element from its attributes: the ten known ones become fields, the rest stays
+// the action's own. `contextMenu`: the element is a contextMenu, whose action browses when it
+// names no type.
 template <typename Attributes>
-void readActionInto(ScreenAction &action, QStringView elementName, Attributes &attributes)
+void readActionInto(ScreenAction &action, bool contextMenu, Attributes &attributes)
 {
-    ActionFields fields{action, {}, {}, {}};
+    ActionFields fields{action};
     if constexpr (std::is_same_v<Attributes, ElementAttributes>) {
         attributes.fill([&fields](quint64 key, QStringView name) { return fields.field(key, name); });
     } else {
-        for (const char16_t *name : ActionFields::names)
-            *fields.field(ElementAttributes::nameKey(name), name) = attributes.take(name);
+        for (const KnownName &name : ActionFields::names)
+            *fields.field(name.key, name.text) = attributes.take(name);
     }
-    fields.finish(sameText(xmltext::localName(elementName), u"contextMenu"));
+    // The type and the two flags are read where they stand: only what they mean is kept.
+    action.kind = attributes.kind(contextMenu);
+    action.refreshScreen = attributes.flag(u"refreshScreen");
+    action.closeScreen = attributes.flag(u"closeScreen");
     action.attributes = attributes.rest();
 }
 
+// An action element's record.
 template <typename Attributes>
-ScreenAction actionFrom(QStringView elementName, Attributes &attributes)
+ScreenAction actionFrom(Attributes &attributes)
 {
     ScreenAction action;
-    readActionInto(action, elementName, attributes);
+    readActionInto(action, false, attributes);
     return action;
 }
 
@@ -381,6 +408,10 @@ private:
     void markPaged();
     // Files the section under construction when it has rows; an empty one is not kept.
     void filePending();
+    // Takes the open item out of the section under construction, before that section is filed
+    // or replaced: the item goes to whatever section is open when it closes.
+    void detachItem();
+    bool itemIsLoose() const { return m_looseItem && m_item == &*m_looseItem; }
 
     bool sectionOpen() const { return m_stack.contains(Open::Section); }
     Open innermost() const { return m_stack.isEmpty() ? Open::Other : m_stack.back(); }
@@ -388,7 +419,11 @@ private:
     SharedText &m_text;
     Screen m_screen;
     std::optional<ScreenSection> m_section;
-    std::optional<ScreenItem> m_item;
+    // The item open now, null when none is. An item is a large record and a long list has many
+    // of them, so it is built where it will stay: as the last row of the section under
+    // construction, or in m_looseItem when no section is there to hold it.
+    ScreenItem *m_item = nullptr;
+    std::optional<ScreenItem> m_looseItem;
     std::optional<MenuAction> m_menuAction;
     std::optional<ScreenButton> m_button;
     bool m_rootSeen = false;
@@ -600,6 +635,7 @@ void ScreenReader::startList(QStringView tagText)
         // A part of a long list says how long the list is: room for one part, at most.
         if (total && offset)
             section.items.reserve(qsizetype(std::min<quint32>(*total - std::min(*offset, *total), 500)));
+        detachItem();
         m_section = std::move(section);
         m_stack.append(Open::Section);
     }
@@ -632,6 +668,7 @@ void ScreenReader::startSection(SectionKind kind, QStringView tagText)
     section.noReorder = a.flag(u"noReorder");
     section.replaceScreen = a.flag(u"replaceScreen");
     // A section opened inside another one takes its place; the rows read so far go with it.
+    detachItem();
     m_section = std::move(section);
     m_stack.append(Open::Section);
 }
@@ -659,7 +696,7 @@ void ScreenReader::startAction(Element element, QStringView tagText)
     }
     if (place) {
         ElementAttributes attributes(m_text, tagText);
-        readActionInto(place->emplace(), element == Element::ContextMenu ? u"contextMenu" : u"action", attributes);
+        readActionInto(place->emplace(), element == Element::ContextMenu, attributes);
     }
     m_stack.append(Open::Action);
 }
@@ -667,12 +704,18 @@ void ScreenReader::startAction(Element element, QStringView tagText)
 void ScreenReader::startItem(ItemKind kind, QStringView tagText)
 {
     ElementAttributes a(m_text, tagText);
-    // Built in place: an item is a large record, and a long list has many of them.
-    ScreenItem &item = m_item.emplace();
+    // An item inside an item takes its place.
+    if (m_item)
+        *m_item = ScreenItem{};
+    else if (m_section)
+        m_item = &m_section->items.emplaceBack();
+    else
+        m_item = &m_looseItem.emplace();
+    ScreenItem &item = *m_item;
     item.kind = kind;
     if (kind == ItemKind::Search) {
         SearchActionAttributes own(a);
-        item.action = actionFrom(u"action", own);
+        item.action = actionFrom(own);
     }
     std::optional<QString> background;
     std::optional<QString> selected;
@@ -714,17 +757,19 @@ void ScreenReader::end()
     case Open::Section:
         // A section element is kept even without rows (unlike the implicit one).
         if (m_section) {
+            detachItem();
             m_screen.sections.append(std::move(*m_section));
             m_section.reset();
         }
         break;
     case Open::Item:
-        if (m_item) {
+        if (itemIsLoose()) {
             if (!m_section)
                 m_section = ScreenSection{};
-            m_section->items.append(std::move(*m_item));
-            m_item.reset();
+            m_section->items.append(std::move(*m_looseItem));
+            m_looseItem.reset();
         }
+        m_item = nullptr;
         break;
     case Open::MenuAction:
         if (m_menuAction) {
@@ -764,8 +809,18 @@ void ScreenReader::text(QStringView run)
         m_screen.nextLink->append(markup::decodeReferences(trimmed));
 }
 
+void ScreenReader::detachItem()
+{
+    if (!m_item || itemIsLoose())
+        return;
+    m_looseItem.emplace(std::move(m_section->items.back()));
+    m_section->items.removeLast();
+    m_item = &*m_looseItem;
+}
+
 void ScreenReader::filePending()
 {
+    detachItem();
     if (m_section && !m_section->items.isEmpty())
         m_screen.sections.append(std::move(*m_section));
     m_section.reset();
@@ -818,14 +873,14 @@ DocumentResult<std::optional<Dialog>> readDialogText(SharedText &text)
                     pending = std::move(button);
             } else if (local == u"action") {
                 ElementAttributes a(text, token.text);
-                ScreenAction action = actionFrom(u"action", a);
+                ScreenAction action = actionFrom(a);
                 if (pending)
                     pending->action = std::move(action);
                 else
                     dialog->action = std::move(action);
             } else if (local == u"closeAction") {
                 ElementAttributes a(text, token.text);
-                dialog->action = actionFrom(u"action", a);
+                dialog->action = actionFrom(a);
             }
             break;
         }
