@@ -136,9 +136,31 @@ bool endsAttributeName(char16_t c)
     return c < 64 && (attributeNameEnds >> c) & 1;
 }
 
+// Where the attribute name that begins at `at` ends. Every character above '=' (letters among
+// them) belongs to a name, so eight characters are passed over at a time until one is not.
+qsizetype attributeNameEnd(const char16_t *text, qsizetype at, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i equals = _mm_set1_epi16(u'=');
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 8 <= size; at += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        // Zero where the character is '=' or below.
+        const int low = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, equals), zero));
+        if (low) {
+            at += qCountTrailingZeroBits(quint32(low)) / 2;
+            break;
+        }
+    }
+#endif
+    while (at < size && !endsAttributeName(text[at]))
+        ++at;
+    return at;
+}
+
 qsizetype skipBlankUnits(const char16_t *text, qsizetype at, qsizetype size)
 {
-    while (at < size && text[at] < 64 && (blankUnits >> text[at]) & 1)
+    while (at < size && text[at] <= u' ' && (blankUnits >> text[at]) & 1)
         ++at;
     return at;
 }
@@ -341,8 +363,7 @@ bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue, qsizety
         if (at >= size)
             break;
         const qsizetype nameStart = at;
-        while (at < size && !endsAttributeName(text[at]))
-            ++at;
+        at = attributeNameEnd(text, at, size);
         const qsizetype nameEnd = at;
         at = skipBlankUnits(text, at, size);
         if (at >= size || text[at] != u'=' || nameEnd == nameStart) {

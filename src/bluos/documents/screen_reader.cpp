@@ -72,6 +72,25 @@ constexpr quint64 nameKey(QStringView name)
         | (quint64(name.size() > 1 ? name[1].unicode() : 0) << 16) | quint64(name.back().unicode());
 }
 
+// A value read where it stands (a type, a flag), of which only its meaning is kept; `unescaped`
+// holds it when it had to be unescaped.
+struct Word {
+    std::optional<QStringView> value;
+    QString unescaped;
+
+    bool isOn() const { return value && (*value == u"1" || *value == u"true"); }
+};
+
+// Where ElementAttributes::fill() puts a value: into a text the record keeps, or into a word;
+// neither: the attribute stays for rest().
+struct FieldTarget {
+    FieldTarget(std::nullptr_t) {}
+    FieldTarget(std::optional<QString> *text) : text(text) {}
+    FieldTarget(Word *word) : word(word) {}
+    std::optional<QString> *text = nullptr;
+    Word *word = nullptr;
+};
+
 // A name written in the code, with its key worked out as the program compiles.
 struct KnownName {
     consteval KnownName(const char16_t *name) : text(name), key(nameKey(text)) {}
@@ -111,42 +130,34 @@ public:
         }
         return value;
     }
-    bool flag(KnownName name)
-    {
-        QString scratch;
-        const std::optional<QStringView> value = takeView(name, scratch);
-        return value && (*value == u"1" || *value == u"true");
-    }
-    // The action kind its "type" names, read in place when it needs no unescaping.
-    ActionKind kind(bool contextMenu)
-    {
-        QString scratch;
-        return actionKind(takeView(u"type", scratch), contextMenu);
-    }
+    bool flag(KnownName name) { return takeWord(name).isOn(); }
     std::optional<quint32> count(KnownName name)
     {
-        QString scratch;
-        const std::optional<QStringView> value = takeView(name, scratch);
-        const std::optional<quint64> number = value ? xmltext::parseUnsigned(*value, 0xFFFFFFFFu) : std::nullopt;
+        const Word word = takeWord(name);
+        const std::optional<quint64> number =
+            word.value ? xmltext::parseUnsigned(*word.value, 0xFFFFFFFFu) : std::nullopt;
         return number ? std::optional<quint32>(quint32(*number)) : std::nullopt;
     }
 
-    // Offers each attribute not taken yet to `place(key, name)`, which gives the field its value
-    // goes to (null: none; the attribute stays for rest()). A field takes the first value of its
-    // name that unescapes. One pass for all fields, where take() looks through every attribute
-    // once per field.
+    // Offers each attribute not taken yet to `place(key, name)`, which gives the FieldTarget its
+    // value goes to. A field takes the first value of its name that unescapes. One pass for all
+    // fields, where take() looks through every attribute once per field.
     template <typename Place>
     void fill(Place &&place)
     {
         for (Entry &entry : m_entries) {
             if (entry.taken)
                 continue;
-            std::optional<QString> *field = place(entry.key, entry.name);
-            if (!field)
-                continue;
-            markTaken(entry);
-            if (!*field)
-                *field = valueOf(entry);
+            const FieldTarget target = place(entry.key, entry.name);
+            if (target.text) {
+                markTaken(entry);
+                if (!*target.text)
+                    *target.text = valueOf(entry);
+            } else if (target.word) {
+                markTaken(entry);
+                if (!target.word->value)
+                    readWord(entry, *target.word);
+            }
         }
     }
 
@@ -193,24 +204,32 @@ private:
     {
         return entry.key == name.key && sameText(entry.name, name.text);
     }
-    // The first value of that name as text, marking every attribute of the name taken.
-    std::optional<QStringView> takeView(KnownName name, QString &scratch)
+
+public:
+    // The first value of that name as a word, marking every attribute of the name taken.
+    Word takeWord(KnownName name)
     {
-        std::optional<QStringView> value;
+        Word word;
         for (Entry &entry : m_entries) {
             if (entry.taken || !sameName(entry, name))
                 continue;
             markTaken(entry);
-            if (value)
-                continue;
-            if (entry.special < 0) {
-                value = entry.raw;
-            } else if (std::optional<QString> unescaped = markup::xmlAttributeValue(entry.raw)) {
-                scratch = std::move(*unescaped);
-                value = QStringView(scratch);
-            }
+            if (!word.value)
+                readWord(entry, word);
         }
-        return value;
+        return word;
+    }
+
+private:
+    // The value as a word, unescaped apart from the text when it must be.
+    static void readWord(const Entry &entry, Word &word)
+    {
+        if (entry.special < 0) {
+            word.value = entry.raw;
+        } else if (std::optional<QString> unescaped = markup::xmlAttributeValue(entry.raw)) {
+            word.unescaped = std::move(*unescaped);
+            word.value = QStringView(word.unescaped);
+        }
     }
 
     SharedText &m_text;
@@ -233,7 +252,7 @@ public:
         return std::nullopt;
     }
     bool flag(KnownName name) { return documents::isFlag(take(name)); }
-    ActionKind kind(bool contextMenu) { return m_element.kind(contextMenu); }
+    ActionKind kind(bool contextMenu) { return actionKind(m_element.takeWord(u"type").value, contextMenu); }
     ScreenAttributes rest() { return {}; }
 
 private:
@@ -321,23 +340,29 @@ KnownElement knownElement(QStringView name)
         return sameText(name, KnownName(u"" #attribute).text) ? &(target) : nullptr;
 
 // Where the attributes of an action element go as they are read: straight into the action's
-// fields.
+// fields, and the type and the two flags into words until the action is finished.
 struct ActionFields {
     ScreenAction &action;
+    Word type;
+    Word refreshScreen;
+    Word closeScreen;
 
-    static constexpr KnownName names[] = {u"URI",        u"href",    u"url",         u"title",
+    // The fields kept as texts.
+    static constexpr KnownName texts[] = {u"URI",        u"href",    u"url",         u"title",
                                           u"resultType", u"service", u"notification"};
 
-    // The field of an attribute name; null for any other name.
-    std::optional<QString> *field(quint64 key, QStringView name)
+    FieldTarget field(quint64 key, QStringView name)
     {
         switch (key) {
+            SCREEN_FIELD(type, type)
             SCREEN_FIELD(URI, action.uri)
             SCREEN_FIELD(href, action.href)
             SCREEN_FIELD(url, action.url)
             SCREEN_FIELD(title, action.title)
             SCREEN_FIELD(resultType, action.resultType)
             SCREEN_FIELD(service, action.service)
+            SCREEN_FIELD(refreshScreen, refreshScreen)
+            SCREEN_FIELD(closeScreen, closeScreen)
             SCREEN_FIELD(notification, action.notification)
         default:
             return nullptr;
@@ -351,17 +376,19 @@ struct ActionFields {
 template <typename Attributes>
 void readActionInto(ScreenAction &action, bool contextMenu, Attributes &attributes)
 {
-    ActionFields fields{action};
+    ActionFields fields{action, {}, {}, {}};
     if constexpr (std::is_same_v<Attributes, ElementAttributes>) {
         attributes.fill([&fields](quint64 key, QStringView name) { return fields.field(key, name); });
+        action.kind = actionKind(fields.type.value, contextMenu);
+        action.refreshScreen = fields.refreshScreen.isOn();
+        action.closeScreen = fields.closeScreen.isOn();
     } else {
-        for (const KnownName &name : ActionFields::names)
-            *fields.field(name.key, name.text) = attributes.take(name);
+        for (const KnownName &name : ActionFields::texts)
+            *fields.field(name.key, name.text).text = attributes.take(name);
+        action.kind = attributes.kind(contextMenu);
+        action.refreshScreen = attributes.flag(u"refreshScreen");
+        action.closeScreen = attributes.flag(u"closeScreen");
     }
-    // The type and the two flags are read where they stand: only what they mean is kept.
-    action.kind = attributes.kind(contextMenu);
-    action.refreshScreen = attributes.flag(u"refreshScreen");
-    action.closeScreen = attributes.flag(u"closeScreen");
     action.attributes = attributes.rest();
 }
 
@@ -718,8 +745,8 @@ void ScreenReader::startItem(ItemKind kind, QStringView tagText)
         item.action = actionFrom(own);
     }
     std::optional<QString> background;
-    std::optional<QString> selected;
-    a.fill([&](quint64 key, QStringView name) -> std::optional<QString> * {
+    Word selected;
+    a.fill([&](quint64 key, QStringView name) -> FieldTarget {
         switch (key) {
             SCREEN_FIELD(title, item.title)
             SCREEN_FIELD(text, item.text)
@@ -740,7 +767,7 @@ void ScreenReader::startItem(ItemKind kind, QStringView tagText)
     });
     if (!item.image)
         item.image = std::move(background);
-    item.selected = documents::isFlag(selected);
+    item.selected = selected.isOn();
     item.attributes = a.rest();
     m_stack.append(Open::Item);
 }
