@@ -173,25 +173,21 @@ qsizetype closingQuote(const char16_t *data, qsizetype at, qsizetype size, char1
     firstSpecial = -1;
     qsizetype end = at;
 #if defined(__SSE2__)
-    const __m128i quotes = _mm_set1_epi16(short(quote));
-    const __m128i amp = _mm_set1_epi16(u'&');
-    const __m128i tab = _mm_set1_epi16(u'\t');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i cr = _mm_set1_epi16(u'\r');
+    // Both quotes and every character that unescaping changes are '\'' or below, and most
+    // characters of a value are above it: a chunk without one is passed over with one compare.
+    const __m128i top = _mm_set1_epi16(u'\'');
+    const __m128i zero = _mm_setzero_si128();
     for (; end + 8 <= size; end += 8) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + end));
-        const int atQuote = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, quotes));
-        if (firstSpecial < 0) {
-            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, amp), _mm_cmpeq_epi16(chunk, tab)),
-                                                 _mm_or_si128(_mm_cmpeq_epi16(chunk, lf), _mm_cmpeq_epi16(chunk, cr)));
-            const int found = _mm_movemask_epi8(special);
-            // Only a special character before the quote counts.
-            const int before = atQuote ? found & ((atQuote & -atQuote) - 1) : found;
-            if (before)
-                firstSpecial = end - at + qCountTrailingZeroBits(quint32(before)) / 2;
+        // Two bits for each character that is '\'' or below.
+        for (int low = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, top), zero)); low;
+             low &= low - 1, low &= low - 1) {
+            const qsizetype i = end + qCountTrailingZeroBits(quint32(low)) / 2;
+            if (data[i] == quote)
+                return i;
+            if (firstSpecial < 0 && isSpecialInValue(data[i]))
+                firstSpecial = i - at;
         }
-        if (atQuote)
-            return end + qCountTrailingZeroBits(quint32(atQuote)) / 2;
     }
 #endif
     for (; end < size && data[end] != quote; ++end) {

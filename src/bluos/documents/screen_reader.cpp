@@ -16,24 +16,6 @@ namespace {
 using markup::Token;
 using markup::Tokenizer;
 
-ActionKind actionKind(std::optional<QStringView> type, bool contextMenu)
-{
-    if (!type || type->isEmpty())
-        return contextMenu ? ActionKind::ContextBrowse : ActionKind::Unknown;
-    static const std::pair<const char16_t *, ActionKind> kinds[] = {
-        {u"browse", ActionKind::Browse},          {u"context-browse", ActionKind::ContextBrowse},
-        {u"player-link", ActionKind::PlayerLink}, {u"deep-link", ActionKind::DeepLink},
-        {u"webpage", ActionKind::Webpage},        {u"setting", ActionKind::Setting},
-        {u"settings", ActionKind::Setting},       {u"add", ActionKind::Add},
-        {u"reorder", ActionKind::Reorder},        {u"confirmation", ActionKind::Confirmation},
-    };
-    for (const auto &[name, kind] : kinds) {
-        if (*type == QStringView(name))
-            return kind;
-    }
-    return ActionKind::Unknown;
-}
-
 // Equal texts, compared in line: the names compared here are short and mostly of equal length,
 // so they are compared four characters at a time, the last four overlapping the ones before.
 Q_ALWAYS_INLINE bool sameText(QStringView a, QStringView b)
@@ -97,6 +79,29 @@ struct KnownName {
     QStringView text;
     quint64 key;
 };
+
+ActionKind actionKind(std::optional<QStringView> type, bool contextMenu)
+{
+    if (!type || type->isEmpty())
+        return contextMenu ? ActionKind::ContextBrowse : ActionKind::Unknown;
+    struct Kind {
+        KnownName name;
+        ActionKind kind;
+    };
+    static constexpr Kind kinds[] = {
+        {u"browse", ActionKind::Browse},          {u"context-browse", ActionKind::ContextBrowse},
+        {u"player-link", ActionKind::PlayerLink}, {u"deep-link", ActionKind::DeepLink},
+        {u"webpage", ActionKind::Webpage},        {u"setting", ActionKind::Setting},
+        {u"settings", ActionKind::Setting},       {u"add", ActionKind::Add},
+        {u"reorder", ActionKind::Reorder},        {u"confirmation", ActionKind::Confirmation},
+    };
+    const quint64 key = nameKey(*type);
+    for (const auto &[name, kind] : kinds) {
+        if (name.key == key && sameText(name.text, *type))
+            return kind;
+    }
+    return ActionKind::Unknown;
+}
 
 // An element's attributes, scanned once; each field's reader takes its own out, and what no
 // reader took is what the record keeps (attributes()). Namespace declarations and schema hints
@@ -500,11 +505,13 @@ DocumentResult<Screen> ScreenReader::read()
 
 void ScreenReader::start(QStringView name, QStringView tagText)
 {
-    // The name after its prefix, if it has one; looked for in line, since names are short.
-    qsizetype colon = 0;
-    while (colon < name.size() && name[colon] != u':')
-        ++colon;
-    const KnownElement known = knownElement(colon < name.size() ? name.sliced(colon + 1) : name);
+    // Known by the name after its prefix, if it has one. No known name holds a colon, so the
+    // prefix is looked for only in a name not known as it stands.
+    KnownElement known = knownElement(name);
+    if (known.element == Element::Other) {
+        if (const qsizetype colon = name.indexOf(u':'); colon >= 0)
+            known = knownElement(name.sliced(colon + 1));
+    }
     Element element = known.element;
     // Only the outermost element is a root; a screen or queue deeper down is an unknown one,
     // and a context menu deeper down is an action.
