@@ -7,6 +7,7 @@
 
 #include <QVarLengthArray>
 
+#include <array>
 #include <cstring>
 
 namespace bluos {
@@ -296,8 +297,39 @@ struct KnownElement {
     quint64 key;
 };
 
-// Looked up once per element: names are told apart by their keys (nameKey),
-// and only the one whose key matches is compared as text.
+// Where the names of a table are found by one multiplication: the slot of a name is the top
+// bits of its key times a multiplier chosen as the program compiles, so that no two names of the
+// table share a slot. A lookup then takes the same few steps whichever name it meets, without
+// a branch that depends on the name.
+struct NameSlots {
+    static constexpr int bits = 7;
+    quint64 multiplier = 0;
+    std::array<qint8, 1 << bits> entry{}; // the name's place in its table, -1 for none
+
+    constexpr qsizetype slot(quint64 key) const { return qsizetype((key * multiplier) >> (64 - bits)); }
+};
+
+template <typename Name, std::size_t Count>
+consteval NameSlots nameSlots(const Name (&names)[Count])
+{
+    static_assert(Count < (1 << NameSlots::bits) / 2);
+    NameSlots table;
+    for (quint64 multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
+        table.multiplier = multiplier;
+        table.entry.fill(-1);
+        bool clash = false;
+        for (std::size_t i = 0; i < Count && !clash; ++i) {
+            qint8 &entry = table.entry[std::size_t(table.slot(names[i].key))];
+            clash = entry >= 0;
+            entry = qint8(i);
+        }
+        if (!clash)
+            return table;
+    }
+}
+
+// Looked up once per element, in its table's slots (NameSlots); only the name found there is
+// compared as text.
 KnownElement knownElement(QStringView name)
 {
     static constexpr KnownElement known[] = {
@@ -329,8 +361,10 @@ KnownElement knownElement(QStringView name)
         {u"footer", Element::Item, ItemKind::Footer},
         {u"customiseScreen", Element::Item, ItemKind::CustomiseScreen},
     };
+    static constexpr NameSlots table = nameSlots(known);
     const quint64 key = nameKey(name);
-    for (const KnownElement &entry : known) {
+    if (const qint8 at = table.entry[std::size_t(table.slot(key))]; at >= 0) {
+        const KnownElement &entry = known[at];
         if (entry.key == key && sameText(entry.name, name))
             return entry;
     }
