@@ -136,6 +136,19 @@ public:
         }
         return value;
     }
+    // The first value of that name as a word, marking every attribute of the name taken.
+    Word takeWord(KnownName name)
+    {
+        Word word;
+        for (Entry &entry : m_entries) {
+            if (entry.taken || !sameName(entry, name))
+                continue;
+            markTaken(entry);
+            if (!word.value)
+                readWord(entry, word);
+        }
+        return word;
+    }
     bool flag(KnownName name) { return takeWord(name).isOn(); }
     std::optional<quint32> count(KnownName name)
     {
@@ -211,22 +224,6 @@ private:
         return entry.key == name.key && sameText(entry.name, name.text);
     }
 
-public:
-    // The first value of that name as a word, marking every attribute of the name taken.
-    Word takeWord(KnownName name)
-    {
-        Word word;
-        for (Entry &entry : m_entries) {
-            if (entry.taken || !sameName(entry, name))
-                continue;
-            markTaken(entry);
-            if (!word.value)
-                readWord(entry, word);
-        }
-        return word;
-    }
-
-private:
     // The value as a word, unescaped apart from the text when it must be.
     static void readWord(const Entry &entry, Word &word)
     {
