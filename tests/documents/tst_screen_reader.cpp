@@ -128,6 +128,20 @@ void TestScreenReader::documents_data()
         << screen
         << u"<screen><list id=\"lost\"><item title=\"gone\"/><row id=\"kept\"><item title=\"b\"/></row></list></screen>"_s
         << u"screen{sections=[{row id=\"kept\" items=[{item title=\"b\"}]}]}"_s;
+    QTest::newRow("an item open across a section change goes to the section open as it closes")
+        << screen << u"<screen><list id=\"a\"><item title=\"x\"><row id=\"r\"/></item></list></screen>"_s
+        << u"screen{sections=[{row id=\"r\"} {list items=[{item title=\"x\"}]}]}"_s;
+    QTest::newRow("an item inside an item takes its place")
+        << screen
+        << u"<screen><list><item title=\"outer\" subTitle=\"s\"><item title=\"inner\"/></item><item title=\"next\"/>"
+           "</list></screen>"_s
+        << u"screen{sections=[{list items=[{item title=\"inner\"} {item title=\"next\"}]}]}"_s;
+    QTest::newRow("long names with digits and colons; references between long runs")
+        << screen
+        << u"<screen><item data-2:extra=\"&lt;&gt;\" title=\"&amp;abcdefghijklmnop&quot;qrstuvwxyz0123&#x41;\tend&amp;\" "
+           "subTitle=\"abcdefghijklmnopqrstuvw&apos;xy\"/></screen>"_s
+        << u"screen{sections=[{list items=[{item title=\"&abcdefghijklmnop\"qrstuvwxyz0123A end&\" "
+           "subTitle=\"abcdefghijklmnopqrstuvw'xy\" attrs={data-2:extra=\"<>\"}}]}]}"_s;
     QTest::newRow("buttons and menu actions go to the nearest owner")
         << screen
         << u"<screen><header title=\"Album\"><button text=\"h\"><action type=\"player-link\" "

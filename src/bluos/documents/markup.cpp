@@ -63,24 +63,106 @@ std::optional<QString> numericReference(QStringView name)
     return QString::fromUcs4(&scalar, 1);
 }
 
+// The character one of the five predefined entities stands for, given its name; 0 for any other name.
+char16_t predefinedCharacter(QStringView name)
+{
+    const auto is = [name](char16_t a, char16_t b, char16_t c = 0, char16_t d = 0) {
+        return name[0] == a && name[1] == b && (!c || name[2] == c) && (!d || name[3] == d);
+    };
+    switch (name.size()) {
+    case 2:
+        return is(u'l', u't') ? u'<' : is(u'g', u't') ? u'>' : 0;
+    case 3:
+        return is(u'a', u'm', u'p') ? u'&' : 0;
+    case 4:
+        return is(u'q', u'u', u'o', u't') ? u'"' : is(u'a', u'p', u'o', u's') ? u'\'' : 0;
+    default:
+        return 0;
+    }
+}
+
 std::optional<QString> predefined(QStringView name)
 {
-    if (name == u"lt")
-        return QStringLiteral("<");
-    if (name == u"gt")
-        return QStringLiteral(">");
-    if (name == u"amp")
-        return QStringLiteral("&");
-    if (name == u"quot")
-        return QStringLiteral("\"");
-    if (name == u"apos")
-        return QStringLiteral("'");
+    if (const char16_t character = predefinedCharacter(name))
+        return QString(QChar(character));
     return std::nullopt;
 }
 
 bool isSpecialInValue(char16_t c)
 {
     return c <= u'&' && (c == u'&' || c == u'\t' || c == u'\n' || c == u'\r');
+}
+
+// Moves the characters from `at` on to `out` (never after `at`) up to the first one that
+// unescaping changes, or to `size`; `at` and `out` end past them. Most of a value lies between
+// its references, so eight characters are moved at a time.
+void moveOrdinary(char16_t *text, qsizetype &at, qsizetype &out, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i amp = _mm_set1_epi16(u'&');
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    while (at + 8 <= size) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, amp), _mm_cmpeq_epi16(chunk, tab)),
+                                             _mm_or_si128(_mm_cmpeq_epi16(chunk, lf), _mm_cmpeq_epi16(chunk, cr)));
+        if (const int found = _mm_movemask_epi8(special)) {
+            // Stored one by one: a whole chunk written at `out` could reach the special one.
+            for (const qsizetype stop = at + qCountTrailingZeroBits(quint32(found)) / 2; at < stop;)
+                text[out++] = text[at++];
+            return;
+        }
+        // Everything this store may overwrite lies in the chunk just read, or before it.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(text + out), chunk);
+        at += 8;
+        out += 8;
+    }
+#endif
+    while (at < size && !isSpecialInValue(text[at]))
+        text[out++] = text[at++];
+}
+
+// Sets of characters below 64, one bit each, for tests that most characters pass with one compare.
+constexpr quint64 unitBit(char16_t c)
+{
+    return quint64(1) << c;
+}
+constexpr quint64 blankUnits = unitBit(u' ') | unitBit(u'\t') | unitBit(u'\n') | unitBit(u'\r');
+constexpr quint64 attributeNameEnds = blankUnits | unitBit(u'=') | unitBit(u'"') | unitBit(u'\'');
+
+bool endsAttributeName(char16_t c)
+{
+    return c < 64 && (attributeNameEnds >> c) & 1;
+}
+
+// Where the attribute name that begins at `at` ends. Every character above '=' (letters among
+// them) belongs to a name, so eight characters are passed over at a time until one is not.
+qsizetype attributeNameEnd(const char16_t *text, qsizetype at, qsizetype size)
+{
+#if defined(__SSE2__)
+    const __m128i equals = _mm_set1_epi16(u'=');
+    const __m128i zero = _mm_setzero_si128();
+    for (; at + 8 <= size; at += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        // Zero where the character is '=' or below.
+        const int low = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, equals), zero));
+        if (low) {
+            at += qCountTrailingZeroBits(quint32(low)) / 2;
+            break;
+        }
+    }
+#endif
+    while (at < size && !endsAttributeName(text[at]))
+        ++at;
+    return at;
+}
+
+qsizetype skipBlankUnits(const char16_t *text, qsizetype at, qsizetype size)
+{
+    while (at < size && text[at] <= u' ' && (blankUnits >> text[at]) & 1)
+        ++at;
+    return at;
 }
 
 // The index of the first `quote` from `at` on (`size` when there is none), with where the first
@@ -91,25 +173,21 @@ qsizetype closingQuote(const char16_t *data, qsizetype at, qsizetype size, char1
     firstSpecial = -1;
     qsizetype end = at;
 #if defined(__SSE2__)
-    const __m128i quotes = _mm_set1_epi16(short(quote));
-    const __m128i amp = _mm_set1_epi16(u'&');
-    const __m128i tab = _mm_set1_epi16(u'\t');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i cr = _mm_set1_epi16(u'\r');
+    // Both quotes and every character that unescaping changes are '\'' or below, and most
+    // characters of a value are above it: a chunk without one is passed over with one compare.
+    const __m128i top = _mm_set1_epi16(u'\'');
+    const __m128i zero = _mm_setzero_si128();
     for (; end + 8 <= size; end += 8) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + end));
-        const int atQuote = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, quotes));
-        if (firstSpecial < 0) {
-            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, amp), _mm_cmpeq_epi16(chunk, tab)),
-                                                 _mm_or_si128(_mm_cmpeq_epi16(chunk, lf), _mm_cmpeq_epi16(chunk, cr)));
-            const int found = _mm_movemask_epi8(special);
-            // Only a special character before the quote counts.
-            const int before = atQuote ? found & ((atQuote & -atQuote) - 1) : found;
-            if (before)
-                firstSpecial = end - at + qCountTrailingZeroBits(quint32(before)) / 2;
+        // Two bits for each character that is '\'' or below.
+        for (int low = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_subs_epu16(chunk, top), zero)); low;
+             low &= low - 1, low &= low - 1) {
+            const qsizetype i = end + qCountTrailingZeroBits(quint32(low)) / 2;
+            if (data[i] == quote)
+                return i;
+            if (firstSpecial < 0 && isSpecialInValue(data[i]))
+                firstSpecial = i - at;
         }
-        if (atQuote)
-            return end + qCountTrailingZeroBits(quint32(atQuote)) / 2;
     }
 #endif
     for (; end < size && data[end] != quote; ++end) {
@@ -273,41 +351,38 @@ QMap<QString, QString> parseAttributes(QStringView text)
 
 bool XmlAttributeScanner::next(QStringView &name, QStringView &rawValue, qsizetype &firstSpecial)
 {
-    const QStringView text = m_text;
-    qsizetype &at = m_at;
-    auto skipBlanks = [&] {
-        while (at < text.size() && isBlank(text[at]))
-            ++at;
-    };
-    skipBlanks();
-    while (at < text.size()) {
+    const char16_t *const text = m_text.utf16();
+    const qsizetype size = m_text.size();
+    qsizetype at = m_at;
+    for (;;) {
+        at = skipBlankUnits(text, at, size);
+        if (at >= size)
+            break;
         const qsizetype nameStart = at;
-        while (at < text.size() && !isBlank(text[at]) && text[at] != u'=' && text[at] != u'"' && text[at] != u'\'')
-            ++at;
-        name = text.sliced(nameStart, at - nameStart);
-        skipBlanks();
-        if (at >= text.size() || text[at] != u'=' || name.isEmpty()) {
+        at = attributeNameEnd(text, at, size);
+        const qsizetype nameEnd = at;
+        at = skipBlankUnits(text, at, size);
+        if (at >= size || text[at] != u'=' || nameEnd == nameStart) {
             // Not name="value": drop this word and carry on with the next one.
             if (at == nameStart)
                 ++at;
-            skipBlanks();
             continue;
         }
-        ++at;
-        skipBlanks();
-        if (at >= text.size() || (text[at] != u'"' && text[at] != u'\''))
+        at = skipBlankUnits(text, at + 1, size);
+        if (at >= size || (text[at] != u'"' && text[at] != u'\''))
             continue;
-        const char16_t quote = text[at++].unicode();
-        const qsizetype end = closingQuote(text.utf16(), at, text.size(), quote, firstSpecial);
-        if (end >= text.size()) {
-            at = text.size();
-            return false;
+        const char16_t quote = text[at++];
+        const qsizetype end = closingQuote(text, at, size, quote, firstSpecial);
+        if (end >= size) {
+            at = size;
+            break;
         }
-        rawValue = text.sliced(at, end - at);
-        at = end + 1;
-        skipBlanks();
+        name = QStringView(text + nameStart, nameEnd - nameStart);
+        rawValue = QStringView(text + at, end - at);
+        m_at = end + 1;
         return true;
     }
+    m_at = at;
     return false;
 }
 
@@ -330,16 +405,17 @@ std::optional<qsizetype> rewriteXmlAttributeValue(char16_t *text, qsizetype size
     qsizetype out = from;
     while (out < size && !isSpecialInValue(text[out]))
         ++out;
-    for (qsizetype at = out; at < size;) {
+    qsizetype at = out;
+    for (;;) {
+        moveOrdinary(text, at, out, size);
+        if (at >= size)
+            break;
         const char16_t c = text[at];
         if (c == u'\r' && at + 1 < size && text[at + 1] == u'\n') {
             text[out++] = u' ';
             at += 2;
-        } else if (c == u'\t' || c == u'\n' || c == u'\r') {
-            text[out++] = u' ';
-            ++at;
         } else if (c != u'&') {
-            text[out++] = c;
+            text[out++] = u' ';
             ++at;
         } else {
             qsizetype semicolon = at + 1;
@@ -348,15 +424,19 @@ std::optional<qsizetype> rewriteXmlAttributeValue(char16_t *text, qsizetype size
             if (semicolon >= size)
                 return std::nullopt;
             const QStringView name(text + at + 1, semicolon - at - 1);
-            std::optional<QString> character = predefined(name);
+            at = semicolon + 1;
+            if (const char16_t character = predefinedCharacter(name)) {
+                text[out++] = character;
+                continue;
+            }
             // XML allows no "+" and no NUL in a character reference.
-            if (!character && !name.contains(u'+') && name != u"#0" && !name.startsWith(u"#X"))
+            std::optional<QString> character;
+            if (!name.contains(u'+') && name != u"#0" && !name.startsWith(u"#X"))
                 character = numericReference(name);
             if (!character || *character == QChar(0))
                 return std::nullopt;
             for (const QChar unit : std::as_const(*character))
                 text[out++] = unit.unicode();
-            at = semicolon + 1;
         }
     }
     return out;

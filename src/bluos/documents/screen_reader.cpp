@@ -7,6 +7,7 @@
 
 #include <QVarLengthArray>
 
+#include <array>
 #include <cstring>
 
 namespace bluos {
@@ -16,34 +17,91 @@ namespace {
 using markup::Token;
 using markup::Tokenizer;
 
+// Equal texts, compared in line: the names compared here are short and mostly of equal length,
+// so they are compared four characters at a time, the last four overlapping the ones before.
+Q_ALWAYS_INLINE bool sameText(QStringView a, QStringView b)
+{
+    const qsizetype size = a.size();
+    if (size != b.size())
+        return false;
+    const char16_t *const x = a.utf16();
+    const char16_t *const y = b.utf16();
+    if (size < 4) {
+        for (qsizetype i = 0; i < size; ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
+    const auto word = [](const char16_t *at) {
+        quint64 bits;
+        std::memcpy(&bits, at, sizeof bits);
+        return bits;
+    };
+    for (qsizetype i = 0; i + 4 < size; i += 4) {
+        if (word(x + i) != word(y + i))
+            return false;
+    }
+    return word(x + size - 4) == word(y + size - 4);
+}
+
+// The length and the first, second and last characters of a name in one number: most names
+// that differ are told apart by it alone.
+constexpr quint64 nameKey(QStringView name)
+{
+    if (name.isEmpty())
+        return 0;
+    return (quint64(name.size()) << 48) | (quint64(name.front().unicode()) << 32)
+        | (quint64(name.size() > 1 ? name[1].unicode() : 0) << 16) | quint64(name.back().unicode());
+}
+
+// A value read where it stands (a type, a flag), of which only its meaning is kept; `unescaped`
+// holds it when it had to be unescaped.
+struct Word {
+    std::optional<QStringView> value;
+    QString unescaped;
+
+    bool isOn() const { return value && (*value == u"1" || *value == u"true"); }
+};
+
+// Where ElementAttributes::fill() puts a value: into a text the record keeps, or into a word;
+// neither: the attribute stays for rest().
+struct FieldTarget {
+    FieldTarget(std::nullptr_t) {}
+    FieldTarget(std::optional<QString> *text) : text(text) {}
+    FieldTarget(Word *word) : word(word) {}
+    std::optional<QString> *text = nullptr;
+    Word *word = nullptr;
+};
+
+// A name written in the code, with its key worked out as the program compiles.
+struct KnownName {
+    consteval KnownName(const char16_t *name) : text(name), key(nameKey(text)) {}
+    QStringView text;
+    quint64 key;
+};
+
 ActionKind actionKind(std::optional<QStringView> type, bool contextMenu)
 {
     if (!type || type->isEmpty())
         return contextMenu ? ActionKind::ContextBrowse : ActionKind::Unknown;
-    static const std::pair<const char16_t *, ActionKind> kinds[] = {
+    struct Kind {
+        KnownName name;
+        ActionKind kind;
+    };
+    static constexpr Kind kinds[] = {
         {u"browse", ActionKind::Browse},          {u"context-browse", ActionKind::ContextBrowse},
         {u"player-link", ActionKind::PlayerLink}, {u"deep-link", ActionKind::DeepLink},
         {u"webpage", ActionKind::Webpage},        {u"setting", ActionKind::Setting},
         {u"settings", ActionKind::Setting},       {u"add", ActionKind::Add},
         {u"reorder", ActionKind::Reorder},        {u"confirmation", ActionKind::Confirmation},
     };
+    const quint64 key = nameKey(*type);
     for (const auto &[name, kind] : kinds) {
-        if (*type == QStringView(name))
+        if (name.key == key && sameText(name.text, *type))
             return kind;
     }
     return ActionKind::Unknown;
-}
-
-// Equal texts, compared in line: the names compared here are short and mostly of equal length.
-bool sameText(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
 }
 
 // An element's attributes, scanned once; each field's reader takes its own out, and what no
@@ -63,73 +121,71 @@ public:
             if (!(name.startsWith(u'x') && (name.startsWith(u"xmlns") || name.startsWith(u"xsi:"))))
                 m_entries.append(Entry{name, raw, nameKey(name), special, false});
         }
+        m_left = m_entries.size();
     }
 
-    std::optional<QString> take(QStringView name)
+    std::optional<QString> take(KnownName name)
     {
         std::optional<QString> value;
-        const quint64 key = nameKey(name);
         for (Entry &entry : m_entries) {
-            if (entry.taken || !sameName(entry, name, key))
+            if (entry.taken || !sameName(entry, name))
                 continue;
-            entry.taken = true;
+            markTaken(entry);
             if (!value)
                 value = valueOf(entry);
         }
         return value;
     }
-    bool flag(QStringView name)
+    // The first value of that name as a word, marking every attribute of the name taken.
+    Word takeWord(KnownName name)
     {
-        QString scratch;
-        const std::optional<QStringView> value = takeView(name, scratch);
-        return value && (*value == u"1" || *value == u"true");
+        Word word;
+        for (Entry &entry : m_entries) {
+            if (entry.taken || !sameName(entry, name))
+                continue;
+            markTaken(entry);
+            if (!word.value)
+                readWord(entry, word);
+        }
+        return word;
     }
-    // The action kind its "type" names, read in place when it needs no unescaping.
-    ActionKind kind(bool contextMenu)
+    bool flag(KnownName name) { return takeWord(name).isOn(); }
+    std::optional<quint32> count(KnownName name)
     {
-        QString scratch;
-        return actionKind(takeView(u"type", scratch), contextMenu);
-    }
-    std::optional<quint32> count(QStringView name)
-    {
-        QString scratch;
-        const std::optional<QStringView> value = takeView(name, scratch);
-        const std::optional<quint64> number = value ? xmltext::parseUnsigned(*value, 0xFFFFFFFFu) : std::nullopt;
+        const Word word = takeWord(name);
+        const std::optional<quint64> number =
+            word.value ? xmltext::parseUnsigned(*word.value, 0xFFFFFFFFu) : std::nullopt;
         return number ? std::optional<quint32>(quint32(*number)) : std::nullopt;
     }
 
-    // Offers each attribute not taken yet to `place(key, name)`, which gives the field its value
-    // goes to (null: none; the attribute stays for rest()). A field takes the first value of its
-    // name that unescapes. One pass for all fields, where take() looks through every attribute
-    // once per field.
+    // Offers each attribute not taken yet to `place(key, name)`, which gives the FieldTarget its
+    // value goes to. A field takes the first value of its name that unescapes. One pass for all
+    // fields, where take() looks through every attribute once per field.
     template <typename Place>
     void fill(Place &&place)
     {
         for (Entry &entry : m_entries) {
             if (entry.taken)
                 continue;
-            std::optional<QString> *field = place(entry.key, entry.name);
-            if (!field)
-                continue;
-            entry.taken = true;
-            if (!*field)
-                *field = valueOf(entry);
+            const FieldTarget target = place(entry.key, entry.name);
+            if (target.text) {
+                markTaken(entry);
+                if (!*target.text)
+                    *target.text = valueOf(entry);
+            } else if (target.word) {
+                markTaken(entry);
+                if (!target.word->value)
+                    readWord(entry, *target.word);
+            }
         }
-    }
-
-    // The length and the first, second and last characters of a name in one number.
-    static constexpr quint64 nameKey(QStringView name)
-    {
-        if (name.isEmpty())
-            return 0;
-        return (quint64(name.size()) << 48) | (quint64(name.front().unicode()) << 32)
-            | (quint64(name.size() > 1 ? name[1].unicode() : 0) << 16) | quint64(name.back().unicode());
     }
 
     // What no field took, in name order.
     ScreenAttributes rest()
     {
         ScreenAttributes left;
+        if (m_left == 0)
+            return left;
         for (Entry &entry : m_entries) {
             if (entry.taken)
                 continue;
@@ -143,11 +199,16 @@ private:
     struct Entry {
         QStringView name;
         QStringView raw;
-        quint64 key; // nameKey(name): most names that differ are told apart by it alone
+        quint64 key; // nameKey(name)
         qsizetype special; // where unescaping first changes the raw value; -1: nowhere
         bool taken;
     };
 
+    void markTaken(Entry &entry)
+    {
+        entry.taken = true;
+        --m_left;
+    }
     // Each value is read once (its attribute is then taken), so it may be unescaped over its
     // own raw text.
     std::optional<QString> valueOf(Entry &entry)
@@ -158,33 +219,25 @@ private:
             return markup::rewriteXmlAttributeValue(text, size, from);
         });
     }
-    static bool sameName(const Entry &entry, QStringView name, quint64 key)
+    static bool sameName(const Entry &entry, KnownName name)
     {
-        return entry.key == key && sameText(entry.name, name);
+        return entry.key == name.key && sameText(entry.name, name.text);
     }
-    // The first value of that name as text, marking every attribute of the name taken.
-    std::optional<QStringView> takeView(QStringView name, QString &scratch)
+
+    // The value as a word, unescaped apart from the text when it must be.
+    static void readWord(const Entry &entry, Word &word)
     {
-        std::optional<QStringView> value;
-        const quint64 key = nameKey(name);
-        for (Entry &entry : m_entries) {
-            if (entry.taken || !sameName(entry, name, key))
-                continue;
-            entry.taken = true;
-            if (value)
-                continue;
-            if (entry.special < 0) {
-                value = entry.raw;
-            } else if (std::optional<QString> unescaped = markup::xmlAttributeValue(entry.raw)) {
-                scratch = std::move(*unescaped);
-                value = QStringView(scratch);
-            }
+        if (entry.special < 0) {
+            word.value = entry.raw;
+        } else if (std::optional<QString> unescaped = markup::xmlAttributeValue(entry.raw)) {
+            word.unescaped = std::move(*unescaped);
+            word.value = QStringView(word.unescaped);
         }
-        return value;
     }
 
     SharedText &m_text;
     QVarLengthArray<Entry, 16> m_entries;
+    qsizetype m_left = 0; // the entries not taken yet
 };
 
 // A search element is its own action, but only these of its attributes are the action's; the
@@ -192,17 +245,17 @@ private:
 class SearchActionAttributes {
 public:
     explicit SearchActionAttributes(ElementAttributes &element) : m_element(element) {}
-    std::optional<QString> take(QStringView name)
+    std::optional<QString> take(KnownName name)
     {
-        static const char16_t *const own[] = {u"type", u"URI", u"href", u"url", u"resultType", u"service"};
-        for (const char16_t *mine : own) {
-            if (name == QStringView(mine))
+        static constexpr KnownName own[] = {u"type", u"URI", u"href", u"url", u"resultType", u"service"};
+        for (const KnownName &mine : own) {
+            if (mine.key == name.key && sameText(mine.text, name.text))
                 return m_element.take(name);
         }
         return std::nullopt;
     }
-    bool flag(QStringView name) { return documents::isFlag(take(name)); }
-    ActionKind kind(bool contextMenu) { return m_element.kind(contextMenu); }
+    bool flag(KnownName name) { return documents::isFlag(take(name)); }
+    ActionKind kind(bool contextMenu) { return actionKind(m_element.takeWord(u"type").value, contextMenu); }
     ScreenAttributes rest() { return {}; }
 
 private:
@@ -232,13 +285,48 @@ enum class Element : quint8 {
 };
 
 struct KnownElement {
+    constexpr KnownElement(QStringView name, Element element, ItemKind kind = ItemKind::Item)
+        : name(name), element(element), kind(kind), key(nameKey(name))
+    {}
     QStringView name;
     Element element;
-    ItemKind kind = ItemKind::Item;
+    ItemKind kind;
+    quint64 key;
 };
 
-// Looked up once per element: the length is compared first, so most names are passed over
-// without comparing their text.
+// Where the names of a table are found by one multiplication: the slot of a name is the top
+// bits of its key times a multiplier chosen as the program compiles, so that no two names of the
+// table share a slot. A lookup then takes the same few steps whichever name it meets, without
+// a branch that depends on the name.
+struct NameSlots {
+    static constexpr int bits = 7;
+    quint64 multiplier = 0;
+    std::array<qint8, 1 << bits> entry{}; // the name's place in its table, -1 for none
+
+    constexpr qsizetype slot(quint64 key) const { return qsizetype((key * multiplier) >> (64 - bits)); }
+};
+
+template <typename Name, std::size_t Count>
+consteval NameSlots nameSlots(const Name (&names)[Count])
+{
+    static_assert(Count < (1 << NameSlots::bits) / 2);
+    NameSlots table;
+    for (quint64 multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
+        table.multiplier = multiplier;
+        table.entry.fill(-1);
+        bool clash = false;
+        for (std::size_t i = 0; i < Count && !clash; ++i) {
+            qint8 &entry = table.entry[std::size_t(table.slot(names[i].key))];
+            clash = entry >= 0;
+            entry = qint8(i);
+        }
+        if (!clash)
+            return table;
+    }
+}
+
+// Looked up once per element, in its table's slots (NameSlots); only the name found there is
+// compared as text.
 KnownElement knownElement(QStringView name)
 {
     static constexpr KnownElement known[] = {
@@ -270,36 +358,36 @@ KnownElement knownElement(QStringView name)
         {u"footer", Element::Item, ItemKind::Footer},
         {u"customiseScreen", Element::Item, ItemKind::CustomiseScreen},
     };
-    for (const KnownElement &entry : known) {
-        if (sameText(entry.name, name))
+    static constexpr NameSlots table = nameSlots(known);
+    const quint64 key = nameKey(name);
+    if (const qint8 at = table.entry[std::size_t(table.slot(key))]; at >= 0) {
+        const KnownElement &entry = known[at];
+        if (entry.key == key && sameText(entry.name, name))
             return entry;
     }
     return {name, Element::Other};
 }
 
-// One action element from its attributes: the ten known ones become fields, the rest stays
-// the action's own.
 // One case of a switch over an attribute's name key, where `name` is the attribute's name: the
 // attribute called `attribute` fills `target`. The key tells names apart (two names of one key
 // would not compile); the text makes sure it is not another name of the same key.
 #define SCREEN_FIELD(attribute, target)                                                                                \
-    case ElementAttributes::nameKey(u"" #attribute):                                                                   \
-        return sameText(name, u"" #attribute) ? &(target) : nullptr;
+    case nameKey(u"" #attribute):                                                                                      \
+        return sameText(name, KnownName(u"" #attribute).text) ? &(target) : nullptr;
 
 // Where the attributes of an action element go as they are read: straight into the action's
-// fields, and the type and the two flags into their own texts until the action is finished.
+// fields, and the type and the two flags into words until the action is finished.
 struct ActionFields {
     ScreenAction &action;
-    std::optional<QString> type;
-    std::optional<QString> refreshScreen;
-    std::optional<QString> closeScreen;
+    Word type;
+    Word refreshScreen;
+    Word closeScreen;
 
-    static constexpr const char16_t *names[] = {u"type",        u"URI",         u"href",    u"url",
-                                                u"title",       u"resultType",  u"service", u"refreshScreen",
-                                                u"closeScreen", u"notification"};
+    // The fields kept as texts.
+    static constexpr KnownName texts[] = {u"URI",        u"href",    u"url",         u"title",
+                                          u"resultType", u"service", u"notification"};
 
-    // The field of an attribute name; null for any other name.
-    std::optional<QString> *field(quint64 key, QStringView name)
+    FieldTarget field(quint64 key, QStringView name)
     {
         switch (key) {
             SCREEN_FIELD(type, type)
@@ -316,34 +404,36 @@ struct ActionFields {
             return nullptr;
         }
     }
-
-    void finish(bool contextMenu)
-    {
-        action.kind = actionKind(type ? std::optional<QStringView>(*type) : std::nullopt, contextMenu);
-        action.refreshScreen = documents::isFlag(refreshScreen);
-        action.closeScreen = documents::isFlag(closeScreen);
-    }
 };
 
+// One action element from its attributes: the ten known ones become fields, the rest stays
+// the action's own. `contextMenu`: the element is a contextMenu, whose action browses when it
+// names no type.
 template <typename Attributes>
-void readActionInto(ScreenAction &action, QStringView elementName, Attributes &attributes)
+void readActionInto(ScreenAction &action, bool contextMenu, Attributes &attributes)
 {
     ActionFields fields{action, {}, {}, {}};
     if constexpr (std::is_same_v<Attributes, ElementAttributes>) {
         attributes.fill([&fields](quint64 key, QStringView name) { return fields.field(key, name); });
+        action.kind = actionKind(fields.type.value, contextMenu);
+        action.refreshScreen = fields.refreshScreen.isOn();
+        action.closeScreen = fields.closeScreen.isOn();
     } else {
-        for (const char16_t *name : ActionFields::names)
-            *fields.field(ElementAttributes::nameKey(name), name) = attributes.take(name);
+        for (const KnownName &name : ActionFields::texts)
+            *fields.field(name.key, name.text).text = attributes.take(name);
+        action.kind = attributes.kind(contextMenu);
+        action.refreshScreen = attributes.flag(u"refreshScreen");
+        action.closeScreen = attributes.flag(u"closeScreen");
     }
-    fields.finish(sameText(xmltext::localName(elementName), u"contextMenu"));
     action.attributes = attributes.rest();
 }
 
+// An action element's record.
 template <typename Attributes>
-ScreenAction actionFrom(QStringView elementName, Attributes &attributes)
+ScreenAction actionFrom(Attributes &attributes)
 {
     ScreenAction action;
-    readActionInto(action, elementName, attributes);
+    readActionInto(action, false, attributes);
     return action;
 }
 
@@ -381,6 +471,10 @@ private:
     void markPaged();
     // Files the section under construction when it has rows; an empty one is not kept.
     void filePending();
+    // Takes the open item out of the section under construction, before that section is filed
+    // or replaced: the item goes to whatever section is open when it closes.
+    void detachItem();
+    bool itemIsLoose() const { return m_looseItem && m_item == &*m_looseItem; }
 
     bool sectionOpen() const { return m_stack.contains(Open::Section); }
     Open innermost() const { return m_stack.isEmpty() ? Open::Other : m_stack.back(); }
@@ -388,7 +482,11 @@ private:
     SharedText &m_text;
     Screen m_screen;
     std::optional<ScreenSection> m_section;
-    std::optional<ScreenItem> m_item;
+    // The item open now, null when none is. An item is a large record and a long list has many
+    // of them, so it is built where it will stay: as the last row of the section under
+    // construction, or in m_looseItem when no section is there to hold it.
+    ScreenItem *m_item = nullptr;
+    std::optional<ScreenItem> m_looseItem;
     std::optional<MenuAction> m_menuAction;
     std::optional<ScreenButton> m_button;
     bool m_rootSeen = false;
@@ -438,11 +536,13 @@ DocumentResult<Screen> ScreenReader::read()
 
 void ScreenReader::start(QStringView name, QStringView tagText)
 {
-    // The name after its prefix, if it has one; looked for in line, since names are short.
-    qsizetype colon = 0;
-    while (colon < name.size() && name[colon] != u':')
-        ++colon;
-    const KnownElement known = knownElement(colon < name.size() ? name.sliced(colon + 1) : name);
+    // Known by the name after its prefix, if it has one. No known name holds a colon, so the
+    // prefix is looked for only in a name not known as it stands.
+    KnownElement known = knownElement(name);
+    if (known.element == Element::Other) {
+        if (const qsizetype colon = name.indexOf(u':'); colon >= 0)
+            known = knownElement(name.sliced(colon + 1));
+    }
     Element element = known.element;
     // Only the outermost element is a root; a screen or queue deeper down is an unknown one,
     // and a context menu deeper down is an action.
@@ -600,6 +700,7 @@ void ScreenReader::startList(QStringView tagText)
         // A part of a long list says how long the list is: room for one part, at most.
         if (total && offset)
             section.items.reserve(qsizetype(std::min<quint32>(*total - std::min(*offset, *total), 500)));
+        detachItem();
         m_section = std::move(section);
         m_stack.append(Open::Section);
     }
@@ -632,6 +733,7 @@ void ScreenReader::startSection(SectionKind kind, QStringView tagText)
     section.noReorder = a.flag(u"noReorder");
     section.replaceScreen = a.flag(u"replaceScreen");
     // A section opened inside another one takes its place; the rows read so far go with it.
+    detachItem();
     m_section = std::move(section);
     m_stack.append(Open::Section);
 }
@@ -659,7 +761,7 @@ void ScreenReader::startAction(Element element, QStringView tagText)
     }
     if (place) {
         ElementAttributes attributes(m_text, tagText);
-        readActionInto(place->emplace(), element == Element::ContextMenu ? u"contextMenu" : u"action", attributes);
+        readActionInto(place->emplace(), element == Element::ContextMenu, attributes);
     }
     m_stack.append(Open::Action);
 }
@@ -667,16 +769,22 @@ void ScreenReader::startAction(Element element, QStringView tagText)
 void ScreenReader::startItem(ItemKind kind, QStringView tagText)
 {
     ElementAttributes a(m_text, tagText);
-    // Built in place: an item is a large record, and a long list has many of them.
-    ScreenItem &item = m_item.emplace();
+    // An item inside an item takes its place.
+    if (m_item)
+        *m_item = ScreenItem{};
+    else if (m_section)
+        m_item = &m_section->items.emplaceBack();
+    else
+        m_item = &m_looseItem.emplace();
+    ScreenItem &item = *m_item;
     item.kind = kind;
     if (kind == ItemKind::Search) {
         SearchActionAttributes own(a);
-        item.action = actionFrom(u"action", own);
+        item.action = actionFrom(own);
     }
     std::optional<QString> background;
-    std::optional<QString> selected;
-    a.fill([&](quint64 key, QStringView name) -> std::optional<QString> * {
+    Word selected;
+    a.fill([&](quint64 key, QStringView name) -> FieldTarget {
         switch (key) {
             SCREEN_FIELD(title, item.title)
             SCREEN_FIELD(text, item.text)
@@ -697,7 +805,7 @@ void ScreenReader::startItem(ItemKind kind, QStringView tagText)
     });
     if (!item.image)
         item.image = std::move(background);
-    item.selected = documents::isFlag(selected);
+    item.selected = selected.isOn();
     item.attributes = a.rest();
     m_stack.append(Open::Item);
 }
@@ -714,17 +822,19 @@ void ScreenReader::end()
     case Open::Section:
         // A section element is kept even without rows (unlike the implicit one).
         if (m_section) {
+            detachItem();
             m_screen.sections.append(std::move(*m_section));
             m_section.reset();
         }
         break;
     case Open::Item:
-        if (m_item) {
+        if (itemIsLoose()) {
             if (!m_section)
                 m_section = ScreenSection{};
-            m_section->items.append(std::move(*m_item));
-            m_item.reset();
+            m_section->items.append(std::move(*m_looseItem));
+            m_looseItem.reset();
         }
+        m_item = nullptr;
         break;
     case Open::MenuAction:
         if (m_menuAction) {
@@ -764,8 +874,18 @@ void ScreenReader::text(QStringView run)
         m_screen.nextLink->append(markup::decodeReferences(trimmed));
 }
 
+void ScreenReader::detachItem()
+{
+    if (!m_item || itemIsLoose())
+        return;
+    m_looseItem.emplace(std::move(m_section->items.back()));
+    m_section->items.removeLast();
+    m_item = &*m_looseItem;
+}
+
 void ScreenReader::filePending()
 {
+    detachItem();
     if (m_section && !m_section->items.isEmpty())
         m_screen.sections.append(std::move(*m_section));
     m_section.reset();
@@ -818,14 +938,14 @@ DocumentResult<std::optional<Dialog>> readDialogText(SharedText &text)
                     pending = std::move(button);
             } else if (local == u"action") {
                 ElementAttributes a(text, token.text);
-                ScreenAction action = actionFrom(u"action", a);
+                ScreenAction action = actionFrom(a);
                 if (pending)
                     pending->action = std::move(action);
                 else
                     dialog->action = std::move(action);
             } else if (local == u"closeAction") {
                 ElementAttributes a(text, token.text);
-                dialog->action = actionFrom(u"action", a);
+                dialog->action = actionFrom(a);
             }
             break;
         }

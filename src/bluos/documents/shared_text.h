@@ -15,6 +15,9 @@ class SharedText {
 public:
     // Takes the text; a text shared with others is copied once here, since cutting writes into it.
     explicit SharedText(QString text);
+    ~SharedText();
+    SharedText(const SharedText &) = delete;
+    SharedText &operator=(const SharedText &) = delete;
 
     QStringView view() const { return m_text; }
 
@@ -33,7 +36,7 @@ public:
     {
         if (char16_t *at = writable(piece)) {
             const std::optional<qsizetype> size = rewrite(at, piece.size());
-            return size ? std::optional<QString>(cut(QStringView(at, *size))) : std::nullopt;
+            return size ? std::optional<QString>(adopt(at, *size)) : std::nullopt;
         }
         QString copy = piece.toString();
         const std::optional<qsizetype> size = rewrite(reinterpret_cast<char16_t *>(copy.data()), copy.size());
@@ -46,8 +49,14 @@ public:
 private:
     // Where the piece lies in the buffer, writable; null when it is empty or not inside it.
     char16_t *writable(QStringView piece);
+    // The piece of `size` characters at `at`, writable in the buffer, as a QString sharing it.
+    QString adopt(char16_t *at, qsizetype size);
 
     QString m_text;
+    // References to the buffer taken in one step ahead of the pieces that will hold them: a
+    // reply cut into thousands of pieces then pays for one atomic increment, not thousands.
+    // The ones left are given back when the text goes.
+    int m_prepaid = 0;
 };
 
 } // namespace bluos
