@@ -536,14 +536,18 @@ void TestPageRules::earlierPages_data()
     QTest::addColumn<quint64>("jumpSerial");
     QTest::addColumn<int>("rows"); // the rows the player answers with, from the part's start
     QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("askAgain");
 
     // Parts of 50 rows: the part before a list shown from row 80 starts at row 30.
-    QTest::newRow("a whole part before row 80") << quint32(80) << quint64(5) << quint64(8) << 50 << 50;
+    QTest::newRow("a whole part before row 80") << quint32(80) << quint64(5) << quint64(8) << 50 << 50 << false;
     // From row 20 the part starts at the list's start, and its rows from 20 on are loaded already.
-    QTest::newRow("a part longer than the gap") << quint32(20) << quint64(5) << quint64(8) << 50 << 20;
-    QTest::newRow("the list moved on") << quint32(80) << quint64(4) << quint64(8) << 50 << 0;
-    QTest::newRow("a jump was sent meanwhile") << quint32(80) << quint64(5) << quint64(7) << 50 << 0;
-    QTest::newRow("a part without rows") << quint32(80) << quint64(5) << quint64(8) << 0 << 0;
+    QTest::newRow("a part longer than the gap") << quint32(20) << quint64(5) << quint64(8) << 50 << 20 << false;
+    QTest::newRow("the list moved on") << quint32(80) << quint64(4) << quint64(8) << 50 << 0 << false;
+    QTest::newRow("a jump was sent meanwhile") << quint32(80) << quint64(5) << quint64(7) << 50 << 0 << false;
+    // A player whose parts are 40 rows: nothing goes in (rows 70 to 79 would be missing), and the
+    // next read asks for the 40 before row 80.
+    QTest::newRow("a part shorter than asked") << quint32(80) << quint64(5) << quint64(8) << 40 << 0 << true;
+    QTest::newRow("a part without rows") << quint32(80) << quint64(5) << quint64(8) << 0 << 0 << false;
 }
 
 void TestPageRules::earlierPages()
@@ -553,6 +557,7 @@ void TestPageRules::earlierPages()
     QFETCH(quint64, jumpSerial);
     QFETCH(int, rows);
     QFETCH(int, added);
+    QFETCH(bool, askAgain);
 
     AppState state;
     corvale::ShownScreen entry = shown(QStringLiteral("/ui/Songs"));
@@ -579,10 +584,18 @@ void TestPageRules::earlierPages()
     page.listOffset = from;
 
     const corvale::JumpRequest request{QStringLiteral("/ui/Songs"), listSerial, player(), *from, jumpSerial};
-    QCOMPARE(corvale::applyEarlierPage(state, page, request, shownFrom), qsizetype(added));
+    const corvale::EarlierRows earlier = corvale::applyEarlierPage(state, page, request, shownFrom);
+    QCOMPARE(earlier.added, qsizetype(added));
+    QCOMPARE(earlier.askAgain, askAgain);
     const bluos::Screen &top = state.screenStack.last().screen;
     if (added == 0) {
         QCOMPARE(top, before);
+        if (askAgain) {
+            QCOMPARE(corvale::earlierPartOffset(state.screenStack.last()),
+                     std::optional<quint32>(shownFrom - quint32(rows)));
+            // The same short part once more is no reason to ask yet again.
+            QCOMPARE(corvale::applyEarlierPage(state, page, request, shownFrom).askAgain, false);
+        }
         return;
     }
     // The list now runs from the part's start without a gap or a row twice, and says so.

@@ -736,7 +736,8 @@ void TestCorePages::letterJumps()
     Browsing browsing;
     PagesCore &core = browsing.core;
     AppState &state = core.state();
-    state.pushScreen(listScreen(QStringLiteral("/ui/Albums?service=LocalMusic"), 50));
+    // The first part read was 60 rows long; the fake's parts are 50.
+    state.pushScreen(listScreen(QStringLiteral("/ui/Albums?service=LocalMusic"), 60));
     state.screenStack.last().screen.index = {{"A", 0}, {"B", 70}, {"C", 300}};
     state.letterIndex = {{"A", {0, 20}}};
 
@@ -749,8 +750,11 @@ void TestCorePages::letterJumps()
     core.settle();
     // Its answer lands: the part from there replaces the list, shown from its top; the list,
     // entered part way, then grows upwards by the part before it, the rows in view kept in place.
+    // A part of 60 before row 70 comes back 50 rows short of it: nothing goes in with a hole,
+    // and the part of the player's own length is read instead.
     QCOMPARE(core.started,
              (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
+                          "GET /ui/Albums?service=LocalMusic&listContinuation=10",
                           "GET /ui/Albums?service=LocalMusic&listContinuation=20"}));
     QCOMPARE(core.publisher->scrolls, (QList<int>{0, 20, 0, 50}));
     const corvale::ShownScreen &top = state.screenStack.last();

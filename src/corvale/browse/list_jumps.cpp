@@ -178,27 +178,35 @@ std::optional<quint32> earlierPartOffset(const ShownScreen &top)
     return at > part ? quint32(at - part) : 0;
 }
 
-qsizetype applyEarlierPage(AppState &state, const bluos::Screen &page, const JumpRequest &request, quint32 until)
+EarlierRows applyEarlierPage(AppState &state, const bluos::Screen &page, const JumpRequest &request, quint32 until)
 {
     if (request.listSerial != state.listSerial || request.jumpSerial != state.jumpSerial || state.screenStack.isEmpty())
-        return 0;
+        return {};
     bluos::Screen &screen = state.screenStack.last().screen;
     bluos::ScreenSection *section = listSection(screen);
     const quint32 from = page.listOffset.value_or(request.offset);
     if (!section || screen.listOffset.value_or(0) != until || from >= until)
-        return 0;
+        return {};
     QList<bluos::ScreenItem> rows = listRows(page);
+    if (!rows.isEmpty() && quint64(from) + quint64(rows.size()) < until) {
+        // Asked again only for a shorter part than the last, so the asking ends.
+        quint64 &part = state.screenStack.last().loadedRows;
+        if (quint64(rows.size()) >= part)
+            return {};
+        part = quint64(rows.size());
+        return {0, true};
+    }
     // A player may answer with more than the gap holds: the rows from `until` on are loaded.
     rows.resize(std::min<qsizetype>(rows.size(), qsizetype(until - from)));
     if (rows.isEmpty())
-        return 0;
+        return {};
     const qsizetype count = rows.size();
     rows.append(std::move(section->items));
     section->items = std::move(rows);
     screen.listOffset = from;
     CLOG_DEBUG(logTarget, QStringLiteral("put the earlier rows before the list"), {"offset", from},
                {"rows", qint64(count)});
-    return count;
+    return {count, false};
 }
 
 void syncPrefetch(const AppContextPtr &context)

@@ -42,11 +42,19 @@ void mergePageItems(bluos::Screen &screen, QList<bluos::ScreenItem> items, bool 
 // jump): one part's length before them, or the list's start; none when the list's start is
 // loaded already.
 std::optional<quint32> earlierPartOffset(const ShownScreen &top);
+// What putting an earlier part before the list came to.
+struct EarlierRows {
+    qsizetype added = 0; // rows put in front of the list
+    // The part ended before `until`: the player's parts are shorter than the list's first one.
+    // Nothing was put (the list would have a hole); the part's length is now the one asked
+    // for, so the next read ends where the list begins.
+    bool askAgain = false;
+};
 // Puts the rows of a part read from `request.offset` that come before `until` in front of the top
-// screen's list (called with the state at hand, by the task). The number of rows put there; 0,
-// with the state unchanged, when the list or the jump moved on, the list no longer starts at
-// `until`, or the part brought none of those rows.
-qsizetype applyEarlierPage(AppState &state, const bluos::Screen &page, const JumpRequest &request, quint32 until);
+// screen's list (called with the state at hand, by the task). Nothing, with the state unchanged,
+// when the list or the jump moved on, the list no longer starts at `until`, or the part brought
+// none of those rows.
+EarlierRows applyEarlierPage(AppState &state, const bluos::Screen &page, const JumpRequest &request, quint32 until);
 // Reads the part before the top screen's loaded rows when the first row in view
 // (AppState::firstShownRow) is near them and the list does not start there; one read at a time.
 void loadEarlierRows(const AppContextPtr &context);

@@ -320,7 +320,12 @@ QCoro::Task<void> loadEarlierScreen(AppContextPtr context, bluos::PlayerClient c
     AppContext &ctx = *context;
     AppState &state = ctx.state;
     state.loadingEarlierRows = false;
-    const qsizetype added = read ? applyEarlierPage(state, read.value(), request, until) : qsizetype(0);
+    const EarlierRows earlier = read ? applyEarlierPage(state, read.value(), request, until) : EarlierRows{};
+    const qsizetype added = earlier.added;
+    if (earlier.askAgain) {
+        loadEarlierRows(context);
+        co_return;
+    }
     if (added == 0) {
         if (!read)
             CLOG_DEBUG(logTarget,
