@@ -427,45 +427,17 @@ void CorePublisher::publishUpgradeProgress(AppContext &context, const std::optio
 void CorePublisher::recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
                                           const bluos::UpgradeStage::Stage &stage)
 {
-    PlayerRecord *record = findPlayer(context, player);
-    const UpgradeProgress progress =
-        upgradeProgress(stage, record ? std::optional(record->card.playerName) : std::nullopt);
-    bool cardChanged = false;
-    if (record) {
-        record->runningUpgrade = RunningUpgrade{progress.stageText};
-        m_upgrades[player] = progress;
-        const PlayerCard before = record->card;
-        record->card.updating = true;
-        record->card.upgradeText = upgradeCardLine(stage);
-        cardChanged = record->card != before;
-    }
-    // A details page about this player no longer offers to install.
-    if (auto *details = context.state.page.as<PageKind::Details>(); details && details->player == player) {
-        details->player.reset();
-        publishDetailsRows(context);
-    }
-    if (cardChanged)
-        publishPlayers(context);
+    // The record keeps only the stage's text; the banner also wants its name and percent.
+    if (const PlayerRecord *record = findPlayer(context, player))
+        m_upgrades[player] = upgradeProgress(stage, record->card.playerName);
     publishUpgradeProgress(context, player);
     publishPlayers(context);
 }
 
 void CorePublisher::endUpgradeProgress(AppContext &context, const PlayerAddress &player)
 {
-    PlayerRecord *record = findPlayer(context, player);
-    const bool followed = m_upgrades.erase(player) > 0 || (record && record->runningUpgrade);
-    if (!followed)
+    if (m_upgrades.erase(player) == 0)
         return;
-    bool cardChanged = false;
-    if (record) {
-        record->runningUpgrade.reset();
-        const PlayerCard before = record->card;
-        record->card.updating = false;
-        record->card.upgradeText.clear();
-        cardChanged = record->card != before;
-    }
-    if (cardChanged)
-        publishPlayers(context);
     publishUpgradeProgress(context, std::nullopt);
     publishPlayers(context);
 }

@@ -81,8 +81,8 @@ public:
     void publishReport(AppContext &context);
     // The upgrade banner: this player's running upgrade, else any player's, else cleared.
     void publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player);
-    // For the upgrade monitor: each stage it reads marks the player as upgrading (its record's
-    // running upgrade, its card's line) and shows it; the end takes it all away again.
+    // For the upgrade monitor, once it has marked the record: shows the stage it read on the
+    // banner and the card; the end takes them away again.
     void recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
                                const bluos::UpgradeStage::Stage &stage) override;
     void endUpgradeProgress(AppContext &context, const PlayerAddress &player) override;
