@@ -64,7 +64,7 @@ public:
     // The browse page of the screen `identity` (0: no screen); only its heading when unchanged.
     ViewPoster::BrowsePost publishBrowse(const BrowsePage &page, quint64 identity);
     // The jump bar: the top screen's own letters, else those of the shown list's letter index.
-    void publishJumpLetters(AppContext &context);
+    void publishJumpLetters(const ShownScreen *top, const QList<LetterEntry> &letterIndex);
 
     // My Stations, from the page's own list.
     void publishStations(AppContext &context);
