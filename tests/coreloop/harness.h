@@ -45,6 +45,8 @@ public:
     // The upgrade stages shown, and the players whose progress was taken away.
     QList<std::pair<corvale::PlayerAddress, bluos::UpgradeStage::Stage>> upgradeStages;
     QList<corvale::PlayerAddress> upgradeEnds;
+    // At each shown stage: whether the player's record was already marked as upgrading.
+    QList<bool> upgradeMarks;
     int arts = 0;
 
     void publishPlayers(corvale::AppContext &) override { ++players; }
@@ -62,10 +64,12 @@ public:
     void publishNav(corvale::AppContext &) override { ++nav; }
     void publishQuestion(corvale::AppContext &) override { ++questions; }
     void publishMenu(corvale::AppContext &) override { ++menus; }
-    void recordUpgradeProgress(corvale::AppContext &, const corvale::PlayerAddress &player,
+    void recordUpgradeProgress(corvale::AppContext &context, const corvale::PlayerAddress &player,
                                const bluos::UpgradeStage::Stage &stage) override
     {
         upgradeStages.append({player, stage});
+        const corvale::PlayerRecord *record = corvale::findPlayer(context, player);
+        upgradeMarks.append(record && record->runningUpgrade && record->card.updating);
     }
     void endUpgradeProgress(corvale::AppContext &, const corvale::PlayerAddress &player) override
     {

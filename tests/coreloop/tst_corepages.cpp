@@ -736,15 +736,26 @@ void TestCorePages::letterJumps()
     Browsing browsing;
     PagesCore &core = browsing.core;
     AppState &state = core.state();
-    // The first part read was 60 rows long; the fake's parts are 50.
-    state.pushScreen(listScreen(QStringLiteral("/ui/Albums?service=LocalMusic"), 60));
-    state.screenStack.last().screen.index = {{"A", 0}, {"B", 70}, {"C", 300}};
-    state.letterIndex = {{"A", {0, 20}}};
+    // A whole list of lettered rows takes its letters from its rows: a press only scrolls, and a
+    // letter it does not hold does nothing.
+    corvale::ShownScreen lettered = listScreen(QStringLiteral("/ui/Artists"), 50);
+    for (int i = 0; i < 50; ++i)
+        lettered.screen.sections[0].items[i].title = QStringLiteral("%1 %2").arg(QChar(u'A' + std::min(i / 10, 3))).arg(i);
+    state.pushScreen(lettered);
+    core.send(Command::JumpToLetter{"B"});
+    core.send(Command::JumpToLetter{"D"});
+    core.send(Command::JumpToLetter{"Q"});
+    core.settle();
+    QVERIFY(core.started.isEmpty());
+    QCOMPARE(core.publisher->scrolls, (QList<int>{10, 30}));
+    core.publisher->scrolls.clear();
 
-    // Loaded: a scroll and no request. In the player's own index only: one request from there.
+    // A list in parts goes by the player's own index: one request from there. Its first part
+    // read was 60 rows long; the fake's parts are 50.
+    state.pushScreen(listScreen(QStringLiteral("/ui/Albums?service=LocalMusic"), 60));
+    ++state.listSerial;
+    state.screenStack.last().screen.index = {{"A", 0}, {"B", 70}, {"C", 300}};
     const quint64 list = state.listSerial, jump = state.jumpSerial + 1;
-    core.send(Command::JumpToLetter{"A"});
-    core.send(Command::JumpToLetter{"A"});
     core.send(Command::JumpToLetter{"B"});
     core.send(Command::JumpToLetter{"Q"});
     core.settle();
@@ -756,7 +767,7 @@ void TestCorePages::letterJumps()
              (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
                           "GET /ui/Albums?service=LocalMusic&listContinuation=10",
                           "GET /ui/Albums?service=LocalMusic&listContinuation=20"}));
-    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 20, 0, 50}));
+    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 50}));
     const corvale::ShownScreen &top = state.screenStack.last();
     QCOMPARE(top.screen.listOffset, std::optional<quint32>(20));
     QCOMPARE(top.screen.sections.last().items.size(), 100);

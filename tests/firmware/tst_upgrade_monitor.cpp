@@ -114,6 +114,9 @@ private Q_SLOTS:
         QCOMPARE(int(core.monitorReads(core.fake.player).size()), rounds);
         QCOMPARE(int(core.publisher->upgradeStages.size()), stages);
         QCOMPARE(core.publisher->upgradeEnds, QList<corvale::PlayerAddress>{core.player()});
+        // Each stage was marked in the record before it was shown; the end takes the mark away.
+        QCOMPARE(core.publisher->upgradeMarks, QList<bool>(stages, true));
+        QVERIFY(!core.record(core.player())->runningUpgrade && !core.record(core.player())->card.updating);
         // Followed from the first round to the last, and no longer once the monitor ended.
         QCOMPARE(*marked, QList<int>(rounds, 1));
         QCOMPARE(core.record(core.player())->upgradeWatches, 0);

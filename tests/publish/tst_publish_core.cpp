@@ -1,6 +1,7 @@
 // The core's Publisher made of the publishers: a context with two players, published into a
 // real window object, each view once per change; and the tasks the core starts with a selection.
 #include "corvale/core/arms.h"
+#include "corvale/firmware/upgrade_monitor.h"
 #include "corvale/publish/core_publisher.h"
 #include "corvale/window/app_window.h"
 #include "publisher_on_window.h"
@@ -187,7 +188,7 @@ private Q_SLOTS:
         stage.step = 3;
         stage.total = 3;
         stage.percent = 40;
-        f.publisher->recordUpgradeProgress(*f.context, kitchen, stage);
+        firmware::recordUpgradeStage(*f.context, kitchen, stage);
         settle();
         QCOMPARE(f.window.upgradeStage(), QStringLiteral("Kitchen"));
         QCOMPARE(f.window.upgradeDetail(), QStringLiteral("Restarting the player"));
@@ -198,25 +199,26 @@ private Q_SLOTS:
 
         bluos::UpgradeStage::Stage other;
         other.name = QStringLiteral("Office speaker");
-        f.publisher->recordUpgradeProgress(*f.context, office, other);
+        firmware::recordUpgradeStage(*f.context, office, other);
         // The first one ends: the banner shows the other's progress.
-        f.publisher->endUpgradeProgress(*f.context, kitchen);
+        firmware::endUpgradeStages(*f.context, kitchen);
         settle();
         QCOMPARE(f.window.upgradeStage(), QStringLiteral("Office speaker"));
         QCOMPARE(f.window.upgradeDetail(), QStringLiteral("Preparing the upgrade"));
         QCOMPARE(f.window.playerRows().at(0).upgradeLine, QString());
         QVERIFY(!f.window.playerRows().at(0).upgrading && f.window.playerRows().at(0).freshStatus);
-        f.publisher->endUpgradeProgress(*f.context, office);
+        QVERIFY(!f.context->players.at(kitchen).runningUpgrade && !f.context->players.at(kitchen).card.updating);
+        firmware::endUpgradeStages(*f.context, office);
         settle();
         QCOMPARE(f.window.upgradeStage(), QString());
         QCOMPARE(f.window.upgradeDetail(), QString());
         QCOMPARE(f.window.upgradeProgress(), 0.0);
         // Ending again is nothing.
         const quint64 posts = f.publisher->poster().posts();
-        f.publisher->endUpgradeProgress(*f.context, office);
+        firmware::endUpgradeStages(*f.context, office);
         QCOMPARE(f.publisher->poster().posts(), posts);
         // A player no longer in the table is named "The player" but not recorded.
-        f.publisher->recordUpgradeProgress(*f.context, *parsePlayerAddress(u"192.0.2.99:11000"), stage);
+        firmware::recordUpgradeStage(*f.context, *parsePlayerAddress(u"192.0.2.99:11000"), stage);
         settle();
         QCOMPARE(f.window.upgradeStage(), QString());
     }

@@ -5,8 +5,10 @@
 
 #include "bluos/client/urls.h"
 #include "corvale/browse/arms.h"
+#include "corvale/browse/letters.h"
 #include "corvale/browse/navigation.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/browse/section_order.h"
 #include "corvale/core/app_context.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/player_table.h"
@@ -226,13 +228,17 @@ void jumpToLetter(const AppContextPtr &context, const QString &letter)
     const auto owner = screensOwner(*context);
     if (!owner)
         return;
-    const QList<quint32> rows = letterRows(state.letterIndex, letter);
+    const ShownScreen *top = state.topScreen();
+    // The shown list's own letters, from the screen itself: it is sorted and shown by them.
+    const QList<quint32> rows = top
+        ? letterRows(screenLetters(top->screen, applySectionOrder(top->screen, context->sectionOrder)).index.entries,
+                     letter)
+        : QList<quint32>{};
     if (const auto k = nextLetterOccurrence(state.letterCursor, state.listSerial, letter, quint64(rows.size()))) {
         // Already loaded: only a scroll, no request.
         context->publisher->scrollBrowse(int(rows.at(qsizetype(*k))));
         return;
     }
-    const ShownScreen *top = state.topScreen();
     const QList<quint32> offsets = top ? screenIndexOffsets(top->screen.index, letter) : QList<quint32>{};
     const auto k = nextLetterOccurrence(state.letterCursor, state.listSerial, letter, quint64(offsets.size()));
     if (!k)

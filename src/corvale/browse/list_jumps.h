@@ -5,6 +5,7 @@
 #include "bluos/documents/screen.h"
 #include "corvale/browse/jump_request.h"
 #include "corvale/core/app_state.h"
+#include "corvale/core/letter_entry.h"
 
 #include <QList>
 #include <QString>

@@ -83,7 +83,6 @@ void refreshNavigation(AppContext &context, const PlayerAddress &player, quint64
     } else {
         state.screensPlayer = player;
         state.screenStack.clear();
-        state.letterIndex.clear();
         state.letterCursor.letter.reset();
         ++state.listSerial;
         listReplaced = true;

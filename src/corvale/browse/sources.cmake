@@ -8,6 +8,7 @@ target_sources(corvale PRIVATE
     browse/navigation.h browse/navigation.cpp
     browse/menus.h browse/menus.cpp
     browse/go_back.h browse/go_back.cpp
+    browse/letters.h browse/letters.cpp
     browse/list_jumps.h browse/list_jumps.cpp
     browse/search_command.cpp
     browse/recent_searches.h browse/recent_searches.cpp

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "bluos/documents/screen.h"
-#include "corvale/core/letter_entry.h"
 #include "corvale/core/page_kind.h"
 #include "corvale/core/player_address.h"
 
@@ -157,8 +156,6 @@ struct AppState {
     QList<ShownScreen> screenStack;
     // Raised by every push; the pushed screen takes the new value as its identity.
     quint64 screensOpened = 0;
-    // The letter index of the shown list, rebuilt by the screen publisher (empty: none).
-    QList<LetterEntry> letterIndex;
 
     const ShownScreen *topScreen() const { return screenStack.isEmpty() ? nullptr : &screenStack.constLast(); }
     // The identity of the screen on top; 0 with none.

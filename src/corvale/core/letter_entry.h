@@ -1,5 +1,5 @@
-// One letter of the shown list's letter index. The screen publisher builds the index; the shared
-// state keeps it, so that the jump bar and a jump to a letter later read the same one.
+// One letter of the shown list's letter index, which the browse letter rules make from the
+// screen on top (screenLetters): the jump bar and a jump to a letter read the same one.
 #pragma once
 
 #include <QList>

@@ -75,7 +75,7 @@ struct QueueReads {
     qsizetype rowsLoaded = 0;
 };
 
-// A firmware upgrade in progress on the player, as the upgrade publisher records it.
+// A firmware upgrade in progress on the player, as the upgrade monitor records it.
 struct RunningUpgrade {
     QString stage;
 };

@@ -35,8 +35,8 @@ public:
     virtual void publishQuestion(AppContext &context) = 0;
     // Opens the context menu last kept, with its image when the artwork cache already has it.
     virtual void publishMenu(AppContext &context) = 0;
-    // A stage the upgrade monitor read marks the player as upgrading and is shown; the end of
-    // the monitor takes it all away again.
+    // A stage the upgrade monitor read and marked in the player's record is shown; the end of
+    // the monitor, once the record is unmarked, takes it away again.
     virtual void recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
                                        const bluos::UpgradeStage::Stage &stage) = 0;
     virtual void endUpgradeProgress(AppContext &context, const PlayerAddress &player) = 0;

@@ -1,6 +1,7 @@
 #include "corvale/firmware/upgrade_monitor.h"
 
 #include "corvale/core/player_table.h"
+#include "corvale/publish/upgrade.h"
 #include "log/log.h"
 
 #include <optional>
@@ -32,7 +33,7 @@ std::optional<QString> afterStage(AppContext &context, Watch &watch, const bluos
 {
     watch.silentSince.reset();
     watch.seenUpgrading = true;
-    context.publisher->recordUpgradeProgress(context, watch.player, stage);
+    recordUpgradeStage(context, watch.player, stage);
     if (stage.error)
         return QStringLiteral("The update failed — the player will say more");
     return std::nullopt;
@@ -96,6 +97,34 @@ private:
 
 } // namespace
 
+// Marks the player's record as upgrading with the stage just read (its running upgrade, its
+// card's line), then has it shown.
+void recordUpgradeStage(AppContext &context, const PlayerAddress &player, const bluos::UpgradeStage::Stage &stage)
+{
+    if (PlayerRecord *record = findPlayer(context, player)) {
+        record->runningUpgrade = RunningUpgrade{upgradeStageText(stage)};
+        record->card.updating = true;
+        record->card.upgradeText = upgradeCardLine(stage);
+    }
+    // A details page about this player no longer offers to install.
+    if (auto *details = context.state.page.as<PageKind::Details>(); details && details->player == player) {
+        details->player.reset();
+        context.publisher->publishDetailsRows(context);
+    }
+    context.publisher->recordUpgradeProgress(context, player, stage);
+}
+
+// The monitor has ended: the record is no longer upgrading, and the banner and card say so.
+void endUpgradeStages(AppContext &context, const PlayerAddress &player)
+{
+    if (PlayerRecord *record = findPlayer(context, player)) {
+        record->runningUpgrade.reset();
+        record->card.updating = false;
+        record->card.upgradeText.clear();
+    }
+    context.publisher->endUpgradeProgress(context, player);
+}
+
 std::shared_ptr<UpgradeClock> steadyUpgradeClock()
 {
     return std::make_shared<SteadyClock>();
@@ -131,7 +160,7 @@ QCoro::Task<void> watchUpgrade(AppContextPtr context, PlayerAddress player, bool
         if (!ending && !co_await clock->pause(context->shutdown, timings.upgradePause))
             co_return;
     }
-    context->publisher->endUpgradeProgress(*context, player);
+    endUpgradeStages(*context, player);
     context->toast(*ending);
 }
 

@@ -26,6 +26,11 @@ public:
 
 std::shared_ptr<UpgradeClock> steadyUpgradeClock();
 
+// Each stage the monitor reads marks the player's record as upgrading (its running upgrade, its
+// card's line) and is shown; when the monitor ends the mark goes and the banner with it.
+void recordUpgradeStage(AppContext &context, const PlayerAddress &player, const bluos::UpgradeStage::Stage &stage);
+void endUpgradeStages(AppContext &context, const PlayerAddress &player);
+
 // `unsureStart`: the start request itself got no answer, so silence alone proves nothing.
 // The clock must outlive the call (the monitor keeps its own handle).
 QCoro::Task<void> watchUpgrade(AppContextPtr context, PlayerAddress player, bool unsureStart,

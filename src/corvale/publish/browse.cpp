@@ -162,7 +162,6 @@ ScreenView screenView(const bluos::Screen &screen, const QList<qsizetype> &order
 
     std::optional<EmptyState> lastInfo;
     qint32 itemIndex = 0;
-    QString onlyTitle; // the shown title of the last list entry, for the letter positions
     for (qsizetype position : order) {
         const bluos::ScreenSection &section = screen.sections.at(position);
         const std::optional<QString> title = filled(section.title);
@@ -199,7 +198,6 @@ ScreenView screenView(const bluos::Screen &screen, const QList<qsizetype> &order
             } else {
                 const EntryKind kind = section.kind == SectionKind::Row ? EntryKind::Row : EntryKind::List;
                 page.entries.append({kind, shownTitle, sectionLinkText(section), std::move(rows), qint32(position)});
-                onlyTitle = shownTitle;
             }
         } else if (title && actionLink(section.action)) {
             page.entries.append({EntryKind::Link, normalizeTitle(*title), QString(), {}, qint32(position)});
@@ -219,26 +217,20 @@ ScreenView screenView(const bluos::Screen &screen, const QList<qsizetype> &order
     if (page.entries.isEmpty())
         page.empty = lastInfo;
 
-    // More rows to fetch: a next part, a part that does not start at the top, or a total beyond
-    // what is loaded.
-    const bool more = filled(screen.nextLink) || (screen.listOffset && *screen.listOffset > 0)
-        || (screen.listTotal && qsizetype(*screen.listTotal) > screen.loadedRows());
-    out.pageable = !screen.index.isEmpty() || more;
+    out.pageable = !screen.index.isEmpty() || screenHasMore(screen);
 
-    if (screen.index.isEmpty() && !more && page.entries.size() == 1 && page.entries.first().kind == EntryKind::List
-        && page.entries.first().rows.size() > 39) {
-        BrowseEntry &entry = page.entries.first();
-        QList<LetterRow> letters;
-        letters.reserve(entry.rows.size());
-        for (const ViewRow &row : entry.rows)
-            letters.append({row.title, row.noLetter});
-        const LetterIndex index = letterIndex(letters, !onlyTitle.isEmpty());
-        QList<ViewRow> sorted;
-        sorted.reserve(entry.rows.size());
-        for (int at : index.order)
-            sorted.append(entry.rows.at(at));
-        entry.rows = std::move(sorted);
-        out.letterIndex = index.entries;
+    // The one long list is shown in the order of its letters, as the core jumps by them.
+    if (const ScreenLetters letters = screenLetters(screen, order); letters.section >= 0) {
+        for (BrowseEntry &entry : page.entries) {
+            if (entry.position != letters.section)
+                continue;
+            QList<ViewRow> sorted;
+            sorted.reserve(entry.rows.size());
+            for (int at : letters.index.order)
+                sorted.append(entry.rows.at(at));
+            entry.rows = std::move(sorted);
+        }
+        out.letterIndex = letters.index.entries;
     }
     return out;
 }

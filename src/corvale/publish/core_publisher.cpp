@@ -142,11 +142,10 @@ void CorePublisher::publishScreen(AppContext &context)
             const bool upgrading = record->runningUpgrade || record->card.updating;
             page.empty = screensEmptyState(record->card.playerName, *chosen, upgrading, state.screensStatus);
         }
-        // No list: nothing to page through and no letters left from the last one.
-        state.letterIndex.clear();
+        // No list: nothing to page through and no letters.
         m_poster.postScreenBusy(false);
         publishBrowse(page, 0);
-        publishJumpLetters(context);
+        publishJumpLetters(nullptr, {});
         return;
     }
 
@@ -158,7 +157,6 @@ void CorePublisher::publishScreen(AppContext &context)
     rows.status = record && record->lastStatus ? &*record->lastStatus : nullptr;
     rows.peek = m_hooks.browseArt;
     ScreenView view = screenView(top->screen, applySectionOrder(top->screen, context.sectionOrder), rows);
-    state.letterIndex = view.letterIndex;
     const bool noRows = view.page.entries.isEmpty() && view.page.chips.isEmpty();
     if (top->carriedText) {
         // A search's results: the earlier searches give way to them, also to none, which says so.
@@ -174,7 +172,7 @@ void CorePublisher::publishScreen(AppContext &context)
 
     m_poster.postScreenBusy(view.pageable);
     publishBrowse(view.page, identity);
-    publishJumpLetters(context);
+    publishJumpLetters(top, view.letterIndex);
     if (m_poster.swapBrowseScrollScreen(identity))
         m_poster.postBrowseScroll(0);
 }
@@ -184,14 +182,14 @@ ViewPoster::BrowsePost CorePublisher::publishBrowse(const BrowsePage &page, quin
     return m_poster.postBrowse(page, identity, m_hooks.prefetch.get());
 }
 
-void CorePublisher::publishJumpLetters(AppContext &context)
+void CorePublisher::publishJumpLetters(const ShownScreen *top, const QList<LetterEntry> &letterIndex)
 {
     QStringList letters;
-    if (const ShownScreen *top = context.state.topScreen(); top && !top->screen.index.isEmpty()) {
+    if (top && !top->screen.index.isEmpty()) {
         for (const bluos::IndexEntry &entry : top->screen.index)
             letters.append(entry.key);
     } else {
-        for (const LetterEntry &entry : context.state.letterIndex)
+        for (const LetterEntry &entry : letterIndex)
             letters.append(entry.letter);
     }
     m_poster.postJumpLetters(letters);
@@ -427,45 +425,17 @@ void CorePublisher::publishUpgradeProgress(AppContext &context, const std::optio
 void CorePublisher::recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
                                           const bluos::UpgradeStage::Stage &stage)
 {
-    PlayerRecord *record = findPlayer(context, player);
-    const UpgradeProgress progress =
-        upgradeProgress(stage, record ? std::optional(record->card.playerName) : std::nullopt);
-    bool cardChanged = false;
-    if (record) {
-        record->runningUpgrade = RunningUpgrade{progress.stageText};
-        m_upgrades[player] = progress;
-        const PlayerCard before = record->card;
-        record->card.updating = true;
-        record->card.upgradeText = upgradeCardLine(stage);
-        cardChanged = record->card != before;
-    }
-    // A details page about this player no longer offers to install.
-    if (auto *details = context.state.page.as<PageKind::Details>(); details && details->player == player) {
-        details->player.reset();
-        publishDetailsRows(context);
-    }
-    if (cardChanged)
-        publishPlayers(context);
+    // The record keeps only the stage's text; the banner also wants its name and percent.
+    if (const PlayerRecord *record = findPlayer(context, player))
+        m_upgrades[player] = upgradeProgress(stage, record->card.playerName);
     publishUpgradeProgress(context, player);
     publishPlayers(context);
 }
 
 void CorePublisher::endUpgradeProgress(AppContext &context, const PlayerAddress &player)
 {
-    PlayerRecord *record = findPlayer(context, player);
-    const bool followed = m_upgrades.erase(player) > 0 || (record && record->runningUpgrade);
-    if (!followed)
+    if (m_upgrades.erase(player) == 0)
         return;
-    bool cardChanged = false;
-    if (record) {
-        record->runningUpgrade.reset();
-        const PlayerCard before = record->card;
-        record->card.updating = false;
-        record->card.upgradeText.clear();
-        cardChanged = record->card != before;
-    }
-    if (cardChanged)
-        publishPlayers(context);
     publishUpgradeProgress(context, std::nullopt);
     publishPlayers(context);
 }

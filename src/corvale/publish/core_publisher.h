@@ -64,7 +64,7 @@ public:
     // The browse page of the screen `identity` (0: no screen); only its heading when unchanged.
     ViewPoster::BrowsePost publishBrowse(const BrowsePage &page, quint64 identity);
     // The jump bar: the top screen's own letters, else those of the shown list's letter index.
-    void publishJumpLetters(AppContext &context);
+    void publishJumpLetters(const ShownScreen *top, const QList<LetterEntry> &letterIndex);
 
     // My Stations, from the page's own list.
     void publishStations(AppContext &context);
@@ -81,8 +81,8 @@ public:
     void publishReport(AppContext &context);
     // The upgrade banner: this player's running upgrade, else any player's, else cleared.
     void publishUpgradeProgress(AppContext &context, const std::optional<PlayerAddress> &player);
-    // For the upgrade monitor: each stage it reads marks the player as upgrading (its record's
-    // running upgrade, its card's line) and shows it; the end takes it all away again.
+    // For the upgrade monitor, once it has marked the record: shows the stage it read on the
+    // banner and the card; the end takes them away again.
     void recordUpgradeProgress(AppContext &context, const PlayerAddress &player,
                                const bluos::UpgradeStage::Stage &stage) override;
     void endUpgradeProgress(AppContext &context, const PlayerAddress &player) override;
