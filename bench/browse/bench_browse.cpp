@@ -144,6 +144,18 @@ void print(const char *what, const Figures &figures)
                 figures.frames.size(), figures.median(), figures.worst());
 }
 
+// Items a Repeater makes are children of its parent item, not QObject children of the window.
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -176,7 +188,7 @@ int main(int argc, char *argv[])
     players[0].name = QStringLiteral("Living Room");
     players[0].freshStatus = true;
     face.playerRows().replace(players);
-    face.setSelectedPlayer(0);
+    face.setChosenRow(0);
     face.browseRows().replace(sampleRows());
 
     QQmlApplicationEngine engine;
@@ -196,7 +208,7 @@ int main(int argc, char *argv[])
     waitUntil([window] { return window->isActive(); }, 3000);
     spin(1500); // the start's fades are over
 
-    QQuickItem *list = window->findChild<QQuickItem *>(QStringLiteral("browse-list"));
+    QQuickItem *list = findItem(window->contentItem(), QStringLiteral("browse-list"));
     if (!list) {
         std::fprintf(stderr, "bench_browse: the browse list is missing\n");
         return 1;
