@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     auto ours = [&] {
         auto page = bluos::readQueue(text);
         stored = std::move(page).value();
-        QueueInput input{player, &stored->song, stored->id, stored->length, &status, {}, false};
+        QueueInput input{player, &stored->song, stored->id, stored->length, &status, {}, false, {}};
         poster.forgetFingerprints();
         bool posted = false;
         poster.publishQueue(input, cache, &posted);

@@ -54,7 +54,7 @@ int main()
     status.pid = 7;
     status.song = 900;
     status.quality = QStringLiteral("cd");
-    QueueInput input{player, &list, 7u, 1000, &status, {}, false};
+    QueueInput input{player, &list, 7u, 1000, &status, {}, false, {}};
     const ThumbnailCache cache{[](const QString &) { return QUrl(); }, [](const QString &) { return QUrl(); },
                                [] { return quint64(1); }};
 

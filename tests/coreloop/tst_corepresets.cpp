@@ -185,7 +185,7 @@ void TestCorePresets::renamePreset()
     BrowseCore core;
     QVERIFY(core.adopt());
     core.state().setPage(PageKind::PresetEditor{core.player(), 3, QStringLiteral("Jazz 24"),
-                                                plays.isEmpty() ? std::nullopt : std::optional(plays)});
+                                                plays.isEmpty() ? std::nullopt : std::optional(plays), std::nullopt});
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Typed{typed}});
     QTRY_COMPARE(core.publisher->toasts, QStringList{toast});
     const QList<fakeplayer::Request> stored = core.fake.player.requests("/SetPreset");

@@ -56,7 +56,7 @@ struct SettingsPlayer {
     {
         fake.route("GET", "/Settings",
                    [self](const fakeplayer::Request &) { return fakeplayer::Reply::xml(self->document); });
-        for (const QByteArray group : {QByteArrayLiteral("/Settings/player"), QByteArrayLiteral("/Settings/audio")}) {
+        for (const QByteArray &group : {QByteArrayLiteral("/Settings/player"), QByteArrayLiteral("/Settings/audio")}) {
             fake.route("POST", group, [self](const fakeplayer::Request &request) {
                 fakeplayer::Reply reply = fakeplayer::Reply::text(self->status, self->status == 200 ? "" : "busy");
                 reply.hold = self->hold;

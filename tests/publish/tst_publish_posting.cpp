@@ -147,7 +147,7 @@ private Q_SLOTS:
 
         const QList<bluos::QueueSong> list = songs(1000);
         bluos::Status status = playingStatus();
-        QueueInput input{player, &list, 7u, 1000, &status, {}, false};
+        QueueInput input{player, &list, 7u, 1000, &status, {}, false, {}};
         input.actions = {
             QueueScreenAction{QStringLiteral("Clear queue"), QStringLiteral("/Clear"), 2, {}, {}, true},
             QueueScreenAction{QStringLiteral("Save"), {}, 0, QStringLiteral("SaveQueueOptions"), {}, true}};
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(window.queueRows().at(4).current && !window.queueRows().at(3).current);
 
         // Another player's queue goes away: the empty heading.
-        poster.publishQueue(QueueInput{player, nullptr, {}, 0, nullptr, {}, false}, noThumbnails(), &posted);
+        poster.publishQueue(QueueInput{player, nullptr, {}, 0, nullptr, {}, false, {}}, noThumbnails(), &posted);
         QVERIFY(posted);
         settle();
         QCOMPARE(window.queueTitle(), QStringLiteral("Queue"));
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(!poster.postNowPlaying(nowPlayingView(&status, now, now)));
         bool posted = false;
         const QList<bluos::QueueSong> list = songs(3);
-        poster.publishQueue(QueueInput{player, &list, 7u, 3, &status, {}, false}, noThumbnails(), &posted);
+        poster.publishQueue(QueueInput{player, &list, 7u, 3, &status, {}, false, {}}, noThumbnails(), &posted);
         QVERIFY(posted);
         poster.toast(QStringLiteral("gone"));
         settle();

@@ -283,7 +283,7 @@ private Q_SLOTS:
         status.song = 900;
         status.state = QStringLiteral("play");
         status.quality = QStringLiteral(" 24/96 ");
-        QueueInput input{player, &list, 77u, 1000, &status, {}, false};
+        QueueInput input{player, &list, 77u, 1000, &status, {}, false, {}};
         FakeCache cache;
         cache.cached = {link(950), link(10)};
         QueueViewState state;
@@ -367,7 +367,7 @@ private Q_SLOTS:
         status.quality = QStringLiteral(" hd "); // as the player names it
         if (!stream.isEmpty())
             status.streamUrl = stream;
-        QueueInput input{player, &list, 5u, 4, &status, {}, false};
+        QueueInput input{player, &list, 5u, 4, &status, {}, false, {}};
         FakeCache cache;
         QueueViewState viewState;
         const QueuePublish out = publishQueueView(input, cache.view(), viewState);
