@@ -4,6 +4,7 @@
 // window whose one rectangle moves by a page. The goal: every frame under 16 ms.
 #include "corvale/window/app_window.h"
 #include "corvale/window/rows.h"
+#include "e2e/harness.h"
 #include "support/scene_graph.h"
 #include "ui/ui_setup.h"
 
@@ -144,18 +145,6 @@ void print(const char *what, const Figures &figures)
                 figures.frames.size(), figures.median(), figures.worst());
 }
 
-// Items a Repeater makes are children of its parent item, not QObject children of the window.
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -208,7 +197,7 @@ int main(int argc, char *argv[])
     waitUntil([window] { return window->isActive(); }, 3000);
     spin(1500); // the start's fades are over
 
-    QQuickItem *list = findItem(window->contentItem(), QStringLiteral("browse-list"));
+    QQuickItem *list = e2e::Harness::find(window->contentItem(), QStringLiteral("browse-list"));
     if (!list) {
         std::fprintf(stderr, "bench_browse: the browse list is missing\n");
         return 1;
