@@ -23,8 +23,8 @@ QtObject {
     readonly property int dialogCount: (App.menuOpen ? 1 : 0) + (App.askingOpen ? 1 : 0) + (App.switchInputName !== "" ? 1 : 0)
                                        + (App.firmwarePlayerName !== "" ? 1 : 0) + (App.offerPlayerName !== "" ? 1 : 0)
     readonly property bool listKeysActive: shell.browsing && !App.nowPlayingOpen && !App.customiseOpen && !shell.modalOpen
-    readonly property bool hasSelectedPlayer: App.playerRows.count > 0 && App.selectedPlayer >= 0
-                                              && App.selectedPlayer < App.playerRows.count
+    // The chosen player has an address exactly while its row is among the players' rows.
+    readonly property bool hasSelectedPlayer: App.chosenPlayer.address !== ""
     readonly property bool transportReady: shell.hasSelectedPlayer && App.chosenPlayer.freshStatus
     readonly property bool searchShown: shell.searchShownNow()
     readonly property bool searchKeepsFocus: shell.searchKeepsFocusNow()
