@@ -16,7 +16,7 @@ namespace corvale::log {
 
 namespace {
 
-constexpr std::string_view defaultFilterText = "corvale_gui=info,corvale_core=info,bluos=info";
+constexpr std::string_view defaultFilterText = "corvale_gui=info,bluos=info";
 constexpr std::string_view qtTarget = "qt";
 
 std::string_view trimmed(std::string_view s)

@@ -40,7 +40,7 @@ struct Field {
 // Levels are error, warn, info, debug, trace and off, in any letter case.
 class Filter {
 public:
-    // The filter used when the environment gives none: "corvale_gui=info,corvale_core=info,bluos=info".
+    // The filter used when the environment gives none: "corvale_gui=info,bluos=info".
     static Filter defaults();
     // Nothing for a text that is not a filter: an unknown level, a malformed target,
     // an empty directive list.

@@ -88,9 +88,9 @@ public:
 // Collects the log lines of every level while it lives.
 class LogLines {
 public:
-    LogLines()
+    explicit LogLines(const char *filter = "corvale_gui=trace,bluos=trace")
     {
-        corvale::log::install(*corvale::log::Filter::parse("corvale_gui=trace,corvale_core=trace,bluos=trace"), false,
+        corvale::log::install(*corvale::log::Filter::parse(filter), false,
                               [state = m_state](const QByteArray &line) {
                                   QMutexLocker lock(&state->mutex);
                                   state->lines.append(QString::fromUtf8(line));

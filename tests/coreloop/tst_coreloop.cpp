@@ -18,6 +18,7 @@ private slots:
     void mainRoad();
     void unparsableAddressSendsNothing();
     void failedTransportIsLoggedAndTold();
+    void coreDebugFollowsTheProgramsFilter();
     void transportRequests_data();
     void transportRequests();
     void togglesReadTheLastStatus_data();
@@ -78,9 +79,20 @@ void TestCoreLoop::failedTransportIsLoggedAndTold()
     QTRY_VERIFY(core.answering(fake.address()));
     core.send(Command::Transport{fake.address(), TransportCommand::Toggle{}});
     QTRY_COMPARE(
-        log.matching({"WARN", "corvale_core", "command failed: ", "id=" + fake.text(), "action=Toggle"}).size(), 1);
+        log.matching({"WARN", "corvale_gui", "command failed: ", "id=" + fake.text(), "action=Toggle"}).size(), 1);
     QTRY_COMPARE(core.publisher->toasts,
                  QStringList{QStringLiteral("play/pause failed: Kitchen answered 500 Internal Server Error")});
+}
+
+// A filter written for the program's own target shows the core's events: the status poll's
+// retry is a debug line of the core.
+void TestCoreLoop::coreDebugFollowsTheProgramsFilter()
+{
+    LogLines log("corvale_gui=debug");
+    Core core;
+    const corvale::PlayerAddress silent(QHostAddress::LocalHost, fakeplayer::closedPort());
+    corvale::adoptPlayer(core.context, silent);
+    QTRY_VERIFY(!log.matching({"DEBUG", "corvale_gui", "poll failed, retrying in"}).isEmpty());
 }
 
 void TestCoreLoop::transportRequests_data()

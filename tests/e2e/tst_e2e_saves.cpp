@@ -136,7 +136,7 @@ private Q_SLOTS:
         }));
         h.finish();
         const QString logged = log.finish();
-        QVERIFY2(logged.contains(QStringLiteral(" WARN corvale_core::store: cannot write %1")
+        QVERIFY2(logged.contains(QStringLiteral(" WARN corvale_gui::store: cannot write %1")
                                      .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("stations"))))),
                  qPrintable(logged.right(2000)));
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("stations"))));

@@ -232,7 +232,7 @@ void TestDiscoveryCore::bindFailureStillAdoptsRememberedPlayers()
     QVERIFY2(toasts.first().startsWith(QStringLiteral("could not bind the discovery port: ")),
              qPrintable(toasts.first()));
     QVERIFY(toasts.first().endsWith(QStringLiteral(". Add players by address instead.")));
-    QCOMPARE(log.matching({"WARN", "corvale_core::players", "could not bind the discovery port: "}).size(), 1);
+    QCOMPARE(log.matching({"WARN", "corvale_gui::players", "could not bind the discovery port: "}).size(), 1);
 
     rig.start();
     QTRY_VERIFY(rig.known(fake.address()));
@@ -294,7 +294,7 @@ void TestDiscoveryCore::staleRememberedPlayersMakeRoom()
                  .size(),
              1);
     // The bad lines are said once for each kind, with a count; then the cut to the newest 256.
-    QCOMPARE(log.matching({"WARN", "corvale_core::known"}).size(), badLines > 0 ? 3 : 0);
+    QCOMPARE(log.matching({"WARN", "corvale_gui::known"}).size(), badLines > 0 ? 3 : 0);
     if (badLines > 0) {
         const QString more = QStringLiteral("(and %1 more like it)").arg(badLines - 1);
         QCOMPARE(log.matching({"not an address", more}).size(), 1);

@@ -233,7 +233,7 @@ private Q_SLOTS:
         core.send(Command::LoadAlarmSources{});
         QVERIFY(core.until([&] { return alarms(core.state())->sourceLevels.size() == 1; }));
         const corvale::AlarmSourceLevel &plays = alarms(core.state())->sourceLevels.first();
-        QCOMPARE(plays.title, QStringLiteral("Play"));
+        QCOMPARE(plays.title, QStringLiteral("Plays"));
         QCOMPARE(plays.entries.size(), 5);
         QCOMPARE(plays.entries.at(2).title, QStringLiteral("Music"));
         QVERIFY(!plays.entries.at(2).playable);

@@ -13,7 +13,7 @@ class LogCapture {
 public:
     LogCapture()
     {
-        corvale::log::install(*corvale::log::Filter::parse("corvale_gui=trace,corvale_core=trace,bluos=trace"), false,
+        corvale::log::install(*corvale::log::Filter::parse("corvale_gui=trace,bluos=trace"), false,
                               [lines = m_lines](const QByteArray &line) {
                                   QMutexLocker lock(&lines->mutex);
                                   lines->text.append(QString::fromUtf8(line));

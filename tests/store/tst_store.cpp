@@ -161,7 +161,7 @@ void TestStore::unreadableFileIsLeftAlone()
     const std::optional<QString> loaded = store.load();
     const QString readLines = readLog.finish();
     QCOMPARE(loaded, std::nullopt);
-    QVERIFY2(readLines.contains(QStringLiteral(" WARN corvale_core::store: cannot read ")), qPrintable(readLines));
+    QVERIFY2(readLines.contains(QStringLiteral(" WARN corvale_gui::store: cannot read ")), qPrintable(readLines));
     QVERIFY(readLines.contains(
         QStringLiteral("Leaving it alone; nothing will be written over it until it can be read again")));
     QVERIFY(!store.canSave());
@@ -241,7 +241,7 @@ void TestStore::failedRenameKeepsPendingText()
     store.setPending(QStringLiteral("first again\n"));
     store.flush();
     const QString logged = log.finish();
-    QVERIFY2(logged.startsWith(QStringLiteral(" WARN corvale_core::store: cannot write %1: ").arg(path)),
+    QVERIFY2(logged.startsWith(QStringLiteral(" WARN corvale_gui::store: cannot write %1: ").arg(path)),
              qPrintable(logged));
     QCOMPARE(logged.count(QStringLiteral(" WARN ")), 2);
     QCOMPARE(told, QStringList{QStringLiteral("players %1 unwritable").arg(path)});
@@ -279,7 +279,7 @@ void TestStore::folderThatCannotBeMade()
     LogCapture log;
     store.flush();
     QCOMPARE(log.finish(),
-             QStringLiteral(" WARN corvale_core::store: cannot make %1: could not create the folder\n").arg(folder));
+             QStringLiteral(" WARN corvale_gui::store: cannot make %1: could not create the folder\n").arg(folder));
     QVERIFY(store.hasPending());
     QVERIFY(!store.canSave());
     QCOMPARE(readBytes(folder), QByteArray("a file where the folder should be"));

@@ -223,15 +223,15 @@ void TestStoredFiles::playersParse_data()
                                                << QStringList{"192.0.2.7:11000 001122aabbcc", "192.0.2.8:11000"} << "";
     QTest::newRow("host name") << lines({"player.local:11000 00:11:22:aa:bb:cc", "192.0.2.5:11000"})
                                << QStringList{"192.0.2.5:11000"}
-                               << " WARN corvale_core::known: ignoring player.local:11000 00:11:22:aa:bb:cc in the "
+                               << " WARN corvale_gui::known: ignoring player.local:11000 00:11:22:aa:bb:cc in the "
                                   "players file: not an address";
     QTest::newRow("bad mac") << lines({"192.0.2.5:11000 zz"}) << QStringList{"192.0.2.5:11000"}
-                             << " WARN corvale_core::known: ignoring the MAC on 192.0.2.5:11000 zz in the players file";
+                             << " WARN corvale_gui::known: ignoring the MAC on 192.0.2.5:11000 zz in the players file";
     QTest::newRow("group mac") << lines({"192.0.2.5:11000 01:00:5e:00:00:01"}) << QStringList{"192.0.2.5:11000"}
                                << "ignoring the MAC on 192.0.2.5:11000 01:00:5e:00:00:01 in the players file";
     QTest::newRow("three words")
         << lines({"  192.0.2.5:11000 00:11:22:aa:bb:cc   extra  "}) << QStringList{"192.0.2.5:11000"}
-        << " WARN corvale_core::known: ignoring all but the address on 192.0.2.5:11000 00:11:22:aa:bb:cc   extra in "
+        << " WARN corvale_gui::known: ignoring all but the address on 192.0.2.5:11000 00:11:22:aa:bb:cc   extra in "
            "the players file";
     QTest::newRow("no final line feed") << QStringLiteral("192.0.2.9:1") << QStringList{"192.0.2.9:1"} << "";
     QTest::newRow("empty") << QString() << QStringList{} << "";
@@ -264,7 +264,7 @@ void TestStoredFiles::playersLimit()
     QCOMPARE(parsed.front().address.toString(), QStringLiteral("10.0.0.44:11000"));
     QCOMPARE(parsed.back().address.toString(), QStringLiteral("10.0.1.99:11000"));
     QVERIFY2(logged.contains(QStringLiteral(
-                 " WARN corvale_core::known: the players file lists 300 players; trying the 256 most recent")),
+                 " WARN corvale_gui::known: the players file lists 300 players; trying the 256 most recent")),
              qPrintable(logged));
 }
 
@@ -302,13 +302,13 @@ void TestStoredFiles::playersBadLinesAreSaidOnce()
     QCOMPARE(parsed.size(), 256);
     QCOMPARE(
         logged,
-        (QStringList{" WARN corvale_core::known: ignoring player-0.local:11000 in the players file: not an address "
+        (QStringList{" WARN corvale_gui::known: ignoring player-0.local:11000 in the players file: not an address "
                      "(and 59999 more like it)",
-                     " WARN corvale_core::known: ignoring the MAC on 10.1.0.0:11000 zz in the players file (and "
+                     " WARN corvale_gui::known: ignoring the MAC on 10.1.0.0:11000 zz in the players file (and "
                      "59999 more like it)",
-                     " WARN corvale_core::known: ignoring all but the address on 10.2.0.0:11000 00:11:22:aa:bb:cc "
+                     " WARN corvale_gui::known: ignoring all but the address on 10.2.0.0:11000 00:11:22:aa:bb:cc "
                      "extra in the players file (and 1 more like it)",
-                     " WARN corvale_core::known: the players file lists 60002 players; trying the 256 most recent"}));
+                     " WARN corvale_gui::known: the players file lists 60002 players; trying the 256 most recent"}));
 }
 
 void TestStoredFiles::playersFormat()
@@ -336,7 +336,7 @@ void TestStoredFiles::rememberAddressLimits()
     QCOMPARE(afterDuplicate, QString());
     QCOMPARE(
         afterFifth,
-        QStringLiteral("DEBUG corvale_core::known: not remembering: 4 already from that address id=192.0.2.5:5\n"));
+        QStringLiteral("DEBUG corvale_gui::known: not remembering: 4 already from that address id=192.0.2.5:5\n"));
     QVERIFY(rememberAddress(entries, address("192.0.2.6:5")));
     QCOMPARE(entries.back().mac, std::nullopt);
 
@@ -400,7 +400,7 @@ void TestStoredFiles::screenOrderFormat()
     const QString text = formatScreenOrder(order);
     const QString logged = log.finish();
     QVERIFY2(logged.contains(QStringLiteral(
-                 "DEBUG corvale_core::order: not saving an order the file cannot hold screen=screen-all-commas")),
+                 "DEBUG corvale_gui::order: not saving an order the file cannot hold screen=screen-all-commas")),
              qPrintable(logged));
     QVERIFY(logged.contains(QStringLiteral("screen=bad:key")));
     QVERIFY(!logged.contains(QStringLiteral("screen=screen-one-comma")));

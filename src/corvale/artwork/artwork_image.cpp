@@ -13,7 +13,7 @@ namespace corvale {
 
 namespace {
 
-constexpr std::string_view logTarget = "corvale_core::artwork";
+constexpr std::string_view logTarget = "corvale_gui::artwork";
 constexpr int decodeSideLimit = 8192;
 constexpr int decodeAllocationMiB = 128;
 

@@ -60,7 +60,7 @@ using bluos::Waiter;
 
 namespace {
 
-constexpr std::string_view logTarget = "corvale_core::artwork";
+constexpr std::string_view logTarget = "corvale_gui::artwork";
 
 // Covers never carry cookies, and nothing a cover host sends is kept.
 class NoCookies : public QNetworkCookieJar {

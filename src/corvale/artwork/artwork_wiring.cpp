@@ -121,7 +121,7 @@ QCoro::Task<> queueThumbnails(std::weak_ptr<AppContext> weakContext, QPointer<Ar
         }
     }
     if (!job->entries.isEmpty())
-        CLOG_DEBUG("corvale_core::artwork", QStringLiteral("fetching queue thumbnails"), {"id", player.toString()},
+        CLOG_DEBUG("corvale_gui::artwork", QStringLiteral("fetching queue thumbnails"), {"id", player.toString()},
                    {"covers", QString::number(job->entries.size())});
     job->started = true;
     thinQueueThumbnailTasks(*work, job);

@@ -22,7 +22,7 @@ namespace corvale {
 
 namespace {
 
-constexpr std::string_view logTarget = "corvale_core::artwork";
+constexpr std::string_view logTarget = "corvale_gui::artwork";
 
 // Fixed once per run, so temporary names of two runs never meet.
 quint64 runToken()

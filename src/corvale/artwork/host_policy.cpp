@@ -8,7 +8,7 @@ namespace corvale {
 
 namespace {
 
-constexpr std::string_view logTarget = "corvale_core::artwork";
+constexpr std::string_view logTarget = "corvale_gui::artwork";
 
 bool inV4(quint32 address, quint32 network, int prefix)
 {

@@ -18,7 +18,7 @@ namespace corvale::browse {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_core::browse";
+constexpr const char *logTarget = "corvale_gui::browse";
 
 // What every branch works with, fixed when the action starts.
 struct ActionRun {

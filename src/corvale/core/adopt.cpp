@@ -38,7 +38,7 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
         ++ctx.selectionEpoch;
         chosen = true;
     }
-    CLOG_INFO("corvale_core", QStringLiteral("adopted a player"), {"id", address.toString()});
+    CLOG_INFO("corvale_gui", QStringLiteral("adopted a player"), {"id", address.toString()});
     ctx.publisher->publishPlayers(ctx);
     if (chosen) {
         if (ctx.hooks.queueReread)

@@ -18,7 +18,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_core";
+constexpr const char *logTarget = "corvale_gui";
 
 template <class... Fs>
 struct Overloaded : Fs... {

@@ -7,7 +7,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_core";
+constexpr const char *logTarget = "corvale_gui";
 
 // One status read with no etag, which a player that is there answers at once: a player shown
 // as silent after a failed command is shown as answering again as soon as it is, rather than

@@ -38,7 +38,7 @@ bool forgetPlayer(const AppContextPtr &context, const PlayerAddress &player)
     }
 
     retirePlayer(ctx, player);
-    CLOG_INFO("corvale_core", QStringLiteral("forgot a player"), {"id", player.toString()});
+    CLOG_INFO("corvale_gui", QStringLiteral("forgot a player"), {"id", player.toString()});
 
     std::optional<PlayerAddress> chosen;
     if (selectionMoved)

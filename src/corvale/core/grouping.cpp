@@ -7,7 +7,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_core";
+constexpr const char *logTarget = "corvale_gui";
 
 bool unavailable(const PlayerRecord &record)
 {

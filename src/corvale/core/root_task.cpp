@@ -20,7 +20,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_core";
+constexpr const char *logTarget = "corvale_gui";
 
 // What the user lost when a stored file could not be saved, in the notice's words.
 QString savedThing(const QString &fileName)

@@ -81,7 +81,7 @@ void firmwareUpdateAnswered(const AppContextPtr &context, bool confirmed)
     if (context->hooks.startUpgrade)
         context->hooks.startUpgrade(context, *pending);
     else
-        CLOG_DEBUG("corvale_core", QStringLiteral("no firmware updater yet"), {"id", pending->toString()});
+        CLOG_DEBUG("corvale_gui", QStringLiteral("no firmware updater yet"), {"id", pending->toString()});
 }
 
 void addPlayerByAddress(const AppContextPtr &context, const QString &text)
@@ -149,7 +149,7 @@ void playerMoved(const AppContextPtr &context, const PlayerAddress &from, const 
     if (!settled)
         return;
     if (*settled == to)
-        CLOG_INFO("corvale_core", QStringLiteral("moved the selection to a player that answers"),
+        CLOG_INFO("corvale_gui", QStringLiteral("moved the selection to a player that answers"),
                   {"from", from.toString()}, {"to", to.toString()});
     ctx.publisher->publishPlayers(ctx);
     showSelection(context, *settled, *settled != from);

@@ -10,7 +10,7 @@ namespace corvale {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_core";
+constexpr const char *logTarget = "corvale_gui";
 
 struct Stored {
     bool gone = false;

@@ -8,7 +8,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_core";
+constexpr const char *logTarget = "corvale_gui";
 
 QCoro::Task<bluos::ClientResult<void>> request(const bluos::PlayerClient &client, const TransportCommand &command)
 {

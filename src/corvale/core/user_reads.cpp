@@ -8,7 +8,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_core";
+constexpr const char *logTarget = "corvale_gui";
 
 void hideBusy(AppContext &context)
 {

@@ -8,7 +8,7 @@ namespace corvale::firmware {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_core::firmware";
+constexpr const char *logTarget = "corvale_gui::firmware";
 
 QString couldNotStart(const bluos::ClientError &error)
 {

@@ -18,7 +18,7 @@ namespace corvale {
 
 namespace {
 
-constexpr char logTarget[] = "corvale_core::players";
+constexpr char logTarget[] = "corvale_gui::players";
 
 // A player's MAC attribute as its /SyncStatus gives it; none when it could not be read.
 QCoro::Task<std::optional<QString>> readMacWith(std::optional<bluos::PlayerClient> client,

@@ -8,7 +8,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_core::queue";
+constexpr const char *logTarget = "corvale_gui::queue";
 
 using Round = QueueReads::Round;
 

@@ -213,8 +213,7 @@ void loadAlarmSources(const AppContextPtr &context)
     const PlayerAddress player = page->player;
     const quint64 serial = pickerSerial(page->alarms);
     if (const auto client = playerClient(*context, player))
-        // Titled as the editor's row that opens it.
-        settings::readAlarmSourceLevel(context, *client, player, serial, QStringLiteral("Play"),
+        settings::readAlarmSourceLevel(context, *client, player, serial, QStringLiteral("Plays"),
                                        QStringLiteral("/RadioBrowse?service=Alarms"));
 }
 

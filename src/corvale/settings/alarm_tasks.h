@@ -25,7 +25,7 @@ QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerC
                             PlayerAddress player, quint64 editSerial);
 QCoro::Task<void> deleteAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, PlayerAddress player,
                               quint32 alarmId, quint64 editSerial);
-// One list of the picker (the first under "Play"); it lands only while the list it was opened
+// One list of the picker (the first under "Plays"); it lands only while the list it was opened
 // from (`serial`: the top level's, else the editor's) is still on top.
 QCoro::Task<void> readAlarmSourceLevel(AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,
                                        quint64 serial, QString title, QString path);

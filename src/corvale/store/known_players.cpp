@@ -11,7 +11,7 @@ namespace corvale {
 
 namespace {
 
-constexpr const char *target = "corvale_core::known";
+constexpr const char *target = "corvale_gui::known";
 constexpr auto header = "# Players Corvale has seen: host:port, then the MAC it last answered with.\n";
 
 QList<QStringView> words(QStringView line)

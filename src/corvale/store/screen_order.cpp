@@ -11,7 +11,7 @@ namespace corvale {
 
 namespace {
 
-constexpr const char *target = "corvale_core::order";
+constexpr const char *target = "corvale_gui::order";
 constexpr auto header = "# Section order per screen, set by Customize Home.\n";
 
 } // namespace

@@ -20,7 +20,7 @@ namespace corvale {
 
 namespace {
 
-constexpr const char *target = "corvale_core::store";
+constexpr const char *target = "corvale_gui::store";
 
 // Every temporary file of this process carries the same number: chosen once, hard to guess,
 // and different between processes that write at the same moment.
