@@ -4,11 +4,14 @@
 #include "corvale/store/store.h"
 #include "log/log.h"
 #include "ui/app_setup.h"
+#include "ui/exit_requests.h"
 #include "ui/render_backend.h"
+#include "ui/single_instance.h"
 #include "ui/ui_setup.h"
 
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
+#include <QQuickWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +49,18 @@ QUrl rootUrl()
     return over.isEmpty() ? corvale::ui::appWindowUrl() : QUrl::fromLocalFile(QString::fromLocal8Bit(over));
 }
 
+// A later start of the program asked for the window: it comes back from the task bar and to the
+// front, as far as the desktop lets a program take the front.
+void showAgain(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -56,6 +71,22 @@ int main(int argc, char *argv[])
     logHandler = qInstallMessageHandler(platformMessage);
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(logHandler);
+
+    // One copy per data folder, decided before anything reads the stored files or makes a
+    // window: a second copy would write its own lists over the first one's. (The lock records
+    // the application's name as the executable's, before it is set below, because that is how
+    // a later start tells a live owner from a new process that reuses a dead one's id.)
+    corvale::ui::SingleInstance instance(corvale::storedFilesFolder().value_or(QString()));
+    switch (instance.claim()) {
+    case corvale::ui::SingleInstance::Claim::First:
+        break;
+    case corvale::ui::SingleInstance::Claim::HandedOver:
+        return 0;
+    case corvale::ui::SingleInstance::Claim::Unreachable:
+        fail(QStringLiteral("already running"));
+        return 1;
+    }
+
     // The rendering backend, before the first window: the software renderer where no GPU can
     // draw (ui/render_backend.h). Qt reports no failure of that choice to us.
     corvale::ui::selectRenderBackend();
@@ -63,6 +94,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationDomain(QStringLiteral("corvale.app"));
     QGuiApplication::setDesktopFileName(QStringLiteral("app.corvale.Corvale"));
     corvale::registerCommandMetaTypes();
+
+    // A logout, a shutdown or Ctrl-C leaves the event loop as closing the window does, so the
+    // exit below saves what is pending. Watched from here on: one that comes while the window
+    // is being made ends the program as soon as its event loop runs.
+    corvale::ui::ExitRequests exitRequests([] { corvale::StoredFiles::instance().flushAll(); });
+    QObject::connect(&exitRequests, &corvale::ui::ExitRequests::endRequested, &app, [] { QCoreApplication::exit(0); });
 
     // The window and its interface object, the core thread, the command channel read there, and
     // the window's callbacks feeding it; the core's root task once the window has shown its first
@@ -77,6 +114,7 @@ int main(int argc, char *argv[])
         fail(error);
         return 1;
     }
+    instance.onShowRequested = [&run] { showAgain(run.rootWindow()); };
 
     const int status = QGuiApplication::exec();
 

@@ -10,6 +10,11 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/fonts.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/render_backend.h
     ${PROJECT_SOURCE_DIR}/src/ui/render_backend.cpp
+    # ending on the desktop's request, and one running copy per data folder
+    ${PROJECT_SOURCE_DIR}/src/ui/exit_requests.h
+    ${PROJECT_SOURCE_DIR}/src/ui/exit_requests.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/single_instance.h
+    ${PROJECT_SOURCE_DIR}/src/ui/single_instance.cpp
 )
 
 # icons and painted widgets

@@ -92,6 +92,8 @@ private slots:
     void inertWithoutFolder();
     void unreadableFileIsLeftAlone_data();
     void unreadableFileIsLeftAlone();
+    void unreadableFileGoneOrMendedIsWrittenAgain_data();
+    void unreadableFileGoneOrMendedIsWrittenAgain();
     void loadSeesPendingText();
     void flushWithNothingPendingTouchesNothing();
     void failedRenameKeepsPendingText();
@@ -188,6 +190,70 @@ void TestStore::unreadableFileIsLeftAlone()
     Store fresh(dir.path(), QStringLiteral("stations"), true);
     QCOMPARE(fresh.load(), QStringLiteral("https://radio.example/ Theirs\n"));
     QVERIFY(fresh.canSave());
+}
+
+void TestStore::unreadableFileGoneOrMendedIsWrittenAgain_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: a folder stands where the file should be
+    QTest::addColumn<QByteArray>("mended"); // empty: the file is deleted instead
+    QTest::newRow("not UTF-8, then deleted") << QByteArray("\xff\xfe not text\n") << QByteArray();
+    QTest::newRow("not UTF-8, then mended")
+        << QByteArray("https://radio.example/\x80 Jazz\n") << QByteArray("https://radio.example/ Jazz\n");
+    QTest::newRow("a folder, then removed") << QByteArray() << QByteArray();
+}
+
+// The user mends or deletes the file while the program runs: its pending text is what the next
+// save writes, without a restart, and a file that breaks again is left alone again, and told.
+void TestStore::unreadableFileGoneOrMendedIsWrittenAgain()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, mended);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stations"));
+    const auto breakFile = [&] {
+        return bytes.isEmpty() ? QDir(dir.path()).mkpath(QStringLiteral("stations/inside")) : writeBytes(path, bytes);
+    };
+    QVERIFY(breakFile());
+    StoreOptions options{0ms, nullptr, {}};
+    options.failureNotice = std::make_shared<corvale::SaveFailureNotice>();
+    int told = 0;
+    options.failureNotice->set([&told](const QString &, const QString &, corvale::SaveFailure why) {
+        told += why == corvale::SaveFailure::Unreadable ? 1 : 100;
+    });
+    Store store(dir.path(), QStringLiteral("stations"), true, options);
+    QCOMPARE(store.load(), std::nullopt);
+    store.setPending(QStringLiteral("https://radio.example/ Ours\n"));
+    store.flush();
+    store.flush();
+    QCOMPARE(told, 1);
+    QVERIFY(!store.canSave());
+
+    if (bytes.isEmpty())
+        QVERIFY(QDir(path).removeRecursively());
+    else
+        QVERIFY(QFile::remove(path));
+    if (!mended.isEmpty())
+        QVERIFY(writeBytes(path, mended));
+    // Seen before any save, so the page that asks does not warn of a loss that will not happen.
+    QVERIFY(store.canSave());
+    LogCapture log;
+    store.flush();
+    const QString lines = log.finish();
+    QCOMPARE(readBytes(path), QByteArray("https://radio.example/ Ours\n"));
+    QVERIFY(!store.hasPending());
+    QVERIFY2(!lines.contains(QStringLiteral("not ours to replace")), qPrintable(lines));
+    QVERIFY(leftovers(dir.path()).isEmpty());
+
+    // Broken again: found by the next read, left alone, and the user hears of it again.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(breakFile());
+    QCOMPARE(store.load(), std::nullopt);
+    store.setPending(QStringLiteral("https://radio.example/ Later\n"));
+    store.flush();
+    QCOMPARE(told, 2);
+    QVERIFY(!store.canSave());
+    if (!bytes.isEmpty())
+        QCOMPARE(readBytes(path), bytes);
 }
 
 void TestStore::loadSeesPendingText()

@@ -239,7 +239,7 @@ void Store::flush()
     if (!m_path)
         return;
     const QString &path = *m_path;
-    if (m_unreadable) {
+    if (stillUnreadable()) {
         if (hasPending()) {
             CLOG_WARN(target,
                       QStringLiteral("not writing %1: it could not be read, so what is in it is not ours "
@@ -294,9 +294,24 @@ void Store::failed(SaveFailure why)
     m_options.failureNotice->tell(m_name, *m_path, why);
 }
 
+bool Store::stillUnreadable() const
+{
+    if (!m_unreadable || !m_path)
+        return false;
+    // The mark is only cleared by looking at the file again: the pending text stands in for the
+    // file in load(), so no ordinary read would ever find that the user deleted or mended it.
+    const ReadResult read = readText(*m_path);
+    if (read.outcome == ReadOutcome::Failed)
+        return true;
+    if (m_unreadable.exchange(false))
+        CLOG_INFO(target,
+                  QStringLiteral("%1 can be read again; saving to it again").arg(QDir::toNativeSeparators(*m_path)));
+    return false;
+}
+
 bool Store::canSave() const
 {
-    return m_path && !m_unreadable && !m_writeFailed;
+    return m_path && !stillUnreadable() && !m_writeFailed;
 }
 
 StoredFiles::StoredFiles(std::optional<QString> folder, StoreOptions options)

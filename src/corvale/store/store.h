@@ -73,7 +73,8 @@ public:
     void saveSoon();
     // Writes the pending text now on the calling thread. Failures are logged and remembered.
     void flush();
-    // True when the file has a place, could be read and the last write did not fail.
+    // True when the file has a place, can be read and the last write did not fail. A file that
+    // could not be read is looked at again: once it is gone or reads again, it can be saved.
     bool canSave() const;
 
     const std::optional<QString> &path() const { return m_path; }
@@ -84,6 +85,10 @@ public:
 
 private:
     void runScheduled();
+    // Whether the file is still to be left alone: true while a file that could not be read still
+    // cannot be. Looks at the file again only when it was marked, and clears the mark once the
+    // file is gone or reads as text.
+    bool stillUnreadable() const;
     // Logs the failure and tells the notice, once until a save succeeds again.
     void failed(SaveFailure why);
 
@@ -97,7 +102,9 @@ private:
     std::optional<QString> m_pending;
 
     QMutex m_writeLock;
-    std::atomic<bool> m_unreadable{false};
+    // Set by a read that failed; cleared by a read that succeeds or finds no file, also the
+    // second look that a save or canSave() takes.
+    mutable std::atomic<bool> m_unreadable{false};
     std::atomic<bool> m_writeFailed{false};
     // A failure was told since the last good save; the user hears of it once, not per change.
     bool m_failureTold = false;

@@ -1,0 +1,62 @@
+// One running copy of the program per data folder. Each copy keeps its stored files in memory and
+// writes them whole, so two copies on one folder would each write over what the other saved. The
+// first copy holds a lock file in the folder and listens on a local socket named after it, on a
+// small thread of its own so that it answers even while its window is still being made; a later
+// copy asks the running one to show its window and ends without touching the files.
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace corvale::ui {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Claim {
+        // This copy runs: it holds the folder (or there is no folder to hold).
+        First,
+        // Another copy runs and was asked to show its window: this one ends, with exit code 0.
+        HandedOver,
+        // Another copy holds the folder but did not answer: this one ends with exit code 1.
+        Unreachable,
+    };
+
+    // For the data folder `folder`; an empty folder claims nothing and is always First.
+    explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
+    // Stops answering and lets go of the folder: the lock file is removed.
+    ~SingleInstance() override;
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
+
+    // Finds out whether this copy may run, waiting at most `limit` for a copy that starts at the
+    // same moment to answer. Called once, before the window is made; the lock of a copy that
+    // died is taken over. As First, this copy answers later starts from then on.
+    Claim claim(std::chrono::milliseconds limit = std::chrono::seconds(3));
+
+    // What a later start asks this copy to do: bring its window to the front. Runs on the GUI
+    // thread.
+    std::function<void()> onShowRequested;
+
+private:
+    class Listener;
+
+    bool askRunningCopy(std::chrono::milliseconds limit);
+    void listen();
+
+    const QString m_folder;
+    QString m_socketName;
+    std::unique_ptr<QLockFile> m_lock;
+    // The thread the listener answers on; the listener lives there and dies with it.
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace corvale::ui
