@@ -117,6 +117,7 @@ int main(int argc, char *argv[])
     instance.onShowRequested = [&run] { showAgain(run.rootWindow()); };
 
     const int status = QGuiApplication::exec();
+    instance.stopAnswering();
 
     // Exit: the stored files first, while the core still runs; then the core; then the window.
     run.finish();

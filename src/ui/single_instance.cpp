@@ -41,13 +41,21 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject
 
 SingleInstance::~SingleInstance()
 {
-    if (m_thread) {
-        m_thread->quit();
-        m_thread->wait();
-    }
-    // The lock goes after: until then a later start is answered or waits. QLockFile removes
-    // its file when it goes.
+    stopAnswering();
+    // QLockFile removes its file when it goes.
     m_lock.reset();
+    // Only an empty folder is removed.
+    if (m_madeFolder)
+        QDir().rmdir(m_folder);
+}
+
+void SingleInstance::stopAnswering()
+{
+    if (!m_thread)
+        return;
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
 }
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds limit)
@@ -55,6 +63,7 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds limit)
     Q_ASSERT(!m_lock);
     if (m_folder.isEmpty())
         return Claim::First;
+    m_madeFolder = !QFileInfo::exists(m_folder);
     if (!QDir().mkpath(m_folder)) {
         // Nothing can be saved there either, so a second copy could not write over this one.
         CLOG_WARN(target,

@@ -42,6 +42,11 @@ public:
     // died is taken over. As First, this copy answers later starts from then on.
     Claim claim(std::chrono::milliseconds limit = std::chrono::seconds(3));
 
+    // Called once the program has begun to end: a later start from then on is not told that a
+    // window will show, but waits for the lock and then runs. The lock is kept until destruction,
+    // after the stored files are written.
+    void stopAnswering();
+
     // What a later start asks this copy to do: bring its window to the front. Runs on the GUI
     // thread.
     std::function<void()> onShowRequested;
@@ -57,6 +62,8 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     // The thread the listener answers on; the listener lives there and dies with it.
     std::unique_ptr<QThread> m_thread;
+    // This copy made the folder for its lock, and takes it away again when nothing else came.
+    bool m_madeFolder = false;
 };
 
 } // namespace corvale::ui

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -31,7 +32,10 @@ private:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         if (!display.isEmpty())
             env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), QDir::tempPath() + QStringLiteral("/corvale-startup-test"));
+        // A data folder of this run's own: one running copy per folder, and other runs of this
+        // test may be under way.
+        static const QTemporaryDir home;
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
         for (const char *name : {"QT_QUICK_BACKEND", "QMLSCENE_DEVICE", "QSG_RHI_BACKEND", "LIBGL_ALWAYS_SOFTWARE"})
             env.remove(QString::fromLatin1(name));
         for (const auto &[name, value] : extra)
