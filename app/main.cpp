@@ -73,9 +73,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(logHandler);
 
     // One copy per data folder, decided before anything reads the stored files or makes a
-    // window: a second copy would write its own lists over the first one's. (The lock records
-    // the application's name as the executable's, before it is set below, because that is how
-    // a later start tells a live owner from a new process that reuses a dead one's id.)
+    // window: a second copy would write its own lists over the first one's.
     corvale::ui::SingleInstance instance(corvale::storedFilesFolder().value_or(QString()));
     switch (instance.claim()) {
     case corvale::ui::SingleInstance::Claim::First:

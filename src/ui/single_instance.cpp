@@ -2,6 +2,7 @@
 
 #include "log/log.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -33,6 +34,35 @@ QString socketNameFor(const QString &folder)
     const QByteArray key = (canonical.isEmpty() ? QDir(folder).absolutePath() : canonical).toUtf8();
     const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24);
     return QStringLiteral("corvale-") + QString::fromLatin1(digest);
+}
+
+// This machine's name as QLockFile writes it into a lock, read back from a lock of its own in
+// the temporary folder, so that the comparison holds whatever call Qt takes it from.
+QString thisMachine()
+{
+    QLockFile probe(
+        QDir::temp().filePath(QStringLiteral("corvale-machine-%1.lock").arg(QCoreApplication::applicationPid())));
+    qint64 pid = 0;
+    QString host;
+    QString name;
+    if (!probe.tryLock(0) || !probe.getLockInfo(&pid, &host, &name))
+        return {};
+    return host;
+}
+
+// A lock whose owner ran on another machine: the folder is a roaming profile's, carried here
+// with the lock a copy there left behind. QLockFile cannot tell whether a process elsewhere
+// lives, and keeps such a lock for ever; no copy on this machine holds it (this one would have
+// answered), so it is taken over.
+bool heldElsewhere(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString name;
+    if (!lock.getLockInfo(&pid, &host, &name) || host.isEmpty())
+        return false;
+    const QString here = thisMachine();
+    return !here.isEmpty() && host.compare(here, Qt::CaseInsensitive) != 0;
 }
 
 } // namespace
@@ -87,6 +117,13 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds limit)
         if (m_lock->tryLock(0)) {
             listen();
             return Claim::First;
+        }
+        if (m_lock->error() == QLockFile::LockFailedError && heldElsewhere(*m_lock)) {
+            CLOG_WARN(target,
+                      QStringLiteral("%1 was left by a copy of the program on another machine: taking it over")
+                          .arg(QDir::toNativeSeparators(m_lock->fileName())));
+            if (m_lock->removeStaleLockFile() && !deadline.hasExpired())
+                continue;
         }
         if (m_lock->error() != QLockFile::LockFailedError) {
             CLOG_WARN(target,

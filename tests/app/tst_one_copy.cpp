@@ -4,6 +4,7 @@
 // of a copy that died is taken over.
 #include "app/program.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -143,6 +144,32 @@ private slots:
         again.signal(SIGTERM);
         QVERIFY(again.waitForEnd());
         QCOMPARE(again.exitCode(), 0);
+        QVERIFY(!QFile::exists(lock));
+    }
+
+    // A roaming profile brings the folder from another machine with the lock that a copy there
+    // left behind: no process here holds it, and the program runs. (The lock is written the way
+    // QLockFile writes one: its owner's process id, program and machine, a line each.)
+    void lockFromAnotherMachineIsTakenOver()
+    {
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString lock = QDir(folder).filePath(QStringLiteral("corvale.lock"));
+        {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::number(QCoreApplication::applicationPid()) + "\ncorvale\nsome-other-machine\n");
+        }
+        QLockFile probe(lock);
+        QVERIFY2(!probe.tryLock(0), "Qt itself takes over such a lock: this test shows nothing");
+
+        app::Program program(home.path(), fixture, {QStringLiteral("roamed")});
+        QVERIFY2(program.waitForLog("corvale-test: shown roamed"), program.talk().constData());
+        QVERIFY(program.out().contains("was left by a copy of the program on another machine: taking it over"));
+        program.signal(SIGTERM);
+        QVERIFY(program.waitForEnd());
+        QCOMPARE(program.exitCode(), 0);
         QVERIFY(!QFile::exists(lock));
     }
 
