@@ -76,7 +76,11 @@ private slots:
             {QStringLiteral("first"), QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("hide")});
         QVERIFY2(first.waitForLog("corvale-test: shown first"), first.talk().constData());
         QVERIFY2(first.waitForLog("corvale-test: visibility 3"), first.talk().constData()); // minimised
-        QVERIFY(waitUntil([&] { return fileText(stations) == stationsOf(QStringLiteral("first"), 20).toUtf8(); }));
+        // Everything the first copy saves, saved, so that what changes after is the second's doing.
+        QVERIFY(waitUntil([&] {
+            return fileText(stations) == stationsOf(QStringLiteral("first"), 20).toUtf8()
+                && fileText(QDir(folder).filePath(QStringLiteral("searches"))) == "search first\n";
+        }));
         const QStringList before = folderState(folder);
 
         // A second start that went on would add its own twenty and write its list over the first's.
@@ -86,7 +90,7 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.err(), QByteArray());
         QVERIFY2(!second.out().contains("corvale-test"), second.talk().constData());
-        QCOMPARE(folderState(folder), before);
+        QCOMPARE(folderState(folder).join(u'|'), before.join(u'|'));
         // The first copy's window came back from the task bar.
         QVERIFY2(first.waitForLog("the program was started again: showing its window"), first.talk().constData());
         QVERIFY2(first.waitForLog("corvale-test: visibility 2"), first.talk().constData());
@@ -187,7 +191,7 @@ private slots:
         QVERIFY2(program.waitForEnd(), program.talk().constData());
         QCOMPARE(program.exitCode(), 1);
         QCOMPARE(program.err(), QByteArray("corvale: already running\n"));
-        QCOMPARE(folderState(folder), before);
+        QCOMPARE(folderState(folder).join(u'|'), before.join(u'|'));
     }
 };
 
