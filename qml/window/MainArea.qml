@@ -67,7 +67,6 @@ Item {
                 onEdited: text => area.shell.search(text)
                 onAccepted: text => App.rememberSearch(text)
                 onFocusMarked: taken => area.shell.searchFocusTaken = taken
-                onLeaveRequested: area.shell.takeKeyboard()
                 onRefocusRequested: area.shell.refocusMainScope()
             }
         }
@@ -179,7 +178,6 @@ Item {
                 rows: App.stationRows
                 editing: App.stationsEditing
                 onAddStation: (name, address) => App.addStation(name, address)
-                onLeaveRequested: area.shell.takeKeyboard()
                 onTypingMarked: typing => App.markStationsTyping(typing)
                 onEditStations: App.editStations()
                 onPlayStation: row => App.playStation(row)
