@@ -67,6 +67,7 @@ Item {
                 onEdited: text => area.shell.search(text)
                 onAccepted: text => App.rememberSearch(text)
                 onFocusMarked: taken => area.shell.searchFocusTaken = taken
+                onLeaveRequested: area.shell.takeKeyboard()
                 onRefocusRequested: area.shell.refocusMainScope()
             }
         }
