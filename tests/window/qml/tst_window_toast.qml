@@ -189,7 +189,8 @@ WindowTestCase {
         const corner = pill.mapToItem(win.contentItem, 0, 0);
         const box = { x: corner.x, y: corner.y, width: pill.width, height: pill.height };
         const shot = grabImage(win.contentItem);
-        shot.save(Recorder.grabDir() + "/toast-" + data.tag + ".png");
+        // The pill with the room its shadow takes, to look at.
+        verify(Recorder.grabItem(findChild(pill, "toastShadow"), "toast-" + data.tag + ".png").width > 0);
         if (data.dark)
             return; // black on the dark canvas is too faint to measure
 
@@ -197,7 +198,7 @@ WindowTestCase {
         const midY = Math.floor(box.y + box.height / 2);
         const top = Math.floor(box.y) - 1, bottom = Math.ceil(box.y + box.height);
         const left = Math.floor(box.x) - 1, right = Math.ceil(box.x + box.width);
-        // Each side at 1, 5, 10 and 15 px from the pill; past 1.5 blurs nothing is left.
+        // Each side at about 1, 5, 10, 15 and 34 px from the pill: past 1.5 blurs nothing is left.
         const probes = [];
         for (const d of [0, 4, 9, 14, 33]) {
             probes.push({ name: "above " + d, x: midX, y: top - d });
@@ -213,19 +214,14 @@ WindowTestCase {
             probes.push({ name: "far corner " + d, x: Math.floor(box.x + box.width - 19) + out,
                           y: Math.floor(box.y + box.height - 19) + out });
         }
-        const seen = probes.map(p => darkening(bare, shot, p.x, p.y));
-        for (let i = 0; i < probes.length; ++i) {
-            const p = probes[i];
+        // Within 0.015 of the model: an offset of 2 px, a blur of 16 or 24 px, a shadow that
+        // stops 10 px out or has square corners all land outside it.
+        for (const p of probes) {
+            const seen = darkening(bare, shot, p.x, p.y);
             const wanted = modelShadow(box, p.x + 0.5, p.y + 0.5);
-            verify(Math.abs(seen[i] - wanted) <= 0.025,
-                   p.name + ": " + seen[i].toFixed(3) + " where a 20 px blur gives " + wanted.toFixed(3));
+            verify(Math.abs(seen - wanted) <= 0.015,
+                   p.name + ": " + seen.toFixed(3) + " where a 20 px blur gives " + wanted.toFixed(3));
         }
-        // No offset: the same at equal distances on opposite sides.
-        for (let i = 0; i < 16; i += 4) {
-            verify(Math.abs(seen[i] - seen[i + 1]) <= 0.01, "above and below differ: " + seen[i] + ", " + seen[i + 1]);
-            verify(Math.abs(seen[i + 2] - seen[i + 3]) <= 0.01, "left and right differ: " + seen[i + 2] + ", " + seen[i + 3]);
-        }
-        verify(seen[12] > 0.02, "the shadow still shows 15 px out: " + seen[12]);
     }
 
     // The real interval: a notice stays 4 s.
