@@ -70,7 +70,7 @@ QByteArray sfntFromWoff(const QByteArray &woff)
 
     struct Table {
         quint32 tag;
-        qsizetype from;   // where its bytes start in the WOFF file
+        qsizetype from; // where its bytes start in the WOFF file
         qsizetype packed; // how many bytes it takes there
         qsizetype length; // its length unpacked
         quint32 checksum;

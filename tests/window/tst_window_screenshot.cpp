@@ -13,6 +13,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -450,9 +451,10 @@ private Q_SLOTS:
             put32(last + 4, quint32(woff.size()));
         else if (damage == QLatin1String("grown-table"))
             put32(packed + 8, get32(packed + 12) + 1);
-        else if (damage == QLatin1String("broken-stream"))
+        else if (damage == QLatin1String("broken-stream")) {
             woff[qsizetype(get32(packed + 4)) + 2] = char(~woff.at(qsizetype(get32(packed + 4)) + 2));
-        else if (damage == QLatin1String("no-tables"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^qUncompress: ")));
+        } else if (damage == QLatin1String("no-tables"))
             woff[12] = woff[13] = '\0';
         else if (damage == QLatin1String("plain"))
             woff = corvale::ui::sfntFromWoff(woff);
