@@ -35,8 +35,9 @@ Item {
         border.width: 1
         border.color: Theme.line
 
-        // Its drop shadow: a 20 px blur of #00000059 with no offset, round at the pill's ends.
-        // Painted into a picture once per size of the pill; the glide and the fades only move it.
+        // Its drop shadow: a 20 px blur of #00000059 with no offset, round at the pill's ends,
+        // by the painter of the now-playing cover's shadow. Painted into a picture once per size
+        // of the pill; the glide and the fades only move that picture.
         NowPlayingShadow {
             id: shadow
             objectName: "toastShadow"
