@@ -18,8 +18,6 @@ ColumnLayout {
     readonly property bool typing: nameField.activeFocus || urlField.activeFocus
 
     signal addStation(string name, string address)
-    // The form is done with the keyboard (a station was added): whoever handles this takes it.
-    signal leaveRequested()
     // Whether one of the page's fields holds the keyboard, each time that changes.
     signal typingMarked(bool typing)
     signal editStations()
@@ -30,8 +28,9 @@ ColumnLayout {
     signal moveStation(int from, int to)
 
     // The program judges the address and says what it makes of it. An address it refuses stays,
-    // marked, with the keyboard, for the user to mend; any other empties the form and lets the
-    // keyboard go.
+    // marked, with the keyboard, for the user to mend; any other empties the form. The keyboard
+    // stays where it was, so the next station can be typed at once (the caret is steady: a field
+    // that holds the keyboard costs no drawing while nothing changes).
     function add(address: string) {
         root.addStation(nameField.text, address);
         if (StationAddress.refused(address)) {
@@ -42,8 +41,6 @@ ColumnLayout {
         nameField.text = "";
         urlField.text = "";
         urlField.marked = false;
-        if (root.typing)
-            root.leaveRequested();
     }
 
     onTypingChanged: root.typingMarked(root.typing)

@@ -179,7 +179,6 @@ Item {
                 rows: App.stationRows
                 editing: App.stationsEditing
                 onAddStation: (name, address) => App.addStation(name, address)
-                onLeaveRequested: area.shell.takeKeyboard()
                 onTypingMarked: typing => App.markStationsTyping(typing)
                 onEditStations: App.editStations()
                 onPlayStation: row => App.playStation(row)

@@ -35,21 +35,20 @@ Item {
         border.width: 1
         border.color: Theme.line
 
-        // A soft shadow without graphical effects: a few widening, fading rounded rings under the
-        // pill stand for a 20 px blur of #00000059.
-        Repeater {
-            model: 5
-            Rectangle {
-                required property int index
-                z: -1
-                anchors.centerIn: parent
-                width: pill.width + (index + 1) * 4
-                height: pill.height + (index + 1) * 4
-                radius: height / 2
-                color: "transparent"
-                border.width: 2
-                border.color: Qt.rgba(0, 0, 0, 0.35 * (5 - index) / 15)
-            }
+        // Its drop shadow: a 20 px blur of #00000059 with no offset, round at the pill's ends,
+        // by the painter of the now-playing cover's shadow. Painted into a picture once per size
+        // of the pill; the glide and the fades only move that picture.
+        NowPlayingShadow {
+            id: shadow
+            objectName: "toastShadow"
+            z: -1
+            x: -shadow.margin
+            y: -shadow.margin
+            width: pill.width + 2 * shadow.margin
+            height: pill.height + 2 * shadow.margin
+            radius: pill.radius
+            blur: 20
+            color: "#59000000"
         }
 
         // The line: one cell between two 18 px paddings. The pill is never wider than the text's

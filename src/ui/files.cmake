@@ -54,6 +54,16 @@ foreach(face Geist-Bold Geist-Regular Geist-SemiBold)
     endif()
 endforeach()
 
+# The logo's Geo face, from the @fontsource/geo package, which ships it as WOFF only (its one
+# weight, 400). The program unpacks it into the TrueType file it holds before registering it.
+set(font_file "${CORVALE_ASSETS_DIR}/@fontsource/geo/files/geo-latin-400-normal.woff")
+if(EXISTS "${font_file}")
+    set_source_files_properties("${font_file}" PROPERTIES QT_RESOURCE_ALIAS "fonts/Geo-Regular.woff")
+    list(APPEND corvale_ui_resources "${font_file}")
+else()
+    message(WARNING "Font ${font_file} not found; the logo falls back to the default face")
+endif()
+
 # artwork provider
 list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/artwork_provider.h

@@ -1,7 +1,7 @@
 // My Stations and the customise page through the whole program: a refused address stays in the
-// add form for mending; a station typed into the page is kept in the stations file and is there
-// again after a restart, and a press on its card has the
-// chosen player play its address; a fake home screen's sections dragged into a new order and
+// add form for mending; stations typed into the page one after the other, the form keeping the
+// keyboard, are kept in the stations file and are there again after a restart, and a press on a
+// card has the chosen player play its address; a fake home screen's sections dragged into a new order and
 // saved keep that order after a restart. Pictures of both pages go to the build folder.
 #include "e2e/harness.h"
 
@@ -152,14 +152,27 @@ private Q_SLOTS:
             QVERIFY(!address->property("marked").toBool());
             h.key(Qt::Key_Return);
             QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }), "the station was not added");
-            // Done with the form: it is empty and lets the keyboard go (its caret stops).
-            QCOMPARE(address->property("text").toString(), QString());
-            QVERIFY(!address->hasActiveFocus());
-            QVERIFY(!h.app().stationsTyping());
             QCOMPARE(h.app().stationRows().rows().value(0).name, QStringLiteral("Late Jazz"));
             QCOMPARE(h.app().stationRows().rows().value(0).url, stream);
             QVERIFY(e2e::waitUntil(
                 [&] { return rowsOf(h.item(QStringLiteral("station-list")), QStringLiteral("spot")).size() == 1; }));
+            // The form is empty and keeps the keyboard through the page's republishing, the
+            // list's coming and the toggle's, so the next station is typed straight away.
+            QVERIFY(h.item(QStringLiteral("editToggle")) != nullptr);
+            QCOMPARE(h.item(QStringLiteral("new-url")), address);
+            QCOMPARE(address->property("text").toString(), QString());
+            QCOMPARE(h.item(QStringLiteral("new-name"))->property("text").toString(), QString());
+            QVERIFY(address->hasActiveFocus());
+            QVERIFY(h.app().stationsTyping());
+            const QString second = QStringLiteral("http://127.0.0.1:9/blues");
+            h.type(second);
+            h.key(Qt::Key_Return);
+            QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 2; }), "the second was not added");
+            QVERIFY(e2e::waitUntil(
+                [&] { return rowsOf(h.item(QStringLiteral("station-list")), QStringLiteral("spot")).size() == 2; }));
+            QCOMPARE(h.app().stationRows().rows().value(1).url, second);
+            QVERIFY(address->hasActiveFocus());
+            QVERIFY(h.app().stationsTyping());
             QVERIFY(h.shoot(false, shotPath(QStringLiteral("e2e-stations.png"))).width() > 0);
             h.finish();
         }
@@ -168,13 +181,13 @@ private Q_SLOTS:
             QVERIFY2(h.start(&error), qPrintable(error));
             QVERIFY(h.addPlaying(*fake));
             h.app().openStations();
-            QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 1; }),
-                     "the station is gone after a restart");
+            QVERIFY2(e2e::waitUntil([&] { return h.app().stationRows().count() == 2; }),
+                     "the stations are gone after a restart");
             QCOMPARE(h.app().stationRows().rows().value(0).url, stream);
             QList<QQuickItem *> spots;
             QVERIFY(e2e::waitUntil([&] {
                 spots = rowsOf(h.item(QStringLiteral("station-list")), QStringLiteral("spot"));
-                return spots.size() == 1 && spots.first()->isVisible();
+                return spots.size() == 2 && spots.first()->isVisible();
             }));
             QTest::qWait(100); // the page's layout settles
             fake->clearRequests();

@@ -13,7 +13,9 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
+#include <QtEndian>
 
 #include <functional>
 
@@ -403,6 +405,69 @@ private Q_SLOTS:
     {
         const QStringList families = corvale::ui::registerFonts({QStringLiteral(":/no/such/face.ttf")});
         QVERIFY(families.isEmpty());
+    }
+
+    // The logo's face reaches the program packed as WOFF; unpacked, it is a face the font
+    // database takes. A damaged file gives nothing to register, never a part of a face.
+    void woffUnpacking_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("registers");
+        QTest::newRow("as shipped") << QString() << true;
+        QTest::newRow("cut inside the table list") << QStringLiteral("cut-directory") << false;
+        QTest::newRow("cut inside the last table") << QStringLiteral("cut-table") << false;
+        QTest::newRow("a table said to lie past the end") << QStringLiteral("far-table") << false;
+        QTest::newRow("a table packed larger than unpacked") << QStringLiteral("grown-table") << false;
+        QTest::newRow("a packed table that does not unpack") << QStringLiteral("broken-stream") << false;
+        QTest::newRow("no tables") << QStringLiteral("no-tables") << false;
+        QTest::newRow("a TrueType file, not WOFF") << QStringLiteral("plain") << false;
+    }
+
+    void woffUnpacking()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, registers);
+        const QString path = corvale::ui::embeddedFontFiles().constLast();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            QFAIL("built without the @fontsource/geo package (scripts/setup installs it)");
+        QByteArray woff = file.readAll();
+        const auto put32 = [&woff](qsizetype at, quint32 value) { qToBigEndian(value, woff.data() + at); };
+        const auto get32 = [&woff](qsizetype at) { return qFromBigEndian<quint32>(woff.constData() + at); };
+        const int tables = qFromBigEndian<quint16>(woff.constData() + 12);
+        const qsizetype last = 44 + (tables - 1) * 20; // the last entry of the table list
+        // The packed table that lies furthest into the file.
+        qsizetype packed = -1;
+        for (qsizetype entry = 44; entry < 44 + tables * 20; entry += 20) {
+            if (get32(entry + 8) < get32(entry + 12) && (packed < 0 || get32(entry + 4) > get32(packed + 4)))
+                packed = entry;
+        }
+        QVERIFY(packed > 0);
+        if (damage == QLatin1String("cut-directory"))
+            woff.truncate(last + 10);
+        else if (damage == QLatin1String("cut-table"))
+            woff.truncate(qsizetype(get32(packed + 4) + get32(packed + 8)) - 1);
+        else if (damage == QLatin1String("far-table"))
+            put32(last + 4, quint32(woff.size()));
+        else if (damage == QLatin1String("grown-table"))
+            put32(packed + 8, get32(packed + 12) + 1);
+        else if (damage == QLatin1String("broken-stream")) {
+            woff[qsizetype(get32(packed + 4)) + 2] = char(~woff.at(qsizetype(get32(packed + 4)) + 2));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^qUncompress: ")));
+        } else if (damage == QLatin1String("no-tables"))
+            woff[12] = woff[13] = '\0';
+        else if (damage == QLatin1String("plain"))
+            woff = corvale::ui::sfntFromWoff(woff);
+
+        const QByteArray face = corvale::ui::sfntFromWoff(woff);
+        QCOMPARE(!face.isEmpty(), registers);
+        if (!registers)
+            return;
+        QVERIFY(face.startsWith(QByteArray("\0\1\0\0", 4)));
+        const int id = QFontDatabase::addApplicationFontFromData(face);
+        QVERIFY(id >= 0);
+        QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{QStringLiteral("Geo")});
+        QFontDatabase::removeApplicationFont(id);
     }
 
     void geistIsRegistered()

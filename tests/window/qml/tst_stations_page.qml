@@ -137,16 +137,43 @@ WindowTestCase {
         compare(url.text, data.refused ? data.url : "");
         compare(url.marked, data.refused === true);
         compare(button.enabled, data.refused === true);
+        // The button takes no keyboard: whatever the way of adding, the address field keeps it,
+        // ready for the next station.
+        verify(url.activeFocus, "the address field keeps the keyboard");
+        compare(App.stationsTyping, true);
         if (data.refused) {
-            verify(url.activeFocus, "the refused address keeps the keyboard");
             compare(Recorder.accessible(url).description, "Not an http or https address");
             keyClick(Qt.Key_Backspace);
             verify(!url.marked, "mending the address takes the mark away");
-        } else if (!data.kept) {
-            // Done with the form: the caret stops and the window's keys work again.
-            verify(item("keys").activeFocus, "the window's key scope has the keyboard");
-            compare(App.stationsTyping, false);
         }
+    }
+
+    // The first station brings the hint, the list and the toggle: the form is not made anew, so
+    // the address field keeps the keyboard, and a second station goes in straight after.
+    function test_firstStationKeepsTheKeyboard() {
+        const url = item("new-url");
+        mouseClick(url);
+        type("http://127.0.0.1/a");
+        keyClick(Qt.Key_Return);
+        // As the program answers: the page republished with the new row.
+        App.stationsTyping = false;
+        App.stationsOpen = false;
+        Recorder.fill("stationRows", stations(1));
+        App.pageSerial += 1;
+        App.stationsOpen = true;
+        tryVerify(() => list() !== null && item("editToggle") !== null, 3000, "the list and the toggle come");
+        verify(item("noStations") === null);
+        compare(item("new-url"), url, "the same field");
+        verify(url.activeFocus, "the address field keeps the keyboard");
+        compare(App.stationsTyping, true);
+        type("http://127.0.0.1/b");
+        keyClick(Qt.Key_Return);
+        // A hurried second Enter sends the empty address, which the program ignores.
+        keyClick(Qt.Key_Return);
+        compare(calls().filter(c => c.startsWith("addStation")),
+                ["addStation(,http://127.0.0.1/a)", "addStation(,http://127.0.0.1/b)", "addStation(,)"]);
+        compare(url.text, "");
+        verify(url.activeFocus);
     }
 
     // A field holding the keyboard costs the window no frame while nothing changes.

@@ -55,6 +55,17 @@ WindowTestCase {
             compare(Qt.application.font.family, "Geist");
     }
 
+    // The logo is the one text set in Geo; the rest of the window is in Geist.
+    function test_logoIsSetInGeo() {
+        verify(Qt.fontFamilies().indexOf("Geo") >= 0, "the Geo face is registered");
+        const logo = item("logoText");
+        compare(logo.text, "CORVALE");
+        compare(logo.font.family, "Geo");
+        // The face the text is really drawn in, not only the one it asks for.
+        compare(logo.fontInfo.family, "Geo");
+        compare(item("pageTitle").fontInfo.family, Qt.application.font.family);
+    }
+
     function test_publishedValues_data() {
         return [
             { tag: "pageTitle", value: "Browse" },
