@@ -83,7 +83,7 @@ void markNotAnswering(AppContext &context, const PlayerAddress &address);
 // The name and model a sync status gives; `regrouped` (from storeSyncStatus) republishes the
 // popup even when the card itself is unchanged, since every card shows the grouping.
 void setCardIdentity(AppContext &context, const PlayerAddress &address, const QString &name, const QString &model,
-                     bool regrouped = false);
+                     bool regrouped);
 
 // Stores a player's sync status in its record; true when it groups the player otherwise than
 // the one stored before: another leader (or none), a leader reconnecting or no longer, or other
