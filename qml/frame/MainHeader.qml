@@ -5,7 +5,7 @@ import Corvale
 
 // The main area's header row: a round Back button, shown only while the page offers Back, the
 // page title, and at its end either a 30 px spacer or the music-service switch. While `busy` (a
-// read the user waits for takes a while) a busy bar runs under the title.
+// read or a command the user waits for takes a while) a busy bar runs under the title.
 RowLayout {
     id: header
 
@@ -58,18 +58,14 @@ RowLayout {
         Accessible.role: Accessible.StaticText
         Accessible.name: header.title
 
-        // Made only while busy: a bar nobody sees must not draw frames.
-        Slot {
+        BusyBar {
+            id: busyBar
             objectName: "pageBusySlot"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.bottom
-            anchors.topMargin: 2
-            width: Math.min(parent.width, 120)
-            height: 4
-            shown: header.busy
-            content: Indeterminate {
-                objectName: "pageBusy"
-            }
+            anchors.topMargin: busyBar.drop
+            room: parent.width
+            running: header.busy
         }
     }
 

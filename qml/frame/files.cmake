@@ -3,6 +3,7 @@
 list(APPEND corvale_qml_files
     frame/Backdrop.qml
     frame/Banner.qml
+    frame/BusyBar.qml
     frame/FixedNavRow.qml
     frame/MainFade.qml
     frame/MainHeader.qml

@@ -37,6 +37,7 @@ Item {
                                            || stationsPage.shown || settingsList.shown
 
         MainHeader {
+            id: headerLine
             objectName: "headerLine"
             Layout.fillWidth: true
             Layout.leftMargin: Theme.inset
@@ -272,6 +273,17 @@ Item {
                 onNowPlayingMenu: App.nowPlayingMenu()
                 onRunNowPlayingAction: name => App.runNowPlayingAction(name)
             }
+        }
+        // The view covers the header and its busy bar: a command pressed on the transport bar
+        // meanwhile shows the same bar at the same place, under the view's own heading.
+        BusyBar {
+            id: nowPlayingBusy
+            objectName: "nowPlayingBusySlot"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: pageColumn.y + headerLine.y + headerLine.height + nowPlayingBusy.drop
+            room: parent.width
+            running: fade.shown && App.loading
+            barName: "nowPlayingBusy"
         }
     }
     MainFade {

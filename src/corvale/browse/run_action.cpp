@@ -9,6 +9,7 @@
 #include "corvale/browse/navigation.h"
 #include "corvale/browse/screen_tasks.h"
 #include "corvale/browse/section_order.h"
+#include "corvale/core/busy_display.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/player_table.h"
@@ -220,6 +221,7 @@ QCoro::Task<void> settingsOrWebPage(ActionRun run)
 // PlayerLink, Add and Confirmation: a request to the player, whose reply may ask a question.
 QCoro::Task<void> playerRequest(ActionRun run)
 {
+    const PendingCommand pending(run.context);
     QString sent = run.link;
     bool queued = false;
     if (run.context->state.queueBuilder) {

@@ -135,6 +135,8 @@ public:
     bool pageRefreshRunning = false;
     // The read the user waits for (user_reads.h).
     UserReads userReads;
+    // Holds of the window's busy display, by reads and commands the user waits for (busy_display.h).
+    int busyHolds = 0;
     // When a failure notice was last shown, by its cause (failures.h).
     std::map<QString, std::chrono::steady_clock::time_point> failureNotices;
 

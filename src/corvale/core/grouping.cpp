@@ -1,5 +1,6 @@
 #include "corvale/core/grouping.h"
 #include "corvale/core/arms.h"
+#include "corvale/core/busy_display.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
@@ -17,6 +18,7 @@ bool unavailable(const PlayerRecord &record)
 QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient client, bool grouped, PlayerAddress target,
                                 PlayerAddress chosen)
 {
+    const PendingCommand pending(context);
     // Two awaits in one conditional expression are miscompiled by GCC 12: keep them apart.
     bluos::ClientResult<void> result;
     if (grouped)
@@ -33,6 +35,8 @@ QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient clien
 QCoro::Task<void> groupAllTask(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen,
                                QList<PlayerAddress> add)
 {
+    // Pending until the last player has been asked for: one press, one wait.
+    const PendingCommand pending(context);
     for (const PlayerAddress &target : add) {
         const auto result = co_await client.addSlave(target);
         if (!result) {

@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace corvale {
 
 PlayerRecord *findPlayer(AppContext &context, const PlayerAddress &address)
@@ -180,15 +182,29 @@ bool present(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-void updateCard(AppContext &context, const PlayerAddress &address, const std::function<void(PlayerCard &)> &change)
+void updateCard(AppContext &context, const PlayerAddress &address, const std::function<void(PlayerCard &)> &change,
+                bool republish = false)
 {
     auto *record = findPlayer(context, address);
     if (!record)
         return;
     const PlayerCard before = record->card;
     change(record->card);
-    if (record->card != before)
+    if (republish || record->card != before)
         context.publisher->publishPlayers(context);
+}
+
+bool sameLeader(const std::optional<bluos::Master> &a, const std::optional<bluos::Master> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->text == b->text && a->port == b->port && a->reconnecting == b->reconnecting;
+}
+
+bool sameFollowers(const QList<bluos::Slave> &a, const QList<bluos::Slave> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const bluos::Slave &x, const bluos::Slave &y) { return x.id == y.id && x.port == y.port; });
 }
 } // namespace
 
@@ -222,12 +238,24 @@ void markNotAnswering(AppContext &context, const PlayerAddress &address)
     updateCard(context, address, [](PlayerCard &card) { card.answering = false; });
 }
 
-void setCardIdentity(AppContext &context, const PlayerAddress &address, const QString &name, const QString &model)
+void setCardIdentity(AppContext &context, const PlayerAddress &address, const QString &name, const QString &model,
+                     bool regrouped)
 {
-    updateCard(context, address, [&](PlayerCard &card) {
-        card.playerName = name;
-        card.modelName = model;
-    });
+    updateCard(
+        context, address,
+        [&](PlayerCard &card) {
+            card.playerName = name;
+            card.modelName = model;
+        },
+        regrouped);
+}
+
+bool storeSyncStatus(PlayerRecord &record, bluos::SyncStatus document)
+{
+    const bool regrouped = !record.lastSyncStatus || !sameLeader(record.lastSyncStatus->master, document.master)
+        || !sameFollowers(record.lastSyncStatus->slaves, document.slaves);
+    record.lastSyncStatus = std::move(document);
+    return regrouped;
 }
 
 std::optional<SelectedPlayer> selectedPlayer(const AppContext &context)

@@ -80,7 +80,15 @@ inline constexpr const char *defaultPlayerName = "BluOS player";
 // Card updates from the polls; each republishes the players popup when the card changed.
 void applyStatusToCard(AppContext &context, const PlayerAddress &address, const bluos::Status &status);
 void markNotAnswering(AppContext &context, const PlayerAddress &address);
-void setCardIdentity(AppContext &context, const PlayerAddress &address, const QString &name, const QString &model);
+// The name and model a sync status gives; `regrouped` (from storeSyncStatus) republishes the
+// popup even when the card itself is unchanged, since every card shows the grouping.
+void setCardIdentity(AppContext &context, const PlayerAddress &address, const QString &name, const QString &model,
+                     bool regrouped);
+
+// Stores a player's sync status in its record; true when it groups the player otherwise than
+// the one stored before: another leader (or none), a leader reconnecting or no longer, or other
+// followers.
+bool storeSyncStatus(PlayerRecord &record, bluos::SyncStatus document);
 
 // Selection.
 struct SelectedPlayer {

@@ -36,6 +36,7 @@ target_sources(corvale PRIVATE
     core/polls.h core/adopt.cpp core/status_poll.cpp core/sync_status_poll.cpp
     core/command_loop.h core/command_loop.cpp
     core/user_reads.h core/user_reads.cpp
+    core/busy_display.h core/busy_display.cpp
     core/failures.h core/failures.cpp
     core/now_playing_page.cpp
     core/arms.h core/selection.cpp core/forget.cpp core/transport.cpp

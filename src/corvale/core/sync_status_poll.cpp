@@ -25,8 +25,9 @@ QCoro::Task<std::optional<bluos::SyncStatus>> syncStatusPoll(AppContextPtr conte
     const auto stamp = record->syncStamp();
     const bool stale = record->lastStatus && record->lastStatus->syncStat && stamp
         && *record->lastStatus->syncStat == *stamp && document->etag != *stamp;
-    if (!stale)
-        record->lastSyncStatus = *document;
+    // The popup shows every player's grouping: a new one is published even when the card's own
+    // fields stay as they are.
+    const bool regrouped = !stale && storeSyncStatus(*record, *document);
     if (!record->mac || record->macFromAnnouncement) {
         record->mac = mac;
         record->macFromAnnouncement = false;
@@ -56,7 +57,7 @@ QCoro::Task<std::optional<bluos::SyncStatus>> syncStatusPoll(AppContextPtr conte
     if (changed)
         ctx.saveKnownPlayers();
 
-    setCardIdentity(ctx, address, document->name, document->modelName.value_or(document->model));
+    setCardIdentity(ctx, address, document->name, document->modelName.value_or(document->model), regrouped);
     co_return document;
 }
 

@@ -1,4 +1,5 @@
 #include "corvale/core/arms.h"
+#include "corvale/core/busy_display.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
@@ -88,6 +89,7 @@ QString requestName(const TransportCommand &command)
 QCoro::Task<void> sendTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
                                 PlayerAddress address)
 {
+    const PendingCommand pending(context);
     const auto result = co_await request(client, command);
     if (!result) {
         CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
@@ -98,6 +100,8 @@ QCoro::Task<void> sendTransport(AppContextPtr context, bluos::PlayerClient clien
 
 QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddress, bluos::PlayerClient>> players)
 {
+    // Pending until the last player has answered: one press, one wait.
+    const PendingCommand pending(context);
     for (const auto &[address, client] : players) {
         const auto result = co_await client.pause();
         if (!result) {

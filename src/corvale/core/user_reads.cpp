@@ -1,6 +1,7 @@
 #include "corvale/core/user_reads.h"
 
 #include "corvale/core/app_context.h"
+#include "corvale/core/busy_display.h"
 #include "log/log.h"
 
 #include <QTimer>
@@ -13,7 +14,7 @@ constexpr const char *logTarget = "corvale_gui";
 void hideBusy(AppContext &context)
 {
     if (std::exchange(context.userReads.busyShown, false))
-        context.publisher->setLoading(false);
+        releaseBusy(context);
 }
 } // namespace
 
@@ -80,7 +81,7 @@ UserRead::UserRead(AppContextPtr context, std::function<void(AppContext &)> when
             if (!context || context->userReads.pending != serial)
                 return;
             if (!std::exchange(context->userReads.busyShown, true))
-                context->publisher->setLoading(true);
+                holdBusy(*context);
             if (whenSlow)
                 whenSlow(*context);
         });

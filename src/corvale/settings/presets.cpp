@@ -3,6 +3,7 @@
 #include "bluos/documents/screen_reader.h"
 #include "corvale/browse/menus.h"
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/core/busy_display.h"
 #include "corvale/core/player_table.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 QCoro::Task<void> playPreset(bluos::PlayerClient client, AppContextPtr context, QString name, QString url,
                              PlayerAddress chosen, quint64 epoch)
 {
+    const PendingCommand pending(context);
     const auto reply = co_await client.playUrl(url);
     if (!reply) {
         context->toast(QStringLiteral("could not play it: %1").arg(reply.error().text()));
@@ -78,6 +80,7 @@ void playStation(const AppContextPtr &context, quint64 row)
 QCoro::Task<void> playItem(AppContextPtr context, bluos::PlayerClient client, QString url, PlayerAddress chosen,
                            quint64 epoch)
 {
+    const PendingCommand pending(context);
     const auto reply = co_await client.getActionReply(std::move(url));
     if (!reply) {
         context->toast(QStringLiteral("could not do that: %1").arg(reply.error().text()));

@@ -1,0 +1,50 @@
+#include "corvale/core/busy_display.h"
+
+#include "corvale/core/app_context.h"
+
+#include <QTimer>
+
+namespace corvale {
+
+void holdBusy(AppContext &context)
+{
+    if (context.busyHolds++ == 0)
+        context.publisher->setLoading(true);
+}
+
+void releaseBusy(AppContext &context)
+{
+    Q_ASSERT(context.busyHolds > 0);
+    if (context.busyHolds > 0 && --context.busyHolds == 0)
+        context.publisher->setLoading(false);
+}
+
+// Shared with the delay's timer, which may fire after the command has ended.
+struct PendingCommand::State {
+    bool ended = false;
+    bool holding = false;
+};
+
+PendingCommand::PendingCommand(AppContextPtr context)
+    : m_context(std::move(context)), m_state(std::make_shared<State>())
+{
+    if (!m_context->coreContext)
+        return;
+    QTimer::singleShot(m_context->timings.busyDelay, m_context->coreContext,
+                       [weak = std::weak_ptr<AppContext>(m_context), state = m_state] {
+                           const AppContextPtr context = weak.lock();
+                           if (!context || state->ended)
+                               return;
+                           state->holding = true;
+                           holdBusy(*context);
+                       });
+}
+
+PendingCommand::~PendingCommand()
+{
+    m_state->ended = true;
+    if (std::exchange(m_state->holding, false))
+        releaseBusy(*m_context);
+}
+
+} // namespace corvale
