@@ -28,6 +28,7 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
     record.card.modelName = model.value_or(QString());
     record.mac = mac;
     record.macFromAnnouncement = mac && !macRemembered;
+    record.silentSince = std::chrono::steady_clock::now();
     ctx.players.emplace(address, std::move(record));
     if (ctx.hooks.playerAdopted)
         ctx.hooks.playerAdopted(ctx, address);
