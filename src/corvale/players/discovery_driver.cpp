@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace corvale {
 
 namespace {
@@ -44,18 +46,26 @@ bool ownsPage(const AppState &state, const PlayerAddress &address)
     return details && details->player == address;
 }
 
+// Whether the player's newer firmware is being offered, or waits to be.
+bool firmwareOffered(const AppContext &context, const PlayerAddress &address)
+{
+    return context.firmwareOffer == address
+        || std::find(context.firmwareOfferQueue.cbegin(), context.firmwareOfferQueue.cend(), address)
+        != context.firmwareOfferQueue.cend();
+}
+
 // The player that gives up its place when the table is full and another announces itself: of
 // those not answering now, the one not heard from for longest (a player that answered a while
 // ago and left before one adopted a moment ago). A place is never taken from the chosen player
-// or a player that answers, nor from one being updated, one whose firmware is on offer or the
-// player of the page on show. None when every place is held so.
+// or a player that answers, nor from one being updated, one whose firmware is offered or
+// waits to be, or the player of the page on show. None when every place is held so.
 std::optional<PlayerAddress> quietestPlayer(const AppContext &context)
 {
     std::optional<PlayerAddress> found;
     std::chrono::steady_clock::time_point since;
     for (const auto &[address, record] : context.players) {
         if (!record.silentSince || record.card.answering || isSelected(context, address) || record.upgradeWatches > 0
-            || record.runningUpgrade || context.firmwareOffer == address || ownsPage(context.state, address))
+            || record.runningUpgrade || firmwareOffered(context, address) || ownsPage(context.state, address))
             continue;
         if (!found || *record.silentSince < since) {
             found = address;
