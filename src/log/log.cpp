@@ -94,15 +94,27 @@ const Filter &filter()
     return f ? *f : defaultFilter();
 }
 
+// The most a message or one field's value takes of a line, escapes included. A longer text
+// (a search of a whole page of text, a player's oversized name) is cut, with a note of what
+// was left out, so that one event stays one readable line.
+constexpr qsizetype partLimit = 4096;
+
 // Keeps every event on one line and keeps player-supplied text from driving the terminal:
-// control characters are written as escapes.
+// control characters are written as escapes. Past `partLimit` bytes the text is cut at the
+// start of a character and the note says how many bytes of it are left out.
 void appendEscaped(QByteArray &out, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    for (char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
+    const qsizetype start = out.size();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const bool continuation = (c & 0xc0) == 0x80;
+        if (!continuation && out.size() - start >= partLimit) {
+            out += " [" + QByteArray::number(utf8.size() - i) + " more bytes left out]";
+            return;
+        }
         if (c >= 0x20 && c != 0x7f) {
-            out += ch;
+            out += char(c);
             continue;
         }
         switch (c) {
@@ -141,6 +153,13 @@ bool endsLink(QChar c)
     return c.isSpace() || c == u'\'' || c == u'"' || c == u'`' || c == u'<' || c == u'>';
 }
 
+// What a sentence puts right after a link ("could not read /ui/x?a=1: timed out"): it stays
+// outside the link.
+bool closesSentence(QChar c)
+{
+    return c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u')' || c == u']' || c == u'}';
+}
+
 // "a=1&b&c=" as "a=***&***&c=": every value goes, the names stay.
 void appendRedactedParameters(QString &out, QStringView parameters)
 {
@@ -159,6 +178,75 @@ void appendRedactedParameters(QString &out, QStringView parameters)
             out += QStringLiteral("***");
         }
     }
+}
+
+// "?a=1#b=2" as "?a=***#b=***": the query (from its "?") and the fragment (from its "#") of
+// a link, each parameter value taken out.
+void appendRedactedQuery(QString &out, QStringView rest)
+{
+    const qsizetype hash = rest.indexOf(u'#');
+    const QStringView beforeFragment = hash < 0 ? rest : rest.first(hash);
+    const qsizetype question = beforeFragment.indexOf(u'?');
+    out += question < 0 ? beforeFragment : beforeFragment.first(question);
+    if (question >= 0) {
+        out += u'?';
+        appendRedactedParameters(out, beforeFragment.sliced(question + 1));
+    }
+    if (hash >= 0) {
+        out += u'#';
+        appendRedactedParameters(out, rest.sliced(hash + 1));
+    }
+}
+
+// Where the scheme of the first absolute link in `word` starts ("http" of "url=http://x"); -1
+// when "://" follows no scheme there.
+qsizetype schemeStart(QStringView word)
+{
+    for (qsizetype separator = word.indexOf(u"://"); separator >= 0; separator = word.indexOf(u"://", separator + 3)) {
+        qsizetype start = separator;
+        while (start > 0 && isSchemeChar(word[start - 1]))
+            --start;
+        // A scheme starts with a letter; skip any digits or signs before one.
+        while (start < separator && !isLetter(word[start]))
+            ++start;
+        if (start < separator)
+            return start;
+    }
+    return -1;
+}
+
+// One word of a text (no white space, quotes or angle brackets in it), its secrets taken out.
+// An absolute link anywhere in the word loses its name, password and parameter values. A word
+// without "://" is a relative link when a path comes before its query or fragment (a "/" in
+// what precedes the "?" or "#"): "/ui/x?token=1", "ui/x#a=1", "127.0.0.1:11000/Status?etag=2".
+// A question mark in prose has no path before it ("the queue?"), and an equals sign alone
+// ("volume=5") or a time ("12:30") is no link.
+void appendRedactedWord(QString &out, QStringView word)
+{
+    qsizetype end = word.size();
+    while (end > 0 && closesSentence(word[end - 1]))
+        --end;
+    const QStringView link = word.first(end);
+    if (link.contains(u"://")) {
+        const qsizetype start = schemeStart(link);
+        if (start < 0) {
+            out += word;
+            return;
+        }
+        out += link.first(start);
+        out += redactLink(link.sliced(start));
+    } else {
+        qsizetype query = 0;
+        while (query < link.size() && link[query] != u'?' && link[query] != u'#')
+            ++query;
+        if (query == link.size() || !link.first(query).contains(u'/')) {
+            out += word;
+            return;
+        }
+        out += link.first(query);
+        appendRedactedQuery(out, link.sliced(query));
+    }
+    out += word.sliced(end);
 }
 
 constexpr const char *reset = "\x1b[0m";
@@ -251,7 +339,7 @@ void qtMessage(QtMsgType type, const QMessageLogContext &context, const QString 
     if (type == QtFatalMsg) {
         // Qt aborts the process right after this returns: say why where it can be seen.
         QByteArray line("corvale: ");
-        appendEscaped(line, message);
+        appendEscaped(line, redactLinks(message));
         line += '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fflush(stderr);
@@ -283,50 +371,30 @@ QString redactLink(QStringView link)
 
     QString out = link.first(authorityStart).toString();
     out += authority;
-    const QStringView rest = link.sliced(authorityEnd);
-    const qsizetype hash = rest.indexOf(u'#');
-    const QStringView beforeFragment = hash < 0 ? rest : rest.first(hash);
-    const qsizetype question = beforeFragment.indexOf(u'?');
-    out += question < 0 ? beforeFragment : beforeFragment.first(question);
-    if (question >= 0) {
-        out += u'?';
-        appendRedactedParameters(out, beforeFragment.sliced(question + 1));
-    }
-    if (hash >= 0) {
-        out += u'#';
-        appendRedactedParameters(out, rest.sliced(hash + 1));
-    }
+    appendRedactedQuery(out, link.sliced(authorityEnd));
     return out;
 }
 
 QString redactLinks(const QString &text)
 {
-    qsizetype separator = text.indexOf(u"://");
-    if (separator < 0)
+    // Most lines hold no link at all.
+    if (!text.contains(u'?') && !text.contains(u'#') && !text.contains(u"://"))
         return text;
     QString out;
     out.reserve(text.size());
-    qsizetype copied = 0;
-    while (separator >= 0) {
-        qsizetype start = separator;
-        while (start > copied && isSchemeChar(text[start - 1]))
-            --start;
-        // A scheme starts with a letter; skip any digits or signs before one.
-        while (start < separator && !isLetter(text[start]))
-            ++start;
-        if (start == separator) {
-            separator = text.indexOf(u"://", separator + 3);
+    const QStringView all(text);
+    qsizetype at = 0;
+    while (at < all.size()) {
+        if (endsLink(all[at])) {
+            out += all[at++];
             continue;
         }
-        qsizetype end = separator + 3;
-        while (end < text.size() && !endsLink(text[end]))
+        qsizetype end = at;
+        while (end < all.size() && !endsLink(all[end]))
             ++end;
-        out += QStringView(text).sliced(copied, start - copied);
-        out += redactLink(QStringView(text).sliced(start, end - start));
-        copied = end;
-        separator = text.indexOf(u"://", end);
+        appendRedactedWord(out, all.sliced(at, end - at));
+        at = end;
     }
-    out += QStringView(text).sliced(copied);
     return out;
 }
 

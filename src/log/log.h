@@ -65,9 +65,12 @@ private:
 // parameter of the query and of the fragment becomes "***" (a bare parameter too). Scheme,
 // host, port, path and the parameter names stay, so a line still says where it went.
 QString redactLink(QStringView link);
-// The same for every link ("scheme://...") inside a text; the rest of the text is unchanged.
-// Every message and field is written through it, Qt's own messages included: no link's
-// secret reaches the log, whoever wrote the line.
+// The same for every link inside a text, absolute ("scheme://...") or relative (a path with a
+// query or fragment: "/ui/Browse?key=x", "ui/x#a=1"); the rest of the text is unchanged, and
+// so are prose ("the queue?", "volume=5"), times and punctuation after a link. Every message
+// and field is written through it, Qt's own messages included: no link's secret reaches the
+// log, whoever wrote the line. Each message and field is then cut at a few kilobytes, with a
+// note of how much was left out.
 QString redactLinks(const QString &text);
 
 // Receives each formatted line, without its line break, possibly on any thread

@@ -314,7 +314,7 @@ void TestBrowseScreens::failedPartEndsTheList()
     core.send(Command::LoadMoreRows{});
     QTRY_VERIFY(!core.state().topScreen()->screen.nextLink);
     QCOMPARE(core.topRows(), 50);
-    QCOMPARE(log.matching({"DEBUG", "could not read /ui/Long?listContinuation=50, so no more of it: "}).size(), 1);
+    QCOMPARE(log.matching({"DEBUG", "could not read /ui/Long?listContinuation=***, so no more of it: "}).size(), 1);
     QVERIFY(core.publisher->toasts.isEmpty());
 }
 

@@ -135,9 +135,10 @@ void TestCorePolls::readoptingASilentPlayerRestartsTheBackoff_data()
     QTest::newRow("no update") << false;
 }
 
-// Adopting a known player again (its announcement, a typed address) wakes its poll only while
-// an update of it is followed: the player that restarts into its firmware is back at once.
-// Otherwise the poll keeps to its back-off.
+// Adopting a known player that is not answering again (its announcement, a typed address)
+// wakes its poll: the player is there now, and is asked at once instead of after the rest of
+// its back-off; the back-off starts again from its first step. The same while an update of the
+// player is followed, when it restarts into its new firmware.
 void TestCorePolls::readoptingASilentPlayerRestartsTheBackoff()
 {
     QFETCH(bool, updating);
@@ -156,14 +157,6 @@ void TestCorePolls::readoptingASilentPlayerRestartsTheBackoff()
     QTRY_COMPARE(fake.count("/Status"), before + 1);
     QTRY_COMPARE(fake.count("/Status"), before + 2);
     const auto times = fake.times("/Status");
-    if (!updating) {
-        // The whole 400 ms wait, then on at the ceiling.
-        QVERIFY2(times[before] - times[before - 1] >= 380,
-                 qPrintable(QString::number(times[before] - times[before - 1])));
-        QVERIFY2(times[before + 1] - times[before] >= 380,
-                 qPrintable(QString::number(times[before + 1] - times[before])));
-        return;
-    }
     QVERIFY2(times[before] - woken < 300, qPrintable(QString::number(times[before] - woken)));
     const qint64 restart = times[before + 1] - times[before];
     QVERIFY2(restart >= 80 && restart < 300, qPrintable(QString::number(restart)));

@@ -122,8 +122,8 @@ private Q_SLOTS:
         QCOMPARE(core.record(core.player())->upgradeWatches, 0);
     }
 
-    // While an update is followed, the player announcing itself again (it restarted into its
-    // firmware) wakes its status poll out of a long back-off; without an update it does not.
+    // The silent player announcing itself again (it restarted into its firmware) wakes its
+    // status poll out of a long back-off, whether or not an update of it is followed.
     void reannouncedMidUpdate_data()
     {
         QTest::addColumn<bool>("followed");
@@ -151,7 +151,7 @@ private Q_SLOTS:
         // What an announcement of the known address does.
         QVERIFY(!corvale::adoptPlayer(core.context, core.player()));
         QTest::qWait(1000);
-        QCOMPARE(core.fake.player.requests("/Status").size() > polls, followed);
+        QVERIFY(core.fake.player.requests("/Status").size() > polls);
     }
 
     // A player no longer known: nothing is asked and nothing is said.

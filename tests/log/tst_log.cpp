@@ -334,12 +334,38 @@ private slots:
                                                    << "Unable to launch 'http://host/?token=***' now";
         QTest::newRow("two links") << "from http://a/?s=1 to https://b@c/?t=2"
                                    << "from http://a/?s=*** to https://c/?t=***";
-        QTest::newRow("no link") << "could not read /ui/Browse?key=x: timed out"
-                                 << "could not read /ui/Browse?key=x: timed out";
+        QTest::newRow("relative link, the sentence's colon kept") << "could not read /ui/Browse?key=x: timed out"
+                                                                  << "could not read /ui/Browse?key=***: timed out";
         QTest::newRow("no scheme before the separator") << "odd ://host?x=1 text"
                                                         << "odd ://host?x=1 text";
         QTest::newRow("nothing secret") << "http://192.0.2.5:11000/Status"
                                         << "http://192.0.2.5:11000/Status";
+
+        // Relative links, as screens and actions name them.
+        QTest::newRow("relative: a screen's session") << "/ui/Vault?session=S3SS&token=T0K&bare"
+                                                      << "/ui/Vault?session=***&token=***&***";
+        QTest::newRow("relative: first in the line") << "/Play?url=a%20b&token=T0K failed: network I/O failed"
+                                                     << "/Play?url=***&token=*** failed: network I/O failed";
+        QTest::newRow("relative: no leading slash") << "opening ui/Browse?key=K3Y now"
+                                                    << "opening ui/Browse?key=*** now";
+        QTest::newRow("relative: after a host without a scheme") << "127.0.0.1:11000/Status?etag=E7&timeout=100"
+                                                                 << "127.0.0.1:11000/Status?etag=***&timeout=***";
+        QTest::newRow("relative: fragment") << "/page#access_token=T0K&x=1"
+                                            << "/page#access_token=***&x=***";
+        QTest::newRow("relative: bracketed, then a full stop") << "(see /ui/x?token=T0K). Then [/y?a=1]."
+                                                               << "(see /ui/x?token=***). Then [/y?a=***].";
+        QTest::newRow("relative: quoted with its name") << "link='/ui/x?token=T0K' url=/y?s=S"
+                                                        << "link='/ui/x?token=***' url=/y?s=***";
+
+        // Prose, times and plain paths stay as they are.
+        QTest::newRow("prose: a question") << "Clear the whole queue? Yes, and/or? later"
+                                           << "Clear the whole queue? Yes, and/or? later";
+        QTest::newRow("prose: equals signs") << "set volume=5 and bass=-2 (a=b)"
+                                             << "set volume=5 and bass=-2 (a=b)";
+        QTest::newRow("prose: times and ratios") << "at 12:30, until 07:05:59; 3/4 done #2"
+                                                 << "at 12:30, until 07:05:59; 3/4 done #2";
+        QTest::newRow("prose: a path without a query") << "could not write /home/me/.local/share/corvale/players: full"
+                                                       << "could not write /home/me/.local/share/corvale/players: full";
     }
 
     // Whatever writes a line, a link in it keeps no name, password or parameter value.
@@ -359,6 +385,34 @@ private slots:
         QCOMPARE(capture.lines,
                  (QList<QByteArray>{(" INFO corvale_gui: " + written + " url=" + written).toUtf8(),
                                     (" WARN qt: " + written).toUtf8()}));
+    }
+
+    // A message or field of any length takes a few kilobytes of its line at most, its secrets
+    // taken out before the cut; the note says how much of it was left out.
+    void longTextsAreCut()
+    {
+        Capture capture;
+        corvale::log::install(Filter::defaults(), false, capture.writer());
+        // 119,003 bytes of UTF-8, with the cut falling inside an "é".
+        const QString words = QStringLiteral("abc") + QStringLiteral("jazzé ").repeated(17000);
+        const QString link = QStringLiteral("/ui/Search?service=Tidal&expr=") + QStringLiteral("x").repeated(100000);
+        CLOG_WARN("corvale_gui", QStringLiteral("could not read %1: timed out").arg(link), {"text", words},
+                  {"id", "127.0.0.1:11000"});
+        QCOMPARE(capture.lines.size(), 1);
+        const QByteArray line = capture.lines.first();
+        QVERIFY2(line.size() < 12000, qPrintable(QString::number(line.size())));
+        // The search's value is taken out, not merely cut; the short text after it is whole.
+        QVERIFY(line.startsWith(" WARN corvale_gui: could not read /ui/Search?service=***&expr=***: timed out text="));
+        QVERIFY(!line.contains("xxx"));
+        QVERIFY(line.endsWith(" id=127.0.0.1:11000"));
+        // The long field: cut on a character's edge, with the count of bytes left out.
+        const QByteArray field = line.mid(line.indexOf(" text=") + 6);
+        const QByteArray kept = field.left(field.indexOf(" ["));
+        QVERIFY2(kept.size() >= 4096 && kept.size() < 4100, qPrintable(QString::number(kept.size())));
+        QVERIFY(words.toUtf8().startsWith(kept));
+        QCOMPARE(QString::fromUtf8(kept).toUtf8(), kept);
+        const qsizetype leftOut = words.toUtf8().size() - kept.size();
+        QVERIFY2(field.contains(" [" + QByteArray::number(leftOut) + " more bytes left out] id="), field.right(80));
     }
 
     void linesStayWholeAcrossThreads()

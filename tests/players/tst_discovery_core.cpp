@@ -170,6 +170,7 @@ private slots:
     void bindFailureStillAdoptsRememberedPlayers();
     void staleRememberedPlayersMakeRoom_data();
     void staleRememberedPlayersMakeRoom();
+    void playersThatLeftMakeRoom();
     void movedPlayerIsFollowed_data();
     void movedPlayerIsFollowed();
 };
@@ -289,8 +290,8 @@ void TestDiscoveryCore::staleRememberedPlayersMakeRoom()
     QVERIFY(rig.known(fake.address()));
     QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(256));
     QVERIFY(log.matching({"already tracking"}).isEmpty());
-    QCOMPARE(log.matching({"INFO", "a remembered player that never answered gives its place to an announced one",
-                           "to=" + fake.text()})
+    QCOMPARE(log.matching(
+                    {"INFO", "a player that is not answering gives its place to an announced one", "to=" + fake.text()})
                  .size(),
              1);
     // The bad lines are said once for each kind, with a count; then the cut to the newest 256.
@@ -300,6 +301,96 @@ void TestDiscoveryCore::staleRememberedPlayersMakeRoom()
         QCOMPARE(log.matching({"not an address", more}).size(), 1);
         QCOMPARE(log.matching({"ignoring the MAC on", more}).size(), 1);
     }
+}
+
+// A table of four places, full of players that answered: the chosen one, one that answers
+// still and two that have left since. Announced players take the places of those that left,
+// the one gone longest first; the chosen player keeps its place though it left first, the
+// answering ones keep theirs; a player refused for want of room is warned about once, however
+// often it announces itself.
+void TestDiscoveryCore::playersThatLeftMakeRoom()
+{
+    Announcer announcer;
+    LogLines log;
+    Rig rig;
+    auto setup = loopbackDiscovery(announcer.port());
+    setup.registry.playerLimit = 4;
+    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, setup));
+    rig.start();
+    // After the first sweep every announcement reaches the registry, none is merged away.
+    QTRY_COMPARE(rig.lookingValues(), (QList<bool>{true, false}));
+    QVERIFY(!announcer.socket.received.isEmpty());
+    const quint16 discoveryPort = announcer.socket.received.first().fromPort;
+
+    auto announce = [&](const Fake &player) {
+        const QString name = QStringLiteral("Room %1").arg(player.player.port());
+        const QByteArray mac("\x02\x00\x00\x00\x00", 5);
+        announcer.socket.send(playerAnnouncement(mac + char(player.player.port() % 251), octets(127, 0, 0, 1),
+                                                 portText(player.player.port()), name.toUtf8()),
+                              QHostAddress(QHostAddress::LocalHost), discoveryPort);
+    };
+    auto answering = [&](const Fake &player) {
+        return rig.call([&] {
+            const auto *record = corvale::findPlayer(*rig.context, player.address());
+            return record && record->card.answering;
+        });
+    };
+    auto arrive = [&](const Fake &player) {
+        announce(player);
+        QTRY_VERIFY(rig.known(player.address()));
+        QTRY_VERIFY(answering(player));
+    };
+    // The status poll of a player that left has failed: it is silent now.
+    auto leave = [&](std::unique_ptr<Fake> &player) {
+        const PlayerAddress address = player->address();
+        player.reset();
+        QTRY_VERIFY(rig.call([&] {
+            const auto *record = corvale::findPlayer(*rig.context, address);
+            return record && !record->card.answering;
+        }));
+    };
+
+    auto chosen = std::make_unique<Fake>(QStringLiteral("Chosen"), QStringLiteral("02:00:00:00:00:01"));
+    Fake stays(QStringLiteral("Stays"), QStringLiteral("02:00:00:00:00:02"));
+    auto first = std::make_unique<Fake>(QStringLiteral("First"), QStringLiteral("02:00:00:00:00:03"));
+    auto second = std::make_unique<Fake>(QStringLiteral("Second"), QStringLiteral("02:00:00:00:00:04"));
+    const PlayerAddress chosenAt = chosen->address(), firstAt = first->address(), secondAt = second->address();
+    arrive(*chosen);
+    QCOMPARE(rig.selected(), chosenAt);
+    arrive(stays);
+    arrive(*first);
+    arrive(*second);
+    leave(chosen);
+    leave(first);
+    leave(second);
+
+    Fake newcomer(QStringLiteral("Newcomer"), QStringLiteral("02:00:00:00:00:05"));
+    arrive(newcomer);
+    QVERIFY(!rig.known(firstAt));
+    QVERIFY(rig.known(secondAt));
+    QCOMPARE(log.matching({"INFO", "gives its place to an announced one", "id=" + firstAt.toString(),
+                           "to=" + newcomer.text()})
+                 .size(),
+             1);
+    Fake another(QStringLiteral("Another"), QStringLiteral("02:00:00:00:00:06"));
+    arrive(another);
+    QVERIFY(!rig.known(secondAt));
+
+    // Now every place is held by the chosen player or one that answers.
+    Fake refused(QStringLiteral("Refused"), QStringLiteral("02:00:00:00:00:07"));
+    const QString refusal = QStringLiteral("ignoring an announcement: already tracking 4 players");
+    const QString id = "id=" + refused.text();
+    for (int i = 0; i < 3; ++i)
+        announce(refused);
+    QTRY_COMPARE(log.matching({refusal, id}).size(), 3);
+    QCOMPARE(log.matching({"WARN", refusal, id}).size(), 1);
+    QCOMPARE(log.matching({"DEBUG", refusal, id}).size(), 2);
+    QVERIFY(!rig.known(refused.address()));
+    QVERIFY(rig.known(chosenAt));
+    QCOMPARE(rig.selected(), chosenAt);
+    QVERIFY(rig.known(stays.address()));
+    QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(4));
+    QCOMPARE(log.matching({"gives its place"}).size(), 2);
 }
 
 // A player at a new host, answering with the same identity as the remembered one.

@@ -9,9 +9,10 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
 {
     AppContext &ctx = *context;
     if (auto *known = findPlayer(ctx, address)) {
-        // A player that restarts into its new firmware announces itself when it is back: its
-        // poll should not sit out the rest of its back-off then.
-        if (known->upgradeWatches > 0)
+        // A player that announces itself or is typed in again is there now: a poll waiting out
+        // its back-off asks at once. So does one followed through a firmware update, which
+        // restarts into the new firmware and announces itself when it is back.
+        if (!known->card.answering || known->upgradeWatches > 0)
             known->pollControl->wakeSignal->raise();
         // A remembered MAC never replaces one, nor fills in once the player has said its own.
         if (!known->mac && !(macRemembered && known->lastSyncStatus)) {
@@ -27,7 +28,7 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
     record.card.modelName = model.value_or(QString());
     record.mac = mac;
     record.macFromAnnouncement = mac && !macRemembered;
-    record.fromPlayersFile = macRemembered;
+    record.silentSince = std::chrono::steady_clock::now();
     ctx.players.emplace(address, std::move(record));
     if (ctx.hooks.playerAdopted)
         ctx.hooks.playerAdopted(ctx, address);

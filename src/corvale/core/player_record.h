@@ -45,8 +45,8 @@ struct PlayerCard {
 struct PollControl {
     bluos::StopSource stop;
     std::shared_ptr<Signal> retireSignal = std::make_shared<Signal>(Signal::Kind::Sticky);
-    // Raised when a known player is adopted again while an update of it is followed; ends a
-    // back-off wait.
+    // Raised when a known player is adopted again while it is not answering or while an update
+    // of it is followed; ends a back-off wait.
     std::shared_ptr<Signal> wakeSignal = std::make_shared<Signal>(Signal::Kind::Latched);
     bool retired = false;
 
@@ -86,19 +86,20 @@ struct PlayerRecord {
     Lane lane;
     std::optional<bluos::Status> lastStatus;
     std::optional<std::chrono::steady_clock::time_point> lastAnswerAt;
+    // Since when nothing has been heard from the player: its adoption, or the first failed
+    // request of the status poll after an answer. None once it answers.
+    std::optional<std::chrono::steady_clock::time_point> silentSince;
     std::optional<bluos::SyncStatus> lastSyncStatus;
     std::optional<QString> artUrl;
     // 12 lower-case hex digits; macFromAnnouncement marks one that only an announcement said.
     std::optional<QString> mac;
     bool macFromAnnouncement = false;
-    // Adopted because the players file remembered it, not because it announced itself or was
-    // typed in.
-    bool fromPlayersFile = false;
     std::optional<bluos::Queue> cachedQueue;
     std::shared_ptr<QueueReads> queueReads = std::make_shared<QueueReads>();
     std::optional<RunningUpgrade> runningUpgrade;
     // Upgrade monitors following a firmware update of the player now; while one does, an
-    // announcement or a typed address wakes the status poll of the restarting player.
+    // announcement or a typed address wakes the status poll of the restarting player even
+    // before it is seen not answering.
     int upgradeWatches = 0;
     PlayerCard card;
 

@@ -277,15 +277,6 @@ std::optional<quint64> chosenEpoch(const AppContext &context, const PlayerAddres
     return context.selectionEpoch;
 }
 
-std::optional<PlayerAddress> silentRememberedPlayer(const AppContext &context)
-{
-    for (const auto &[address, record] : context.players) {
-        if (record.fromPlayersFile && !record.answeredOnce() && !isSelected(context, address))
-            return address;
-    }
-    return std::nullopt;
-}
-
 std::optional<PlayerAddress> firstAnsweringOther(const AppContext &context, const std::optional<PlayerAddress> &exclude)
 {
     for (const auto &[address, record] : context.players) {

@@ -101,12 +101,6 @@ bool isSelected(const AppContext &context, const PlayerAddress &address);
 // changes the page for the chosen player only while the choice stands.
 std::optional<quint64> chosenEpoch(const AppContext &context, const PlayerAddress &address);
 
-// The player that gives up its place when the table is full and a player announces itself: a
-// remembered one that has not answered since the program started and is not the chosen one,
-// the first in table order. None when every place is held by a player that answered, was
-// announced or typed in, or is chosen.
-std::optional<PlayerAddress> silentRememberedPlayer(const AppContext &context);
-
 // The first player in table order, other than `exclude`, that has answered at least once, is
 // answering now and has no upgrade running.
 std::optional<PlayerAddress> firstAnsweringOther(const AppContext &context,

@@ -13,9 +13,9 @@ namespace corvale {
 // A new address gets a record (its client, a fresh lane and poll controls; the name "BluOS
 // player" when none is given), becomes the chosen player when none is chosen, and gets its
 // status poll. For a known player nothing is added: its poll is woken when the player is not
-// answering, and a missing MAC is filled in (a remembered one only before the player has
-// reported its own). macRemembered: the MAC comes from the players file, not an announcement.
-// True when a record was added.
+// answering or an update of it is followed, and a missing MAC is filled in (a remembered one
+// only before the player has reported its own). macRemembered: the MAC comes from the players
+// file, not an announcement. True when a record was added.
 bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std::optional<QString> &name = {},
                  const std::optional<QString> &model = {}, const std::optional<QString> &mac = {},
                  bool macRemembered = false);

@@ -65,6 +65,7 @@ Stored storeStatus(AppContext &context, const PlayerAddress &address, bluos::Sta
         carryOverQuality(*decoded, status);
     record->lastStatus = status;
     record->lastAnswerAt = std::chrono::steady_clock::now();
+    record->silentSince.reset();
 
     if (updateDecoded(context.decodedEntries, stored, decodedTrackOf(status)))
         context.saveDecoded();
@@ -253,6 +254,8 @@ QCoro::Task<void> statusPoll(AppContextPtr context, PlayerAddress address)
             }
         } else {
             unreadableReplies = 0;
+            if (auto *silent = findPlayer(*context, address); silent && !silent->silentSince)
+                silent->silentSince = std::chrono::steady_clock::now();
             markNotAnswering(*context, address);
             if (context->state.navPlayer == address && context->state.screensStatus == 1) {
                 context->state.screensStatus = 0;

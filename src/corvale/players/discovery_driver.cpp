@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace corvale {
 
 namespace {
@@ -33,6 +35,44 @@ QCoro::Task<std::optional<QString>> readMacWith(std::optional<bluos::PlayerClien
     if (!document)
         co_return std::nullopt;
     co_return document->mac.value_or(QString());
+}
+
+// Whether the page on show belongs to the player.
+bool ownsPage(const AppState &state, const PlayerAddress &address)
+{
+    if (state.page.owner() == address)
+        return true;
+    const auto *details = state.page.as<PageKind::Details>();
+    return details && details->player == address;
+}
+
+// Whether the player's newer firmware is being offered, or waits to be.
+bool firmwareOffered(const AppContext &context, const PlayerAddress &address)
+{
+    return context.firmwareOffer == address
+        || std::find(context.firmwareOfferQueue.cbegin(), context.firmwareOfferQueue.cend(), address)
+        != context.firmwareOfferQueue.cend();
+}
+
+// The player that gives up its place when the table is full and another announces itself: of
+// those not answering now, the one not heard from for longest (a player that answered a while
+// ago and left before one adopted a moment ago). A place is never taken from the chosen player
+// or a player that answers, nor from one being updated, one whose firmware is offered or
+// waits to be, or the player of the page on show. None when every place is held so.
+std::optional<PlayerAddress> quietestPlayer(const AppContext &context)
+{
+    std::optional<PlayerAddress> found;
+    std::chrono::steady_clock::time_point since;
+    for (const auto &[address, record] : context.players) {
+        if (!record.silentSince || record.card.answering || isSelected(context, address) || record.upgradeWatches > 0
+            || record.runningUpgrade || firmwareOffered(context, address) || ownsPage(context.state, address))
+            continue;
+        if (!found || *record.silentSince < since) {
+            found = address;
+            since = *record.silentSince;
+        }
+    }
+    return found;
 }
 
 // The socket, the registry and the link between them and the core. Lives on the core thread,
@@ -151,21 +191,23 @@ private:
         m_quiet = false;
     }
 
-    // The table is full and a player announces itself: a remembered player that has not
-    // answered since the start gives up its place. It stays in the players file; it comes back
-    // when it announces itself again, or at the next start.
+    // The table is full and a player announces itself: a player that is not answering gives
+    // up its place (see quietestPlayer). It stays in the players file; it comes back when it
+    // announces itself again, is typed in, or at the next start.
     std::optional<PlayerAddress> makeRoom(const PlayerAddress &key)
     {
         const auto context = liveContext();
         if (!context)
             return std::nullopt;
-        const std::optional<PlayerAddress> silent = silentRememberedPlayer(*context);
+        const std::optional<PlayerAddress> silent = quietestPlayer(*context);
         if (!silent)
             return std::nullopt;
-        CLOG_INFO(logTarget,
-                  QStringLiteral("a remembered player that never answered gives its place to an announced one"),
+        CLOG_INFO(logTarget, QStringLiteral("a player that is not answering gives its place to an announced one"),
                   {"id", silent->toString()}, {"to", key.toString()});
         retirePlayer(*context, *silent);
+        std::erase_if(context->announcedMacs, [&silent](const auto &entry) {
+            return entry.first == *silent || entry.second.earlier == *silent;
+        });
         return silent;
     }
 

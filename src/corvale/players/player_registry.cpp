@@ -80,6 +80,7 @@ void PlayerRegistry::adoptPlayer(const PlayerAddress &address, const std::option
         emit playerSeenAgain(address);
         return;
     }
+    m_refused.remove(address);
     Player player;
     player.address = address;
     player.name = name.value_or(QStringLiteral("BluOS player"));
@@ -232,9 +233,7 @@ void PlayerRegistry::finishAnnouncement(const bluos::Announcement &announcement,
     if (m_players.size() >= m_options.playerLimit && !find(key)) {
         const std::optional<PlayerAddress> freed = m_options.makeRoom ? m_options.makeRoom(key) : std::nullopt;
         if (!freed || !find(*freed)) {
-            CLOG_WARN(
-                target,
-                QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit));
+            refuse(key);
             emit announcementHandled(key);
             return;
         }
@@ -252,6 +251,22 @@ void PlayerRegistry::finishAnnouncement(const bluos::Announcement &announcement,
     adoptPlayer(key, name, model, mac, false);
     if (self)
         emit announcementHandled(key);
+}
+
+void PlayerRegistry::refuse(const PlayerAddress &key)
+{
+    const QString text =
+        QStringLiteral("ignoring an announcement: already tracking %1 players").arg(m_options.playerLimit);
+    // A player announces itself again and again; one warning says it was left out.
+    if (m_refused.contains(key)) {
+        CLOG_DEBUG(target, text, {"id", key.toString()});
+        return;
+    }
+    // Bounded, for a network of endless passing players: past the bound, each is told again.
+    if (m_refused.size() >= qsizetype(m_options.playerLimit) * 4)
+        m_refused.clear();
+    m_refused.insert(key);
+    CLOG_WARN(target, text, {"id", key.toString()});
 }
 
 void PlayerRegistry::reportSyncStatus(const PlayerAddress &address, const std::optional<QString> &macAttribute)

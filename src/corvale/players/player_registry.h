@@ -57,7 +57,7 @@ struct RegistryOptions {
         std::chrono::seconds(0), std::chrono::seconds(1),  std::chrono::seconds(2), std::chrono::seconds(4),
         std::chrono::seconds(8), std::chrono::seconds(16), std::chrono::seconds(32)};
     // No new address is taken from announcements while this many players are known, unless
-    // makeRoom frees a place.
+    // makeRoom frees a place. A refused address is warned about once until it gets a place.
     int playerLimit = 256;
     // Asked when an announcement names a new address while the table is full: takes a player
     // out of the program's table to make room for `key` and gives its address, or gives none
@@ -119,8 +119,8 @@ public:
 signals:
     // A new player: create its client and start its status poll.
     void playerAdopted(const corvale::PlayerAddress &address, const QString &name, const QString &model);
-    // A known player was adopted or announced again: wake its status poll if it is being
-    // followed through a firmware update.
+    // A known player was adopted or announced again: wake its status poll if it is not
+    // answering or is being followed through a firmware update.
     void playerSeenAgain(const corvale::PlayerAddress &address);
     // The user's forgetting took the player out.
     void playerRetired(const corvale::PlayerAddress &address);
@@ -149,6 +149,8 @@ private:
     // The end of every announcement that gets this far: the limit, then the adoption.
     void finishAnnouncement(const bluos::Announcement &announcement, const PlayerAddress &key,
                             const std::optional<QString> &mac);
+    // The announcement of `key` finds the table full: logs it, as a warning the first time.
+    void refuse(const PlayerAddress &key);
     static QCoro::Task<> askOldAddress(QPointer<PlayerRegistry> self, bluos::Announcement announcement,
                                        PlayerAddress old, PlayerAddress key, QString mac, ReadPlayerMac read);
     void completePendingMove(const PlayerAddress &now, const QString &mac);
@@ -161,6 +163,8 @@ private:
     QHash<PlayerAddress, PendingMove> m_pendingMoves;
     // Announced addresses whose move waits for the old address's answer.
     QSet<PlayerAddress> m_asking;
+    // Announced addresses refused for a full table since they last got a place.
+    QSet<PlayerAddress> m_refused;
     bluos::StopSource m_stop;
 };
 
