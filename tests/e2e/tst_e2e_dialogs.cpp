@@ -36,19 +36,27 @@ void collectTitled(QQuickItem *from, const QString &name, const QString &title, 
         collectTitled(child, name, title, out);
 }
 
-// The labels of the track menu's rows, top to bottom.
-QStringList menuLabels(QQuickItem *menu)
+// The rows the track menu's list has made, top to bottom.
+QList<QQuickItem *> menuRowItems(QQuickItem *menu)
 {
     QList<QQuickItem *> rows;
-    if (QQuickItem *column = e2e::Harness::find(menu, QStringLiteral("rows"))) {
-        for (QQuickItem *child : column->childItems()) {
-            if (child->objectName() == QLatin1String("TrackMenuRowTree"))
+    QQuickItem *list = e2e::Harness::find(menu, QStringLiteral("rows"));
+    QQuickItem *inside = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (inside) {
+        for (QQuickItem *child : inside->childItems()) {
+            if (child->objectName() == QLatin1String("TrackMenuRowTree") && child->isVisible())
                 rows.append(child);
         }
     }
     std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    return rows;
+}
+
+// The labels of the track menu's rows, top to bottom.
+QStringList menuLabels(QQuickItem *menu)
+{
     QStringList labels;
-    for (QQuickItem *row : rows)
+    for (QQuickItem *row : menuRowItems(menu))
         labels.append(row->property("label").toString());
     return labels;
 }
@@ -232,9 +240,7 @@ private Q_SLOTS:
                          QStringLiteral("Technical information"), QStringLiteral("Go to the artist")}),
             5000);
         // Every entry has its icon: the one its words name, else the generic one.
-        for (QQuickItem *entry : e2e::Harness::find(menu, QStringLiteral("rows"))->childItems()) {
-            if (entry->objectName() != QLatin1String("TrackMenuRowTree"))
-                continue;
+        for (QQuickItem *entry : menuRowItems(menu)) {
             const QString label = entry->property("label").toString();
             QVERIFY2(!entry->property("icon").toUrl().isEmpty(), qPrintable(label));
             QQuickItem *icon = e2e::Harness::find(entry, QStringLiteral("icon"));
@@ -267,7 +273,7 @@ private Q_SLOTS:
         }));
 
         QQuickItem *playNow = nullptr;
-        for (QQuickItem *entry : e2e::Harness::find(menu, QStringLiteral("rows"))->childItems()) {
+        for (QQuickItem *entry : menuRowItems(menu)) {
             if (entry->property("label").toString() == QLatin1String("Play now"))
                 playNow = entry;
         }
