@@ -4,6 +4,7 @@
 #include "corvale/store/store.h"
 #include "log/log.h"
 #include "ui/app_setup.h"
+#include "ui/heap_setup.h"
 #include "ui/render_backend.h"
 #include "ui/ui_setup.h"
 
@@ -50,6 +51,8 @@ QUrl rootUrl()
 
 int main(int argc, char *argv[])
 {
+    // The heap's arenas, before any thread allocates.
+    corvale::ui::setUpHeap();
     // Colours, the log filter and the log subscriber.
     corvale::log::initFromEnvironment();
 

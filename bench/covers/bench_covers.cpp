@@ -2,13 +2,11 @@
 // cover together over and over; the program shows the chosen one's new cover on the now-playing
 // page (with its backdrop behind the page and the open queue column) and every player's small
 // cover on its card. A change is one such turn: a new cover on the now-playing page and nine new
-// ones on the other players' cards. The resident memory is read after every 200 changes. Beside it, in the same run, a bare Qt
-// Quick window shows as many new pictures of the same size from an image provider of its own: what
-// showing new pictures costs before anything of the program's.
-// The goal: once the first 200 changes have filled the caches, the program's resident memory grows
-// by at most 10 MB over the remaining changes, whether every cover is new or 20 covers a player
-// come round again. Each figure is a fresh process, so one kind's freed memory does not hide
-// another's growth.
+// ones on the other players' cards. The resident memory is read after every 200 changes. Beside it, in the same run, a
+// bare Qt Quick window shows as many new pictures of the same size from an image provider of its own: what showing new
+// pictures costs before anything of the program's. The goal: once the first 200 changes have filled the caches, the
+// program's resident memory grows by at most 10 MB over the remaining changes, whether every cover is new or 20 covers
+// a player come round again. Each figure is a fresh process, so one kind's freed memory does not hide another's growth.
 // Usage: bench_covers [changes, default 2000]
 // Under a heap profiler, one kind alone: bench_covers --child=program [changes]
 #include "corvale/core/command.h"
@@ -18,6 +16,7 @@
 #include "log/log.h"
 #include "support/loopback_setup.h"
 #include "ui/app_setup.h"
+#include "ui/heap_setup.h"
 #include "ui/render_backend.h"
 
 #include <QBuffer>
@@ -412,6 +411,9 @@ int main(int argc, char *argv[])
     }
 
     if (!kind.isEmpty()) {
+        // The program's heap as main() sets it up; the bare window keeps the C library's own.
+        if (kind != u"bare")
+            corvale::ui::setUpHeap();
         // The program's data folder (the artwork's disk cache) is one of the run's own.
         const QTemporaryDir data;
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());

@@ -82,8 +82,8 @@ QByteArray menuDocument(int entries)
 <contextMenu title="A Very Long Box Set" subTitle="Various Artists">)";
     for (int n = 0; n < entries; ++n) {
         const QByteArray number = QByteArray::number(n);
-        xml += "<item title=\"Play disc " + number + "\"><action type=\"player-link\" URI=\"/Add?playnow=1&amp;disc="
-            + number + "\"/></item>";
+        xml += "<item title=\"Play disc " + number
+            + "\"><action type=\"player-link\" URI=\"/Add?playnow=1&amp;disc=" + number + "\"/></item>";
     }
     return xml + "</contextMenu>";
 }

@@ -10,6 +10,8 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/fonts.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/render_backend.h
     ${PROJECT_SOURCE_DIR}/src/ui/render_backend.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/heap_setup.h
+    ${PROJECT_SOURCE_DIR}/src/ui/heap_setup.cpp
 )
 
 # icons and painted widgets
