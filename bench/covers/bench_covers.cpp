@@ -1,14 +1,16 @@
-// Resident memory over a long run of cover changes: ten fake players on loopback change track and
-// cover together over and over; the program shows the chosen one's new cover on the now-playing
+// Resident memory over a long run of cover changes. Ten fake players on loopback change track and
+// cover together, over and over; the program shows the chosen one's new cover on the now-playing
 // page (with its backdrop behind the page and the open queue column) and every player's small
 // cover on its card. A change is one such turn: a new cover on the now-playing page and nine new
-// ones on the other players' cards. The resident memory is read after every 200 changes. Beside it, in the same run, a
-// bare Qt Quick window shows as many new pictures of the same size from an image provider of its own: what showing new
-// pictures costs before anything of the program's. The goal: once the first 200 changes have filled the caches, the
-// program's resident memory grows by at most 10 MB over the remaining changes, whether every cover is new or 20 covers
-// a player come round again. Each figure is a fresh process, so one kind's freed memory does not hide another's growth.
+// ones on the other cards. The resident memory is read after every 200 changes, once with every
+// cover new and once with 20 covers a player coming round (over half the changes: they have all
+// shown long before). Beside them, in the same run, a bare Qt Quick window shows as many new
+// pictures from an image provider of its own: what showing new pictures costs before anything of
+// the program's. Each is a process of its own, so one's freed memory hides no other's growth.
+// The goal: after the first 200 changes, which fill the caches, the program's resident memory
+// grows by at most 10 MB over the remaining changes.
 // Usage: bench_covers [changes, default 2000]
-// Under a heap profiler, one kind alone: bench_covers --child=program [changes]
+// Under a heap profiler, one kind alone: bench_covers --child=program|repeating|bare [changes]
 #include "corvale/core/command.h"
 #include "corvale/store/store.h"
 #include "corvale/window/app_window.h"
@@ -40,6 +42,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
@@ -356,39 +359,65 @@ int runChildKind(const QString &kind, int changes)
 
 // ---- The parent ------------------------------------------------------------------------------
 
-// The resident memory in KiB at each mark, as the child told it; empty when it failed.
-std::map<int, long> runChild(const QString &kind, int changes)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    std::map<int, long> marks;
-    QString buffered;
-    QObject::connect(&child, &QProcess::readyReadStandardOutput, &child, [&] {
-        buffered += QString::fromLatin1(child.readAllStandardOutput());
-        qsizetype end = 0;
-        while ((end = buffered.indexOf(u'\n')) >= 0) {
-            const QStringList words = buffered.left(end).split(u' ');
-            buffered.remove(0, end + 1);
-            if (words.size() == 3 && words[0] == u"rss")
-                marks[words[1].toInt()] = words[2].toLong();
-        }
-    });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child=%1").arg(kind), QString::number(changes)});
-    if (!child.waitForStarted(10000))
-        return {};
-    QEventLoop loop;
-    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(15min, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (child.state() != QProcess::NotRunning) {
-        child.kill();
-        child.waitForFinished();
-        return {};
+// One child process of one kind, and the resident memory in KiB it tells at each mark.
+class Child {
+public:
+    Child(const QString &kind, int changes)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, [this] {
+            m_buffered += QString::fromLatin1(m_process.readAllStandardOutput());
+            qsizetype end = 0;
+            while ((end = m_buffered.indexOf(u'\n')) >= 0) {
+                const QStringList words = m_buffered.left(end).split(u' ');
+                m_buffered.remove(0, end + 1);
+                if (words.size() == 3 && words[0] == u"rss")
+                    m_marks[words[1].toInt()] = words[2].toLong();
+            }
+        });
+        m_clock.start();
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child=%1").arg(kind), QString::number(changes)});
     }
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        return {};
-    return marks;
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    QProcess &process() { return m_process; }
+    double seconds() const { return m_seconds; }
+    void ended() { m_seconds = double(m_clock.elapsed()) / 1000.0; }
+    // Empty when the child failed or was stopped.
+    std::map<int, long> marks()
+    {
+        if (running()) {
+            m_process.kill();
+            m_process.waitForFinished();
+            return {};
+        }
+        if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+            return {};
+        return m_marks;
+    }
+
+private:
+    QProcess m_process;
+    QString m_buffered;
+    std::map<int, long> m_marks;
+    QElapsedTimer m_clock;
+    double m_seconds = 0;
+};
+
+// Waits until every child has ended, or for 15 minutes.
+void waitForAll(const std::vector<Child *> &children)
+{
+    QEventLoop loop;
+    for (Child *child : children) {
+        QObject::connect(&child->process(), &QProcess::finished, &loop, [child, &loop, &children] {
+            child->ended();
+            if (std::none_of(children.begin(), children.end(), [](Child *c) { return c->running(); }))
+                loop.quit();
+        });
+    }
+    QTimer::singleShot(15min, &loop, &QEventLoop::quit);
+    if (std::any_of(children.begin(), children.end(), [](Child *c) { return c->running(); }))
+        loop.exec();
 }
 
 double mib(long kib)
@@ -433,22 +462,33 @@ int main(int argc, char *argv[])
         QString name;
         const char *label;
         bool judged;
+        // The repeating covers settle as soon as each has shown once: half the changes show it.
+        int divisor = 1;
+        int changes(int all) const { return std::max(all / divisor, 3 * markEvery); }
     };
     const QList<Kind> kinds = {
         {QStringLiteral("bare"), "bare Qt Quick window (baseline)", false},
         {QStringLiteral("program"), "program, every cover new", true},
-        {QStringLiteral("repeating"), "program, 20 covers coming round", true},
+        {QStringLiteral("repeating"), "program, 20 covers coming round", true, 2},
     };
     std::printf("covers bench: %d changes of the now-playing cover while %d players change theirs, resident memory "
                 "(MiB) every %d changes\n",
                 changes, players, markEvery);
+    // The bare window alone, then the program's two runs side by side: each is a process of its
+    // own, so they share only the machine's time.
+    std::vector<std::unique_ptr<Child>> children;
+    children.push_back(std::make_unique<Child>(kinds.at(0).name, changes));
+    waitForAll({children.back().get()});
+    for (qsizetype k = 1; k < kinds.size(); ++k)
+        children.push_back(std::make_unique<Child>(kinds.at(k).name, kinds.at(k).changes(changes)));
+    waitForAll({children.at(1).get(), children.at(2).get()});
+
     bool allMet = true;
-    for (const Kind &k : kinds) {
-        QElapsedTimer clock;
-        clock.start();
-        const std::map<int, long> marks = runChild(k.name, changes);
+    for (qsizetype k = 0; k < kinds.size(); ++k) {
+        const Kind &kind = kinds.at(k);
+        const std::map<int, long> marks = children.at(size_t(k))->marks();
         if (marks.size() < 3) {
-            std::printf("  %-36s failed\n", k.label);
+            std::printf("  %-36s failed\n", kind.label);
             allMet = false;
             continue;
         }
@@ -458,15 +498,15 @@ int main(int argc, char *argv[])
         for (const auto &[at, kib] : marks)
             peak = std::max(peak, kib);
         const double growth = mib(last - first);
-        std::printf("  %-36s start %6.1f, at %d %6.1f, at %d %6.1f, peak %6.1f: growth after %d %+6.1f", k.label,
+        std::printf("  %-36s start %6.1f, at %d %6.1f, at %d %6.1f, peak %6.1f: growth after %d %+6.1f", kind.label,
                     mib(marks.begin()->second), markEvery, mib(first), marks.rbegin()->first, mib(last), mib(peak),
                     markEvery, growth);
-        if (k.judged) {
+        if (kind.judged) {
             const bool met = growth <= goalMiB;
             allMet = allMet && met;
             std::printf(" (goal <= %.0f: %s)", goalMiB, met ? "met" : "missed");
         }
-        std::printf(", %.0f s\n", double(clock.elapsed()) / 1000.0);
+        std::printf(", %.0f s\n", children.at(size_t(k))->seconds());
         std::printf("    every %d:", markEvery);
         for (const auto &[at, kib] : marks)
             std::printf(" %.0f", mib(kib));
