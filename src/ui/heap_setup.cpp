@@ -1,5 +1,7 @@
 #include "ui/heap_setup.h"
 
+#include <cstdlib> // names the C library: glibc defines __GLIBC__ in every header of its own
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
