@@ -335,6 +335,7 @@ private Q_SLOTS:
         QVERIFY((*last)->property("current").toBool());
         const QPointF top = (*last)->mapToItem(list, QPointF(0, 0));
         QVERIFY(top.y() >= -0.5 && top.y() + (*last)->height() <= list->height() + 0.5);
+        shootBoth(QStringLiteral("long-menu"), card, nullptr);
         m_passing->clear();
         h().key(Qt::Key_Return);
         QVERIFY(!h().app().menuOpen());
