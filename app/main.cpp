@@ -5,6 +5,7 @@
 #include "log/log.h"
 #include "ui/app_setup.h"
 #include "ui/exit_requests.h"
+#include "ui/heap_setup.h"
 #include "ui/render_backend.h"
 #include "ui/single_instance.h"
 #include "ui/ui_setup.h"
@@ -65,6 +66,8 @@ void showAgain(QQuickWindow *window)
 
 int main(int argc, char *argv[])
 {
+    // The heap's arenas, before any thread allocates.
+    corvale::ui::setUpHeap();
     // Colours, the log filter and the log subscriber.
     corvale::log::initFromEnvironment();
 

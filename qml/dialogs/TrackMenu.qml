@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Corvale
 
 // The window's context menu: a 320 px card near the point it was asked for (`menuX`, `menuY`, its
@@ -8,6 +9,9 @@ import Corvale
 // `dismissed()`. Up and Down move a ring through the rows and Return or Space chooses the row that
 // has it, so the menu works without the mouse too. While `open` is false the menu is fading out: it
 // slides 10 px down and ignores presses, so a double click cannot choose twice.
+// The rows are a list that makes only the rows in view: a menu longer than the window can hold
+// scrolls inside the card, which stays inside the window, and the list follows the ring. A player
+// may send thousands of entries; making them all would hold the window for seconds.
 Modal {
     id: root
 
@@ -43,7 +47,11 @@ Modal {
     }
 
     readonly property real headerHeight: Math.max(artwork.visible ? 44 : 0, lines.implicitHeight) + Theme.gapSmall
-    readonly property real cardHeight: headerHeight + 44 * (root.rows ? root.rows.count : 0) + 2 * Theme.gap
+    // Every row while they fit; past that what leaves the card 18 px below the window's top and
+    // the 96 px above its bottom free, but never less than one row.
+    readonly property real rowsHeight: Math.min(44 * root.rowCount,
+                                                Math.max(44, root.height - Theme.insetLarge - 96 - root.headerHeight - 2 * Theme.gap))
+    readonly property real cardHeight: headerHeight + rowsHeight + 2 * Theme.gap
     readonly property real restingY: Math.max(Theme.insetLarge,
                                               Math.min(root.menuY + 34, Math.max(Theme.insetLarge, root.height - root.cardHeight - 96)))
 
@@ -58,9 +66,12 @@ Modal {
         // Caught again while fading out: the rows are a question put anew.
         root.markShown();
         root.currentRow = -1;
+        rowList.positionViewAtBeginning();
         root.takeKeyboard();
     }
     onRowCountChanged: if (root.currentRow >= root.rowCount) root.currentRow = -1
+    // The list follows the ring, so Up from no row shows the last row.
+    onCurrentRowChanged: if (root.currentRow >= 0) rowList.positionViewAtIndex(root.currentRow, ListView.Contain)
     Component.onCompleted: {
         root.takeKeyboard();
         slide.enabled = true;
@@ -77,7 +88,8 @@ Modal {
                 event.accepted = true;
             } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
                        && root.currentRow >= 0 && !event.isAutoRepeat) {
-                const row = rowRepeater.itemAt(root.currentRow) as TrackMenuRow;
+                rowList.positionViewAtIndex(root.currentRow, ListView.Contain);
+                const row = rowList.itemAtIndex(root.currentRow) as TrackMenuRow;
                 if (row)
                     row.press();
                 event.accepted = true;
@@ -179,22 +191,33 @@ Modal {
                     }
                 }
 
-                Column {
+                ListView {
+                    id: rowList
                     objectName: "rows"
                     width: 304
+                    height: root.rowsHeight
+                    // Scrolls only when the rows do not fit; a short menu is a plain column.
+                    interactive: contentHeight > height
+                    clip: interactive
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: root.rows
+                    // The ring is the menu's own (currentRow); the keys stay the menu's.
+                    currentIndex: -1
+                    keyNavigationEnabled: false
                     Accessible.role: Accessible.List
-                    Accessible.description: String(root.rows ? root.rows.count : 0)
+                    Accessible.description: String(root.rowCount)
 
-                    Repeater {
-                        id: rowRepeater
-                        model: root.rows
-                        TrackMenuRow {
-                            objectName: "TrackMenuRowTree"
-                            accepting: root.open
-                            current: index === root.currentRow && menuKeys.activeFocus
-                            askedAt: root.shownAt
-                            onChosen: itemIndex => root.chosen(itemIndex)
-                        }
+                    ScrollBar.vertical: ScrollBar {
+                        objectName: "rowsBar"
+                        policy: rowList.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
+
+                    delegate: TrackMenuRow {
+                        objectName: "TrackMenuRowTree"
+                        accepting: root.open
+                        current: index === root.currentRow && menuKeys.activeFocus
+                        askedAt: root.shownAt
+                        onChosen: itemIndex => root.chosen(itemIndex)
                     }
                 }
             }

@@ -64,7 +64,7 @@ bool AppRun::start(const AppSetup &setup, QString *errorText)
     // Cover art: decoded pictures reach QML through the "art" image provider.
     const auto pictures = std::make_shared<ArtworkPictures>();
     registerArtworkProvider(*m_engine, pictures);
-    m_art = std::make_shared<ArtworkWiring>(pictures);
+    m_art = std::make_shared<ArtworkWiring>(pictures, ArtworkStoreOptions::defaults(), setup.artworkTimings);
     m_rootWindow = loadWindow(*m_engine, setup.rootUrl.isEmpty() ? appWindowUrl() : setup.rootUrl, errorText);
     if (!m_rootWindow)
         return false;

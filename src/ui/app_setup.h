@@ -5,6 +5,7 @@
 // place, so that they build the same thing.
 #pragma once
 
+#include "corvale/artwork/artwork_tasks.h"
 #include "corvale/browse/browser.h"
 #include "corvale/core/app_context.h"
 #include "corvale/core/root_task.h"
@@ -48,6 +49,8 @@ struct AppSetup {
     // Adjusts the core's options after the program's own are set (timings, the local-network
     // check, the discovery seam); for tests.
     std::function<void(RootOptions &)> adjust;
+    // The artwork tasks' pacing; the program's own unless a test or bench shortens it.
+    ArtworkTaskTimings artworkTimings;
 };
 
 class AppRun {

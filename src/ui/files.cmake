@@ -15,6 +15,9 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/exit_requests.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/single_instance.h
     ${PROJECT_SOURCE_DIR}/src/ui/single_instance.cpp
+    # the C library's heap, set up before any thread allocates
+    ${PROJECT_SOURCE_DIR}/src/ui/heap_setup.h
+    ${PROJECT_SOURCE_DIR}/src/ui/heap_setup.cpp
 )
 
 # icons and painted widgets

@@ -23,6 +23,9 @@ private slots:
     void imageLoadsRegisteredPicture();
     void artworkItemLoadsRegisteredPicture();
     void oldPicturesAreDropped();
+    void rowPicturesKeepWithinTheirBudget_data();
+    void rowPicturesKeepWithinTheirBudget();
+    void heldPicturesStayWhileRowsComeAndGo();
 
 private:
     std::unique_ptr<QObject> create(QQmlEngine &engine, const QByteArray &qml)
@@ -111,6 +114,55 @@ void TestArtworkProvider::oldPicturesAreDropped()
     QVERIFY(!pictures.picture(urls.at(0).path().mid(1)));
     for (int i = 1; i < 4; ++i)
         QVERIFY(pictures.picture(urls.at(i).path().mid(1)));
+}
+
+void TestArtworkProvider::rowPicturesKeepWithinTheirBudget_data()
+{
+    QTest::addColumn<qsizetype>("capacity");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<int>("kept"); // the newest this many of 10 pictures of 10 x 10 (400 bytes each)
+    QTest::newRow("by count") << qsizetype(4) << qint64(1 << 20) << 4;
+    QTest::newRow("by bytes") << qsizetype(100) << qint64(1200) << 3;
+    QTest::newRow("bytes for less than one: the newest stays") << qsizetype(100) << qint64(100) << 1;
+}
+
+void TestArtworkProvider::rowPicturesKeepWithinTheirBudget()
+{
+    QFETCH(qsizetype, capacity);
+    QFETCH(qint64, bytes);
+    QFETCH(int, kept);
+    ArtworkPictures pictures(capacity, bytes);
+    QList<QUrl> urls;
+    for (int i = 0; i < 10; ++i)
+        urls.append(pictures.publish(picture({10, 10}, QColor(i, 0, 0))));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(pictures.picture(urls.at(i).path().mid(1)).has_value(), i >= 10 - kept);
+}
+
+// A place's picture is served however many row pictures come after it, until the place shows
+// another; its URL is the one the same pixels have among the rows.
+void TestArtworkProvider::heldPicturesStayWhileRowsComeAndGo()
+{
+    ArtworkPictures pictures(2);
+    const QImage cover = picture({8, 8}, Qt::green);
+    const QUrl held = pictures.hold(QStringLiteral("now-playing cover"), cover);
+    const QString id = held.path().mid(1);
+    QCOMPARE(pictures.publish(cover), held);
+    for (int i = 0; i < 5; ++i)
+        pictures.publish(picture({8, 8}, QColor(i, 0, 0)));
+    QVERIFY(pictures.picture(id).has_value());
+    QCOMPARE(*pictures.picture(id), cover);
+
+    // Another picture in the same place lets the first go; a null one empties the place.
+    const QImage next = picture({8, 8}, Qt::blue);
+    const QUrl nextUrl = pictures.hold(QStringLiteral("now-playing cover"), next);
+    QVERIFY(nextUrl != held);
+    QVERIFY(!pictures.picture(id));
+    QVERIFY(pictures.hold(QStringLiteral("card 127.0.0.1:11000"), cover) == held);
+    QVERIFY(pictures.picture(id).has_value());
+    QVERIFY(pictures.hold(QStringLiteral("now-playing cover"), QImage()).isEmpty());
+    QVERIFY(!pictures.picture(nextUrl.path().mid(1)));
+    QVERIFY(pictures.picture(id).has_value());
 }
 
 QTEST_MAIN(TestArtworkProvider)

@@ -177,6 +177,27 @@ private Q_SLOTS:
         QCOMPARE(window.playerExtraRows().at(0).image, card);
         QCOMPARE(fake.player.requests("/art/green.png").size(), asked);
 
+        // The first cover coming back: its picture and its backdrop from before, not new ones
+        // (a new backdrop each time a cover showed again was kept until the budget ran out).
+        const qsizetype askedRed = fake.player.requests("/art/red.png").size();
+        QTRY_COMPARE(fake.player.heldStatusCount(), 1);
+        fake.player.setStatus(coverStatus(QStringLiteral("d"), QStringLiteral("play"), QStringLiteral("/art/red.png")),
+                              "d");
+        QTRY_VERIFY_WITH_TIMEOUT(window.nowPlayingArt() == first, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.nowPlayingThumb() != thumb && !window.nowPlayingThumb().isEmpty(), 5000);
+        const QUrl redThumb = window.nowPlayingThumb();
+        QTRY_COMPARE(fake.player.heldStatusCount(), 1);
+        fake.player.setStatus(
+            coverStatus(QStringLiteral("e"), QStringLiteral("play"), QStringLiteral("/art/green.png")), "e");
+        QTRY_VERIFY_WITH_TIMEOUT(window.nowPlayingArt() == second, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.nowPlayingThumb(), thumb, 5000);
+        QTRY_COMPARE(fake.player.heldStatusCount(), 1);
+        fake.player.setStatus(coverStatus(QStringLiteral("f"), QStringLiteral("play"), QStringLiteral("/art/red.png")),
+                              "f");
+        QTRY_VERIFY_WITH_TIMEOUT(window.nowPlayingArt() == first, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.nowPlayingThumb(), redThumb, 5000);
+        QCOMPARE(fake.player.requests("/art/red.png").size(), askedRed);
+
         // Forgetting the player (shutdown retires it) takes its address off the list.
         corvale::shutdownCore(*context);
         QVERIFY(!art->hosts()->contains(QHostAddress::LocalHost));

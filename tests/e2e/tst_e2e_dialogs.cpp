@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QPointer>
 #include <QQmlExtensionPlugin>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -36,19 +38,27 @@ void collectTitled(QQuickItem *from, const QString &name, const QString &title, 
         collectTitled(child, name, title, out);
 }
 
-// The labels of the track menu's rows, top to bottom.
-QStringList menuLabels(QQuickItem *menu)
+// The rows the track menu's list has made, top to bottom.
+QList<QQuickItem *> menuRowItems(QQuickItem *menu)
 {
     QList<QQuickItem *> rows;
-    if (QQuickItem *column = e2e::Harness::find(menu, QStringLiteral("rows"))) {
-        for (QQuickItem *child : column->childItems()) {
-            if (child->objectName() == QLatin1String("TrackMenuRowTree"))
+    QQuickItem *list = e2e::Harness::find(menu, QStringLiteral("rows"));
+    QQuickItem *inside = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (inside) {
+        for (QQuickItem *child : inside->childItems()) {
+            if (child->objectName() == QLatin1String("TrackMenuRowTree") && child->isVisible())
                 rows.append(child);
         }
     }
     std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+    return rows;
+}
+
+// The labels of the track menu's rows, top to bottom.
+QStringList menuLabels(QQuickItem *menu)
+{
     QStringList labels;
-    for (QQuickItem *row : rows)
+    for (QQuickItem *row : menuRowItems(menu))
         labels.append(row->property("label").toString());
     return labels;
 }
@@ -232,9 +242,7 @@ private Q_SLOTS:
                          QStringLiteral("Technical information"), QStringLiteral("Go to the artist")}),
             5000);
         // Every entry has its icon: the one its words name, else the generic one.
-        for (QQuickItem *entry : e2e::Harness::find(menu, QStringLiteral("rows"))->childItems()) {
-            if (entry->objectName() != QLatin1String("TrackMenuRowTree"))
-                continue;
+        for (QQuickItem *entry : menuRowItems(menu)) {
             const QString label = entry->property("label").toString();
             QVERIFY2(!entry->property("icon").toUrl().isEmpty(), qPrintable(label));
             QQuickItem *icon = e2e::Harness::find(entry, QStringLiteral("icon"));
@@ -267,7 +275,7 @@ private Q_SLOTS:
         }));
 
         QQuickItem *playNow = nullptr;
-        for (QQuickItem *entry : e2e::Harness::find(menu, QStringLiteral("rows"))->childItems()) {
+        for (QQuickItem *entry : menuRowItems(menu)) {
             if (entry->property("label").toString() == QLatin1String("Play now"))
                 playNow = entry;
         }
@@ -284,6 +292,58 @@ private Q_SLOTS:
         QVERIFY2(e2e::waitUntil([&] { return asked("/Add", "playnow=1&service=Tidal&albumid=1001") >= 1; }, 2s),
                  "the chosen entry did not reach the player");
         QVERIFY(asked("/Add", "playnow=1") <= 1);
+    }
+
+    // A player's menu of thousands of entries: the card stays inside the window with its rows
+    // scrolling, only the rows in view are made, and the keyboard's ring reaches the last entry,
+    // whose own request reaches the player, once.
+    void longMenuScrollsInsideTheWindow()
+    {
+        QByteArray menu = R"(<?xml version="1.0" encoding="UTF-8"?><contextMenu title="Box Set" subTitle="Various">)";
+        for (int n = 0; n < 3000; ++n)
+            menu += "<item title=\"Play disc " + QByteArray::number(n)
+                + "\"><action type=\"player-link\" URI=\"/Add?playnow=1&amp;disc=" + QByteArray::number(n)
+                + "\"/></item>";
+        menu += "</contextMenu>";
+        m_run.fake->route("GET", "/ui/ContextMenu", fakeplayer::Reply::xml(menu));
+        const auto restore = qScopeGuard([this] {
+            m_run.fake->route(
+                "GET", "/ui/ContextMenu",
+                fakeplayer::Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("ContextMenu.xml"))));
+        });
+        QVERIFY(e2e::waitUntil([&] { return h().app().queueRows().count() > 0; }));
+        h().app().queueRowMenu(0);
+        QQuickItem *list = nullptr;
+        QVERIFY2(e2e::waitUntil([&] {
+                     list = inDialog(QStringLiteral("TrackMenuTree"), QStringLiteral("rows"));
+                     return h().app().menuOpen() && list && list->property("count").toInt() == 3000;
+                 }),
+                 "the long menu did not open");
+        QQuickItem *card = inDialog(QStringLiteral("TrackMenuTree"), QStringLiteral("card"));
+        QTRY_VERIFY(card->y() + card->height() <= h().window()->height() - 96 + 0.5);
+        QVERIFY(card->y() >= 18);
+        QVERIFY(list->property("interactive").toBool());
+        QQuickItem *menuItem = h().item(QStringLiteral("TrackMenuTree"));
+        const qsizetype made = menuRowItems(menuItem).size();
+        QVERIFY2(made > 0 && made < 60, qPrintable(QString::number(made)));
+
+        h().key(Qt::Key_Up);
+        const QList<QQuickItem *> rows = menuRowItems(menuItem);
+        const auto last = std::find_if(rows.begin(), rows.end(),
+                                       [](QQuickItem *row) { return row->property("index").toInt() == 2999; });
+        QVERIFY2(last != rows.end(), "the last row was not brought into view");
+        QVERIFY((*last)->property("current").toBool());
+        const QPointF top = (*last)->mapToItem(list, QPointF(0, 0));
+        QVERIFY(top.y() >= -0.5 && top.y() + (*last)->height() <= list->height() + 0.5);
+        shootBoth(QStringLiteral("long-menu"), card, nullptr);
+        m_passing->clear();
+        h().key(Qt::Key_Return);
+        QVERIFY(!h().app().menuOpen());
+        QCOMPARE(m_passing->calls, QStringList{QStringLiteral("chooseTrackMenuItem(2999)")});
+        QVERIFY2(e2e::waitUntil([&] { return asked("/Add", "disc=2999") == 1; }),
+                 "the last entry did not reach the player");
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("TrackMenuTree")) == nullptr; }, 3s));
+        QCOMPARE(asked("/Add", "disc="), 1);
     }
 
     // A row whose action the player answers with a question: Escape leaves it unasked, the

@@ -8,21 +8,31 @@ ArtworkPictures::ArtworkPictures(qsizetype capacity, qint64 byteLimit)
     : m_capacity(std::max<qsizetype>(1, capacity)), m_byteLimit(byteLimit)
 {}
 
-QUrl ArtworkPictures::publish(const QImage &picture)
+// The cache key names the pixel buffer: shared copies keep it, any change makes a new one, and
+// no two buffers of one run ever get the same (the buffers' serial numbers only count up).
+QString ArtworkPictures::idOf(const QImage &picture)
 {
-    if (picture.isNull())
-        return {};
-    // The cache key names the pixel buffer: shared copies keep it, any change makes a new one.
-    const QString id = QString::number(quint64(picture.cacheKey()), 16);
+    return QString::number(quint64(picture.cacheKey()), 16);
+}
+
+QUrl ArtworkPictures::urlOf(const QString &id)
+{
     QUrl url;
     url.setScheme(QStringLiteral("image"));
     url.setHost(providerId());
     url.setPath(u'/' + id);
+    return url;
+}
 
+QUrl ArtworkPictures::publish(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    const QString id = idOf(picture);
     QMutexLocker lock(&m_mutex);
     if (const auto it = m_index.constFind(id); it != m_index.constEnd()) {
         m_entries.splice(m_entries.begin(), m_entries, it.value());
-        return url;
+        return urlOf(id);
     }
     m_entries.emplace_front(id, picture);
     m_index.insert(id, m_entries.begin());
@@ -32,17 +42,34 @@ QUrl ArtworkPictures::publish(const QImage &picture)
         m_index.remove(m_entries.back().first);
         m_entries.pop_back();
     }
-    return url;
+    return urlOf(id);
+}
+
+QUrl ArtworkPictures::hold(const QString &place, const QImage &picture)
+{
+    QMutexLocker lock(&m_mutex);
+    if (picture.isNull()) {
+        m_held.remove(place);
+        return {};
+    }
+    const QString id = idOf(picture);
+    m_held.insert(place, {id, picture});
+    return urlOf(id);
 }
 
 std::optional<QImage> ArtworkPictures::picture(const QString &id)
 {
     QMutexLocker lock(&m_mutex);
-    const auto it = m_index.constFind(id);
-    if (it == m_index.constEnd())
-        return std::nullopt;
-    m_entries.splice(m_entries.begin(), m_entries, it.value());
-    return m_entries.front().second;
+    if (const auto it = m_index.constFind(id); it != m_index.constEnd()) {
+        m_entries.splice(m_entries.begin(), m_entries, it.value());
+        return m_entries.front().second;
+    }
+    // The held places are few: the now-playing page's two and one a player.
+    for (const auto &[heldId, picture] : std::as_const(m_held)) {
+        if (heldId == id)
+            return picture;
+    }
+    return std::nullopt;
 }
 
 } // namespace corvale

@@ -27,6 +27,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <atomic>
 #include <list>
 
@@ -793,6 +794,23 @@ void ArtworkStore::shutdown()
 bluos::StopToken ArtworkStore::stopToken() const
 {
     return m_state->shutdown.token();
+}
+
+QImage ArtworkStore::backdropOf(const ArtworkImage &cover)
+{
+    if (cover.isNull())
+        return {};
+    const qint64 key = cover.cacheKey();
+    const auto found =
+        std::find_if(m_backdrops.begin(), m_backdrops.end(), [key](const auto &entry) { return entry.first == key; });
+    if (found != m_backdrops.end()) {
+        m_backdrops.splice(m_backdrops.begin(), m_backdrops, found);
+        return found->second;
+    }
+    m_backdrops.emplace_front(key, nowPlayingBackdrop(cover));
+    if (qsizetype(m_backdrops.size()) > backdropCapacity)
+        m_backdrops.pop_back();
+    return m_backdrops.front().second;
 }
 
 QCoro::Task<std::optional<ArtworkImage>> ArtworkStore::fetchArtwork(QString link, quint32 edge, bluos::StopToken stop)

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -110,6 +111,11 @@ public:
     }
     std::optional<ArtTint> tint(const QString &link) { return memory()->tint(link); }
 
+    // The now-playing backdrop of the cover: made once and kept while the cover comes round
+    // again, so that the same cover gives the same picture (and the window the same URL) rather
+    // than a new one each time it shows. Store's thread.
+    QImage backdropOf(const ArtworkImage &cover);
+
     // Fetches to the address wait until every hold of it has been dropped.
     HeldArtHost holdArtHost(const QHostAddress &address);
 
@@ -128,6 +134,9 @@ private:
     void releaseHeld(const QHostAddress &address);
 
     std::shared_ptr<artwork_detail::StoreState> m_state;
+    // The last backdrops made, by their cover's cache key, most recent first.
+    std::list<std::pair<qint64, QImage>> m_backdrops;
+    static constexpr qsizetype backdropCapacity = 32;
 };
 
 } // namespace corvale

@@ -71,7 +71,7 @@ QCoro::Task<> nowPlayingArtworkRefresh(std::shared_ptr<ArtworkTaskHost> host, QP
     if (link) {
         if (const auto hit = store->memoryGet(*link, artEdgeLarge)) {
             if (host->isSelected(player))
-                host->applyNowPlayingArt(*hit, nowPlayingBackdrop(*hit), store->tint(*link));
+                host->applyNowPlayingArt(*hit, store->backdropOf(*hit), store->tint(*link));
             co_return;
         }
     }
@@ -89,7 +89,7 @@ QCoro::Task<> nowPlayingArtworkRefresh(std::shared_ptr<ArtworkTaskHost> host, QP
         co_return;
     std::optional<QImage> backdrop;
     if (cover)
-        backdrop = nowPlayingBackdrop(*cover);
+        backdrop = store->backdropOf(*cover);
     host->applyNowPlayingArt(cover, backdrop, link ? store->tint(*link) : std::nullopt);
 }
 

@@ -37,6 +37,12 @@ namespace {
 
 using ThumbnailJob = QueueThumbnailWork::Job;
 
+// The place among the held pictures of a player's card cover.
+QString cardPlace(const PlayerAddress &player)
+{
+    return QStringLiteral("card ") + player.toString();
+}
+
 // The newest three tasks keep fetching: an older one that has started gives way to a newer one,
 // and its unfetched links go to the pending list for whichever task runs out of work first.
 void thinQueueThumbnailTasks(QueueThumbnailWork &work, const std::shared_ptr<ThumbnailJob> &job)
@@ -222,8 +228,12 @@ public:
         const auto context = m_context.lock();
         if (!context)
             return;
-        const QUrl art = cover ? m_wiring->pictureUrl(*cover) : QUrl();
-        const QUrl thumb = backdrop ? m_wiring->pictureUrl(*backdrop) : QUrl();
+        // Held while the page shows them; the pictures they replace go with the next change.
+        const auto &pictures = m_wiring->m_pictures;
+        const QUrl art =
+            pictures ? pictures->hold(QStringLiteral("now-playing cover"), cover.value_or(QImage())) : QUrl();
+        const QUrl thumb =
+            pictures ? pictures->hold(QStringLiteral("now-playing backdrop"), backdrop.value_or(QImage())) : QUrl();
         const std::optional<QColor> colour =
             tint ? std::optional(QColor((*tint)[0], (*tint)[1], (*tint)[2])) : std::nullopt;
         context->publisher->showNowPlayingArt(art, thumb, colour);
@@ -235,7 +245,9 @@ public:
         const auto context = m_context.lock();
         if (!context || !playerKnown(*context, player))
             return std::nullopt;
-        CardArt next{link, cover ? m_wiring->pictureUrl(*cover) : QUrl()};
+        // Held while the card shows it, however long the player keeps it.
+        const auto &pictures = m_wiring->m_pictures;
+        CardArt next{link, pictures ? pictures->hold(cardPlace(player), cover.value_or(QImage())) : QUrl()};
         auto &cards = m_wiring->m_cards;
         const auto found = cards.find(player);
         const bool changed =
@@ -503,28 +515,7 @@ std::optional<ArtworkWiring::CardArt> ArtworkWiring::cardArt(const PlayerAddress
 
 QUrl ArtworkWiring::pictureUrl(const QImage &picture)
 {
-    if (picture.isNull() || !m_pictures)
-        return {};
-    const qint64 key = picture.cacheKey();
-    QMutexLocker lock(&m_urlsMutex);
-    if (const auto it = m_urlIndex.constFind(key); it != m_urlIndex.constEnd()) {
-        // Still served: the same URL. Dropped by the pictures meanwhile: registered again below.
-        QUrl url = it.value()->url;
-        if (m_pictures->picture(url.path().mid(1))) {
-            m_urls.splice(m_urls.begin(), m_urls, it.value());
-            return url;
-        }
-        m_urls.erase(it.value());
-        m_urlIndex.erase(it);
-    }
-    QUrl url = m_pictures->publish(picture);
-    m_urls.push_front(Registered{key, picture, url});
-    m_urlIndex.insert(key, m_urls.begin());
-    while (qsizetype(m_urls.size()) > urlCapacity) {
-        m_urlIndex.remove(m_urls.back().key);
-        m_urls.pop_back();
-    }
-    return url;
+    return m_pictures ? m_pictures->publish(picture) : QUrl();
 }
 
 void ArtworkWiring::playerAdopted(const PlayerAddress &player)
@@ -536,6 +527,8 @@ void ArtworkWiring::playerRetired(const PlayerAddress &player)
 {
     m_hosts->release(canonicalArtAddress(player.host()));
     m_cards.erase(player);
+    if (m_pictures)
+        m_pictures->hold(cardPlace(player), QImage());
 }
 
 } // namespace corvale

@@ -21,12 +21,9 @@
 #include "corvale/core/app_context.h"
 #include "corvale/publish/core_publisher.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QPointer>
 #include <QUrl>
 
-#include <list>
 #include <map>
 #include <memory>
 
@@ -56,8 +53,9 @@ public:
     void installCoreHooks(CoreHooks &hooks);
     void installPublisherHooks(CorePublisher::Hooks &hooks);
 
-    // The image://art URL of a decoded picture: each picture is registered once and keeps its
-    // URL while it is remembered here. Empty for a null image. Safe from any thread.
+    // The image://art URL of a list row's picture: the same pixels keep their URL, and the
+    // pictures stay within the budget of the window's pictures. Empty for a null image. Safe
+    // from any thread.
     QUrl pictureUrl(const QImage &picture);
 
     ArtworkStore *store() const { return m_store; }
@@ -115,18 +113,6 @@ private:
     std::optional<PrefetchTask> m_prefetch;
     std::shared_ptr<QueueThumbnailWork> m_thumbnails;
     std::weak_ptr<AppContext> m_context;
-
-    // Registered pictures by QImage::cacheKey, most recent first; the image is kept so that
-    // its key is not handed to other pixels.
-    struct Registered {
-        qint64 key = 0;
-        QImage picture;
-        QUrl url;
-    };
-    mutable QMutex m_urlsMutex;
-    std::list<Registered> m_urls;
-    QHash<qint64, std::list<Registered>::iterator> m_urlIndex;
-    static constexpr qsizetype urlCapacity = 256;
 };
 
 } // namespace corvale

@@ -714,19 +714,45 @@ WindowTestCase {
         verify(card.y > expectY && card.y <= expectY + 10, "slides down while it fades out: " + card.y);
     }
 
-    // A card taller than the window keeps its top at 18 and runs past the bottom.
+    // A menu with more rows than the window holds keeps its card inside the window, its top at 18
+    // and 96 px free below it, and scrolls its rows: only those in view (and a few beside) are
+    // made, the keyboard's ring brings the last row into view from either end, and that row
+    // chooses its own number.
     function test_menuTallerThanTheWindow() {
         const rows = [];
-        for (let i = 0; i < 24; ++i)
-            rows.push({ label: "Entry " + i, itemIndex: i });
+        for (let i = 0; i < 240; ++i)
+            rows.push({ label: "Entry " + i, itemIndex: 1000 + i });
         const card = openMenu(rows, 700, 600);
-        verify(card.height > 860);
         compare(card.y, 18);
+        compare(card.y + card.height, 860 - 96);
+        const list = within(item("TrackMenuTree"), "rows");
+        verify(list.interactive, "the rows scroll");
+        verify(madeRows().length < 40, "made " + madeRows().length + " of 240 rows");
+        compare(String(list.Accessible.description), "240");
+        keyClick(Qt.Key_Up);
+        const last = menuRow(239);
+        verify(last !== undefined, "the last row is made");
+        verify(last.current);
+        const inList = last.mapToItem(list, 0, 0);
+        verify(inList.y >= 0 && inList.y + last.height <= list.height + 0.5, "the last row shows: " + inList.y);
+        keyClick(Qt.Key_Down);
+        verify(menuRow(0).current, "round to the first row");
+        compare(list.contentY, 0);
+        keyClick(Qt.Key_Up);
+        keyClick(Qt.Key_Return);
+        compare(calls(), ["chooseTrackMenuItem(1239)"]);
+        compare(App.menuOpen, false);
     }
 
+    // The rows the list has made, whatever their place among its children.
+    function madeRows() {
+        const list = within(item("TrackMenuTree"), "rows");
+        return Array.prototype.filter.call(list.contentItem.children, c => c.objectName === "TrackMenuRowTree" && c.visible);
+    }
+
+    // The made row at position n, undefined when the list has not made it.
     function menuRow(n) {
-        const column = within(item("TrackMenuTree"), "rows");
-        return Array.prototype.filter.call(column.children, c => c.objectName === "TrackMenuRowTree")[n];
+        return madeRows().find(row => row.index === n);
     }
 
     function test_menuRowChooses() {
