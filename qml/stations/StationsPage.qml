@@ -103,6 +103,7 @@ ColumnLayout {
             content: PillButton {
                 objectName: "editToggle"
                 text: root.editing ? "Done" : "Edit"
+                repeats: true
                 onClicked: root.editStations()
             }
         }
