@@ -323,7 +323,10 @@ private Q_SLOTS:
             return popup && popup->property("opened").toBool();
         };
         const int toasts = app.toastSerial();
-        e2e::doubleClick(window(), under.center(), [&] { return !app.customiseOpen(); });
+        // The second click once the panel has faded out and the home page lies open under it.
+        QQuickItem *fade = h().item(QStringLiteral("customise-fade"));
+        QVERIFY(fade);
+        e2e::doubleClick(window(), under.center(), [&] { return !app.customiseOpen() && !fade->isVisible(); });
         QVERIFY2(e2e::waitUntil([&] { return app.toastSerial() > toasts; }), "the order was not saved");
         QCOMPARE(app.toastText(), QStringLiteral("Home rearranged"));
         QTest::qWait(300);
