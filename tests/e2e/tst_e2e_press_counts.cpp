@@ -140,6 +140,30 @@ private:
         });
     }
 
+    // My Stations with two stations, outside edit mode, their names shown; its Edit button.
+    QQuickItem *stationsShown()
+    {
+        corvale::AppWindow &app = h().app();
+        app.openStations();
+        if (!e2e::waitUntil([&] { return app.stationsOpen(); }))
+            return nullptr;
+        if (app.stationRows().count() == 0) {
+            app.addStation(QStringLiteral("Late Jazz"), QStringLiteral("http://127.0.0.1:9/jazz"));
+            app.addStation(QStringLiteral("Folk Hour"), QStringLiteral("http://127.0.0.1:9/folk"));
+        }
+        QQuickItem *edit = nullptr;
+        if (!e2e::waitUntil([&] {
+                edit = h().item(QStringLiteral("editToggle"));
+                return app.stationRows().count() == 2 && !app.stationsEditing() && edit && edit->isVisible()
+                    && h().item(QStringLiteral("title"));
+            }))
+            return nullptr;
+        QTest::qWait(300); // the page's fades
+        if (!QQuickTest::qWaitForPolish(window()))
+            return nullptr;
+        return edit;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -242,31 +266,28 @@ private Q_SLOTS:
         h().app().goBack();
     }
 
-    // Two quick clicks on the stations' Edit: edit mode on and off again. One click then: every
-    // name becomes a field of its full height at once.
+    // Two quick clicks on the stations' Edit: edit mode on and off again.
     void editTogglesTwice()
     {
+        QQuickItem *edit = stationsShown();
+        QVERIFY(edit);
         corvale::AppWindow &app = h().app();
-        app.openStations();
-        QVERIFY(e2e::waitUntil([&] { return app.stationsOpen(); }));
-        app.addStation(QStringLiteral("Late Jazz"), QStringLiteral("http://127.0.0.1:9/jazz"));
-        app.addStation(QStringLiteral("Folk Hour"), QStringLiteral("http://127.0.0.1:9/folk"));
-        QVERIFY(e2e::waitUntil([&] { return app.stationRows().count() == 2; }));
-        QQuickItem *edit = nullptr;
-        QVERIFY(e2e::waitUntil([&] {
-            edit = h().item(QStringLiteral("editToggle"));
-            return edit && edit->isVisible() && h().item(QStringLiteral("title"));
-        }));
-        QTest::qWait(300); // the page's fades
-        settle();
         QSignalSpy flips(&app, &corvale::AppWindow::stationsEditingChanged);
         e2e::doubleClick(window(), middleOf(edit));
         QVERIFY2(e2e::waitUntil([&] { return flips.size() >= 2; }), "Edit was pressed once, not twice");
         QVERIFY(!app.stationsEditing());
         QTest::qWait(200);
         QCOMPARE(flips.size(), 2);
+        app.goBack();
+    }
 
-        QVERIFY(h().click(QStringLiteral("editToggle")));
+    // One click on Edit: every name becomes a field of its full height at once.
+    void renameFieldsFullHeightAtOnce()
+    {
+        QQuickItem *edit = stationsShown();
+        QVERIFY(edit);
+        corvale::AppWindow &app = h().app();
+        QVERIFY(h().click(edit));
         QQuickItem *field = nullptr;
         QVERIFY(e2e::waitUntil([&] { return app.stationsEditing() && (field = h().item(QStringLiteral("rename"))); }));
         settle();
