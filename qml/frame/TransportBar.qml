@@ -163,6 +163,7 @@ Rectangle {
                         enabled: App.chosenPlayer.freshStatus
                         level: App.chosenPlayer.volume
                         muted: App.chosenPlayer.muted
+                        owner: App.chosenPlayer.address
                         onSetLevel: level => App.setVolume(App.chosenPlayer.address, level)
                         onMuteToggled: App.toggleMute(App.chosenPlayer.address)
                     }

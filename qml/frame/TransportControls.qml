@@ -48,6 +48,8 @@ ColumnLayout {
             label: "Previous track"
             icon: Glyphs.skipBack
             enabled: controls.transportEnabled
+            // One song per click, the second of a double click too.
+            repeats: true
             onClicked: App.previousTrack(controls.player.address)
         }
         IconButton {
@@ -69,6 +71,8 @@ ColumnLayout {
             label: "Next track"
             icon: Glyphs.skipForward
             enabled: controls.transportEnabled
+            // One song per click, the second of a double click too.
+            repeats: true
             onClicked: App.nextTrack(controls.player.address)
         }
         IconButton {

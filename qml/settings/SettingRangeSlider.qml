@@ -9,7 +9,8 @@ import "readout.js" as Readout
 // levels) with its reading, low to high, beside it: 210 px in all, like the one-handled slider.
 // Both ends go out together once, when the user lets go of either handle (pointer or key), and
 // the handles stay where the user left them until the program's answer (`answers` moves on),
-// unless one is held then.
+// unless one is held then. The ends keep the player's least distance (`minRange`): the handle being
+// moved stops there, and the other one never moves for it.
 RowLayout {
     id: root
 
@@ -19,6 +20,7 @@ RowLayout {
     property real minimum: 0
     property real maximum: 1
     property real step: 1
+    property real minRange: 0
     property bool usable: true
     property string unit
 
@@ -32,6 +34,38 @@ RowLayout {
     onAnswersChanged: {
         if (!control.first.pressed && !control.second.pressed)
             control.setValues(root.publishedLow, root.publishedHigh);
+    }
+
+    // Stops the handle just moved (the low one when `lowMoved`) at the least distance from the
+    // other, on the step grid, within the range.
+    function keepApart(lowMoved: bool) {
+        const low = control.first.value;
+        const high = control.second.value;
+        if (root.minRange <= 0 || high - low >= root.minRange - 1e-9)
+            return;
+        const grid = n => Math.abs(n - Math.round(n)) < 1e-6 ? Math.round(n) : n;
+        if (lowMoved) {
+            const steps = Math.floor(grid((high - root.minRange - root.minimum) / root.stepSize));
+            control.setValues(Math.max(root.minimum, root.minimum + steps * root.stepSize), high);
+        } else {
+            const steps = Math.ceil(grid((low + root.minRange - root.minimum) / root.stepSize));
+            control.setValues(low, Math.min(root.maximum, root.minimum + steps * root.stepSize));
+        }
+    }
+
+    // A key that moves the handle with the keyboard: Up and Down as well as Left and Right, as on
+    // every desktop slider, so the keyboard stays with the handle.
+    function stepKey(event, node, lowMoved: bool) {
+        const up = event.key === Qt.Key_Up || event.key === Qt.Key_Right;
+        if (!up && event.key !== Qt.Key_Down && event.key !== Qt.Key_Left)
+            return;
+        event.accepted = true;
+        node.pressed = true;
+        if (up)
+            node.increase();
+        else
+            node.decrease();
+        root.keepApart(lowMoved);
     }
 
     function report() {
@@ -61,6 +95,8 @@ RowLayout {
         stepSize: root.stepSize
         snapMode: RangeSlider.SnapAlways
         enabled: root.usable
+        first.onMoved: root.keepApart(true)
+        second.onMoved: root.keepApart(false)
         first.onPressedChanged: {
             if (!control.first.pressed)
                 root.report();
@@ -86,6 +122,11 @@ RowLayout {
             held: control.first.pressed
             focused: low.activeFocus
             active: control.enabled
+            Keys.onPressed: event => root.stepKey(event, control.first, true)
+            Keys.onReleased: event => {
+                if (control.first.pressed && !event.isAutoRepeat)
+                    control.first.pressed = false;
+            }
         }
         second.handle: SliderKnob {
             id: high
@@ -95,6 +136,11 @@ RowLayout {
             held: control.second.pressed
             focused: high.activeFocus
             active: control.enabled
+            Keys.onPressed: event => root.stepKey(event, control.second, false)
+            Keys.onReleased: event => {
+                if (control.second.pressed && !event.isAutoRepeat)
+                    control.second.pressed = false;
+            }
         }
     }
 

@@ -29,6 +29,7 @@ RowFrame {
     required property real minimum
     required property real maximum
     required property real step
+    required property real minRange
     required property int chosen
     required property bool heading
     required property bool enterApplies
@@ -249,6 +250,7 @@ RowFrame {
                 minimum: root.minimum
                 maximum: root.maximum
                 step: root.step
+                minRange: root.minRange
                 usable: root.rowEnabled
                 unit: root.note
                 onReleased: (low, high) => root.slideRange(low, high)

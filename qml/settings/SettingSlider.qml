@@ -56,6 +56,24 @@ RowLayout {
             if (!control.pressed && root.usable)
                 root.released(control.value);
         }
+        // Up and Down move it as well as Left and Right, as on every desktop slider, so the
+        // keyboard stays with it; the value goes out when the key is let go, as with the others.
+        Keys.onPressed: event => {
+            if (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down)
+                return;
+            event.accepted = true;
+            control.pressed = true;
+            if (event.key === Qt.Key_Up)
+                control.increase();
+            else
+                control.decrease();
+        }
+        Keys.onReleased: event => {
+            if ((event.key === Qt.Key_Up || event.key === Qt.Key_Down) && control.pressed && !event.isAutoRepeat) {
+                event.accepted = true;
+                control.pressed = false;
+            }
+        }
 
         background: SliderTrack {
             x: control.leftPadding

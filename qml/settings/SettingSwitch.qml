@@ -56,11 +56,11 @@ Switch {
     contentItem: Item {}
 
     onAnswersChanged: root.checked = Qt.binding(() => root.published)
+    // Every flip counts, the second click of a double click too: two quick clicks flip it twice.
     onToggled: {
-        if (root.enabled && PressGate.allows())
+        if (root.enabled)
             root.userToggled();
-        else // a flip while disabled (an accessible action) or by the second press of a double
-             // click (see PressGate) changes nothing
+        else // a flip while disabled (an accessible action) changes nothing
             root.checked = Qt.binding(() => root.published);
     }
 }

@@ -35,6 +35,9 @@ ListView {
     // warns when such a row is cancelled because the page was replaced.
     cacheBuffer: 0
     boundsBehavior: Flickable.StopAtBounds
+    // The rows' controls keep the keys they use (a slider its arrows): the list's own arrow keys
+    // would take the focus from them onto a bare row.
+    keyNavigationEnabled: false
 
     Accessible.role: Accessible.List
 

@@ -100,6 +100,7 @@ ColumnLayout {
             content: PillButton {
                 objectName: "editToggle"
                 text: root.editing ? "Done" : "Edit"
+                repeats: true
                 onClicked: root.editStations()
             }
         }

@@ -20,7 +20,7 @@ ControlFace {
     // For the answers of a question: when the question came on screen (PressGate.now()). A press
     // that began before it, or within a double-click interval of it, answers nothing. -1: none.
     property real askedAt: -1
-    // A stepper: every press is one more step, the second of a double click too.
+    // Every click acts, the second of a double click too: a stepper, a skip to the next song.
     property bool repeats: false
 
     readonly property bool pressed: touch.pressed
@@ -96,7 +96,7 @@ ControlFace {
         anchors.fill: parent
         hoverEnabled: true
         enabled: root.enabled
-        // A click acts once: see PressGate.
+        // A click acts once, unless every click counts: see PressGate.
         onClicked: {
             if (root.repeats || PressGate.allows(root.askedAt))
                 root.clicked();

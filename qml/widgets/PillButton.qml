@@ -17,6 +17,8 @@ Rectangle {
     // For the answers of a question: when the question came on screen (PressGate.now()). A press
     // that began before it, or within a double-click interval of it, answers nothing. -1: none.
     property real askedAt: -1
+    // Every click acts, the second of a double click too: a toggle such as Edit and Done.
+    property bool repeats: false
 
     // An icon takes room only while it has a picture with a size.
     readonly property bool hasIcon: String(icon) !== "" && pictogram.drawn
@@ -116,9 +118,9 @@ Rectangle {
         objectName: "touch"
         anchors.fill: parent
         hoverEnabled: true
-        // A click acts once: see PressGate. Return and Space always act.
+        // A click acts once, unless every click counts: see PressGate. Return and Space always act.
         onClicked: {
-            if (PressGate.allows(root.askedAt))
+            if (root.repeats || PressGate.allows(root.askedAt))
                 root.clicked();
         }
     }

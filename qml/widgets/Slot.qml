@@ -12,22 +12,32 @@ Item {
 
     property bool shown: false
     property Component content: null
-    // The content while it exists, else null.
-    readonly property Item item: maker.count > 0 ? maker.itemAt(0) : null
+    // The content while it exists, else null. Kept from the maker's own reports: a new `content`
+    // makes a new item while the count stays 1, which a look-up keyed on the count would miss.
+    readonly property Item item: kept.made
 
     visible: slot.shown
     implicitWidth: slot.item ? slot.item.implicitWidth : 0
     implicitHeight: slot.item ? slot.item.implicitHeight : 0
 
+    QtObject {
+        id: kept
+        property Item made: null
+    }
+
     Repeater {
-        id: maker
         model: slot.shown && slot.content !== null ? 1 : 0
         delegate: slot.content
         onItemAdded: (index, item) => {
+            kept.made = item;
             if (item.anchors.fill !== null)
                 return;
             item.width = Qt.binding(() => slot.width);
             item.height = Qt.binding(() => slot.height);
+        }
+        onItemRemoved: (index, item) => {
+            if (kept.made === item)
+                kept.made = null;
         }
     }
 }

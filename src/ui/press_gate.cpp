@@ -3,12 +3,37 @@
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QMouseEvent>
-#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvale::ui {
+
+namespace {
+
+// The item below `item` that takes a press of `button` at `scenePoint`, in the order the window
+// offers presses: the uppermost first, children before their parent. Null where none does.
+QQuickItem *receiverAt(QQuickItem *item, QPointF scenePoint, Qt::MouseButton button)
+{
+    if (!item->isVisible() || !item->isEnabled())
+        return nullptr;
+    const QPointF local = item->mapFromScene(scenePoint);
+    if (item->clip() && !item->contains(local))
+        return nullptr;
+    QList<QQuickItem *> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child) {
+        if (QQuickItem *found = receiverAt(*child, scenePoint, button))
+            return found;
+    }
+    return (item->acceptedMouseButtons() & button) && item->contains(local) ? item : nullptr;
+}
+
+} // namespace
 
 PressGate *PressGate::instance()
 {
@@ -46,7 +71,7 @@ bool PressGate::pairs(const Press &earlier, const Press &later)
     const QStyleHints *hints = QGuiApplication::styleHints();
     const qint64 apart = qint64(later.stamp) - qint64(earlier.stamp);
     const qreal distance = hints->mouseDoubleClickDistance();
-    return apart >= 0 && apart < hints->mouseDoubleClickInterval()
+    return later.button == earlier.button && apart >= 0 && apart < hints->mouseDoubleClickInterval()
         && std::abs(later.where.x() - earlier.where.x()) <= distance
         && std::abs(later.where.y() - earlier.where.y()) <= distance;
 }
@@ -69,6 +94,29 @@ bool PressGate::allows(double shownAt)
     return true;
 }
 
+bool PressGate::holdsBack(QObject *watched, const QEvent *event)
+{
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    auto *window = qobject_cast<QQuickWindow *>(watched);
+    Press press{++m_serial,
+                m_clock.elapsed(),
+                mouse->timestamp(),
+                mouse->globalPosition(),
+                mouse->button(),
+                false,
+                window ? receiverAt(window->contentItem(), mouse->scenePosition(), mouse->button()) : nullptr};
+    // Quick presses at one place are one gesture, however many of them were held back: the
+    // control the gesture first reached is the one the user meant.
+    const bool follows = m_press.serial != 0 && pairs(m_press, press);
+    const bool elsewhere = press.receiver.data() != m_passed.receiver.data();
+    m_press = press;
+    m_releasing = false;
+    m_holding = follows && elsewhere;
+    if (!m_holding)
+        m_passed = press;
+    return m_holding;
+}
+
 bool PressGate::eventFilter(QObject *watched, QEvent *event)
 {
     // The application passes every event of every object through here: only what reaches a
@@ -76,17 +124,27 @@ bool PressGate::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWindowType())
         return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto *mouse = static_cast<const QMouseEvent *>(event);
-        m_press = Press{++m_serial, m_clock.elapsed(), mouse->timestamp(), mouse->globalPosition(), false};
-        m_releasing = false;
-        break;
-    }
+    case QEvent::MouseButtonPress:
+        return holdsBack(watched, event);
     case QEvent::MouseButtonDblClick:
+        if (m_holding)
+            return true;
         // Sent right after the press it names.
         m_press.doubled = true;
+        m_passed.doubled = true;
+        break;
+    case QEvent::MouseMove:
+        if (m_holding) {
+            // A release the window never got ends the held press too.
+            m_holding = static_cast<const QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            return m_holding;
+        }
         break;
     case QEvent::MouseButtonRelease:
+        if (m_holding) {
+            m_holding = static_cast<const QMouseEvent *>(event)->buttons() != Qt::NoButton;
+            return true;
+        }
         m_releasing = true;
         m_releaseDone.start();
         break;

@@ -1,22 +1,30 @@
 // The window's one rule for pointer presses that change something: a control acts once per
 // deliberate press. People double-click by habit, and the first click often moves something new
-// under the pointer (a confirmation's own button, the next song, the queue behind a closing popup):
-// the second press of a double click must then do nothing, wherever it lands. And a question is
-// answered only by a press made after the user could see it.
+// under the pointer (a confirmation's own button, the next song, the queue behind a closing popup,
+// the page that replaces the one just left): the second press of a double click must then do
+// nothing, wherever it lands. And a question is answered only by a press made after the user could
+// see it.
 //
-// The gate watches every mouse press the program's windows get, before any item sees it; a control
-// asks `allows()` when a pointer click is about to act. Keys and assistive tools always act: the
-// gate judges only a click whose release is being delivered.
+// Two steps keep to it. The gate watches every mouse press the program's windows get, before any
+// item sees it, and holds back, whole, a press that follows the last one within a double-click
+// interval and distance but lands on another control than the one the last press reached: what
+// is there came on screen (or under the pointer) by that press, and no one has seen it yet. And a
+// control whose one press changes something asks `allows()` when a pointer click is about to act,
+// which refuses the second click of a double click on it too. Controls where every press counts
+// (a stepper, Quieter and Louder, skipping a song, a switch the user flips twice, an Edit toggle)
+// do not ask. Keys and assistive tools always act: the gate judges only pointer presses.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
 class QJSEngine;
+class QQuickItem;
 
 namespace corvale::ui {
 
@@ -56,17 +64,29 @@ private:
         // The event's own time stamp: double clicks are judged on the clock of the input events.
         quint64 stamp = 0;
         QPointF where;
+        Qt::MouseButton button = Qt::NoButton;
         // The desktop took it for the second press of a double click.
         bool doubled = false;
+        // The item that takes a press of that button at that place: the uppermost one that
+        // accepts it. Null where none does, or once it is gone.
+        QPointer<QQuickItem> receiver;
     };
 
     // Whether `later` came within a double-click interval and distance of `earlier`.
     static bool pairs(const Press &earlier, const Press &later);
 
+    // Judges a press the window `watched` got; true when it is held back.
+    bool holdsBack(QObject *watched, const QEvent *event);
+
     QElapsedTimer m_clock;
+    // The last press the window got, held back or not.
     Press m_press;
+    // The last press passed on to the items.
+    Press m_passed;
     Press m_acted;
     quint64 m_serial = 0;
+    // A press was held back: the moves, double click and release that belong to it are too.
+    bool m_holding = false;
     // A mouse release is on its way to the items: a click that acts now is a pointer click. Reset
     // once that event has been handled, and by any key.
     bool m_releasing = false;

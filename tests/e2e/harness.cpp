@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -83,6 +84,37 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
         QTest::qSleep(5);
     }
     return true;
+}
+
+namespace {
+
+// One press and release at `at` (window coordinates), stamped `stamp` on the input clock.
+void clickAt(QWindow *window, QPointF at, int stamp)
+{
+    const QPointF global = window->mapToGlobal(at);
+    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, stamp);
+    qt_handleMouseEvent(window, at, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp + 30);
+}
+
+} // namespace
+
+void quickClicks(QWindow *window, QPointF at, int count, const std::function<bool()> &shown)
+{
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const int start = QTest::lastMouseTimestamp + interval + 1;
+    QElapsedTimer clock;
+    clock.start();
+    clickAt(window, at, start);
+    int last = start;
+    for (int click = 1; click < count; ++click) {
+        if (shown && click == 1)
+            QVERIFY2(waitUntil(shown, std::chrono::milliseconds(interval / 2)), "the first click showed nothing");
+        QTest::qWait(100);
+        last = start + int(clock.elapsed());
+        QVERIFY2(last - start < interval, "the machine took longer than a double click between the clicks");
+        clickAt(window, at, last);
+    }
+    QTest::lastMouseTimestamp = last + 30 + interval + 1;
 }
 
 namespace {

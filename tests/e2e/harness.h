@@ -40,6 +40,17 @@ void readQuestion();
 // Turns the event loop until `done` holds or `limit` passes; true when it held.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// Quick clicks at `at` (window coordinates) as a hand makes them: a click, the window left to show
+// what it did (until `shown` holds, when given), and the next click at the same place, stamped with
+// the time that really passed in between (which is what the desktop tells a double click by). The
+// first click pairs with no earlier one, and QTest's next click pairs with none of them. The
+// clicks must all come within one double-click interval of the first: the test fails otherwise.
+void quickClicks(QWindow *window, QPointF at, int count, const std::function<bool()> &shown = {});
+inline void doubleClick(QWindow *window, QPointF at, const std::function<bool()> &shown = {})
+{
+    quickClicks(window, at, 2, shown);
+}
+
 class Harness {
 public:
     // One run of the program over the stored files in `storeFolder` (made when missing).

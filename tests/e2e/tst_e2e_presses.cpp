@@ -7,7 +7,6 @@
 #include "e2e/harness.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QStyleHints>
@@ -15,7 +14,6 @@
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
-#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
@@ -75,42 +73,6 @@ void routeEditableQueue(fakeplayer::FakePlayer &fake, const std::shared_ptr<Edit
             queue->titles.removeAt(at);
         return fakeplayer::Reply::xml("<playlist modified=\"1\"/>\n");
     });
-}
-
-// One press and release at `at` (window coordinates), stamped `stamp` on the input clock.
-void clickAt(QWindow *window, QPointF at, int stamp)
-{
-    const QPointF global = window->mapToGlobal(at);
-    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, stamp);
-    qt_handleMouseEvent(window, at, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp + 30);
-}
-
-// Quick clicks as a hand makes them: a click, the window left to show what it did (until `shown`
-// holds, when given), and the next click at the same place, stamped with the time that really
-// passed in between (which is what the desktop tells a double click by). The first click pairs
-// with no earlier one, and QTest's next click pairs with none of them.
-void quickClicks(QWindow *window, QPointF at, int count, const std::function<bool()> &shown = {})
-{
-    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    const int start = QTest::lastMouseTimestamp + interval + 1;
-    QElapsedTimer clock;
-    clock.start();
-    clickAt(window, at, start);
-    int last = start;
-    for (int click = 1; click < count; ++click) {
-        if (shown && click == 1)
-            QVERIFY2(e2e::waitUntil(shown, std::chrono::milliseconds(interval / 2)), "the first click showed nothing");
-        QTest::qWait(100);
-        last = start + int(clock.elapsed());
-        QVERIFY2(last - start < interval, "the machine took longer than a double click between the clicks");
-        clickAt(window, at, last);
-    }
-    QTest::lastMouseTimestamp = last + 30 + interval + 1;
-}
-
-void doubleClick(QWindow *window, QPointF at, const std::function<bool()> &shown = {})
-{
-    quickClicks(window, at, 2, shown);
 }
 
 QRectF boxOf(const QQuickItem *item)
@@ -228,7 +190,7 @@ private Q_SLOTS:
 
         const QPointF at = under.center();
         m_run.fake->clearRequests();
-        doubleClick(window(), at);
+        e2e::doubleClick(window(), at);
         QTest::qWait(300); // a /Clear would have reached the player by now
         QCOMPARE(asked("/Clear"), 0);
         QQuickItem *line = h().item(QStringLiteral("confirmLine"));
@@ -265,7 +227,7 @@ private Q_SLOTS:
         settle();
         const QPointF at = middleOf(remove);
         m_run.fake->clearRequests();
-        doubleClick(window(), at);
+        e2e::doubleClick(window(), at);
         QVERIFY2(e2e::waitUntil([&] { return queueRow(QStringLiteral("Song 7")) == nullptr; }),
                  "the song was not removed");
         QVERIFY2(e2e::waitUntil([&] {
@@ -305,7 +267,7 @@ private Q_SLOTS:
                  }),
                  "the home screen's rows did not show");
         m_run.fake->clearRequests();
-        quickClicks(window(), row->mapToScene(QPointF(60, row->height() / 2)), clicks);
+        e2e::quickClicks(window(), row->mapToScene(QPointF(60, row->height() / 2)), clicks);
         QVERIFY2(e2e::waitUntil([&] { return asked("/Add", "playnow=1") > 0; }), "the track was not played");
         QTest::qWait(300);
         QCOMPARE(asked("/Add", "playnow=1&service=Tidal&songid=5001"), 1);
@@ -379,7 +341,7 @@ private Q_SLOTS:
 
         m_run.fake->clearRequests();
         m_second->clearRequests();
-        doubleClick(window(), at, rowUnder);
+        e2e::doubleClick(window(), at, rowUnder);
         QTest::qWait(300);
         QCOMPARE(h().chosen(), address);
         QCOMPARE(m_run.fake->requests("/Play").size() + m_second->requests("/Play").size(), 0);

@@ -2,7 +2,8 @@
 // of the settings list, a flip of a switch reaches the player as the setting's JSON write and the
 // switch then shows what the player holds, and a write the player refuses (500) leaves the switch
 // where the player has it, with a notice. A setting's text is written once, when the user is done
-// with it; a switch or a list shows the user's change until the player's answer comes back.
+// with it; a switch or a list shows the user's change until the player's answer comes back. A
+// focused slider keeps its arrow keys, and a span's handle stops at the player's least distance.
 // Pictures of the page in both schemes go to the build folder.
 #include "e2e/harness.h"
 
@@ -330,6 +331,89 @@ private Q_SLOTS:
         QVERIFY2(h.app().toastText().startsWith(u"Crossfade: "), qPrintable(h.app().toastText()));
         QVERIFY2(e2e::waitUntil([&] { return !switchOn(h.settingRow(QStringLiteral("Crossfade"))); }),
                  "the refused flip did not come back");
+    }
+
+    // Tab to the crossfade's duration and press Down: the duration goes one step down and the
+    // slider keeps the keyboard, so the next Left takes another step instead of leaving the page.
+    void arrowKeysStayWithAFocusedSlider()
+    {
+        auto player = std::make_shared<SettingsPlayer>();
+        player->set("crossfade", "1");
+        e2e::PlayingRun run;
+        QString error;
+        QVERIFY2(startWith(run, player, m_store.filePath(QStringLiteral("keys")), &error), qPrintable(error));
+        e2e::Harness &h = *run.harness;
+        fakeplayer::FakePlayer &fake = *run.fake;
+        h.app().openSettings();
+        QVERIFY(e2e::waitUntil([&] {
+            QQuickItem *slider = control(h, QStringLiteral("Crossfade duration"), QStringLiteral("control"));
+            return slider && slider->isEnabled();
+        }));
+        QTest::qWait(300); // the page's fades
+        const int serial = h.app().pageSerial();
+        fake.clearRequests();
+        control(h, QStringLiteral("Crossfade"), QStringLiteral("switch"))->forceActiveFocus(Qt::TabFocusReason);
+        h.key(Qt::Key_Tab);
+        const auto sliderFocused = [&] {
+            QQuickItem *slider = control(h, QStringLiteral("Crossfade duration"), QStringLiteral("control"));
+            return slider && slider->hasActiveFocus();
+        };
+        QVERIFY2(sliderFocused(), "Tab did not reach the slider");
+        const struct {
+            Qt::Key key;
+            QByteArray written;
+        } steps[] = {{Qt::Key_Down, R"({"crossfadeDuration":"4"})"}, {Qt::Key_Left, R"({"crossfadeDuration":"3"})"}};
+        for (const auto &step : steps) {
+            const qsizetype before = fake.requests("/Settings/audio").size();
+            h.key(step.key);
+            QVERIFY2(e2e::waitUntil([&] { return fake.requests("/Settings/audio").size() > before; }),
+                     "the key moved nothing");
+            QCOMPARE(fake.requests("/Settings/audio").constLast().body, step.written);
+            QVERIFY(e2e::waitUntil([&] { return fake.requests("/Settings").size() >= before + 1; }));
+            QTest::qWait(200);
+            QVERIFY2(sliderFocused(), "the slider lost the keyboard");
+            QCOMPARE(h.app().pageSerial(), serial);
+            QCOMPARE(h.app().pageTitle(), QStringLiteral("Settings"));
+        }
+        QCOMPARE(fake.requests("/Settings/audio").size(), 2);
+    }
+
+    // The low handle of the light's span dragged onto the high one stops at the player's least
+    // distance: the reading and the write say 70 to 80, and the high end stays at 80.
+    void spanHandleStopsAtTheLeastDistance()
+    {
+        auto player = std::make_shared<SettingsPlayer>();
+        e2e::PlayingRun run;
+        QString error;
+        QVERIFY2(startWith(run, player, m_store.filePath(QStringLiteral("span")), &error), qPrintable(error));
+        e2e::Harness &h = *run.harness;
+        fakeplayer::FakePlayer &fake = *run.fake;
+        h.app().openSettings();
+        QQuickItem *span = nullptr;
+        QVERIFY(e2e::waitUntil([&] {
+            span = control(h, QStringLiteral("Light"), QStringLiteral("control"));
+            return span && span->isVisible();
+        }));
+        QTest::qWait(300); // the page's fades and its scrolling
+        QQuickItem *low = e2e::Harness::find(span, QStringLiteral("low"));
+        QQuickItem *high = e2e::Harness::find(span, QStringLiteral("high"));
+        QQuickItem *reading = control(h, QStringLiteral("Light"), QStringLiteral("valueText"));
+        QVERIFY(low && high && reading);
+        QCOMPARE(textOf(reading), QStringLiteral("20–80"));
+        fake.clearRequests();
+        const QPointF from = low->mapToScene(QPointF(low->width() / 2, low->height() / 2));
+        const QPointF to = high->mapToScene(QPointF(high->width() / 2, high->height() / 2));
+        QTest::mousePress(h.window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+        for (int step = 1; step <= 20; ++step)
+            QTest::mouseMove(h.window(), (from + (to - from) * step / 20).toPoint());
+        QCOMPARE(textOf(reading), QStringLiteral("70–80"));
+        QTest::mouseRelease(h.window(), Qt::LeftButton, Qt::NoModifier, to.toPoint());
+        QVERIFY2(e2e::waitUntil([&] { return !fake.requests("/Settings/audio").isEmpty(); }), "nothing was written");
+        QCOMPARE(fake.requests("/Settings/audio").constFirst().body, QByteArray(R"({"ledBrightness":"70,80"})"));
+        QVERIFY(e2e::waitUntil([&] { return player->document.contains(R"(value="70,80")"); }));
+        QTest::qWait(300);
+        QCOMPARE(textOf(control(h, QStringLiteral("Light"), QStringLiteral("valueText"))), QStringLiteral("70–80"));
+        QCOMPARE(fake.requests("/Settings/audio").size(), 1);
     }
 };
 

@@ -330,7 +330,8 @@ private Q_SLOTS:
         QCOMPARE(typedRows.at(4).valueText, QStringLiteral("Den"));
         QCOMPARE(typedRows.at(1).valueText, QStringLiteral("auto"));
 
-        // A two-handled range: both ends, the range and its unit; one end alone stands for both.
+        // A two-handled range: both ends, the range, the least distance between the ends and its
+        // unit; one end alone stands for both, and a range without a least distance has none.
         const QList<SettingItem> light =
             settingsPageRows(nodesOf(QStringLiteral(R"(<setting id="light" class="dual-range" value="20,80">
                                         <value min="0" max="100" step="10" minRange="10" units="%"/></setting>
@@ -341,8 +342,10 @@ private Q_SLOTS:
         QCOMPARE(light.at(0).maximum, 100.0);
         QCOMPARE(light.at(0).step, 10.0);
         QCOMPARE(light.at(0).note, QStringLiteral("%"));
+        QCOMPARE(light.at(0).minRange, 10.0);
         QCOMPARE(light.at(1).value, 30.0);
         QCOMPARE(light.at(1).upperValue, 30.0);
+        QCOMPARE(light.at(1).minRange, 0.0);
 
         // next id carries on from where the caller left it.
         QList<SettingItem> carried;

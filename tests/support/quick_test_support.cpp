@@ -2,11 +2,14 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMutex>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QStyleHints>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +107,28 @@ QVariantMap QuickTestSupport::accessible(QQuickItem *item) const
     if (QAccessibleActionInterface *actions = iface->actionInterface())
         out[QStringLiteral("actions")] = actions->actionNames();
     return out;
+}
+
+bool QuickTestSupport::quickClicks(QQuickItem *item, const QVariantList &points) const
+{
+    QQuickWindow *window = item ? item->window() : nullptr;
+    if (!window)
+        return false;
+    // Beyond every stamp given so far, and what follows is stamped beyond these: no click before
+    // or after pairs with them.
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    int stamp = QTest::lastMouseTimestamp + 1000000;
+    for (const QVariant &point : points) {
+        const QVariantMap at = point.toMap();
+        const QPointF local =
+            item->mapToScene(QPointF(at.value(QStringLiteral("x")).toReal(), at.value(QStringLiteral("y")).toReal()));
+        const QPointF global = window->mapToGlobal(local);
+        qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, stamp);
+        qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp + 30);
+        stamp += 100;
+    }
+    QTest::lastMouseTimestamp = stamp + interval;
+    return true;
 }
 
 bool QuickTestSupport::accessibleAction(QQuickItem *item, const QString &which) const

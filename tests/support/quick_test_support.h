@@ -43,6 +43,13 @@ public:
     // Sets the value of an editable text the way assistive technology does; false for any other item.
     Q_INVOKABLE bool accessibleSetValue(QQuickItem *item, const QString &text) const;
 
+    // Quick left clicks as a hand makes them, one at each point ({x, y} in the item's coordinates),
+    // 100 ms apart on the input clock, which is what the desktop tells a double click by (Qt Quick
+    // Test's own clicks are stamped a double-click interval apart). They go through the
+    // application as the platform's do, so a second one within the interval and distance is the
+    // second press of a double click. False when the item is not in a window.
+    Q_INVOKABLE bool quickClicks(QQuickItem *item, const QVariantList &points) const;
+
     // Writes a plain picture into the build folder and returns its file URL.
     Q_INVOKABLE QUrl writePicture(const QString &name, int width, int height, const QColor &color) const;
     // Grabs the window and keeps the part under `item`, saved as `name` in the build folder;

@@ -49,16 +49,66 @@ WidgetTestCase {
     }
 
     function test_steps(data) {
-        const level = make({ level: data.level });
+        let level = make({ level: data.level });
         mouseClick(findChild(level, data.button));
         compare(levelSpy.count, 1);
         compare(levelSpy.signalArguments[0][0], data.expected);
         // The widget never changes its own level.
         compare(level.level, data.level);
         // The accessible default action does the same.
+        level = make({ level: data.level });
         verify(TestSupport.accessibleAction(findChild(level, data.button), "press"));
-        compare(levelSpy.count, 2);
-        compare(levelSpy.signalArguments[1][0], data.expected);
+        compare(levelSpy.count, 1);
+        compare(levelSpy.signalArguments[0][0], data.expected);
+    }
+
+    // Every click is a step, also before the player has reported the last one: the steps go on
+    // from the level asked. What the player reports on the way keeps them; a level off that way
+    // (set elsewhere), another player, or no report for a while make the shown level the ground.
+    function test_quickSteps_data() {
+        return [
+            { tag: "five Louder clicks", level: 20, acts: ["louder", "louder", "louder", "louder", "louder"],
+              asks: [22, 24, 26, 28, 30] },
+            { tag: "a double click on Quieter", level: 20, acts: ["doubleQuieter"], asks: [18, 16] },
+            { tag: "Louder near the top", level: 97, acts: ["louder", "louder", "louder"], asks: [99, 100, 100] },
+            { tag: "Quieter near the bottom", level: 3, acts: ["quieter", "quieter", "quieter"], asks: [1, 0, 0] },
+            { tag: "back and forth", level: 20, acts: ["louder", "louder", "quieter"], asks: [22, 24, 22] },
+            { tag: "an earlier step reported on the way", level: 20,
+              acts: ["louder", "louder", "report 22", "louder", "report 24", "louder"], asks: [22, 24, 26, 28] },
+            { tag: "the last step reported", level: 20, acts: ["louder", "report 22", "louder"], asks: [22, 24] },
+            { tag: "a level set elsewhere", level: 20, acts: ["louder", "louder", "report 50", "louder"],
+              asks: [22, 24, 52] },
+            { tag: "another player", level: 20, acts: ["louder", "owner", "louder"], asks: [22, 22] },
+            { tag: "a player that keeps to its limit", level: 80, acts: ["louder", "unheard", "quieter"], asks: [82, 78] },
+            { tag: "a drag, then Louder", level: 10, acts: ["drag", "louder"], asks: [38, 40] },
+        ];
+    }
+
+    function test_quickSteps(data) {
+        const level = make({ level: data.level, owner: "127.0.0.1:11000", askedHold: 150 });
+        for (const act of data.acts) {
+            if (act === "louder" || act === "quieter") {
+                mouseClick(findChild(level, act));
+            } else if (act === "doubleQuieter") {
+                mouseDoubleClickSequence(findChild(level, "quieter"));
+            } else if (act.startsWith("report ")) {
+                level.level = Number(act.slice(7));
+            } else if (act === "owner") {
+                level.owner = "127.0.0.2:11000";
+                level.level = 20;
+            } else if (act === "unheard") {
+                tryCompare(level, "asked", -1);
+            } else if (act === "drag") {
+                const bar = findChild(level, "bar");
+                mousePress(bar, 10, 9);
+                mouseMove(bar, bar.width * 0.375, 9, -1, Qt.LeftButton);
+                mouseRelease(bar, bar.width * 0.375, 9);
+            }
+        }
+        const asked = [];
+        for (let i = 0; i < levelSpy.count; ++i)
+            asked.push(levelSpy.signalArguments[i][0]);
+        compare(asked, data.asks);
     }
 
     function test_reading_data() {

@@ -5,8 +5,9 @@ import Corvale
 import CorvaleTest
 
 // The buttons act once per deliberate press: a double click presses once, while clicks apart,
-// keys and assistive tools press every time; a stepper counts every click; the answer of a
-// question takes no click made as the question came up, but a key press at once.
+// keys and assistive tools press every time; a stepper or a toggle counts every click; the answer
+// of a question takes no click made as the question came up, but a key press at once. And the
+// second press of a double click reaches nothing that the first one brought under the pointer.
 WidgetTestCase {
     id: testCase
     name: "Presses"
@@ -48,6 +49,8 @@ WidgetTestCase {
         rows.push({ tag: "PillButton: Return twice presses twice", kind: "PillButton", act: "returns", count: 2 });
         rows.push({ tag: "PillButton: Return right after a double click", kind: "PillButton", act: "doubleReturn", count: 2 });
         rows.push({ tag: "IconButton: a stepper counts both clicks of a double click", kind: "IconButton", act: "double",
+                    props: { repeats: true }, count: 2 });
+        rows.push({ tag: "PillButton: a toggle counts both clicks of a double click", kind: "PillButton", act: "double",
                     props: { repeats: true }, count: 2 });
         return rows;
     }
@@ -119,5 +122,90 @@ WidgetTestCase {
             }
             compare(spy.count, data.count, String(button));
         }
+    }
+
+    // A button whose click takes it away and brings another control to the same place: made
+    // there, shown there, or moved there. `taker` counts the presses the newcomer gets.
+    Component {
+        id: swapComponent
+        Item {
+            id: swap
+            property string arrival
+            property bool swapped: false
+            property int presses: 0
+            readonly property Item taker: swap.arrival === "made" ? (maker.count > 0 ? maker.itemAt(0) : null)
+                                        : swap.arrival === "shown" ? shownTaker : movedTaker
+            x: 20
+            y: 20
+            width: 300
+            height: 60
+
+            PillButton {
+                objectName: "leaving"
+                visible: !swap.swapped
+                text: "Join"
+                onClicked: swap.swapped = true
+            }
+            Repeater {
+                id: maker
+                model: swap.arrival === "made" && swap.swapped ? 1 : 0
+                delegate: MouseArea {
+                    width: 120
+                    height: 30
+                    onPressed: swap.presses += 1
+                }
+            }
+            MouseArea {
+                id: shownTaker
+                visible: swap.arrival === "shown" && swap.swapped
+                width: 120
+                height: 30
+                onPressed: swap.presses += 1
+            }
+            MouseArea {
+                id: movedTaker
+                visible: swap.arrival === "moved"
+                x: swap.swapped ? 0 : 180
+                width: 120
+                height: 30
+                onPressed: swap.presses += 1
+            }
+        }
+    }
+
+    function test_newUnderThePointer_data() {
+        const rows = [];
+        for (const arrival of ["made", "shown", "moved"]) {
+            rows.push({ tag: arrival + ": a double click", arrival: arrival, clicks: [[10, 10], [10, 10]], presses: 0 });
+            rows.push({ tag: arrival + ": a triple click", arrival: arrival, clicks: [[10, 10], [10, 10], [11, 10]],
+                        presses: 0 });
+        }
+        rows.push({ tag: "a click once it is there", arrival: "made", act: "apart", presses: 1 });
+        rows.push({ tag: "a second click further away than a double click's", arrival: "made",
+                    clicks: [[10, 10], [40, 10]], presses: 1 });
+        return rows;
+    }
+
+    function test_newUnderThePointer(data) {
+        const swap = createTemporaryObject(swapComponent, testCase, { arrival: data.arrival });
+        verify(swap);
+        waitForRendering(swap);
+        const leaving = findChild(swap, "leaving");
+        if (data.act === "apart") {
+            verify(TestSupport.quickClicks(leaving, [{ x: 10, y: 10 }]));
+            verify(TestSupport.quickClicks(swap, [{ x: 10, y: 10 }]));
+        } else {
+            verify(TestSupport.quickClicks(swap, data.clicks.map(p => ({ x: p[0], y: p[1] }))));
+        }
+        verify(swap.swapped, "the first click took the button away");
+        verify(swap.taker && swap.taker.visible, "the newcomer is there");
+        compare(swap.presses, data.presses);
+    }
+
+    // A stepper that stays under the pointer takes every click of a quick run.
+    function test_stepperTakesEveryQuickClick() {
+        const button = make(iconComponent, { repeats: true });
+        verify(TestSupport.quickClicks(button, [{ x: 15, y: 15 }, { x: 15, y: 15 }, { x: 16, y: 15 }]));
+        compare(spy.count, 3);
     }
 }

@@ -151,6 +151,10 @@ struct AppState {
     bool queueBuilder = false;
     QStringList recentSearches;
     TypedSettings typedSettings;
+    // What the writes of flipped switches still on their way give their settings (player and
+    // setting id), until the player has answered: a quick second flip flips from there, not from
+    // the value last read, which the first flip is about to change.
+    std::map<std::pair<PlayerAddress, QString>, QString> flipsUnderWay;
 
     // The Browse page's screens of screensPlayer; the last one is shown.
     QList<ShownScreen> screenStack;

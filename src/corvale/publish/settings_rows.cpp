@@ -2,6 +2,7 @@
 
 #include "corvale/publish/keyword_icons.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvale {
@@ -126,6 +127,7 @@ SettingItem settingRow(const bluos::Setting &s, const std::vector<bluos::Setting
         row.minimum = s.range->min;
         row.maximum = s.range->max;
         row.step = s.range->step.value_or(1.0f);
+        row.minRange = std::max(s.range->minRange.value_or(0.0f), 0.0f);
         row.note = s.range->units.value_or(QString());
     } else {
         row.minimum = 0.0f;

@@ -213,7 +213,13 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
         return;
     std::optional<QString> value;
     if (input.as<SettingInput::Pressed>()) {
-        value = bluos::toggledSettingValue(*setting);
+        bluos::Setting flipped = *setting;
+        const auto underWay = context->state.flipsUnderWay.find({player, setting->id});
+        if (underWay != context->state.flipsUnderWay.end())
+            flipped.value = underWay->second;
+        value = bluos::toggledSettingValue(flipped);
+        if (value)
+            context->state.flipsUnderWay[{player, setting->id}] = *value;
     } else if (const auto *chosen = input.as<SettingInput::Chosen>()) {
         if (chosen->index < quint64(setting->options.size()))
             value = setting->options.at(qsizetype(chosen->index)).value;

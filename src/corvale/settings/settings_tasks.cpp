@@ -122,6 +122,10 @@ QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::Pla
     co_await waitForTurn(turn);
     const auto written = co_await client.writeSetting(setting, value);
     AppContext &ctx = *context;
+    // The player has answered this flip; a later one still on its way keeps its own value.
+    if (const auto underWay = ctx.state.flipsUnderWay.find({player, setting.id});
+        underWay != ctx.state.flipsUnderWay.end() && underWay->second == value)
+        ctx.state.flipsUnderWay.erase(underWay);
     if (!written) {
         if (written.error().interrupted())
             co_return;

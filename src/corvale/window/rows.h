@@ -180,6 +180,7 @@ struct SettingItem {
     double minimum = 0; // range of a "range" row
     double maximum = 1;
     double step = 1;
+    double minRange = 0; // the least distance between the ends of a "dual-range" row, 0 for none
     int chosen = 0; // current choice of a "list" row
     bool pressable = false; // answers a press whatever its kind
     bool heading = false; // a section heading
@@ -203,6 +204,7 @@ struct SettingItem {
                           rowField("minimum", &SettingItem::minimum),
                           rowField("maximum", &SettingItem::maximum),
                           rowField("step", &SettingItem::step),
+                          rowField("minRange", &SettingItem::minRange),
                           rowField("chosen", &SettingItem::chosen),
                           rowField("pressable", &SettingItem::pressable),
                           rowField("heading", &SettingItem::heading),

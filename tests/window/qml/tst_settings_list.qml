@@ -582,6 +582,91 @@ WindowTestCase {
         compare(slider.second.value, 50, "the handle stays where it was let go");
     }
 
+    // The ends of a span keep the player's least distance: the handle being dragged or stepped
+    // stops there, on the step grid, and the other end stays where it was.
+    function test_rangeKeepsItsLeastDistance_data() {
+        return [
+            { tag: "the low handle dragged onto the high one", upper: 80, act: "drag", handle: "low", to: 0.8,
+              reading: "70–80%", expect: ["slideSettingRange(9003,70,80)"] },
+            { tag: "the high handle dragged onto the low one", upper: 80, act: "drag", handle: "high", to: 0.1,
+              reading: "20–30%", expect: ["slideSettingRange(9003,20,30)"] },
+            { tag: "the low handle dragged past the high one", upper: 80, act: "drag", handle: "low", to: 1,
+              reading: "70–80%", expect: ["slideSettingRange(9003,70,80)"] },
+            { tag: "a span at the least distance, the low handle stepped up", upper: 30, act: "key", handle: "low",
+              key: Qt.Key_Right, reading: "20–30%", expect: ["slideSettingRange(9003,20,30)"] },
+            { tag: "a span at the least distance, the high handle stepped down", upper: 30, act: "key", handle: "high",
+              key: Qt.Key_Left, reading: "20–30%", expect: ["slideSettingRange(9003,20,30)"] },
+            { tag: "a span with room, the low handle stepped up", upper: 80, act: "key", handle: "low",
+              key: Qt.Key_Right, reading: "30–80%", expect: ["slideSettingRange(9003,30,80)"] },
+        ];
+    }
+
+    function test_rangeKeepsItsLeastDistance(data) {
+        const row = show({ kind: "dual-range", minimum: 0, maximum: 100, step: 10, minRange: 10, value: 20,
+                           upperValue: data.upper, note: "%" });
+        const slider = part(part(row, "rangeSlider"), "control");
+        const handle = part(slider, data.handle);
+        const other = data.handle === "low" ? slider.second : slider.first;
+        const otherValue = other.value;
+        if (data.act === "drag") {
+            const y = slider.height / 2;
+            const from = handle.x + handle.width / 2;
+            const to = slider.leftPadding + slider.availableWidth * data.to;
+            mousePress(slider, from, y);
+            for (let step = 1; step <= 10; ++step)
+                mouseMove(slider, from + (to - from) * step / 10, y);
+            compare(part(part(row, "rangeSlider"), "valueText").text, data.reading, "while it is held");
+            mouseRelease(slider, to, y);
+        } else {
+            handle.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(data.key);
+        }
+        compare(part(part(row, "rangeSlider"), "valueText").text, data.reading);
+        compare(calls(), data.expect);
+        compare(other.value, otherValue, "the end the user did not touch stays");
+    }
+
+    // A focused control keeps the keys it uses: a slider moves with every arrow key, Up and Down as
+    // well, and the focus stays on it, so the next Left moves it again rather than leaving the
+    // page; the list's own arrow keys take the focus from no control.
+    function test_focusedControlKeepsItsKeys_data() {
+        return [
+            { tag: "a slider, Down then Left", row: { kind: "range", minimum: 0, maximum: 10, step: 1, value: 5 },
+              focus: ["slider", "control"], keys: [Qt.Key_Down, Qt.Key_Left],
+              expect: ["slideSetting(9003,4)", "slideSetting(9003,3)"] },
+            { tag: "a slider, Up then Right", row: { kind: "range", minimum: 0, maximum: 10, step: 1, value: 5 },
+              focus: ["slider", "control"], keys: [Qt.Key_Up, Qt.Key_Right],
+              expect: ["slideSetting(9003,6)", "slideSetting(9003,7)"] },
+            { tag: "a span's low handle, Down then Left",
+              row: { kind: "dual-range", minimum: 0, maximum: 100, step: 10, value: 20, upperValue: 80 },
+              focus: ["rangeSlider", "low"], keys: [Qt.Key_Down, Qt.Key_Left],
+              expect: ["slideSettingRange(9003,10,80)", "slideSettingRange(9003,0,80)"] },
+            { tag: "a span's high handle, Up",
+              row: { kind: "dual-range", minimum: 0, maximum: 100, step: 10, value: 20, upperValue: 80 },
+              focus: ["rangeSlider", "high"], keys: [Qt.Key_Up], expect: ["slideSettingRange(9003,20,90)"] },
+            { tag: "a switch, Down and Up", row: { kind: "boolean" }, focus: ["switch"],
+              keys: [Qt.Key_Down, Qt.Key_Up], expect: [] },
+        ];
+    }
+
+    function test_focusedControlKeepsItsKeys(data) {
+        App.canGoBack = true;
+        // A row after the control's, for the list's own arrow keys to move to.
+        Recorder.fill("settingRows", pageWith(data.row).concat([{ rowId: 9004, kind: "link", label: "After" }]));
+        tryVerify(() => rowAt(2) !== null && rowAt(3) !== null);
+        Recorder.clearCalls();
+        let target = rowAt(2);
+        for (const name of data.focus)
+            target = part(target, name);
+        target.forceActiveFocus(Qt.TabFocusReason);
+        for (const key of data.keys) {
+            keyClick(key);
+            verify(target.activeFocus, "the focus stays on the control");
+        }
+        compare(calls(), data.expect);
+        App.canGoBack = false;
+    }
+
     // ---- What each row shows ----
 
     function test_kindShowsOneControl_data() {

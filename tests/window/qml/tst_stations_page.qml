@@ -316,6 +316,30 @@ WindowTestCase {
         compare(calls().slice(5), ["saveStations()"], "leaving the field saves");
     }
 
+    // Edit pressed over cards already made: each name becomes a field of its full height at once,
+    // and Done gives the names back at their own height.
+    function test_renameFieldsFullHeightAtOnce() {
+        showStations(2, false);
+        const title = findChild(card(1), "title");
+        const titleHeight = title.implicitHeight;
+        App.stationsEditing = true;
+        let field = null;
+        tryVerify(() => (field = findChild(card(1), "rename")) !== null);
+        verify(field.implicitHeight >= 30, "a field of a field's height: " + field.implicitHeight);
+        const slot = findChild(card(1), "titleSlot");
+        compare(slot.item, field);
+        tryCompare(slot, "implicitHeight", field.implicitHeight);
+        tryCompare(field, "height", field.implicitHeight);
+        compare(slot.height, field.implicitHeight);
+        const top = field.mapToItem(card(1), 0, 0).y;
+        verify(top >= 0 && top + field.height <= card(1).height, "the field lies within its card");
+        App.stationsEditing = false;
+        let back = null;
+        tryVerify(() => (back = findChild(card(1), "title")) !== null);
+        compare(slot.item, back);
+        tryCompare(back, "height", titleHeight);
+    }
+
     function test_removeButton() {
         showStations(3, true);
         const remove = findChild(card(1), "removeButton");

@@ -4,9 +4,11 @@ import Corvale
 import CorvaleTest
 
 // Every control of the real window whose press changes a player or the user's stored data, each
-// double-clicked: it acts once. The answers of a question are double-clicked after the question
-// has been read; a double click as the question comes up answers nothing (the queue pane's and
-// the dialogs' own tests show that).
+// double-clicked: it acts once, or, where every press counts (Quieter and Louder, skipping a song,
+// a switch, the stations' Edit), twice; those are double-clicked both with Qt Quick Test's double
+// click and with one that comes through the application as the platform's does. The answers of a
+// question are double-clicked after the question has been read; a double click as the question
+// comes up answers nothing (the queue pane's and the dialogs' own tests show that).
 WindowTestCase {
     id: test
     name: "WindowPresses"
@@ -151,9 +153,10 @@ WindowTestCase {
     }
 
     // `show` puts the window in the state where the control is and gives the control (or an item
-    // and a point in it); `question` marks an answer, pressed only once the question has been read.
-    function test_doubleClickActsOnce_data() {
-        return [
+    // and a point in it); `question` marks an answer, pressed only once the question has been read;
+    // `every` a control where every press counts.
+    function test_doubleClick_data() {
+        const rows = [
             { tag: "queue: a song plays", expect: ["playQueueRow(" + first + ",5)"],
               show: () => within(showQueue(), "track") },
             { tag: "queue: an action that runs at once", expect: ["pressQueueButton(2)"],
@@ -228,12 +231,17 @@ WindowTestCase {
                   return item("navRow");
               } },
             { tag: "transport: play and pause", expect: ["playPause(" + first + ")"], show: () => { onePlayer(); return item("playPause"); } },
-            { tag: "transport: previous", expect: ["previousTrack(" + first + ")"], show: () => { onePlayer(); return item("previous"); } },
-            { tag: "transport: next", expect: ["nextTrack(" + first + ")"], show: () => { onePlayer(); return item("next"); } },
+            { tag: "transport: previous", expect: ["previousTrack(" + first + ")", "previousTrack(" + first + ")"], every: true,
+              show: () => { onePlayer(); return item("previous"); } },
+            { tag: "transport: next", expect: ["nextTrack(" + first + ")", "nextTrack(" + first + ")"], every: true,
+              show: () => { onePlayer(); return item("next"); } },
             { tag: "transport: shuffle", expect: ["toggleShuffle(" + first + ")"], show: () => { onePlayer(); return item("shuffle"); } },
             { tag: "transport: repeat", expect: ["cycleRepeat(" + first + ")"], show: () => { onePlayer(); return item("repeat"); } },
             { tag: "transport: mute", expect: ["toggleMute(" + first + ")"], show: () => { onePlayer(); return within(item("level"), "mute"); } },
-            { tag: "transport: louder", expect: ["setVolume(" + first + ",23)"], show: () => { onePlayer(); return within(item("level"), "louder"); } },
+            { tag: "transport: louder", expect: ["setVolume(" + first + ",23)", "setVolume(" + first + ",25)"], every: true,
+              show: () => { onePlayer(); return within(item("level"), "louder"); } },
+            { tag: "transport: quieter", expect: ["setVolume(" + first + ",19)", "setVolume(" + first + ",17)"], every: true,
+              show: () => { onePlayer(); return within(item("level"), "quieter"); } },
             { tag: "now playing: an action", expect: ["runNowPlayingAction(love)"],
               show: () => {
                   onePlayer();
@@ -251,7 +259,7 @@ WindowTestCase {
               show: () => within(showPlayers().card(1), "groupButton") },
             { tag: "players: a card's mute", expect: ["toggleMute(" + first + ")"],
               show: () => within(within(showPlayers().card(0), "level"), "mute") },
-            { tag: "players: a card's louder", expect: ["setVolume(" + first + ",23)"],
+            { tag: "players: a card's louder", expect: ["setVolume(" + first + ",23)", "setVolume(" + first + ",25)"], every: true,
               show: () => within(within(showPlayers().card(0), "level"), "louder") },
             { tag: "players: group all", expect: ["groupAll()"], show: () => within(showPlayers().popup.panel, "groupAll") },
             { tag: "players: pause all", expect: ["pauseAll()"], show: () => within(showPlayers().popup.panel, "pauseAll") },
@@ -266,12 +274,14 @@ WindowTestCase {
                   type("http://127.0.0.1/blues");
                   return item("addButton");
               } },
-            { tag: "stations: edit", expect: ["editStations()"], show: () => within(showStations(false), "editToggle") },
+            { tag: "stations: edit", expect: ["editStations()", "editStations()"], every: true,
+              show: () => within(showStations(false), "editToggle") },
             { tag: "settings: a row that opens or cycles", expect: ["pressSetting(9003)"],
               show: () => ({ item: showSetting({ kind: "link" }), x: 60, y: 30 }) },
             { tag: "settings and alarms: a button (an alarm's Delete)", expect: ["pressSetting(9003)"],
               show: () => within(showSetting({ kind: "button", label: "Delete alarm", valueText: "Delete" }), "button") },
-            { tag: "settings and alarms: a switch (an alarm's on and off)", expect: ["toggleSetting(9003)"],
+            { tag: "settings and alarms: a switch (an alarm's on and off)", expect: ["toggleSetting(9003)", "toggleSetting(9003)"],
+              every: true,
               show: () => within(showSetting({ kind: "boolean", label: "Alarm 1" }), "switch") },
             { tag: "alarm editor: a day", expect: ["toggleAlarmDay(1)"],
               show: () => within(findChild(showAlarmEditor(), "day1"), "touch") },
@@ -306,9 +316,12 @@ WindowTestCase {
             { tag: "input switch: switch", expect: ["answerQuestion(true)"], question: true,
               show: () => { App.switchInputName = "Optical"; tryVerify(() => item("accept") !== null); return item("accept"); } },
         ];
+        for (const row of rows.filter(r => r.every))
+            rows.push(Object.assign({}, row, { tag: row.tag + " (the platform's double click)", platform: true }));
+        return rows;
     }
 
-    function test_doubleClickActsOnce(data) {
+    function test_doubleClick(data) {
         const shown = data.show();
         const target = shown && shown.item !== undefined ? shown.item : shown;
         verify(target && target.visible, "the control shows");
@@ -316,10 +329,12 @@ WindowTestCase {
         if (data.question)
             readQuestion();
         Recorder.clearCalls();
-        if (shown.item !== undefined)
-            mouseDoubleClickSequence(target, shown.x, shown.y);
+        const x = shown.item !== undefined ? shown.x : target.width / 2;
+        const y = shown.item !== undefined ? shown.y : target.height / 2;
+        if (data.platform)
+            verify(Recorder.quickClicks(target, [{ x: x, y: y }, { x: x, y: y }]));
         else
-            mouseDoubleClickSequence(target);
+            mouseDoubleClickSequence(target, x, y);
         wait(50);
         compare(calls(), data.expect);
     }

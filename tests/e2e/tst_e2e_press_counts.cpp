@@ -1,0 +1,415 @@
+// Quick clicks in the real window against a fake player that answers slowly, as a hurried user
+// makes them. Where every click counts, every click reaches the player: Quieter and Louder step
+// the volume once per click, from the level the last click asked for while the player has not
+// reported it yet; skipping goes one song per click; a switch flips twice; the stations' Edit
+// toggles twice. Where the first click of a double click brings another page, the second one
+// reaches nothing on it: neither the control that replaced Wi-Fi's "Join" nor the service picker
+// of the home page that the customise panel uncovers. The run goes in a network namespace of its
+// own, so that the player's web pages can be on port 80.
+#include "e2e/harness.h"
+#include "support/test_network.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlExtensionPlugin>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// How long the fake takes to report a change it was asked for.
+constexpr auto reportDelay = 300ms;
+
+// The fake changes its volume as asked, but reports it only after a while, as a busy player does.
+void routeSlowVolume(fakeplayer::FakePlayer &fake)
+{
+    auto serial = std::make_shared<int>(0);
+    fake.route("GET", "/Volume", [player = &fake, serial](const fakeplayer::Request &request) {
+        if (const auto level = request.query(QStringLiteral("level"))) {
+            const QByteArray etag = "volume-" + QByteArray::number(++*serial);
+            const QByteArray status = e2e::statusWith(etag, {{"volume", level->toUtf8()}});
+            QTimer::singleShot(reportDelay, player, [player, status, etag] { player->setStatus(status, etag); });
+        }
+        return fakeplayer::Reply::xml("<volume>ok</volume>\n");
+    });
+}
+
+// The sample home screen with a section that opens the customise panel.
+void routeHomeWithCustomise(fakeplayer::FakePlayer &fake)
+{
+    QByteArray home = fakeplayer::FakePlayer::sample(QStringLiteral("Home.xml"));
+    home.replace("</screen>",
+                 "  <row id=\"tools\" title=\"Tools\">\n"
+                 "    <action type=\"deep-link\" URI=\"/customise-screen\" title=\"Customise Home\"/>\n"
+                 "  </row>\n</screen>");
+    fake.route("GET", "/ui/Home", fakeplayer::Reply::xml(home));
+}
+
+// The player keeps what is written to its audio settings and shows it in its next /Settings, a
+// while after the write, as a busy player does.
+void routeSlowSettings(fakeplayer::FakePlayer &fake)
+{
+    auto document = std::make_shared<QByteArray>(fakeplayer::FakePlayer::sample(QStringLiteral("Settings.xml")));
+    fake.route("GET", "/Settings",
+               [document](const fakeplayer::Request &) { return fakeplayer::Reply::xml(*document); });
+    fake.route("POST", "/Settings/audio", [document](const fakeplayer::Request &request) {
+        const QJsonObject written = QJsonDocument::fromJson(request.body).object();
+        const QByteArray value = written.value(u"crossfade").toString().toUtf8();
+        const qsizetype at =
+            document->indexOf("name=\"crossfade\" class=\"boolean\" displayName=\"Crossfade\" value=\"");
+        if (at >= 0 && !value.isEmpty()) {
+            const qsizetype start = document->indexOf("value=\"", at) + 7;
+            document->replace(start, document->indexOf('"', start) - start, value);
+        }
+        fakeplayer::Reply reply = fakeplayer::Reply::text(200, "");
+        reply.delay = reportDelay;
+        return reply;
+    });
+}
+
+QRectF boxOf(const QQuickItem *item)
+{
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+QPointF middleOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+QString shotPath(const QString &name)
+{
+    return QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(name);
+}
+
+} // namespace
+
+class TestEndToEndPressCounts : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_store;
+    e2e::PlayingRun m_run;
+    int m_statuses = 0;
+
+    e2e::Harness &h() const { return *m_run.harness; }
+    QQuickWindow *window() const { return h().window(); }
+    fakeplayer::FakePlayer &fake() const { return *m_run.fake; }
+
+    // Waits until the window's layouts have placed what changed.
+    void settle() const { QVERIFY(QQuickTest::qWaitForPolish(window())); }
+
+    // The transport bar's volume control.
+    QQuickItem *level() const { return h().item(QStringLiteral("level")); }
+
+    // The player's volume, reported at once, and shown.
+    bool volumeShown(int volume)
+    {
+        const QByteArray etag = "start-" + QByteArray::number(++m_statuses);
+        fake().setStatus(e2e::statusWith(etag, {{"volume", QByteArray::number(volume)}}), etag);
+        return e2e::waitUntil([&] { return level() && level()->property("level").toInt() == volume; });
+    }
+
+    QList<int> levelsAsked() const
+    {
+        QList<int> levels;
+        for (const fakeplayer::Request &request : fake().requests("/Volume"))
+            levels.append(request.query(QStringLiteral("level")).value_or(QStringLiteral("-1")).toInt());
+        return levels;
+    }
+
+    // Opens the page of this callback and waits until it shows the row labelled `label`.
+    bool settingsShowing(const QString &label)
+    {
+        h().app().openSettings();
+        return e2e::waitUntil([&] {
+            QQuickItem *row = h().settingRow(label);
+            return row && row->isVisible();
+        });
+    }
+
+    // My Stations with two stations, outside edit mode, their names shown; its Edit button.
+    QQuickItem *stationsShown()
+    {
+        corvale::AppWindow &app = h().app();
+        app.openStations();
+        if (!e2e::waitUntil([&] { return app.stationsOpen(); }))
+            return nullptr;
+        if (app.stationRows().count() == 0) {
+            app.addStation(QStringLiteral("Late Jazz"), QStringLiteral("http://127.0.0.1:9/jazz"));
+            app.addStation(QStringLiteral("Folk Hour"), QStringLiteral("http://127.0.0.1:9/folk"));
+        }
+        QQuickItem *edit = nullptr;
+        if (!e2e::waitUntil([&] {
+                edit = h().item(QStringLiteral("editToggle"));
+                return app.stationRows().count() == 2 && !app.stationsEditing() && edit && edit->isVisible()
+                    && h().item(QStringLiteral("title"));
+            }))
+            return nullptr;
+        QTest::qWait(300); // the page's fades
+        if (!QQuickTest::qWaitForPolish(window()))
+            return nullptr;
+        return edit;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_store.isValid());
+        // A slower double click than the desktop's default, as some people set it: time enough
+        // for the window to show what the first click did before the second click comes, on a
+        // machine busy with other tests too.
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(1000);
+        QString error;
+        const auto routes = [](fakeplayer::FakePlayer &player) {
+            // The web pages on port 80, where the program looks for them.
+            QVERIFY(player.listen(QHostAddress::LocalHost, 0, 80));
+            routeSlowVolume(player);
+            routeHomeWithCustomise(player);
+            routeSlowSettings(player);
+        };
+        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Living Room"), &error, routes), qPrintable(error));
+        window()->requestActivate();
+        QVERIFY(e2e::waitUntil([&] { return level() && level()->property("enabled").toBool(); }));
+    }
+
+    void cleanupTestCase() { m_run.stop(); }
+
+    // Quick clicks on Quieter or Louder while the player is slow to report: one step a click,
+    // each from the level the click before asked for, and the player ends where the last one said.
+    void stepsCountEveryClick_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QList<int>>("levels");
+        QTest::newRow("a double click on Louder") << QStringLiteral("louder") << 2 << QList<int>{30, 32};
+        QTest::newRow("five quick clicks on Louder") << QStringLiteral("louder") << 5 << QList<int>{30, 32, 34, 36, 38};
+        QTest::newRow("a double click on Quieter") << QStringLiteral("quieter") << 2 << QList<int>{26, 24};
+    }
+
+    void stepsCountEveryClick()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, clicks);
+        QFETCH(QList<int>, levels);
+        QVERIFY2(volumeShown(28), "the window does not show the player's volume");
+        settle();
+        fake().clearRequests();
+        e2e::quickClicks(window(), middleOf(e2e::Harness::find(level(), button)), clicks);
+        QVERIFY2(e2e::waitUntil([&] { return levelsAsked().size() >= clicks; }), "the clicks did not reach the player");
+        QCOMPARE(levelsAsked(), levels);
+        // Reported late, one after the other: the bar and its reading end at the last level asked.
+        QVERIFY2(e2e::waitUntil([&] { return level()->property("level").toInt() == levels.last(); }),
+                 "the window does not show where the player ended");
+        QCOMPARE(e2e::Harness::find(level(), QStringLiteral("reading"))->property("text").toString(),
+                 QString::number(levels.last()));
+        QTest::qWait(200);
+        QCOMPARE(levelsAsked(), levels);
+    }
+
+    // Skipping goes one song per click, the second click of a double click too.
+    void skipsCountEveryClick_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("next") << QStringLiteral("next") << QByteArray("/Skip");
+        QTest::newRow("previous") << QStringLiteral("previous") << QByteArray("/Back");
+    }
+
+    void skipsCountEveryClick()
+    {
+        QFETCH(QString, button);
+        QFETCH(QByteArray, path);
+        QQuickItem *skip = h().item(button);
+        QVERIFY(skip && skip->isEnabled());
+        fake().clearRequests();
+        e2e::doubleClick(window(), middleOf(skip));
+        QVERIFY2(e2e::waitUntil([&] { return fake().requests(path).size() >= 2; }), "one song skipped, not two");
+        QTest::qWait(200);
+        QCOMPARE(fake().requests(path).size(), 2);
+    }
+
+    // A double click on a switch flips it twice: the player is written to twice, on and then off
+    // again, and the switch ends where it began once the player has answered.
+    void switchFlipsTwice()
+    {
+        QVERIFY2(settingsShowing(QStringLiteral("Crossfade")), "the settings did not show");
+        QTest::qWait(300); // the page's fades
+        QQuickItem *toggle = e2e::Harness::find(h().settingRow(QStringLiteral("Crossfade")), QStringLiteral("switch"));
+        QVERIFY(toggle && !toggle->property("checked").toBool());
+        settle();
+        fake().clearRequests();
+        e2e::doubleClick(window(), middleOf(toggle));
+        QVERIFY2(e2e::waitUntil([&] { return fake().requests("/Settings/audio").size() >= 2; }),
+                 "the second flip did not reach the player");
+        const QList<fakeplayer::Request> writes = fake().requests("/Settings/audio");
+        QCOMPARE(writes.size(), 2);
+        QCOMPARE(writes.at(0).body, QByteArray("{\"crossfade\":\"1\"}"));
+        QCOMPARE(writes.at(1).body, QByteArray("{\"crossfade\":\"0\"}"));
+        QVERIFY2(e2e::waitUntil([&] { return fake().requests("/Settings").size() >= 2; }),
+                 "the page was not read again");
+        QTest::qWait(300);
+        toggle = e2e::Harness::find(h().settingRow(QStringLiteral("Crossfade")), QStringLiteral("switch"));
+        QVERIFY(toggle && !toggle->property("checked").toBool());
+        h().app().goBack();
+    }
+
+    // Two quick clicks on the stations' Edit: edit mode on and off again.
+    void editTogglesTwice()
+    {
+        QQuickItem *edit = stationsShown();
+        QVERIFY(edit);
+        corvale::AppWindow &app = h().app();
+        QSignalSpy flips(&app, &corvale::AppWindow::stationsEditingChanged);
+        e2e::doubleClick(window(), middleOf(edit));
+        QVERIFY2(e2e::waitUntil([&] { return flips.size() >= 2; }), "Edit was pressed once, not twice");
+        QVERIFY(!app.stationsEditing());
+        QTest::qWait(200);
+        QCOMPARE(flips.size(), 2);
+        app.goBack();
+    }
+
+    // One click on Edit: every name becomes a field of its full height at once.
+    void renameFieldsFullHeightAtOnce()
+    {
+        QQuickItem *edit = stationsShown();
+        QVERIFY(edit);
+        corvale::AppWindow &app = h().app();
+        QVERIFY(h().click(edit));
+        QQuickItem *field = nullptr;
+        QVERIFY(e2e::waitUntil([&] { return app.stationsEditing() && (field = h().item(QStringLiteral("rename"))); }));
+        settle();
+        QVERIFY2(field->height() >= field->implicitHeight() && field->implicitHeight() >= 30,
+                 qPrintable(QStringLiteral("a rename field %1 px high").arg(field->height())));
+        QQuickItem *card = field->parentItem();
+        while (card && card->objectName() != QLatin1String("StationRow"))
+            card = card->parentItem();
+        QVERIFY(card);
+        QVERIFY(boxOf(card).contains(boxOf(field)));
+        QVERIFY(!h().shoot(true, shotPath(QStringLiteral("e2e-stations-renaming.png"))).isNull());
+        QVERIFY(h().click(QStringLiteral("editToggle")));
+        QVERIFY(e2e::waitUntil([&] { return !app.stationsEditing(); }));
+        app.goBack();
+    }
+
+    // A double click on the customise panel's SAVE: the panel saves and closes, and the second
+    // click, on the home page's service picker that lies beneath, opens nothing.
+    void saveDoubleClickedOpensNothingBeneath()
+    {
+        corvale::AppWindow &app = h().app();
+        // The home screen, its customise section pressed as a user would.
+        int entry = -1;
+        QVERIFY2(e2e::waitUntil([&] {
+                     const auto &rows = app.browseRows().rows();
+                     for (qsizetype i = 0; i < rows.size(); ++i) {
+                         if (rows.at(i).sectionTitle == QLatin1String("Tools"))
+                             entry = rows.at(i).sectionNumber;
+                     }
+                     return entry >= 0;
+                 }),
+                 "the home screen does not show its Tools section");
+        for (int attempt = 0; attempt < 5 && !app.customiseOpen(); ++attempt) {
+            app.pressBrowseRow(entry);
+            e2e::waitUntil([&] { return app.customiseOpen(); }, 1s);
+        }
+        QVERIFY2(app.customiseOpen(), "the customise panel did not open");
+        QQuickItem *save = nullptr;
+        QVERIFY(e2e::waitUntil([&] { return (save = h().item(QStringLiteral("save"))) && save->isVisible(); }));
+        QTest::qWait(400); // the panel has faded in
+        settle();
+        // Under SAVE lies the picker of the home page's services.
+        QQuickItem *picker = h().item(QStringLiteral("swap"));
+        QVERIFY2(picker, "the home page has no service picker");
+        const QRectF under = boxOf(save).intersected(boxOf(picker));
+        QVERIFY2(!under.isEmpty(), "SAVE does not lie over the service picker");
+        QQuickItem *services = h().item(QStringLiteral("ServiceSwitchTree"));
+        QVERIFY(services);
+
+        // Whether the service picker is open.
+        const auto pickerOpen = [services] {
+            auto *picker = services->property("picker").value<QObject *>();
+            auto *popup = picker ? picker->property("popup").value<QObject *>() : nullptr;
+            return popup && popup->property("opened").toBool();
+        };
+        const int toasts = app.toastSerial();
+        // The second click once the panel has faded out and the home page lies open under it.
+        QQuickItem *fade = h().item(QStringLiteral("customise-fade"));
+        QVERIFY(fade);
+        e2e::doubleClick(window(), under.center(), [&] { return !app.customiseOpen() && !fade->isVisible(); });
+        QVERIFY2(e2e::waitUntil([&] { return app.toastSerial() > toasts; }), "the order was not saved");
+        QCOMPARE(app.toastText(), QStringLiteral("Home rearranged"));
+        QTest::qWait(300);
+        QVERIFY2(!pickerOpen(), "the second click opened the service picker");
+        // The picker itself still opens with a click of its own.
+        e2e::readQuestion();
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, under.center().toPoint());
+        QVERIFY(e2e::waitUntil(pickerOpen));
+        QMetaObject::invokeMethod(services->property("picker").value<QObject *>(), "close");
+        QVERIFY(e2e::waitUntil([&] { return !pickerOpen(); }));
+    }
+
+    // A double click on Wi-Fi's "Join": the form goes out once and the page returns to the
+    // settings; the second click, on what came under the pointer there, does nothing.
+    void joinDoubleClickedReachesNothingOnTheNextPage()
+    {
+        corvale::AppWindow &app = h().app();
+        QVERIFY2(settingsShowing(QStringLiteral("Wi-Fi")), "the settings did not show");
+        QTest::qWait(300); // the page's fades
+        QVERIFY(h().click(h().settingRow(QStringLiteral("Wi-Fi"))));
+        QQuickItem *join = nullptr;
+        QVERIFY(e2e::waitUntil([&] {
+            const QQuickItem *view = h().item(QStringLiteral("SettingsListTree"));
+            auto *content = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+            for (QQuickItem *row : content ? content->childItems() : QList<QQuickItem *>()) {
+                QQuickItem *button = e2e::Harness::find(row, QStringLiteral("button"));
+                if (button && button->property("text").toString() == u"Join")
+                    join = button;
+            }
+            return join != nullptr;
+        }));
+        QTest::qWait(300);
+        settle();
+        const QPointF at = middleOf(join);
+        const int serial = app.pageSerial();
+        fake().clearRequests();
+        // The second click comes once the settings are back under the pointer.
+        const auto back = [&] { return app.pageSerial() != serial && app.pageTitle() == u"Settings"; };
+        e2e::doubleClick(window(), at, back);
+        QVERIFY2(e2e::waitUntil([&] { return fake().requests("/wificfg").size() >= 1; }), "the form was not sent");
+        QTest::qWait(300);
+        QCOMPARE(fake().requests("/wificfg").size(), 1);
+        QVERIFY(back());
+        settle();
+        // What came under the pointer: the Replay Gain row's choice list, which stays closed.
+        QQuickItem *choice =
+            e2e::Harness::find(h().settingRow(QStringLiteral("Replay Gain")), QStringLiteral("choice"));
+        QVERIFY2(choice && boxOf(choice).contains(at), "the Replay Gain choice does not lie where Join was");
+        auto *popup = choice->property("popup").value<QObject *>();
+        QVERIFY(popup);
+        QVERIFY2(!popup->property("visible").toBool(), "the second click opened the Replay Gain choice");
+        QVERIFY(fake().requests("/Settings/audio").isEmpty());
+        QVERIFY(!h().shoot(true, shotPath(QStringLiteral("e2e-presses-join.png"))).isNull());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (const auto failed = corvale::test::runInOwnNamespace(argc, argv))
+        return *failed;
+    QGuiApplication app(argc, argv);
+    TestEndToEndPressCounts test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_e2e_press_counts.moc"
