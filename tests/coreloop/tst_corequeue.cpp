@@ -295,9 +295,8 @@ void TestCoreQueue::failedRemoveShowsWhyAndReadsNothing()
     const qsizetype reads = fake.count("/Playlist");
     core.send(Command::RemoveQueueRow{3});
     QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(1));
-    QVERIFY2(core.publisher->toasts.first().startsWith(QStringLiteral("could not remove the track: ")),
-             qPrintable(core.publisher->toasts.first()));
-    QVERIFY(core.publisher->toasts.first().size() > QStringLiteral("could not remove the track: ").size());
+    QCOMPARE(core.publisher->toasts.first(),
+             QStringLiteral("removing the track failed: Kitchen answered 500 Internal Server Error"));
     QTest::qWait(100);
     QCOMPARE(fake.count("/Playlist"), reads);
     QCOMPARE(heldRows(core, fake.address()), qsizetype(500));

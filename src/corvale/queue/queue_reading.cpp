@@ -71,6 +71,7 @@ QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, q
     }
     record->queueReads->rowsLoaded = queue.song.size();
     record->cachedQueue = std::move(queue);
+    record->queueEdits.unread = false;
     context->publisher->publishQueue(*context);
     readQueueScreen(context, address);
     startThumbnails(context, address, std::nullopt);
