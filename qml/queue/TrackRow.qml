@@ -112,7 +112,7 @@ Column {
             placeY: root.y + slot.y
             width: root.listWidth
             height: 52
-            opacity: root.pending || (root.played && !root.editing) ? 0.5 : 1
+            opacity: root.pending ? 0.7 : root.played && !root.editing ? 0.5 : 1
             Behavior on opacity { NumberAnimation { duration: Theme.fast } }
 
             Repeater {
@@ -229,18 +229,19 @@ Column {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: root.title
                                 }
+                                // While the player has not answered, the line says what is under way.
                                 Text {
                                     objectName: "artist"
                                     width: parent.width
-                                    text: root.artist
+                                    text: root.removing ? "Removing…" : root.pending ? "Moving…" : root.artist
                                     textFormat: Text.PlainText
                                     font.pointSize: Theme.smallPoints
-                                    color: Theme.inkMuted
+                                    color: root.pending ? Theme.accent : Theme.inkMuted
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     wrapMode: Text.NoWrap
                                     Accessible.role: Accessible.StaticText
-                                    Accessible.name: root.artist
+                                    Accessible.name: text
                                 }
                             }
                         }

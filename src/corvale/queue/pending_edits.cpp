@@ -32,12 +32,12 @@ constexpr auto skipNone = [](qsizetype) { return false; };
 template <typename SongAt>
 qsizetype landing(qsizetype count, SongAt songAt, const PendingQueueEdit &edit)
 {
-    if (edit.after) {
-        if (const auto found = nearest(count, songAt, *edit.after, edit.to - 1, skipNone))
+    for (qsizetype i = 0; i < edit.after.size(); ++i) {
+        if (const auto found = nearest(count, songAt, edit.after.at(i), edit.to - 1 - i, skipNone))
             return *found + 1;
     }
-    if (edit.before) {
-        if (const auto found = nearest(count, songAt, *edit.before, edit.to, skipNone))
+    for (qsizetype i = 0; i < edit.before.size(); ++i) {
+        if (const auto found = nearest(count, songAt, edit.before.at(i), edit.to + i, skipNone))
             return *found;
     }
     return std::clamp(edit.to, qsizetype(0), count);
@@ -74,6 +74,44 @@ QList<ShownSong> shownQueue(const QList<QueueSong> &songs, const QList<PendingQu
         rows.insert(landing(rows.size(), songAt, edit), moved);
     }
     return rows;
+}
+
+std::optional<PendingQueueEdit> removalAt(const QList<QueueSong> &songs, const QList<ShownSong> &shown, qsizetype row)
+{
+    if (row < 0 || row >= shown.size() || shown.at(row).edit != RowEdit::None)
+        return std::nullopt;
+    PendingQueueEdit edit;
+    edit.kind = RowEdit::Removing;
+    edit.song = songs.at(shown.at(row).stored);
+    edit.at = row;
+    return edit;
+}
+
+std::optional<PendingQueueEdit> moveOf(const QList<QueueSong> &songs, const QList<ShownSong> &shown, qsizetype from,
+                                       qsizetype to)
+{
+    if (from < 0 || to < 0 || from >= shown.size() || to >= shown.size() || from == to
+        || shown.at(from).edit != RowEdit::None)
+        return std::nullopt;
+    QList<ShownSong> rest = shown;
+    rest.removeAt(from);
+    PendingQueueEdit edit;
+    edit.kind = RowEdit::Moving;
+    edit.song = songs.at(shown.at(from).stored);
+    edit.at = from;
+    edit.to = to;
+    // A song being removed is no anchor once it is gone: the next one out is kept too.
+    for (qsizetype row = to - 1; row >= 0; --row) {
+        edit.after.append(songs.at(rest.at(row).stored));
+        if (rest.at(row).edit != RowEdit::Removing)
+            break;
+    }
+    for (qsizetype row = to; row < rest.size(); ++row) {
+        edit.before.append(songs.at(rest.at(row).stored));
+        if (rest.at(row).edit != RowEdit::Removing)
+            break;
+    }
+    return edit;
 }
 
 std::optional<QueueEditRows> editRows(const QList<QueueSong> &songs, const PendingQueueEdit &edit)

@@ -21,10 +21,11 @@ struct PendingQueueEdit {
     RowEdit kind = RowEdit::Removing;
     bluos::QueueSong song; // the song the user touched
     qsizetype at = 0; // its row in the pane then: of equal songs, the nearest is the one meant
-    // A move: the songs the user dropped it between (none at the queue's ends) and the row it was
-    // dropped on, which counts when neither is in the queue any more.
-    std::optional<bluos::QueueSong> after;
-    std::optional<bluos::QueueSong> before;
+    // A move: the songs shown before and after the place the user dropped it, nearest first, each
+    // list up to the first song that is not being removed (empty at the queue's ends); it lands
+    // next to the nearest of them still in the queue, else on the row it was dropped on.
+    QList<bluos::QueueSong> after;
+    QList<bluos::QueueSong> before;
     qsizetype to = 0;
 };
 
@@ -35,6 +36,8 @@ struct QueueEdits {
     // The player took an edit and no read of its queue has stored what it holds since: the stored
     // places are not the player's.
     bool unread = false;
+    // The songs of the queue stored last, kept while a new one is read: the pane shows them then.
+    QList<bluos::QueueSong> songs;
 };
 
 // One row of the queue as the pane shows it: the stored song it shows and what is being done to it.
@@ -51,6 +54,14 @@ bool sameSong(const bluos::QueueSong &a, const bluos::QueueSong &b);
 // holds changes nothing (the player has done it, and the queue read since shows what it did);
 // one that the queue already shows done changes nothing either.
 QList<ShownSong> shownQueue(const QList<bluos::QueueSong> &songs, const QList<PendingQueueEdit> &pending);
+
+// The edit of a press on the queue as the pane shows it (`shown`, rows of `songs`): the removal of
+// the song at `row`, or its move from `from` to `to`. None for a row out of range or one already
+// being removed or moved, and for a move that would leave the song where it is.
+std::optional<PendingQueueEdit> removalAt(const QList<bluos::QueueSong> &songs, const QList<ShownSong> &shown,
+                                          qsizetype row);
+std::optional<PendingQueueEdit> moveOf(const QList<bluos::QueueSong> &songs, const QList<ShownSong> &shown,
+                                       qsizetype from, qsizetype to);
 
 // The rows an edit asks the player for, in the queue that holds `songs` now: the song's row
 // (`from`, which a removal takes out) and, for a move, the row it is to stand in (`to`). None when

@@ -57,6 +57,12 @@ std::optional<QueueEditRows> rowsNow(const AppContext &context, const PlayerAddr
     return std::nullopt;
 }
 
+bool placesKnown(const AppContext &context, const PlayerAddress &address)
+{
+    const PlayerRecord *record = findPlayer(context, address);
+    return record && record->cachedQueue && !record->queueEdits.unread;
+}
+
 void markUnread(AppContext &context, const PlayerAddress &address)
 {
     if (PlayerRecord *record = findPlayer(context, address))
@@ -80,12 +86,14 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
     const QString id = address.toString();
     const bool rowEdit = edit.kind != QueueEdit::Kind::Save;
     // The places of a move or a removal are those of the queue the player holds now, which the
-    // edit before this one has read back. When that read failed the places are not known: one
-    // more read, and without it nothing is sent (a place off by one removes another song).
-    const PlayerRecord *before = findPlayer(*context, address);
-    if (rowEdit && before && before->queueEdits.unread) {
-        const bool stored = co_await readPlayerQueue(context, address, QueueReadCause::Changed);
-        if (!stored) {
+    // edit before this one has read back. When that read failed, or the status has since named
+    // another queue, the places are not known: one more read, and without it nothing is sent (a
+    // place off by one removes another song).
+    if (rowEdit && !placesKnown(*context, address)) {
+        const PlayerRecord *record = findPlayer(*context, address);
+        const auto cause = record && record->queueEdits.unread ? QueueReadCause::Changed : QueueReadCause::Show;
+        const bool stored = co_await readPlayerQueue(context, address, cause);
+        if (!stored || !placesKnown(*context, address)) {
             CLOG_WARN(logTarget, QStringLiteral("%1: the queue could not be read, so nothing was sent").arg(what),
                       {"id", id});
             const PlayerRecord *record = findPlayer(*context, address);
@@ -158,6 +166,7 @@ struct RowEditStart {
     PlayerAddress address;
     bluos::PlayerClient client;
     PlayerRecord *record = nullptr;
+    QList<bluos::QueueSong> songs; // those the pane shows
     QList<ShownSong> shown;
 };
 
@@ -168,10 +177,13 @@ std::optional<RowEditStart> rowEditStart(const AppContextPtr &context)
     const PlayerAddress address = *context->selected;
     PlayerRecord *record = findPlayer(*context, address);
     auto client = playerClient(*context, address);
-    if (!record || !record->cachedQueue || !client)
+    if (!record || !client)
         return std::nullopt;
-    return RowEditStart{address, std::move(*client), record,
-                        shownQueue(record->cachedQueue->song, record->queueEdits.pending)};
+    // While the player's new queue is being read the pane still shows the last one stored: the
+    // press means a song of that.
+    const QList<bluos::QueueSong> songs = record->cachedQueue ? record->cachedQueue->song : record->queueEdits.songs;
+    QList<ShownSong> shown = shownQueue(songs, record->queueEdits.pending);
+    return RowEditStart{address, std::move(*client), record, songs, std::move(shown)};
 }
 
 void markAndStart(const AppContextPtr &context, RowEditStart start, PendingQueueEdit edit, QueueEdit::Kind kind)
@@ -189,29 +201,15 @@ void markAndStart(const AppContextPtr &context, RowEditStart start, PendingQueue
 void moveQueueRow(const AppContextPtr &context, qint32 from, qint32 to)
 {
     std::optional<RowEditStart> start = rowEditStart(context);
-    if (!start || from < 0 || to < 0 || from == to)
+    if (!start)
         return;
-    const QList<ShownSong> &shown = start->shown;
-    if (from >= shown.size() || to >= shown.size())
-        return;
-    if (shown.at(from).edit != RowEdit::None) {
-        CLOG_DEBUG(logTarget, QStringLiteral("that song is being removed or moved already: nothing sent"),
-                   {"id", start->address.toString()}, {"row", from});
+    std::optional<PendingQueueEdit> edit = moveOf(start->songs, start->shown, from, to);
+    if (!edit) {
+        CLOG_DEBUG(logTarget, QStringLiteral("no such move, or that song is being removed or moved already"),
+                   {"id", start->address.toString()}, {"from", from}, {"to", to});
         return;
     }
-    const QList<bluos::QueueSong> &songs = start->record->cachedQueue->song;
-    QList<ShownSong> rest = shown;
-    rest.removeAt(from);
-    PendingQueueEdit edit;
-    edit.kind = RowEdit::Moving;
-    edit.song = songs.at(shown.at(from).stored);
-    edit.at = from;
-    edit.to = to;
-    if (to > 0)
-        edit.after = songs.at(rest.at(to - 1).stored);
-    if (to < rest.size())
-        edit.before = songs.at(rest.at(to).stored);
-    markAndStart(context, std::move(*start), std::move(edit), QueueEdit::Kind::Move);
+    markAndStart(context, std::move(*start), std::move(*edit), QueueEdit::Kind::Move);
 }
 
 void removeQueueRow(const AppContextPtr &context, quint32 itemId)
@@ -219,21 +217,16 @@ void removeQueueRow(const AppContextPtr &context, quint32 itemId)
     std::optional<RowEditStart> start = rowEditStart(context);
     if (!start)
         return;
-    const QList<bluos::QueueSong> &songs = start->record->cachedQueue->song;
-    const QList<ShownSong> &shown = start->shown;
     qsizetype row = 0;
-    while (row < shown.size() && songs.at(shown.at(row).stored).id != itemId)
+    while (row < start->shown.size() && start->songs.at(start->shown.at(row).stored).id != itemId)
         ++row;
-    if (row == shown.size() || shown.at(row).edit != RowEdit::None) {
+    std::optional<PendingQueueEdit> edit = removalAt(start->songs, start->shown, row);
+    if (!edit) {
         CLOG_DEBUG(logTarget, QStringLiteral("no song to remove there, or it is being removed or moved already"),
                    {"id", start->address.toString()}, {"song", qint64(itemId)});
         return;
     }
-    PendingQueueEdit edit;
-    edit.kind = RowEdit::Removing;
-    edit.song = songs.at(shown.at(row).stored);
-    edit.at = row;
-    markAndStart(context, std::move(*start), std::move(edit), QueueEdit::Kind::Remove);
+    markAndStart(context, std::move(*start), std::move(*edit), QueueEdit::Kind::Remove);
 }
 
 void saveQueue(const AppContextPtr &context, const QString &name)
