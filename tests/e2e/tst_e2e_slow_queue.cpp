@@ -524,6 +524,44 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
     }
 
+    // A removal on Study that Study is slow to answer, then Kitchen chosen: Kitchen's queue shows no
+    // mark and takes its own removal at once; back on Study the song is still marked, and once
+    // Study answers each player has lost the one song the user removed from it.
+    void aPlayerSwitchMidEditKeepsEachQueueItsOwn()
+    {
+        startKitchen();
+        const QString kitchen = e2e::addressOf(*m_kitchen);
+        startEditing();
+        const QStringList before = titles();
+        study().freeze();
+        click(trashOf(4));
+        QVERIFY(e2e::waitUntil([&] { return pendingAt(4) == 1; }));
+
+        choose(QStringLiteral("Kitchen"), kitchen);
+        const QList<quint32> kitchenBefore = m_kitchen->queueOrder();
+        QVERIFY2(e2e::waitUntil([&] { return titles() == numberedTitles(kitchenBefore) && !anyPending(); }),
+                 qPrintable(titles().join(u", ")));
+        settle();
+        QVERIFY(e2e::waitUntil([&] { return !trashOf(6).isNull(); }));
+        settle();
+        click(trashOf(6));
+        QList<quint32> kitchenAfter = kitchenBefore;
+        kitchenAfter.removeAt(6);
+        QVERIFY2(e2e::waitUntil([&] { return m_kitchen->queueOrder() == kitchenAfter && !anyPending(); }),
+                 qPrintable(titles().join(u", ")));
+
+        choose(QStringLiteral("Study"), studyAddress());
+        QVERIFY2(e2e::waitUntil([&] { return titles() == before && pendingAt(4) == 1; }),
+                 qPrintable(titles().join(u", ")));
+        study().thaw();
+        QStringList expected = before;
+        expected.removeAt(4);
+        QVERIFY2(e2e::waitUntil([&] { return settledOn(expected); }), qPrintable(titles().join(u", ")));
+        QCOMPARE(study().requests("/Delete").size(), 1);
+        QCOMPARE(m_kitchen->requests("/Delete").size(), 1);
+        QCOMPARE(m_kitchen->queueOrder(), kitchenAfter);
+    }
+
     // Save, a name typed for Study's queue, then Kitchen chosen: the form goes, so Study's name
     // never becomes Kitchen's playlist, and the keyboard is the window's again. A form opened
     // for Kitchen saves to Kitchen alone.
