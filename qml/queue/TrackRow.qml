@@ -287,7 +287,7 @@ Column {
                             }
                         }
 
-                        // In the place of the button that started it, the edit under way.
+                        // The edit under way, where the remove button stands while editing.
                         Repeater {
                             model: root.pending && !root.dragged ? 1 : 0
                             delegate: Item {
