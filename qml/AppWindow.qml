@@ -191,6 +191,8 @@ Window {
             searchAvailable: root.searchKeepsFocus
             playerAddress: root.transportReady ? App.chosenPlayer.address : ""
             onDialogEscaped: overlays.escapeTopDialog()
+            queueTakesEscape: root.shell.queueTakesEscape
+            onQueueEscaped: root.shell.queueEscaped()
         }
 
         RowLayout {

@@ -25,6 +25,10 @@ FocusScope {
 
     // Escape while a dialog is up: the window closes the uppermost one.
     signal dialogEscaped()
+    // The queue has a use for Escape (a song is dragged, or its question is asked): it gets it
+    // before going back does.
+    property bool queueTakesEscape: false
+    signal queueEscaped()
 
     // False only while the window is inactive with the focus here; the scrubber stops gliding then.
     property bool windowActive: true
@@ -107,6 +111,10 @@ FocusScope {
         case Qt.Key_Escape:
         case Qt.Key_Backspace:
         case Qt.Key_Left:
+            if (key === Qt.Key_Escape && keys.queueTakesEscape) {
+                keys.queueEscaped();
+                return true;
+            }
             if (!App.canGoBack)
                 return false;
             App.goBack();

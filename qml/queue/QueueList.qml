@@ -21,6 +21,15 @@ Item {
     signal rowMenu(int itemId, real top, real right)
 
     readonly property bool hasRows: App.queueRows.count > 0
+    // A song is being dragged.
+    readonly property bool dragging: root.rows !== null && root.rows.dragging
+    property QueueRows rows: null
+
+    // Ends a drag under way where it started: nothing is sent.
+    function cancelDrag() {
+        if (root.dragging)
+            root.rows.cancelDrag();
+    }
 
     // Each a Repeater of one: Qt 6.4's Loader cannot make a component of a file with bound components.
     Repeater {
@@ -35,7 +44,10 @@ Item {
     }
 
     Repeater {
+        id: rowsMaker
         model: root.hasRows ? 1 : 0
+        onItemAdded: (index, item) => root.rows = item as QueueRows
+        onItemRemoved: root.rows = null
         delegate: QueueRows {
             width: root.width
             height: root.height

@@ -41,6 +41,15 @@ Item {
     signal rowMenu(int itemId, real top, real right)
 
     readonly property bool footFree: !editing && confirmIndex < 0 && saveIndex < 0
+    // Escape is the pane's: it ends a drag under way, else it cancels the question.
+    readonly property bool takesEscape: queueList.dragging || pane.confirmIndex >= 0
+
+    function takeEscape() {
+        if (queueList.dragging)
+            queueList.cancelDrag();
+        else if (pane.confirmIndex >= 0)
+            pane.cancelConfirmation();
+    }
 
     // A press of an action button: edit, ask first, ask for a name, or run at once. Only the last
     // sends anything; `index` never leaves the pane.
@@ -109,11 +118,26 @@ Item {
 
     // A question asked about one player's queue is not answered for another's: the core checks the
     // player too, but the new player's screen may offer the same number under the same caption.
+    // Nor is a name typed for one player's queue saved as another's playlist: the form goes too.
     onPlayerAddressChanged: {
-        if (pane.confirmIndex < 0)
-            return;
-        pane.confirmIndex = -1;
-        pane.keepKeyboard();
+        if (pane.confirmIndex >= 0) {
+            pane.confirmIndex = -1;
+            pane.keepKeyboard();
+        }
+        if (pane.saveIndex >= 0)
+            pane.dropForm();
+    }
+
+    // Closes the form without saving. When its field has the keyboard the window's key scope takes
+    // it first; otherwise whatever has it (the players popup) keeps it.
+    function dropForm() {
+        const typing = pane.focusHeld && !pane.modalOpen;
+        if (typing)
+            pane.leaveRequested();
+        pane.focusMarked(false);
+        pane.saveIndex = -1;
+        if (!typing)
+            pane.keepKeyboard();
     }
 
     // Moves on every change of either action model.
@@ -166,6 +190,7 @@ Item {
         }
 
         QueueList {
+            id: queueList
             objectName: "queueList"
             Layout.fillWidth: true
             // A column sliding shut still leaves the list 50 px of its own.

@@ -18,6 +18,12 @@ ListView {
     property string playerAddress
     readonly property alias dragFrom: order.from
     readonly property alias dragTo: order.to
+    readonly property bool dragging: order.from >= 0
+
+    // Ends the drag under way: the song goes back to its place and nothing is sent.
+    function cancelDrag() {
+        order.cancel();
+    }
 
     // A row's menu is asked for, with the window point (right, top) where it should open.
     signal rowMenu(int itemId, real top, real right)

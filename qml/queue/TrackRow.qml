@@ -7,7 +7,9 @@ import Corvale
 // the song's 52 px track part with its cover, title over artist, and, by the pane's state, the
 // quality chip, actions button and time, or the remove button and the grip. The track part turns
 // the pointer into a play, a menu, or a drag in the list's `order`; it stands `shift` off its
-// place while a drag passes it, and is lifted over the list while it is the one dragged.
+// place while a drag passes it, and is lifted over the list while it is the one dragged. While the
+// user's removal or move of the song waits for the player, the row says so and takes no press:
+// a second press would act on whatever song the player has put in its place by then.
 Column {
     id: root
 
@@ -21,6 +23,8 @@ Column {
     required property int itemId
     required property bool current
     required property bool playing
+    // 1: the song's removal waits for the player; 2: its move does; 0: neither.
+    required property int pendingEdit
 
     // The list's width, the current song's place (-1 for none), the pane's edit mode and the
     // list's drag.
@@ -29,6 +33,8 @@ Column {
     property bool editing: false
     required property DragOrder order
 
+    readonly property bool pending: root.pendingEdit !== 0
+    readonly property bool removing: root.pendingEdit === 1
     readonly property bool dragged: layer.lifted
     // The song lies before the current one.
     readonly property bool played: root.queueCurrent >= 0 && root.queueCurrent > root.index
@@ -106,7 +112,7 @@ Column {
             placeY: root.y + slot.y
             width: root.listWidth
             height: 52
-            opacity: root.played && !root.editing ? 0.5 : 1
+            opacity: root.pending ? 0.7 : root.played && !root.editing ? 0.5 : 1
             Behavior on opacity { NumberAnimation { duration: Theme.fast } }
 
             Repeater {
@@ -126,13 +132,14 @@ Column {
                 objectName: "track"
                 width: root.listWidth
                 height: 52
-                pressable: !root.editing
+                pressable: !root.editing && !root.pending
 
                 Accessible.role: Accessible.ListItem
                 Accessible.name: root.title
                 Accessible.description: root.artist + ", " + root.timeText + (root.current ? ", playing" : "")
+                                        + (root.removing ? ", being removed" : root.pending ? ", being moved" : "")
                 Accessible.onPressAction: {
-                    if (!root.editing)
+                    if (!root.editing && !root.pending)
                         root.play();
                 }
 
@@ -157,16 +164,20 @@ Column {
                     index: root.index
                     // A press on a queue row is also a click: it may wander a little further.
                     threshold: 6
+                    draggable: !root.pending
                     hoverEnabled: true
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
 
                     onTapped: {
                         // Once per deliberate press: not again for the second press of a double
                         // click, nor for a row that moved under the pointer.
-                        if (!root.editing && PressGate.allows())
+                        if (!root.editing && !root.pending && PressGate.allows())
                             root.play();
                     }
-                    onRightReleased: root.askMenu()
+                    onRightReleased: {
+                        if (!root.pending)
+                            root.askMenu();
+                    }
 
                     RowLayout {
                         objectName: "cells"
@@ -210,6 +221,7 @@ Column {
                                     textFormat: Text.PlainText
                                     font.pixelSize: 13
                                     font.weight: root.current ? Font.DemiBold : Font.Normal
+                                    font.strikeout: root.removing
                                     color: root.current ? Theme.accent : Theme.ink
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
@@ -217,18 +229,19 @@ Column {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: root.title
                                 }
+                                // While the player has not answered, the line says what is under way.
                                 Text {
                                     objectName: "artist"
                                     width: parent.width
-                                    text: root.artist
+                                    text: root.removing ? "Removing…" : root.pending ? "Moving…" : root.artist
                                     textFormat: Text.PlainText
                                     font.pointSize: Theme.smallPoints
-                                    color: Theme.inkMuted
+                                    color: root.pending ? Theme.accent : Theme.inkMuted
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     wrapMode: Text.NoWrap
                                     Accessible.role: Accessible.StaticText
-                                    Accessible.name: root.artist
+                                    Accessible.name: text
                                 }
                             }
                         }
@@ -246,7 +259,7 @@ Column {
                         }
 
                         Repeater {
-                            model: !root.editing && !root.dragged ? 1 : 0
+                            model: !root.editing && !root.dragged && !root.pending ? 1 : 0
                             delegate: IconButton {
                                 objectName: "actions"
                                 Layout.preferredWidth: 30
@@ -274,8 +287,26 @@ Column {
                             }
                         }
 
+                        // The edit under way, where the remove button stands while editing.
                         Repeater {
-                            model: root.editing ? 1 : 0
+                            model: root.pending && !root.dragged ? 1 : 0
+                            delegate: Item {
+                                objectName: "pendingMark"
+                                readonly property real cell: root.editing ? 26 : 30
+                                Layout.preferredWidth: cell
+                                Layout.minimumWidth: cell
+                                Layout.maximumWidth: cell
+                                Layout.fillHeight: true
+
+                                Indeterminate {
+                                    y: 24
+                                    width: parent.width
+                                }
+                            }
+                        }
+
+                        Repeater {
+                            model: root.editing && !root.pending ? 1 : 0
                             delegate: IconButton {
                                 objectName: "remove"
                                 Layout.preferredWidth: 26

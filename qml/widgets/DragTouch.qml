@@ -14,6 +14,8 @@ MouseArea {
     required property DragOrder order
     property int index: -1
     property real threshold: Drag.threshold
+    // False: the card cannot be dragged now (its press still taps).
+    property bool draggable: true
 
     readonly property bool dragging: touch.live && touch.started
 
@@ -42,7 +44,7 @@ MouseArea {
         touch.started = false;
     }
     onPositionChanged: mouse => {
-        if (!(touch.pressedButtons & Qt.LeftButton) || !touch.live)
+        if (!(touch.pressedButtons & Qt.LeftButton) || !touch.live || (!touch.started && !touch.draggable))
             return;
         const pointer = touch.viewY(mouse);
         if (!touch.started && !Drag.passesThreshold(pointer + touch.order.view.contentY - touch.pressY, touch.threshold))

@@ -16,6 +16,7 @@ Rectangle {
     Repeater {
         model: column.shell.queueOpen ? 1 : 0
         delegate: QueuePane {
+            id: pane
             width: column.paneWidth
             height: column.height
             modalOpen: column.shell.keyboardAway
@@ -29,6 +30,15 @@ Rectangle {
             onRowMenu: (itemId, top, right) => {
                 column.shell.placeMenu(top, right);
                 App.queueRowMenu(itemId);
+            }
+            onTakesEscapeChanged: column.shell.queueTakesEscape = pane.takesEscape
+            Component.onDestruction: column.shell.queueTakesEscape = false
+
+            Connections {
+                target: column.shell
+                function onQueueEscaped() {
+                    pane.takeEscape();
+                }
             }
         }
     }

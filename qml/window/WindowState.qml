@@ -50,6 +50,9 @@ QtObject {
 
     property bool queueOpen: true
     property bool queueFocusHeld: false
+    // The queue pane wants Escape (a drag or a question to end); the key scope hands it over.
+    property bool queueTakesEscape: false
+    signal queueEscaped()
     property bool searchFocusTaken: false
     property string searchText: ""
 

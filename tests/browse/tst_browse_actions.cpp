@@ -44,7 +44,12 @@ void routeExtras(fakeplayer::FakePlayer &fake)
                fakeplayer::Reply::xml("<screen id=\"presets\"><list><item title=\"Radio Paradise\" "
                                       "counter=\"1\"/><item title=\"Jazz 24\" counter=\"3\"/>"
                                       "<item title=\"Edit presets\"/></list></screen>\n"));
-    fake.route("GET", "/SetPreset", fakeplayer::Reply::xml("<presets/>\n"));
+    // A preset of "TuneIn:s503" is refused.
+    fake.route("GET", "/SetPreset", [](const fakeplayer::Request &request) {
+        if (request.query(QStringLiteral("url")) == QStringLiteral("TuneIn:s503"))
+            return fakeplayer::Reply::text(503, "busy");
+        return fakeplayer::Reply::xml("<presets/>\n");
+    });
     fake.route("GET", "/Confirm", fakeplayer::Reply::xml("<ok/>\n"));
 }
 
@@ -158,6 +163,10 @@ void TestBrowseActions::dispatch_data()
         {"GET /Presets", "GET /SetPreset?url=TuneIn%3As1", "GET /ui/Home", "toast Saved it as a preset", "page 0",
          "top /ui/Home"},
         none, none, none, true);
+    row("add a preset link the player refuses", ActionKind::DeepLink, "/add-preset?url=TuneIn%3As503&name=Jazz+FM",
+        {"GET /Presets", "GET /SetPreset?url=TuneIn%3As503&name=Jazz+FM",
+         "toast saving Jazz FM as a preset failed: Kitchen answered 503 Service Unavailable", "page 0",
+         "top /ui/Home"});
     row("add a preset that is there already", ActionKind::DeepLink, "/add-preset?url=TuneIn%3As34804&name=x",
         {"GET /Presets", "toast Jazz 24 is already preset 3", "page 0", "top /ui/Home"});
     row("add what plays while nothing plays", ActionKind::DeepLink, "/add-preset",

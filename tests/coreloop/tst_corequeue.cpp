@@ -24,6 +24,7 @@ private slots:
     void saveQueue_data();
     void saveQueue();
     void failedRemoveShowsWhyAndReadsNothing();
+    void unreadPlacesSendNothing();
 };
 
 void TestCoreQueue::pagesGrowOneLoadAtATime()
@@ -295,12 +296,45 @@ void TestCoreQueue::failedRemoveShowsWhyAndReadsNothing()
     const qsizetype reads = fake.count("/Playlist");
     core.send(Command::RemoveQueueRow{3});
     QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(1));
-    QVERIFY2(core.publisher->toasts.first().startsWith(QStringLiteral("could not remove the track: ")),
-             qPrintable(core.publisher->toasts.first()));
-    QVERIFY(core.publisher->toasts.first().size() > QStringLiteral("could not remove the track: ").size());
+    QCOMPARE(core.publisher->toasts.first(),
+             QStringLiteral("removing the track failed: Kitchen answered 500 Internal Server Error"));
     QTest::qWait(100);
     QCOMPARE(fake.count("/Playlist"), reads);
     QCOMPARE(heldRows(core, fake.address()), qsizetype(500));
+}
+
+// A removal the player took whose queue could not be read back leaves the places unknown: the
+// next removal reads the queue first and, while it cannot, sends nothing and says so; once the
+// queue is read it goes to the place the player holds the song in.
+void TestCoreQueue::unreadPlacesSendNothing()
+{
+    Core core(queueTimings());
+    QueueFake fake;
+    fake.length = 20;
+    fake.player.route("GET", "/Delete", fakeplayer::Reply::xml("<playlist modified=\"1\"/>"));
+    chooseFake(core, fake);
+    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(20));
+    const auto settled = [&] { return core.record(fake.address())->queueEdits.pending.isEmpty(); };
+
+    fake.playlistStatus = 500;
+    core.send(Command::RemoveQueueRow{2});
+    QTRY_COMPARE(fake.player.requests("/Delete").size(), qsizetype(1));
+    QTRY_VERIFY(settled());
+    QVERIFY(core.record(fake.address())->queueEdits.unread);
+    const qsizetype reads = fake.count("/Playlist");
+    core.send(Command::RemoveQueueRow{5});
+    QTRY_COMPARE(core.publisher->toasts,
+                 QStringList{QStringLiteral("removing the track failed: the queue of Kitchen could not be read")});
+    QTRY_VERIFY(settled());
+    QCOMPARE(fake.player.requests("/Delete").size(), qsizetype(1));
+    QVERIFY(fake.count("/Playlist") > reads);
+
+    fake.playlistStatus = 200;
+    core.send(Command::RemoveQueueRow{5});
+    QTRY_COMPARE(fake.player.requests("/Delete").size(), qsizetype(2));
+    QCOMPARE(fake.player.requests("/Delete").last().query(QStringLiteral("id")), QStringLiteral("5"));
+    QTRY_VERIFY(settled());
+    QVERIFY(!core.record(fake.address())->queueEdits.unread);
 }
 
 QTEST_GUILESS_MAIN(TestCoreQueue)

@@ -145,7 +145,8 @@ private Q_SLOTS:
 
     // A drop that the player takes reaches the list as the one move it is: the song's own row
     // (its delegate) goes to its new place, no row is rebuilt, and nothing else changes but, where
-    // the player numbers its songs by their places, those numbers.
+    // the player numbers its songs by their places, those numbers, and the song's mark while the
+    // player has not answered.
     void aMoveIsOneMoveOfTheRow()
     {
         settle();
@@ -176,8 +177,11 @@ private Q_SLOTS:
         QCOMPARE(inserted.size(), 0);
         QCOMPARE(removed.size(), 0);
         const int itemIdRole = model.roleNames().key("itemId");
-        for (const QList<QVariant> &change : std::as_const(changed))
-            QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{itemIdRole});
+        const int pendingRole = model.roleNames().key("pendingEdit");
+        for (const QList<QVariant> &change : std::as_const(changed)) {
+            for (const int role : change.at(2).value<QList<int>>())
+                QVERIFY2(role == itemIdRole || role == pendingRole, model.roleNames().value(role).constData());
+        }
         QCOMPARE(rowAt(view, to), dragged);
         QCOMPARE(rowAt(view, from), below);
     }

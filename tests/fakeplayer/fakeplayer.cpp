@@ -748,6 +748,13 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id)
             m_queueOrder.move(from, to);
         return Reply::xml("<state>ok</state>\n");
     });
+    route("GET", "/Delete", [this](const Request &request) {
+        bool ok = false;
+        const qsizetype at = request.query(QStringLiteral("id")).value_or(QString()).toLongLong(&ok);
+        if (ok && at >= 0 && at < m_queueOrder.size())
+            m_queueOrder.removeAt(at);
+        return Reply::xml("<playlist modified=\"1\"/>\n");
+    });
 }
 
 namespace {

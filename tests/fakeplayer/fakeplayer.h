@@ -139,8 +139,8 @@ public:
 
     // A queue of `length` numbered songs as a player keeps one: /Playlist gives its pages (as
     // numberedQueuePage does) in the order it has now, and /Move takes the song at "old" to
-    // "new" (a move out of range is answered and changes nothing). queueOrder() is the songs'
-    // numbers in that order.
+    // "new" (a move out of range is answered and changes nothing), /Delete takes the song at
+    // place "id" out. queueOrder() is the songs' numbers in that order.
     void serveEditableQueue(quint32 length, std::optional<quint32> id);
     QList<quint32> queueOrder() const { return m_queueOrder; }
 

@@ -84,7 +84,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("switched off") << 200 << QStringLiteral("Alarm saved");
         QTest::newRow("switch-off refused")
-            << 503 << QStringLiteral("Alarm saved, but it is still switched on — could not switch it off: ");
+            << 503
+            << QStringLiteral(
+                   "Alarm saved, but it is still switched on — switching it off failed: Kitchen answered 503 Service "
+                   "Unavailable");
     }
     void saveSwitchedOff()
     {
@@ -118,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(asked.at(0).queryPairs(), expected);
         QCOMPARE(asked.at(1).queryPairs(), (Pairs{{"id", "2"}, {"enable", "0"}}));
         QCOMPARE(core.publisher->toasts.size(), 1);
-        QVERIFY2(core.publisher->toasts.first().startsWith(notice), qPrintable(core.publisher->toasts.first()));
+        QCOMPARE(core.publisher->toasts.first(), notice);
         // The editor showed the alarm saved: it closes.
         QVERIFY(!alarms(core.state())->editor);
     }
@@ -188,8 +191,9 @@ private Q_SLOTS:
         const quint64 edits = core.context->settingsEditSerial;
         core.send(Command::ChangeAlarmInLane{core.player(), 1, false});
         QVERIFY(core.until([&] { return core.publisher->toasts.size() == 2; }));
-        QVERIFY2(core.publisher->toasts.last().startsWith(u"could not change the alarm: "),
-                 qPrintable(core.publisher->toasts.last()));
+        // In the words of every failure notice; the detail is the log's.
+        QCOMPARE(core.publisher->toasts.last(),
+                 QStringLiteral("changing the alarm failed: Kitchen answered 500 Internal Server Error"));
         QCOMPARE(core.context->settingsEditSerial, edits + 1);
     }
 
@@ -277,8 +281,8 @@ private Q_SLOTS:
         QVERIFY(core.adopt());
         core.send(Command::OpenAlarms{core.player()});
         QVERIFY(core.until([&] { return !core.publisher->toasts.isEmpty(); }));
-        QVERIFY2(core.publisher->toasts.first().startsWith(u"could not read the alarms: "),
-                 qPrintable(core.publisher->toasts.first()));
+        QCOMPARE(core.publisher->toasts.first(),
+                 QStringLiteral("reading the alarms failed: Kitchen answered 404 Not Found"));
         QCOMPARE(log.matching({QStringLiteral("WARN"), QStringLiteral("could not read the alarms: ")}).size(), 1);
         QVERIFY(!alarms(core.state()));
     }

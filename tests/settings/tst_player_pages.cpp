@@ -163,6 +163,24 @@ private Q_SLOTS:
         QCOMPARE(core.publisher->toasts, QStringList{QStringLiteral("Share removed")});
     }
 
+    // A removal the player refuses is told in plain words, naming the share and the player; the
+    // page is not read again.
+    void refusedShareRemovalIsTold()
+    {
+        PagesCore core;
+        core.fake.player.webRoute("POST", "/sharecfg", fakeplayer::Reply::html(503, "<html>busy</html>"));
+        QVERIFY(core.openSettings());
+        core.send(Command::PressSettingRow{sharesRow});
+        QVERIFY(core.until([&] { return core.state().page.is<PageKind::Report>(); }));
+        core.forget();
+        core.send(Command::PressSettingRow{1});
+        QVERIFY(core.until([&] { return !core.publisher->toasts.isEmpty(); }));
+        QCOMPARE(
+            core.publisher->toasts,
+            QStringList{QStringLiteral("removing //nas/Old & Rare failed: Kitchen answered 503 Service Unavailable")});
+        QCOMPARE(core.fake.player.requests("/sharecfg").size(), 1);
+    }
+
     // The services list is read through the API port's redirect; a refresh only ever replaces
     // a services list of the same player that is still shown.
     void servicesPage()

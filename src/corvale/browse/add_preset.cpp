@@ -1,6 +1,13 @@
 #include "corvale/browse/add_preset.h"
 
+#include "corvale/core/failures.h"
+#include "log/log.h"
+
 namespace corvale::browse {
+
+namespace {
+constexpr const char *logTarget = "corvale_gui::browse";
+} // namespace
 
 QCoro::Task<void> addPreset(AppContextPtr context, bluos::PlayerClient client, bluos::PresetInput item)
 {
@@ -19,10 +26,15 @@ QCoro::Task<void> addPreset(AppContextPtr context, bluos::PlayerClient client, b
     }
     const QString name = item.name.isEmpty() ? QStringLiteral("it") : item.name;
     const auto saved = co_await client.storeNewPreset(std::move(item));
-    if (saved)
+    if (saved) {
         context->toast(QStringLiteral("Saved %1 as a preset").arg(name));
-    else
-        context->toast(QStringLiteral("could not save it: %1").arg(saved.error().text()));
+        co_return;
+    }
+    if (saved.error().interrupted())
+        co_return;
+    CLOG_WARN(logTarget, QStringLiteral("saving a preset failed: %1").arg(saved.error().text()),
+              {"id", client.address().toString()});
+    reportFailure(context, client.address(), QStringLiteral("saving %1 as a preset").arg(name), saved.error());
 }
 
 } // namespace corvale::browse

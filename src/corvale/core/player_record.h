@@ -7,6 +7,7 @@
 #include "corvale/core/documents.h"
 #include "corvale/core/lane.h"
 #include "corvale/core/signal.h"
+#include "corvale/queue/pending_edits.h"
 
 #include <QString>
 
@@ -96,6 +97,8 @@ struct PlayerRecord {
     bool macFromAnnouncement = false;
     std::optional<bluos::Queue> cachedQueue;
     std::shared_ptr<QueueReads> queueReads = std::make_shared<QueueReads>();
+    // Removals and moves of the queue asked for and not yet done (queue_edits.cpp).
+    QueueEdits queueEdits;
     std::optional<RunningUpgrade> runningUpgrade;
     // Upgrade monitors following a firmware update of the player now; while one does, an
     // announcement or a typed address wakes the status poll of the restarting player even

@@ -117,6 +117,7 @@ void CorePublisher::publishQueue(AppContext &context)
     m_queueRowsOf = record && record->cachedQueue ? context.selected : std::nullopt;
     if (record && record->cachedQueue) {
         input.songs = &record->cachedQueue->song;
+        input.edits = &record->queueEdits.pending;
         input.queueId = record->cachedQueue->id;
         input.length = record->cachedQueue->length;
         input.status = record->lastStatus ? &*record->lastStatus : nullptr;

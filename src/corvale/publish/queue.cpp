@@ -122,11 +122,13 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
     }
 
     const QList<bluos::QueueSong> &songs = *input.songs;
+    // The rows in the order shown: a song being moved already stands where the user dropped it.
+    const QList<ShownSong> order = shownQueue(songs, input.edits ? *input.edits : QList<PendingQueueEdit>());
     const bool sameQueue = queueMatchesStatus(input);
     qint32 current = -1;
     if (sameQueue && input.status->song) {
-        for (qsizetype i = 0; i < songs.size(); ++i) {
-            if (songs.at(i).id == *input.status->song) {
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            if (songs.at(order.at(i).stored).id == *input.status->song) {
                 current = qint32(i);
                 break;
             }
@@ -141,9 +143,10 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
     f.text(heading).i32(current).flag(playing);
     f.optionalText(input.status ? input.status->quality : std::nullopt);
     f.flag(reportedGrade);
-    for (const bluos::QueueSong &song : songs) {
+    for (const ShownSong &row : order) {
+        const bluos::QueueSong &song = songs.at(row.stored);
         f.u32(song.id).optionalText(song.title).optionalText(song.art).optionalU32(song.time);
-        f.optionalText(song.quality).optionalText(song.image);
+        f.optionalText(song.quality).optionalText(song.image).i32(qint32(row.edit));
     }
     fingerprintRows(f, actions);
 
@@ -174,8 +177,8 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
 
     QueueView view;
     view.rows.reserve(songs.size());
-    for (qsizetype i = 0; i < songs.size(); ++i) {
-        const bluos::QueueSong &song = songs.at(i);
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const bluos::QueueSong &song = songs.at(order.at(i).stored);
         QueueItem row;
         row.title = song.title.value_or(QString());
         row.artist = song.art.value_or(QString());
@@ -187,6 +190,7 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
         row.itemId = int(song.id);
         row.current = i == current;
         row.playing = row.current && playing;
+        row.pendingEdit = int(order.at(i).edit);
         if (song.image && !song.image->isEmpty()) {
             const QString link = bluos::absoluteLink(base, *song.image);
             const bool inside = i >= window.first && i < window.end;

@@ -6,6 +6,7 @@
 #include "corvale/core/player_address.h"
 #include "corvale/publish/fingerprint.h"
 #include "corvale/publish/icon_url.h"
+#include "corvale/queue/pending_edits.h"
 #include "corvale/queue/queue_screen_action.h"
 #include "corvale/window/rows.h"
 
@@ -37,6 +38,7 @@ struct QueueInput {
     QList<QueueScreenAction> actions; // only the chosen player's
     bool builderMode = false;
     IconUrl icons; // the drawings of the pane's buttons; none: the buttons show no icons
+    const QList<PendingQueueEdit> *edits = nullptr; // the user's removals and moves not yet done
 };
 
 // The artwork memory cache as the queue sees it: `use` looks a link up at 80 pixels and counts

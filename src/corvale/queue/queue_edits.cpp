@@ -3,95 +3,242 @@
 #include "corvale/core/failures.h"
 #include "corvale/core/lane.h"
 #include "corvale/core/player_table.h"
+#include "corvale/queue/pending_edits.h"
 #include "corvale/queue/queue_reading.h"
+#include "log/log.h"
 
 namespace corvale {
 
 namespace {
 
+constexpr const char *logTarget = "corvale_gui::queue";
+
 struct QueueEdit {
     enum class Kind { Move, Remove, Save };
     Kind kind = Kind::Move;
-    quint32 from = 0; // also the removed row
-    quint32 to = 0;
-    QString name;
+    quint64 serial = 0; // a move's or a removal's mark
+    QString name; // the playlist's, trimmed
 };
+
+QString whatOf(QueueEdit::Kind kind)
+{
+    switch (kind) {
+    case QueueEdit::Kind::Move:
+        return QStringLiteral("moving the track");
+    case QueueEdit::Kind::Remove:
+        return QStringLiteral("removing the track");
+    case QueueEdit::Kind::Save:
+        break;
+    }
+    return QStringLiteral("saving the queue");
+}
+
+// Takes the edit's mark away: its row shows the stored queue again.
+void endMark(AppContext &context, const PlayerAddress &address, quint64 serial)
+{
+    PlayerRecord *record = findPlayer(context, address);
+    if (!record || serial == 0)
+        return;
+    record->queueEdits.pending.removeIf([serial](const PendingQueueEdit &edit) { return edit.serial == serial; });
+    if (isSelected(context, address))
+        context.publisher->publishQueue(context);
+}
+
+// The rows the marked edit asks for in the queue stored now; none when it asks for nothing.
+std::optional<QueueEditRows> rowsNow(const AppContext &context, const PlayerAddress &address, quint64 serial)
+{
+    const PlayerRecord *record = findPlayer(context, address);
+    if (!record || !record->cachedQueue)
+        return std::nullopt;
+    for (const PendingQueueEdit &edit : record->queueEdits.pending) {
+        if (edit.serial == serial)
+            return editRows(record->cachedQueue->song, edit);
+    }
+    return std::nullopt;
+}
+
+bool placesKnown(const AppContext &context, const PlayerAddress &address)
+{
+    const PlayerRecord *record = findPlayer(context, address);
+    return record && record->cachedQueue && !record->queueEdits.unread;
+}
+
+void markUnread(AppContext &context, const PlayerAddress &address)
+{
+    if (PlayerRecord *record = findPlayer(context, address))
+        record->queueEdits.unread = true;
+}
+
+// Reads the queue back after an edit the player took (or may have taken): until a read stores it,
+// the places of the stored rows are not the player's.
+QCoro::Task<void> readBack(AppContextPtr context, PlayerAddress address)
+{
+    const bool stored = co_await readPlayerQueue(context, address, QueueReadCause::Changed);
+    if (!stored)
+        markUnread(*context, address);
+}
 
 QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
                                 QueueEdit edit)
 {
     co_await waitForTurn(turn);
+    const QString what = whatOf(edit.kind);
+    const QString id = address.toString();
+    const bool rowEdit = edit.kind != QueueEdit::Kind::Save;
+    // The places of a move or a removal are those of the queue the player holds now, which the
+    // edit before this one has read back. When that read failed, or the status has since named
+    // another queue, the places are not known: one more read, and without it nothing is sent (a
+    // place off by one removes another song).
+    if (rowEdit && !placesKnown(*context, address)) {
+        const PlayerRecord *record = findPlayer(*context, address);
+        const auto cause = record && record->queueEdits.unread ? QueueReadCause::Changed : QueueReadCause::Show;
+        const bool stored = co_await readPlayerQueue(context, address, cause);
+        if (!stored || !placesKnown(*context, address)) {
+            CLOG_WARN(logTarget, QStringLiteral("%1: the queue could not be read, so nothing was sent").arg(what),
+                      {"id", id});
+            const PlayerRecord *record = findPlayer(*context, address);
+            const QString name = record ? displayName(*record, address) : id;
+            context->toast(QStringLiteral("%1 failed: the queue of %2 could not be read").arg(what, name));
+            endMark(*context, address, edit.serial);
+            co_return;
+        }
+    }
+    const std::optional<QueueEditRows> rows = rowEdit ? rowsNow(*context, address, edit.serial) : std::nullopt;
+    if (rowEdit && !rows) {
+        CLOG_DEBUG(logTarget, QStringLiteral("%1: nothing to ask, the song is gone or already in place").arg(what),
+                   {"id", id});
+        endMark(*context, address, edit.serial);
+        co_return;
+    }
+
     bluos::ClientResult<void> result;
-    QString failure;
-    QString what;
     switch (edit.kind) {
     case QueueEdit::Kind::Move:
-        result = co_await client.moveQueueItem(edit.from, edit.to);
-        failure = QStringLiteral("could not move the track: %1");
-        what = QStringLiteral("moving the track");
+        result = co_await client.moveQueueItem(rows->from, rows->to);
         break;
     case QueueEdit::Kind::Remove:
-        result = co_await client.deleteQueueItem(edit.from);
-        failure = QStringLiteral("could not remove the track: %1");
-        what = QStringLiteral("removing the track");
+        result = co_await client.deleteQueueItem(rows->from);
         break;
     case QueueEdit::Kind::Save:
         result = co_await client.saveQueueAs(edit.name);
-        failure = QStringLiteral("could not save the queue: %1");
-        what = QStringLiteral("saving the queue");
         break;
     }
-    // The stored queue stays as it was until the player's own answer is read back.
-    if (!result) {
-        // A connection that dropped after the request went out leaves it open whether the
-        // player acted: the queue is read again to show what it did.
-        if (failureKind(result.error()) == FailureKind::Dropped) {
-            reportFailure(context, address, what, result.error());
-            co_await queueReread(context, address);
-            co_return;
-        }
-        context->toast(failure.arg(result.error().text()));
+    if (!result && result.error().interrupted()) {
+        endMark(*context, address, edit.serial);
         co_return;
     }
-    if (edit.kind == QueueEdit::Kind::Save)
-        context->toast(QStringLiteral("Saved as \"%1\"").arg(edit.name));
-    // Still inside the turn: the next change of this player waits for the re-read.
+    if (!result) {
+        CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(what, result.error().text()), {"id", id});
+        // A connection that dropped after the request went out leaves it open whether the
+        // player acted: the queue is read again to show what it did. Otherwise the player did
+        // nothing, and the pane shows again what it holds.
+        if (reportFailure(context, address, what, result.error()) == FailureKind::Dropped) {
+            if (rowEdit)
+                co_await readBack(context, address);
+            else
+                co_await queueReread(context, address);
+        }
+        endMark(*context, address, edit.serial);
+        co_return;
+    }
+    // Still inside the turn: the next change of this player waits for the re-read, and the mark
+    // stays until the rows it stands for are read back.
+    if (rowEdit) {
+        co_await readBack(context, address);
+        endMark(*context, address, edit.serial);
+        co_return;
+    }
+    context->toast(QStringLiteral("Saved as \"%1\"").arg(edit.name));
     co_await queueReread(context, address, QueueReadCause::Changed);
 }
 
-void startQueueEdit(const AppContextPtr &context, QueueEdit edit)
+// Takes the turn here, in command order, not when the task first runs.
+void startTask(const AppContextPtr &context, const PlayerAddress &address, bluos::PlayerClient client, QueueEdit edit)
+{
+    LaneTurn turn = playerLane(*context, address).takeTurn();
+    queueEditTask(std::move(turn), std::move(client), context, address, std::move(edit));
+}
+
+// A removal or a move of the chosen player's queue as the pane shows it: the row is marked at
+// once and the edit waits for its turn. A row already being removed or moved takes no second
+// edit: its press sends nothing.
+struct RowEditStart {
+    PlayerAddress address;
+    bluos::PlayerClient client;
+    PlayerRecord *record = nullptr;
+    QList<bluos::QueueSong> songs; // those the pane shows
+    QList<ShownSong> shown;
+};
+
+std::optional<RowEditStart> rowEditStart(const AppContextPtr &context)
 {
     if (!context->selected)
-        return;
+        return std::nullopt;
     const PlayerAddress address = *context->selected;
+    PlayerRecord *record = findPlayer(*context, address);
     auto client = playerClient(*context, address);
-    if (!client)
-        return;
-    // Taken here, in command order, not when the task first runs.
-    LaneTurn turn = playerLane(*context, address).takeTurn();
-    queueEditTask(std::move(turn), std::move(*client), context, address, std::move(edit));
+    if (!record || !client)
+        return std::nullopt;
+    // While the player's new queue is being read the pane still shows the last one stored: the
+    // press means a song of that.
+    const QList<bluos::QueueSong> songs = record->cachedQueue ? record->cachedQueue->song : record->queueEdits.songs;
+    QList<ShownSong> shown = shownQueue(songs, record->queueEdits.pending);
+    return RowEditStart{address, std::move(*client), record, songs, std::move(shown)};
+}
+
+void markAndStart(const AppContextPtr &context, RowEditStart start, PendingQueueEdit edit, QueueEdit::Kind kind)
+{
+    QueueEdits &edits = start.record->queueEdits;
+    edit.serial = ++edits.lastSerial;
+    const quint64 serial = edit.serial;
+    edits.pending.append(std::move(edit));
+    context->publisher->publishQueue(*context);
+    startTask(context, start.address, std::move(start.client), {kind, serial, {}});
 }
 
 } // namespace
 
 void moveQueueRow(const AppContextPtr &context, qint32 from, qint32 to)
 {
-    if (from < 0 || to < 0)
+    std::optional<RowEditStart> start = rowEditStart(context);
+    if (!start)
         return;
-    startQueueEdit(context, {QueueEdit::Kind::Move, quint32(from), quint32(to), {}});
+    std::optional<PendingQueueEdit> edit = moveOf(start->songs, start->shown, from, to);
+    if (!edit) {
+        CLOG_DEBUG(logTarget, QStringLiteral("no such move, or that song is being removed or moved already"),
+                   {"id", start->address.toString()}, {"from", from}, {"to", to});
+        return;
+    }
+    markAndStart(context, std::move(*start), std::move(*edit), QueueEdit::Kind::Move);
 }
 
-void removeQueueRow(const AppContextPtr &context, quint32 row)
+void removeQueueRow(const AppContextPtr &context, quint32 itemId)
 {
-    startQueueEdit(context, {QueueEdit::Kind::Remove, row, 0, {}});
+    std::optional<RowEditStart> start = rowEditStart(context);
+    if (!start)
+        return;
+    qsizetype row = 0;
+    while (row < start->shown.size() && start->songs.at(start->shown.at(row).stored).id != itemId)
+        ++row;
+    std::optional<PendingQueueEdit> edit = removalAt(start->songs, start->shown, row);
+    if (!edit) {
+        CLOG_DEBUG(logTarget, QStringLiteral("no song to remove there, or it is being removed or moved already"),
+                   {"id", start->address.toString()}, {"song", qint64(itemId)});
+        return;
+    }
+    markAndStart(context, std::move(*start), std::move(*edit), QueueEdit::Kind::Remove);
 }
 
 void saveQueue(const AppContextPtr &context, const QString &name)
 {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty() || !context->selected)
         return;
-    startQueueEdit(context, {QueueEdit::Kind::Save, 0, 0, trimmed});
+    const PlayerAddress address = *context->selected;
+    auto client = playerClient(*context, address);
+    if (!client)
+        return;
+    startTask(context, address, std::move(*client), {QueueEdit::Kind::Save, 0, trimmed});
 }
 
 } // namespace corvale

@@ -71,6 +71,8 @@ QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, q
     }
     record->queueReads->rowsLoaded = queue.song.size();
     record->cachedQueue = std::move(queue);
+    record->queueEdits.unread = false;
+    record->queueEdits.songs = record->cachedQueue->song;
     context->publisher->publishQueue(*context);
     readQueueScreen(context, address);
     startThumbnails(context, address, std::nullopt);
@@ -108,6 +110,7 @@ QCoro::Task<void> readNextPage(AppContextPtr context, PlayerAddress address)
     }
     held.song.append(page.value().song);
     held.length = page.value().length;
+    record->queueEdits.songs = held.song;
     record->queueReads->rowsLoaded = held.song.size();
     CLOG_DEBUG(logTarget, QStringLiteral("grew the queue"), {"id", id}, {"tracks", qint64(held.song.size())});
     context->publisher->publishQueue(*context);

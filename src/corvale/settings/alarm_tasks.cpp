@@ -1,5 +1,7 @@
 #include "corvale/settings/alarm_tasks.h"
 
+#include "corvale/core/failures.h"
+#include "corvale/core/player_table.h"
 #include "corvale/core/user_reads.h"
 #include "corvale/settings/alarm_commands.h"
 #include "corvale/settings/page_rules.h"
@@ -36,6 +38,14 @@ bool landAfterEdit(AppContext &context, const PlayerAddress &player, quint64 edi
     return true;
 }
 
+// Tells a failed request in the plain words of every failure notice; the detail goes to the log.
+void tellFailure(const AppContextPtr &context, const PlayerAddress &player, const QString &what,
+                 const bluos::ClientError &error)
+{
+    CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(what, error.text()), {"id", player.toString()});
+    reportFailure(context, player, what, error);
+}
+
 } // namespace
 
 QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chosenEpoch, bluos::PlayerClient client,
@@ -52,9 +62,9 @@ QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chose
     if (!read) {
         if (read.error().interrupted())
             co_return;
-        const QString text = QStringLiteral("could not read the alarms: %1").arg(read.error().text());
-        CLOG_WARN(logTarget, text, {"id", player.toString()});
-        ctx.toast(text);
+        CLOG_WARN(logTarget, QStringLiteral("could not read the alarms: %1").arg(read.error().text()),
+                  {"id", player.toString()});
+        reportFailure(context, player, QStringLiteral("reading the alarms"), read.error());
         co_return;
     }
     if (!mayOpenFor(ctx, player, chosenEpoch))
@@ -73,7 +83,7 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
     if (!changed) {
         if (changed.error().interrupted())
             co_return;
-        ctx.toast(QStringLiteral("could not change the alarm: %1").arg(changed.error().text()));
+        tellFailure(context, player, QStringLiteral("changing the alarm"), changed.error());
         // The switch goes back to what the player last said.
         ++ctx.settingsEditSerial;
         ctx.showPage();
@@ -93,20 +103,25 @@ QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerC
     auto saved = co_await client.getAlarms(bluos::alarmQuery(alarm));
     if (!saved) {
         if (!saved.error().interrupted())
-            context->toast(QStringLiteral("could not save the alarm: %1").arg(saved.error().text()));
+            tellFailure(context, player, QStringLiteral("saving the alarm"), saved.error());
         co_return;
     }
     bluos::AlarmList list = std::move(saved).value();
     QString notice = QStringLiteral("Alarm saved");
     if (!alarm.enable && alarm.id != 0) {
         auto off = co_await client.setAlarmEnabled(alarm.id, false);
-        if (off)
+        if (off) {
             list = std::move(off).value();
-        else if (off.error().interrupted())
+        } else if (off.error().interrupted()) {
             co_return;
-        else
-            notice = QStringLiteral("Alarm saved, but it is still switched on — could not switch it off: %1")
-                         .arg(off.error().text());
+        } else {
+            CLOG_WARN(logTarget, QStringLiteral("switching the saved alarm off failed: %1").arg(off.error().text()),
+                      {"id", player.toString()});
+            const PlayerRecord *record = findPlayer(*context, player);
+            const QString name = record ? displayName(*record, player) : player.toString();
+            notice = QStringLiteral("Alarm saved, but it is still switched on — %1")
+                         .arg(failureNotice(QStringLiteral("switching it off"), name, off.error()));
+        }
     }
     landAfterEdit(*context, player, editSerial, std::move(list), notice);
 }
@@ -118,7 +133,7 @@ QCoro::Task<void> deleteAlarm(AppContextPtr context, LaneTurn turn, bluos::Playe
     auto deleted = co_await client.removeAlarm(alarmId);
     if (!deleted) {
         if (!deleted.error().interrupted())
-            context->toast(QStringLiteral("could not delete the alarm: %1").arg(deleted.error().text()));
+            tellFailure(context, player, QStringLiteral("deleting the alarm"), deleted.error());
         co_return;
     }
     landAfterEdit(*context, player, editSerial, std::move(deleted).value(), QStringLiteral("Alarm deleted"));
@@ -140,7 +155,7 @@ QCoro::Task<void> readAlarmSourceLevel(AppContextPtr context, bluos::PlayerClien
     if (!alarms.editor || pickerSerial(alarms) != serial)
         co_return;
     if (!read) {
-        ctx.toast(QStringLiteral("could not read that list: %1").arg(read.error().text()));
+        tellFailure(context, player, QStringLiteral("reading that list"), read.error());
         co_return;
     }
     AlarmSourceLevel level{std::move(title), {}, levelSerial};

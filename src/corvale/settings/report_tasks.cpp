@@ -1,5 +1,6 @@
 #include "corvale/settings/report_tasks.h"
 
+#include "corvale/core/failures.h"
 #include "corvale/core/user_reads.h"
 #include "corvale/settings/page_rules.h"
 #include "log/log.h"
@@ -111,8 +112,11 @@ QCoro::Task<void> submitSharesForm(AppContextPtr context, LaneTurn turn, ReportA
     QStringList shares{share};
     const auto removed = co_await client.removeShares(removal->formAction, std::move(shares));
     if (!removed) {
-        if (!removed.error().interrupted())
-            context->toast(QStringLiteral("could not remove %1: %2").arg(share, removed.error().text()));
+        if (!removed.error().interrupted()) {
+            CLOG_WARN(logTarget, QStringLiteral("removing a share failed: %1").arg(removed.error().text()),
+                      {"id", player.toString()});
+            reportFailure(context, player, QStringLiteral("removing %1").arg(share), removed.error());
+        }
         co_return;
     }
     context->toast(QStringLiteral("Share removed"));

@@ -39,6 +39,14 @@ constexpr RowField<Row, T> placeField(const char *name, T Row::*member)
     return {name, member, true};
 }
 
+// A field of what is being done to the row for a moment (an edit under way): no part of what the
+// row is either, so a row that moves and is marked in one change is still one move.
+template <typename Row, typename T>
+constexpr RowField<Row, T> passingField(const char *name, T Row::*member)
+{
+    return {name, member, true};
+}
+
 // A row struct describes itself with `static constexpr auto fields()` returning a tuple of
 // RowFields, in role order.
 template <typename Row>

@@ -274,13 +274,21 @@ struct QueueItem {
     int itemId = 0; // the song's number in the queue, sent back by the queue row callbacks
     bool current = false; // the player's current song
     bool playing = false; // the current song, and the player plays it
+    // 1 while the user's removal of the song waits for the player, 2 while the user's move of it
+    // does (it stands where it was dropped meanwhile), 0 otherwise. Such a row takes no press.
+    int pendingEdit = 0;
 
     static constexpr auto fields()
     {
-        return std::tuple{rowField("title", &QueueItem::title),         rowField("artist", &QueueItem::artist),
-                          rowField("timeText", &QueueItem::timeText),   rowField("badge", &QueueItem::badge),
-                          rowField("thumbnail", &QueueItem::thumbnail), placeField("itemId", &QueueItem::itemId),
-                          rowField("current", &QueueItem::current),     rowField("playing", &QueueItem::playing)};
+        return std::tuple{rowField("title", &QueueItem::title),
+                          rowField("artist", &QueueItem::artist),
+                          rowField("timeText", &QueueItem::timeText),
+                          rowField("badge", &QueueItem::badge),
+                          rowField("thumbnail", &QueueItem::thumbnail),
+                          placeField("itemId", &QueueItem::itemId),
+                          rowField("current", &QueueItem::current),
+                          rowField("playing", &QueueItem::playing),
+                          passingField("pendingEdit", &QueueItem::pendingEdit)};
     }
 };
 

@@ -477,6 +477,39 @@ WindowTestCase {
         compare(seen.enabled, false);
     }
 
+    // A song whose removal or move waits for the player says so and takes no press: no play, no
+    // menu, no remove, no drag, not by assistive tools either. Its neighbour still plays.
+    function test_pendingRowTakesNoPress_data() {
+        return [
+            { tag: "being removed", pending: 1, editing: true, line: "Removing…", said: ", being removed" },
+            { tag: "being moved", pending: 2, editing: false, line: "Moving…", said: ", being moved" },
+        ];
+    }
+
+    function test_pendingRowTakesNoPress(data) {
+        setQueue(songs(6, i => ({ pendingEdit: i === 2 ? data.pending : 0 })));
+        pane().editing = data.editing;
+        verify(part(2, "pendingMark") !== null);
+        compare(part(2, "remove"), null);
+        compare(part(2, "actions"), null);
+        compare(part(2, "artist").text, data.line);
+        const track = findChild(row(2), "track");
+        compare(Recorder.accessible(track).description, "Artist 3, 3:02" + data.said);
+        compare(Recorder.accessible(track).enabled, false);
+
+        mouseClick(row(2), 120, 26);
+        mouseClick(row(2), 120, 26, Qt.RightButton);
+        Recorder.accessiblePress(track);
+        const y = pressAndTravel(2, [10, 60, 110]);
+        compare(list().dragFrom, -1, "a drag does not start");
+        mouseRelease(list(), 120, y + 110, Qt.LeftButton);
+        compare(callNames(), []);
+
+        pane().editing = false;
+        mouseClick(row(4), 120, 26);
+        compare(callNames(), ["playQueueRow(127.0.0.1:11000,104)"]);
+    }
+
     function test_accessibleRow_data() {
         return [
             { tag: "a song", index: 1, description: "Artist 2, 3:01", editing: false,

@@ -1,0 +1,609 @@
+// A slow player's queue in the real window, against fake players on loopback whose queues really
+// change on /Move and /Delete: a press lands where the user meant, once. A removal or a move
+// marks its song at once and holds it until the player has answered, so a second press on the
+// same trash removes nothing more and a second drag of the moved song moves nothing; edits made
+// meanwhile lower down the queue still reach the songs the user touched; a refused edit gives the
+// queue back as the player holds it, with a notice in plain words. The save-as-playlist form goes
+// when another player is chosen, and Escape ends the queue's question and a drag under way
+// without sending anything. The row being removed, dark and light, goes to the build folder.
+#include "e2e/harness.h"
+
+#include "corvale/core/app_context.h"
+#include "corvale/core/player_table.h"
+
+#include <QDir>
+#include <QQmlExtensionPlugin>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <cmath>
+
+Q_IMPORT_QML_PLUGIN(CorvalePlugin)
+
+using namespace std::chrono_literals;
+using fakeplayer::Reply;
+
+namespace {
+
+constexpr int queueLength = 12;
+
+QStringList numberedTitles(const QList<quint32> &songs)
+{
+    QStringList out;
+    for (const quint32 song : songs)
+        out.append(QStringLiteral("Song %1").arg(song));
+    return out;
+}
+
+QPointF middleOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+// The first visible item below `from` (with this objectName, unless it is empty) whose property
+// `name` holds `value`.
+QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *name, const QVariant &value)
+{
+    if (!from)
+        return nullptr;
+    if ((objectName.isEmpty() || from->objectName() == objectName) && from->isVisible()
+        && from->property(name) == value)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = findWith(child, objectName, name, value))
+            return found;
+    }
+    return nullptr;
+}
+
+// The pointer moved from `from` to `to` in steps of at most 4 px, as a hand moves it.
+void glide(QQuickWindow *window, QPointF from, QPointF to)
+{
+    const int steps = std::max(1, int(std::ceil(std::abs(to.y() - from.y()) / 4)));
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, (from + (to - from) * i / steps).toPoint());
+}
+
+// One thing a hurried user does to the queue: remove the song shown at `row`, or drag it to `to`.
+struct Touch {
+    int row = 0;
+    int to = -1; // -1: the removal
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Touch>)
+
+class TestEndToEndSlowQueue : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_store;
+    e2e::PlayingRun m_run;
+    std::unique_ptr<fakeplayer::FakePlayer> m_kitchen;
+    quint32 m_queueId = 77;
+
+    e2e::Harness &h() const { return *m_run.harness; }
+    QQuickWindow *window() const { return h().window(); }
+    fakeplayer::FakePlayer &study() const { return *m_run.fake; }
+    QString studyAddress() const { return e2e::addressOf(study()); }
+
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const corvale::QueueItem &row : h().app().queueRows().rows())
+            out.append(row.title);
+        return out;
+    }
+    int pendingAt(int row) const { return h().app().queueRows().rows().value(row).pendingEdit; }
+    bool anyPending() const
+    {
+        const auto &rows = h().app().queueRows().rows();
+        return std::any_of(rows.cbegin(), rows.cend(), [](const corvale::QueueItem &row) { return row.pendingEdit; });
+    }
+
+    // The edits of Study's queue the core has taken so far, and whether one waits for the player.
+    quint64 editsTaken() const
+    {
+        const auto address = corvale::parsePlayerAddress(studyAddress());
+        return h().onCore([&](corvale::AppContext &context) {
+            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
+            return record ? record->queueEdits.lastSerial : 0;
+        });
+    }
+    bool editsUnderWay() const
+    {
+        const auto address = corvale::parsePlayerAddress(studyAddress());
+        return h().onCore([&](corvale::AppContext &context) {
+            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
+            return record && !record->queueEdits.pending.isEmpty();
+        });
+    }
+    // The id of the queue the core holds for Study, -1 for none.
+    qint64 storedQueueId() const
+    {
+        const auto address = corvale::parsePlayerAddress(studyAddress());
+        return h().onCore([&](corvale::AppContext &context) {
+            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
+            return record && record->cachedQueue && record->cachedQueue->id ? qint64(*record->cachedQueue->id)
+                                                                            : qint64(-1);
+        });
+    }
+    // The player has answered every edit, the window shows what it holds, and nothing is marked.
+    bool settledOn(const QStringList &expected) const
+    {
+        return !editsUnderWay() && numberedTitles(study().queueOrder()) == expected && titles() == expected
+            && !anyPending();
+    }
+
+    QQuickItem *list() const { return h().item(QStringLiteral("queue-list")); }
+    QQuickItem *rowAt(int index) const
+    {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        return row;
+    }
+    // The middle of a row's track part as the window shows it.
+    QPointF trackCentre(int index) const
+    {
+        QQuickItem *slot = e2e::Harness::find(rowAt(index), QStringLiteral("slot"));
+        return slot ? slot->mapToScene(QPointF(120, 26)) : QPointF();
+    }
+    // The pane's action button with this caption.
+    QQuickItem *actionButton(const QString &caption) const
+    {
+        return findWith(h().item(QStringLiteral("QueuePaneTree")), QString(), "text", caption);
+    }
+
+    void settle() const { QVERIFY(QQuickTest::qWaitForPolish(window())); }
+
+    void click(QPointF at) const { QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
+
+    void drag(int from, int to) const
+    {
+        const QPointF start = trackCentre(from);
+        const QPointF end = trackCentre(to);
+        QVERIFY(!start.isNull() && !end.isNull());
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        glide(window(), start, end);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
+    }
+
+    // The middle of the remove button of the row at `index`, in edit mode.
+    QPointF trashOf(int index) const
+    {
+        QQuickItem *remove = e2e::Harness::find(rowAt(index), QStringLiteral("remove"));
+        return remove && remove->isVisible() ? middleOf(remove) : QPointF();
+    }
+
+    void startEditing()
+    {
+        QQuickItem *edit = nullptr;
+        QVERIFY2(e2e::waitUntil([&] { return (edit = actionButton(QStringLiteral("Edit"))) != nullptr; }),
+                 "the queue's actions did not show");
+        settle();
+        click(middleOf(edit));
+        QVERIFY2(e2e::waitUntil([&] { return !trashOf(0).isNull(); }), "the queue did not go into edit mode");
+        settle();
+    }
+
+    // Chooses a player in the players popup, as the user does.
+    void choose(const QString &name, const QString &address)
+    {
+        QVERIFY(h().click(QStringLiteral("pick")));
+        QQuickItem *card = nullptr;
+        QVERIFY2(e2e::waitUntil([&] {
+                     card =
+                         findWith(h().item(QStringLiteral("playersPanel")), QStringLiteral("deviceCard"), "name", name);
+                     return card != nullptr;
+                 }),
+                 "the players popup did not show the player");
+        settle();
+        click(card->mapToScene(QPointF(60, 30)));
+        QVERIFY2(e2e::waitUntil([&] { return h().chosen() == address && !h().item(QStringLiteral("playersPanel")); }),
+                 "the player was not chosen");
+    }
+
+    void startKitchen()
+    {
+        if (m_kitchen)
+            return;
+        m_kitchen = e2e::startFake(QStringLiteral("Kitchen"));
+        QVERIFY(m_kitchen);
+        m_kitchen->serveEditableQueue(queueLength, 77);
+        m_kitchen->route("GET", "/Save", Reply::xml("<saved><entries>12</entries></saved>\n"));
+        h().app().addPlayer(e2e::addressOf(*m_kitchen));
+        QVERIFY(e2e::waitUntil([&] { return h().answering(e2e::addressOf(*m_kitchen)); }));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_store.isValid());
+        // A notice per failure, each row of a table its own.
+        m_run.tune = [](corvale::RootOptions &options) { options.timings.failureNoticeQuiet = 50ms; };
+        QString error;
+        const auto routes = [](fakeplayer::FakePlayer &fake) {
+            fake.serveEditableQueue(queueLength, 77);
+            fake.route("GET", "/Save", Reply::xml("<saved><entries>12</entries></saved>\n"));
+        };
+        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Study"), &error, routes), qPrintable(error));
+        window()->requestActivate();
+    }
+
+    void cleanupTestCase()
+    {
+        m_run.stop();
+        m_kitchen.reset();
+    }
+
+    // Every test starts on Study, answering, with a fresh queue of numbered songs shown and the
+    // pane at rest.
+    void init()
+    {
+        if (study().frozen())
+            study().thaw();
+        // What a test that stopped half way left under way ends before the queue is new.
+        QVERIFY(e2e::waitUntil([&] { return !editsUnderWay(); }));
+        if (h().chosen() != studyAddress())
+            h().app().selectPlayer(studyAddress());
+        ++m_queueId;
+        study().serveEditableQueue(queueLength, m_queueId);
+        study().route("GET", "/Save", Reply::xml("<saved><entries>12</entries></saved>\n"));
+        const QByteArray etag = "q" + QByteArray::number(m_queueId);
+        study().setStatus(e2e::statusWith(etag, {{"pid", QByteArray::number(m_queueId)}}), etag);
+        const QStringList fresh = numberedTitles(study().queueOrder());
+        QVERIFY2(e2e::waitUntil([&] {
+                     return h().chosen() == studyAddress() && storedQueueId() == m_queueId && settledOn(fresh);
+                 }),
+                 qPrintable(titles().join(u", ")));
+        QQuickItem *pane = h().item(QStringLiteral("QueuePaneTree"));
+        QVERIFY(pane);
+        pane->setProperty("editing", false);
+        pane->setProperty("confirmIndex", -1);
+        QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
+        settle();
+        h().app().setToastText(QString());
+        study().clearRequests();
+    }
+
+    // The player answers a removal late: the row says at once that it is being removed and has no
+    // trash to press; a second press where the trash was, and the same removal asked again
+    // through the window's callback (a press that slipped through), send nothing. The song after
+    // it is still there once the player has answered.
+    void twoPressesOnOneTrashRemoveOneSong()
+    {
+        startEditing();
+        const QStringList before = titles();
+        const QPointF trash = trashOf(4);
+        QVERIFY(!trash.isNull());
+        const quint64 taken = editsTaken();
+        const int itemId = h().app().queueRows().rows().at(4).itemId;
+
+        study().freeze();
+        click(trash);
+        QVERIFY2(e2e::waitUntil([&] { return pendingAt(4) == 1; }), "the row does not show its removal");
+        QCOMPARE(titles(), before);
+        QQuickItem *row = rowAt(4);
+        QVERIFY(e2e::Harness::find(row, QStringLiteral("pendingMark")));
+        QVERIFY(trashOf(4).isNull());
+        QCOMPARE(e2e::Harness::find(row, QStringLiteral("artist"))->property("text").toString(),
+                 QStringLiteral("Removing…"));
+        QCOMPARE(e2e::Harness::find(row, QStringLiteral("track"))->property("pressable").toBool(), false);
+
+        e2e::readQuestion(); // nothing seems to happen: the user presses again
+        click(trash);
+        h().app().removeQueueRow(itemId);
+        for (const bool dark : {true, false}) {
+            const QString file = QDir(QStringLiteral(SCREENSHOT_DIR))
+                                     .filePath(dark ? QStringLiteral("e2e-slow-queue-removing-dark.png")
+                                                    : QStringLiteral("e2e-slow-queue-removing-light.png"));
+            QVERIFY2(!h().shoot(dark, file).isNull(), qPrintable(file));
+        }
+        QCOMPARE(pendingAt(4), 1);
+        QCOMPARE(editsTaken(), taken + 1);
+
+        study().thaw();
+        QStringList expected = before;
+        expected.removeAt(4);
+        QVERIFY2(e2e::waitUntil([&] { return settledOn(expected); }), qPrintable(titles().join(u", ")));
+        const QList<fakeplayer::Request> deletes = study().requests("/Delete");
+        QCOMPARE(deletes.size(), 1);
+        QCOMPARE(deletes.first().query(QStringLiteral("id")), QStringLiteral("4"));
+        QVERIFY(titles().contains(before.at(5)));
+        QCOMPARE(editsTaken(), taken + 1);
+    }
+
+    // A song dropped one place down stands there, marked, until the player has answered: it does
+    // not snap back, and a second drag of it starts nothing (the same /Move again would undo the
+    // first). Another song may be moved meanwhile.
+    void aMovedSongStaysWhereItWasDropped()
+    {
+        const QStringList before = titles();
+        const quint64 taken = editsTaken();
+        study().freeze();
+        drag(2, 3);
+        QVERIFY2(e2e::waitUntil([&] { return titles().value(3) == before.at(2) && pendingAt(3) == 2; }),
+                 qPrintable(titles().join(u", ")));
+        QCOMPARE(titles().value(2), before.at(3));
+        // The song playing, which stepped aside, is marked current where it is shown.
+        QCOMPARE(h().app().queueCurrent(), 2);
+        settle();
+
+        // The same song again, from where it is shown now: nothing moves.
+        const QPointF start = trackCentre(3);
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        glide(window(), start, trackCentre(5));
+        QCOMPARE(list()->property("dragFrom").toInt(), -1);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, trackCentre(5).toPoint());
+        QCOMPARE(editsTaken(), taken + 1);
+
+        drag(6, 8);
+        QVERIFY(e2e::waitUntil([&] { return titles().value(8) == before.at(6) && pendingAt(8) == 2; }));
+        QCOMPARE(editsTaken(), taken + 2);
+
+        study().thaw();
+        QStringList expected = before;
+        expected.move(2, 3);
+        expected.move(6, 8);
+        QVERIFY2(e2e::waitUntil([&] { return settledOn(expected); }), qPrintable(titles().join(u", ")));
+        QList<std::pair<QString, QString>> moves;
+        for (const fakeplayer::Request &move : study().requests("/Move"))
+            moves.append({move.query(QStringLiteral("old")).value_or(QString()),
+                          move.query(QStringLiteral("new")).value_or(QString())});
+        QCOMPARE(moves, (QList<std::pair<QString, QString>>{{"2", "3"}, {"6", "8"}}));
+    }
+
+    // Edits made one after another while the player has not answered the first: each reaches the
+    // song the user touched, and lands where the user dropped it, though the earlier ones shift
+    // the places under it. The player ends up holding what the window showed.
+    void editsMadeMeanwhileReachTheirSongs_data()
+    {
+        QTest::addColumn<QList<Touch>>("touches");
+        QTest::newRow("two removals") << QList<Touch>{{2, -1}, {6, -1}};
+        QTest::newRow("a removal, then a move below it") << QList<Touch>{{2, -1}, {6, 8}};
+        QTest::newRow("a move, then a removal among the rows it passed") << QList<Touch>{{1, 5}, {3, -1}};
+        QTest::newRow("a move dropped beside the song being removed") << QList<Touch>{{4, -1}, {8, 4}};
+        QTest::newRow("a removal below a moved song") << QList<Touch>{{5, 1}, {7, -1}, {0, 2}};
+    }
+
+    void editsMadeMeanwhileReachTheirSongs()
+    {
+        QFETCH(QList<Touch>, touches);
+        startEditing();
+        study().freeze();
+        const quint64 taken = editsTaken();
+        for (const Touch &touch : touches) {
+            const QString song = titles().value(touch.row);
+            const quint64 before = editsTaken();
+            if (touch.to < 0)
+                click(trashOf(touch.row));
+            else
+                drag(touch.row, touch.to);
+            // The song is marked where the user left it, at once.
+            const int place = touch.to < 0 ? touch.row : touch.to;
+            QVERIFY2(e2e::waitUntil(
+                         [&] { return titles().value(place) == song && pendingAt(place) == (touch.to < 0 ? 1 : 2); }),
+                     qPrintable(QStringLiteral("%1 at %2: %3").arg(song).arg(place).arg(titles().join(u", "))));
+            QCOMPARE(editsTaken(), before + 1);
+            settle();
+        }
+        QCOMPARE(editsTaken(), taken + quint64(touches.size()));
+        // What the user sees the player will hold: the songs in the order shown, those being
+        // removed left out.
+        QStringList expected;
+        for (int row = 0; row < titles().size(); ++row) {
+            if (pendingAt(row) != 1)
+                expected.append(titles().at(row));
+        }
+
+        study().thaw();
+        QVERIFY2(e2e::waitUntil([&] { return settledOn(expected); }),
+                 qPrintable(QStringLiteral("shown %1; held %2")
+                                .arg(titles().join(u", "), numberedTitles(study().queueOrder()).join(u", "))));
+    }
+
+    // A refused edit gives the queue back as the player holds it, with a notice that names the
+    // player and what failed, and nothing of the request it made.
+    void aRefusedEditIsToldAndUndone_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("a move") << QByteArray("/Move")
+                                << QStringLiteral("moving the track failed: Study answered 503 Service Unavailable");
+        QTest::newRow("a removal") << QByteArray(
+            "/Delete") << QStringLiteral("removing the track failed: Study answered 503 Service Unavailable");
+        QTest::newRow("a save") << QByteArray("/Save")
+                                << QStringLiteral("saving the queue failed: Study answered 503 Service Unavailable");
+    }
+
+    void aRefusedEditIsToldAndUndone()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, notice);
+        const QStringList before = titles();
+        Reply refusal = Reply::text(503, "busy");
+        refusal.delay = 300ms;
+        study().route("GET", path, refusal);
+        if (path == "/Move") {
+            drag(1, 4);
+            QVERIFY(e2e::waitUntil([&] { return titles().value(4) == before.at(1) && pendingAt(4) == 2; }));
+        } else if (path == "/Delete") {
+            startEditing();
+            click(trashOf(1));
+            QVERIFY(e2e::waitUntil([&] { return pendingAt(1) == 1; }));
+        } else {
+            QQuickItem *save = nullptr;
+            QVERIFY(e2e::waitUntil([&] { return (save = actionButton(QStringLiteral("Save"))) != nullptr; }));
+            settle();
+            click(middleOf(save));
+            QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("saveForm")) != nullptr; }));
+            h().type(QStringLiteral("Late"));
+            h().key(Qt::Key_Return);
+        }
+        QVERIFY2(e2e::waitUntil([&] { return h().app().toastText() == notice; }), qPrintable(h().app().toastText()));
+        QVERIFY2(e2e::waitUntil([&] { return settledOn(before); }), qPrintable(titles().join(u", ")));
+        QCOMPARE(study().requests(path).size(), 1);
+    }
+
+    // Escape answers the queue's question as Cancel does, before it would go back a page; the
+    // next Escape goes back as ever.
+    void escapeCancelsTheQuestion_data()
+    {
+        QTest::addColumn<bool>("deeper"); // a screen opened first, so that Escape could go back
+        QTest::newRow("on the home screen") << false;
+        QTest::newRow("after opening a screen") << true;
+    }
+
+    void escapeCancelsTheQuestion()
+    {
+        QFETCH(bool, deeper);
+        if (deeper) {
+            h().app().openNavItem(1, 1);
+            QVERIFY(e2e::waitUntil([&] { return h().app().canGoBack(); }));
+        }
+        QVERIFY(e2e::waitUntil([&] { return window()->activeFocusItem() == h().item(QStringLiteral("keys")); }));
+        const QString title = h().app().pageTitle();
+        QQuickItem *clear = nullptr;
+        QVERIFY(e2e::waitUntil([&] { return (clear = actionButton(QStringLiteral("Clear"))) != nullptr; }));
+        settle();
+        click(middleOf(clear));
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("confirmLine")) != nullptr; }));
+
+        h().key(Qt::Key_Escape);
+        QVERIFY2(e2e::waitUntil([&] { return h().item(QStringLiteral("confirmLine")) == nullptr; }),
+                 "Escape left the question open");
+        QCOMPARE(h().app().pageTitle(), title);
+        QCOMPARE(h().app().canGoBack(), deeper);
+        QVERIFY(actionButton(QStringLiteral("Clear")));
+        if (deeper) {
+            h().key(Qt::Key_Escape);
+            QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
+        }
+        // A play that follows reaches the player; no /Clear went before it.
+        click(trackCentre(6));
+        QVERIFY(e2e::waitUntil([&] { return !study().requests("/Play").isEmpty(); }));
+        QCOMPARE(study().requests("/Clear").size(), 0);
+        QCOMPARE(numberedTitles(study().queueOrder()).size(), queueLength);
+    }
+
+    // Escape while a song is held two places down: it goes back to its place, the page stays, and
+    // letting go sends nothing and plays nothing.
+    void escapeDuringADragCancelsIt()
+    {
+        h().app().openNavItem(1, 1);
+        QVERIFY(e2e::waitUntil([&] { return h().app().canGoBack(); }));
+        QVERIFY(e2e::waitUntil([&] { return window()->activeFocusItem() == h().item(QStringLiteral("keys")); }));
+        settle();
+        const QStringList before = titles();
+        const quint64 taken = editsTaken();
+        const QPointF start = trackCentre(2);
+        const QPointF end = trackCentre(4);
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        glide(window(), start, end);
+        QCOMPARE(list()->property("dragTo").toInt(), 4);
+
+        h().key(Qt::Key_Escape);
+        QCOMPARE(list()->property("dragFrom").toInt(), -1);
+        QCOMPARE(e2e::Harness::find(rowAt(2), QStringLiteral("layer"))->mapToScene(QPointF(120, 26)), start);
+        QVERIFY(h().app().canGoBack());
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
+
+        // A play that follows reaches the player; no move was asked before it, nor a play of the
+        // song let go.
+        click(trackCentre(6));
+        QVERIFY(e2e::waitUntil([&] { return !study().requests("/Play").isEmpty(); }));
+        QCOMPARE(study().requests("/Play").size(), 1);
+        QCOMPARE(study().requests("/Play").first().query(QStringLiteral("id")),
+                 QString::number(h().app().queueRows().rows().at(6).itemId));
+        QCOMPARE(editsTaken(), taken);
+        QCOMPARE(study().requests("/Move").size(), 0);
+        QCOMPARE(titles(), before);
+        h().app().goBack();
+        QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
+    }
+
+    // A removal on Study that Study is slow to answer, then Kitchen chosen: Kitchen's queue shows no
+    // mark and takes its own removal at once; back on Study the song is still marked, and once
+    // Study answers each player has lost the one song the user removed from it.
+    void aPlayerSwitchMidEditKeepsEachQueueItsOwn()
+    {
+        startKitchen();
+        const QString kitchen = e2e::addressOf(*m_kitchen);
+        startEditing();
+        const QStringList before = titles();
+        study().freeze();
+        click(trashOf(4));
+        QVERIFY(e2e::waitUntil([&] { return pendingAt(4) == 1; }));
+
+        choose(QStringLiteral("Kitchen"), kitchen);
+        const QList<quint32> kitchenBefore = m_kitchen->queueOrder();
+        QVERIFY2(e2e::waitUntil([&] { return titles() == numberedTitles(kitchenBefore) && !anyPending(); }),
+                 qPrintable(titles().join(u", ")));
+        settle();
+        QVERIFY(e2e::waitUntil([&] { return !trashOf(6).isNull(); }));
+        settle();
+        click(trashOf(6));
+        QList<quint32> kitchenAfter = kitchenBefore;
+        kitchenAfter.removeAt(6);
+        QVERIFY2(e2e::waitUntil([&] { return m_kitchen->queueOrder() == kitchenAfter && !anyPending(); }),
+                 qPrintable(titles().join(u", ")));
+
+        choose(QStringLiteral("Study"), studyAddress());
+        QVERIFY2(e2e::waitUntil([&] { return titles() == before && pendingAt(4) == 1; }),
+                 qPrintable(titles().join(u", ")));
+        study().thaw();
+        QStringList expected = before;
+        expected.removeAt(4);
+        QVERIFY2(e2e::waitUntil([&] { return settledOn(expected); }), qPrintable(titles().join(u", ")));
+        QCOMPARE(study().requests("/Delete").size(), 1);
+        QCOMPARE(m_kitchen->requests("/Delete").size(), 1);
+        QCOMPARE(m_kitchen->queueOrder(), kitchenAfter);
+    }
+
+    // Save, a name typed for Study's queue, then Kitchen chosen: the form goes, so Study's name
+    // never becomes Kitchen's playlist, and the keyboard is the window's again. A form opened
+    // for Kitchen saves to Kitchen alone.
+    void theSaveFormGoesWhenAnotherPlayerIsChosen()
+    {
+        startKitchen();
+        QQuickItem *save = nullptr;
+        QVERIFY(e2e::waitUntil([&] { return (save = actionButton(QStringLiteral("Save"))) != nullptr; }));
+        settle();
+        click(middleOf(save));
+        QQuickItem *input = nullptr;
+        QVERIFY(e2e::waitUntil([&] {
+            input = e2e::Harness::find(h().item(QStringLiteral("name-field")), QStringLiteral("input"));
+            return input && window()->activeFocusItem() == input;
+        }));
+        h().type(QStringLiteral("Study mix"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("Study mix"));
+        m_kitchen->clearRequests();
+
+        choose(QStringLiteral("Kitchen"), e2e::addressOf(*m_kitchen));
+        QVERIFY2(e2e::waitUntil([&] { return h().item(QStringLiteral("saveForm")) == nullptr; }),
+                 "the form is still open for another player");
+        QVERIFY(!window()->property("queueFocusHeld").toBool());
+        QVERIFY(e2e::waitUntil([&] { return window()->activeFocusItem() == h().item(QStringLiteral("keys")); }));
+
+        // Kitchen's own form, opened afresh: empty, and its name goes to Kitchen.
+        QVERIFY(e2e::waitUntil([&] { return (save = actionButton(QStringLiteral("Save"))) != nullptr; }));
+        settle();
+        click(middleOf(save));
+        QVERIFY(e2e::waitUntil([&] {
+            input = e2e::Harness::find(h().item(QStringLiteral("name-field")), QStringLiteral("input"));
+            return input && window()->activeFocusItem() == input;
+        }));
+        QCOMPARE(input->property("text").toString(), QString());
+        h().type(QStringLiteral("Kitchen mix"));
+        h().key(Qt::Key_Return);
+        QVERIFY(e2e::waitUntil([&] { return h().app().toastText() == QStringLiteral("Saved as \"Kitchen mix\""); }));
+        QCOMPARE(m_kitchen->requests("/Save").size(), 1);
+        QCOMPARE(m_kitchen->requests("/Save").first().query(QStringLiteral("name")), QStringLiteral("Kitchen mix"));
+        QCOMPARE(study().requests("/Save").size(), 0);
+    }
+};
+
+QTEST_MAIN(TestEndToEndSlowQueue)
+#include "tst_e2e_slow_queue.moc"
