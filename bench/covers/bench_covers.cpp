@@ -17,6 +17,7 @@
 #include "e2e/harness.h"
 #include "log/log.h"
 #include "support/loopback_setup.h"
+#include "support/memory.h"
 #include "ui/app_setup.h"
 #include "ui/heap_setup.h"
 #include "ui/render_backend.h"
@@ -62,15 +63,6 @@ constexpr int markEvery = 200;
 constexpr int repeatedCovers = 20;
 // The goal, in MiB, for the growth after the first mark.
 constexpr double goalMiB = 10;
-
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
 
 // One line to the parent at once.
 void tell(const char *what, long a, long b = 0)
@@ -179,7 +171,7 @@ int runBare(int changes)
     std::atomic<int> frames{0};
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
-    tell("rss", 0, residentKiB());
+    tell("rss", 0, bench::residentKiB());
     for (int change = 1; change <= changes; ++change) {
         const QUrl source(QStringLiteral("image://bare/%1").arg(change));
         picture->setProperty("source", source);
@@ -192,7 +184,7 @@ int runBare(int changes)
                 10s, "the bare picture showing"))
             return 1;
         if (change % markEvery == 0)
-            tell("rss", change, residentKiB());
+            tell("rss", change, bench::residentKiB());
     }
     return 0;
 }
@@ -313,7 +305,7 @@ int runProgram(int changes, int repeat)
         return shown == 2;
     };
 
-    tell("rss", 0, residentKiB());
+    tell("rss", 0, bench::residentKiB());
     for (int round = 1; round <= changes; ++round) {
         const QUrl art = face.nowPlayingArt();
         for (int p = 0; p < players; ++p)
@@ -336,7 +328,7 @@ int runProgram(int changes, int repeat)
             player.fake->clearRequests();
         }
         if (round % markEvery == 0)
-            tell("rss", round, residentKiB());
+            tell("rss", round, bench::residentKiB());
     }
     // Under a heap profiler: what is still held now shows as not freed.
     if (qEnvironmentVariableIsSet("BENCH_COVERS_HOLD_AT_END"))

@@ -12,6 +12,7 @@
 #include "fakeplayer/fakeplayer.h"
 #include "log/log.h"
 #include "support/loopback_setup.h"
+#include "support/memory.h"
 #include "ui/app_setup.h"
 #include "ui/render_backend.h"
 
@@ -48,16 +49,6 @@ using namespace std::chrono_literals;
 constexpr int settleMs = 2500;
 constexpr qsizetype millionLines = 1'000'000;
 
-// Resident memory in KiB, read where a render thread may read it too.
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
 // One line to the parent at once, from whichever thread: the parent times its arrival.
 void tell(const char *what, long value)
 {
@@ -76,7 +67,7 @@ void watchFirstFrame(QQuickWindow *window)
         window, &QQuickWindow::frameSwapped, window,
         [told] {
             if (!told->exchange(true))
-                tell("frame", residentKiB());
+                tell("frame", bench::residentKiB());
         },
         Qt::DirectConnection);
     auto *settle = new QTimer(window);
@@ -89,7 +80,7 @@ void watchFirstFrame(QQuickWindow *window)
             since.start();
         if (since.elapsed() >= settleMs) {
             settle->stop();
-            tell("settled", residentKiB());
+            tell("settled", bench::residentKiB());
             QCoreApplication::quit();
         }
     });

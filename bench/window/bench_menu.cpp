@@ -11,6 +11,7 @@
 #include "e2e/harness.h"
 #include "log/log.h"
 #include "support/loopback_setup.h"
+#include "support/memory.h"
 #include "ui/app_setup.h"
 #include "ui/render_backend.h"
 
@@ -38,42 +39,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr qint64 goalMs = 100;
-
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-// The longest time between two turns of a 20 ms timer on the GUI thread since the last reset.
-class GuiGaps {
-public:
-    GuiGaps()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_timer.start(20);
-    }
-    void reset()
-    {
-        m_last = m_clock.elapsed();
-        m_longest = 0;
-    }
-    qint64 longest() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // A player's context menu of `entries` entries, each playing its own album.
 QByteArray menuDocument(int entries)
@@ -116,7 +81,7 @@ struct Figures {
 };
 
 // Opens the queue row's menu of `entries` entries and chooses its last entry with the keyboard.
-Figures measureMenu(corvale::ui::AppRun &run, fakeplayer::FakePlayer &fake, GuiGaps &gaps, int entries)
+Figures measureMenu(corvale::ui::AppRun &run, fakeplayer::FakePlayer &fake, e2e::GuiGaps &gaps, int entries)
 {
     Figures figures;
     const QByteArray document = menuDocument(entries);
@@ -128,7 +93,7 @@ Figures measureMenu(corvale::ui::AppRun &run, fakeplayer::FakePlayer &fake, GuiG
     const QMetaObject::Connection counting = QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
 
-    const long before = residentKiB();
+    const long before = bench::residentKiB();
     QElapsedTimer clock;
     gaps.reset();
     clock.start();
@@ -151,7 +116,7 @@ Figures measureMenu(corvale::ui::AppRun &run, fakeplayer::FakePlayer &fake, GuiG
     // What the menu made, and the turns of the loop while it stays up a moment.
     spin(300ms);
     figures.openGap = gaps.longest();
-    figures.heldKiB = residentKiB() - before;
+    figures.heldKiB = bench::residentKiB() - before;
     figures.made = madeRows(list);
 
     const QByteArray last = "disc=" + QByteArray::number(entries - 1);
@@ -244,7 +209,7 @@ int main(int argc, char *argv[])
     }
     spin(1000ms);
 
-    GuiGaps gaps;
+    e2e::GuiGaps gaps;
     const Figures small = measureMenu(run, *fake, gaps, 4);
     const Figures large = measureMenu(run, *fake, gaps, entries);
     const Figures smallAgain = measureMenu(run, *fake, gaps, 4);

@@ -8,6 +8,7 @@
 #include "corvale/store/store.h"
 #include "fakeplayer/fakeplayer.h"
 #include "log/log.h"
+#include "support/log_lines.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -83,45 +84,6 @@ public:
     void setFirmwarePlayerName(const QString &name) override { firmwareNames.append(name); }
     void setLookingForPlayers(bool on) override { looking.append(on); }
     void setLoading(bool on) override { loading.append(on); }
-};
-
-// Collects the log lines of every level while it lives.
-class LogLines {
-public:
-    explicit LogLines(const char *filter = "corvale_gui=trace,bluos=trace")
-    {
-        corvale::log::install(*corvale::log::Filter::parse(filter), false,
-                              [state = m_state](const QByteArray &line) {
-                                  QMutexLocker lock(&state->mutex);
-                                  state->lines.append(QString::fromUtf8(line));
-                              });
-    }
-    ~LogLines() { corvale::log::install(corvale::log::Filter::defaults(), false); }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->lines;
-    }
-    // Lines that contain every one of the parts.
-    QStringList matching(std::initializer_list<QString> parts) const
-    {
-        QStringList found;
-        for (const QString &line : lines()) {
-            bool all = true;
-            for (const QString &part : parts)
-                all = all && line.contains(part);
-            if (all)
-                found.append(line);
-        }
-        return found;
-    }
-
-private:
-    struct State {
-        QMutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 inline corvale::CoreTimings fastTimings()

@@ -276,6 +276,28 @@ bool Harness::addPlaying(const fakeplayer::FakePlayer &fake)
         && waitUntil([&] { return chosenRow().playing; });
 }
 
+GuiGaps::GuiGaps()
+{
+    m_clock.start();
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    });
+    m_timer.start(20);
+}
+
+void GuiGaps::reset()
+{
+    m_last = m_clock.elapsed();
+    m_longest = 0;
+}
+
+qint64 GuiGaps::longest() const
+{
+    return std::max(m_longest, m_clock.elapsed() - m_last);
+}
+
 void schemeRows(const QString &stem)
 {
     QTest::addColumn<bool>("dark");
@@ -323,6 +345,17 @@ QImage Harness::shoot(bool dark, const QString &path)
         return {};
     qInfo("wrote %s", qPrintable(path));
     return image;
+}
+
+QString Harness::shootBoth(const QString &folder, const QString &stem)
+{
+    for (const bool dark : {true, false}) {
+        const QString file =
+            QDir(folder).filePath(stem + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+        if (shoot(dark, file).isNull())
+            return file;
+    }
+    return {};
 }
 
 QQuickItem *Harness::settingRow(const QString &label)

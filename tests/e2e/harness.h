@@ -10,10 +10,12 @@
 #include "fakeplayer/fakeplayer.h"
 #include "ui/app_setup.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -50,6 +52,22 @@ inline void doubleClick(QWindow *window, QPointF at, const std::function<bool()>
 {
     quickClicks(window, at, 2, shown);
 }
+
+// The longest time between two turns of a 20 ms timer on the GUI thread since it was made or
+// last reset: how long the window went without drawing or taking input.
+class GuiGaps {
+public:
+    GuiGaps();
+    void reset();
+    // The gap under way counts too.
+    qint64 longest() const;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
 
 class Harness {
 public:
@@ -112,6 +130,9 @@ public:
     // Switches the palette to the dark or the light scheme, lets every fade settle and saves the
     // window as `path`; the picture, null when the scheme could not be set or nothing was saved.
     QImage shoot(bool dark, const QString &path);
+    // Saves the window in both schemes, as "<stem>-dark.png" and "<stem>-light.png" in `folder`;
+    // the first file that could not be saved, empty when both were.
+    QString shootBoth(const QString &folder, const QString &stem);
 
     // Clicks the middle of a visible item; false when it is missing or hidden.
     bool click(const QString &objectName);

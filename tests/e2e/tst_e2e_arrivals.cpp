@@ -6,6 +6,7 @@
 #include "e2e/harness.h"
 #include "lsdp/fake_announcer.h"
 #include "lsdp/lsdp_builder.h"
+#include "support/log_lines.h"
 
 #include "corvale/core/app_context.h"
 #include "corvale/core/root_task.h"
@@ -22,38 +23,6 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 using namespace std::chrono_literals;
 
 namespace {
-
-// Every log line of the run, whatever its level.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        corvale::log::install(*corvale::log::Filter::parse("corvale_gui=trace,bluos=info"), false,
-                              [state = m_state](const QByteArray &line) {
-                                  QMutexLocker lock(&state->mutex);
-                                  state->lines.append(QString::fromUtf8(line));
-                              });
-    }
-    ~LogCapture() { corvale::log::install(corvale::log::Filter::defaults(), false); }
-    // Lines that hold every one of the parts.
-    QStringList matching(std::initializer_list<QString> parts) const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        QStringList found;
-        for (const QString &line : std::as_const(m_state->lines)) {
-            if (std::all_of(parts.begin(), parts.end(), [&line](const QString &part) { return line.contains(part); }))
-                found.append(line);
-        }
-        return found;
-    }
-
-private:
-    struct State {
-        QMutex mutex;
-        QStringList lines;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // The LSDP side of the players: answers nothing, and learns the program's discovery port from
 // the first query of its first sweep.
@@ -248,7 +217,7 @@ private Q_SLOTS:
     // even while it does not answer; a player that answers keeps it too.
     void passingPlayersLeaveRoom()
     {
-        LogCapture log;
+        LogLines log("corvale_gui=trace,bluos=info");
         Announcer announcer;
         auto living = samplePlayer(QStringLiteral("Living Room"), 2);
         QVERIFY(living);

@@ -114,12 +114,8 @@ private:
 
     void shootBoth(const QString &stem)
     {
-        for (const bool dark : {true, false}) {
-            const QString file =
-                QDir(QStringLiteral(SCREENSHOT_DIR))
-                    .filePath(stem + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
-            QVERIFY2(!h().shoot(dark, file).isNull(), qPrintable(file));
-        }
+        const QString failed = h().shootBoth(QStringLiteral(SCREENSHOT_DIR), stem);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
 private Q_SLOTS:

@@ -4,7 +4,7 @@
 // hundred kilobytes that fails is logged in lines of a few kilobytes, its link without the text.
 #include "e2e/harness.h"
 
-#include "log/log.h"
+#include "support/log_lines.h"
 
 #include <QMutex>
 #include <QQmlExtensionPlugin>
@@ -16,42 +16,6 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 using namespace std::chrono_literals;
 
 namespace {
-
-// Every line the program logs while it lives, at every level of the program's own targets.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        corvale::log::install(*corvale::log::Filter::parse("trace"), false, [state = m_state](const QByteArray &line) {
-            QMutexLocker lock(&state->mutex);
-            state->lines.append(line);
-        });
-    }
-    ~LogCapture() { corvale::log::install(corvale::log::Filter::defaults(), false); }
-    QList<QByteArray> lines() const
-    {
-        QMutexLocker lock(&m_state->mutex);
-        return m_state->lines;
-    }
-    // Lines that hold every one of the parts.
-    QList<QByteArray> matching(std::initializer_list<QByteArray> parts) const
-    {
-        QList<QByteArray> found;
-        for (const QByteArray &line : lines()) {
-            if (std::all_of(parts.begin(), parts.end(),
-                            [&line](const QByteArray &part) { return line.contains(part); }))
-                found.append(line);
-        }
-        return found;
-    }
-
-private:
-    struct State {
-        QMutex mutex;
-        QList<QByteArray> lines;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
 
 // The samples' home screen with a list whose rows open a screen and play through links that
 // carry the secrets of a signed-in service.
@@ -95,17 +59,17 @@ class TestEndToEndLogLines : public QObject {
 private:
     QTemporaryDir m_store;
     e2e::PlayingRun m_run;
-    LogCapture m_log;
+    LogLines m_log{"trace"};
 
     e2e::Harness &h() const { return *m_run.harness; }
     fakeplayer::FakePlayer &fake() const { return *m_run.fake; }
 
     // No line of the log holds any of the texts.
-    void verifyNowhere(std::initializer_list<QByteArray> secrets) const
+    void verifyNowhere(std::initializer_list<QString> secrets) const
     {
-        for (const QByteArray &line : m_log.lines()) {
-            for (const QByteArray &secret : secrets)
-                QVERIFY2(!line.contains(secret), line.left(400).constData());
+        for (const QString &line : m_log.lines()) {
+            for (const QString &secret : secrets)
+                QVERIFY2(!line.contains(secret), qPrintable(line.left(400)));
         }
     }
 
@@ -180,11 +144,11 @@ private Q_SLOTS:
         QVERIFY(!asked.isEmpty());
         const QString sent = asked.constLast().query(QStringLiteral("expr")).value_or(QString());
         QVERIFY2(sent == text, qPrintable(QStringLiteral("%1 characters: %2").arg(sent.size()).arg(sent.left(40))));
-        for (const QByteArray &line : m_log.lines())
-            QVERIFY2(
-                line.size() < 12 * 1024,
-                qPrintable(
-                    QStringLiteral("a line of %1 bytes: %2").arg(line.size()).arg(QString::fromUtf8(line.left(200)))));
+        for (const QString &line : m_log.lines()) {
+            const qsizetype bytes = line.toUtf8().size();
+            QVERIFY2(bytes < 12 * 1024,
+                     qPrintable(QStringLiteral("a line of %1 bytes: %2").arg(bytes).arg(line.left(200))));
+        }
         // The text as a link carries it, encoded, shows nowhere.
         verifyNowhere({"Quartz%25d"});
     }

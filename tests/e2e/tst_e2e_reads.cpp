@@ -26,28 +26,6 @@ int rowCount(const QQuickItem *list)
     return list ? list->property("count").toInt() : 0;
 }
 
-// The longest time between two turns of a 20 ms timer on the GUI thread, while it lives.
-class GuiGaps {
-public:
-    GuiGaps()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_timer.start(20);
-    }
-    qint64 longest() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
-
 // The /Playlist requests from row `start`.
 qsizetype pagesFrom(const fakeplayer::FakePlayer &fake, const QString &start)
 {
@@ -129,7 +107,7 @@ private Q_SLOTS:
             title += "very long title ";
         const QByteArray status = e2e::statusWith("huge", {{"title1", title}});
         QVERIFY(status.size() < 4 * 1024 * 1024);
-        GuiGaps gaps;
+        e2e::GuiGaps gaps;
         fake->setStatus(status, "huge");
         QVERIFY(e2e::waitUntil([&] { return h.chosenRow().title.startsWith(u"very long title"); }));
         QTest::qWait(500);
