@@ -107,7 +107,9 @@ FocusScope {
         case Qt.Key_Escape:
         case Qt.Key_Backspace:
         case Qt.Key_Left:
-            if (!App.canGoBack)
+            // While a page is on its way, going back gives it up, also from a page with nothing
+            // to go back to.
+            if (!App.canGoBack && !App.loading)
                 return false;
             App.goBack();
             return true;

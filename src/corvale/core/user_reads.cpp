@@ -15,6 +15,26 @@ void hideBusy(AppContext &context)
     if (std::exchange(context.userReads.busyShown, false))
         context.publisher->setLoading(false);
 }
+
+ReadPlace placeNow(const AppContext &context)
+{
+    return ReadPlace{context.selectionEpoch, context.state.shownScreenIdentity()};
+}
+
+// Whether the command asks again for the read still pending. The same command is the same read
+// only where the user still is: for the same chosen player, and, but for the player's sources,
+// which are the same whatever screen shows, on the same screen. A read begun for a player since
+// left (forgotten, say, or moved away from) never stands for the one the user waits for now.
+bool repeatsPendingRead(const AppContext &context, const Command &command)
+{
+    const UserReads &reads = context.userReads;
+    if (reads.pending == 0 || reads.command != command)
+        return false;
+    const ReadPlace now = placeNow(context);
+    if (reads.place.selectionEpoch != now.selectionEpoch)
+        return false;
+    return command.is<Command::RefreshSources>() || reads.place.screen == now.screen;
+}
 } // namespace
 
 bool leavesUserRead(const AppContext &context, const Command &command)
@@ -32,14 +52,13 @@ bool leavesUserRead(const AppContext &context, const Command &command)
         || command.is<C::CheckForUpgrade>() || command.is<C::OpenNavItem>() || command.is<C::Search>()
         || command.is<C::PressBrowseRow>() || command.is<C::PressInfoButton>() || command.is<C::ToggleNowPlaying>()
         || command.is<C::OpenSearch>() || command.is<C::OpenStations>() || command.is<C::OpenAlarms>()
-        || command.is<C::OpenPlayerPage>() || command.is<C::ChooseMenuItem>() || command.is<C::AnswerConfirmation>()
-        || command.is<C::GoBack>();
+        || command.is<C::OpenPlayerPage>() || command.is<C::ChooseMenuItem>() || command.is<C::AnswerConfirmation>();
 }
 
 bool enterPageCommand(AppContext &context, const Command &command)
 {
     UserReads &reads = context.userReads;
-    if (reads.pending != 0 && reads.command == command) {
+    if (repeatsPendingRead(context, command)) {
         CLOG_DEBUG(logTarget, QStringLiteral("already reading that"), {"command", command.describe()});
         return false;
     }
@@ -51,6 +70,17 @@ bool enterPageCommand(AppContext &context, const Command &command)
 void leavePageCommand(AppContext &context)
 {
     context.userReads.serving.reset();
+}
+
+bool giveUpUserRead(AppContext &context)
+{
+    const UserReads &reads = context.userReads;
+    // The chosen player's sources are not a page the user opened: they still come.
+    const bool opening = reads.pending != 0 && reads.command && !reads.command->is<Command::RefreshSources>();
+    if (opening)
+        CLOG_DEBUG(logTarget, QStringLiteral("given up"), {"command", reads.command->describe()});
+    leaveUserRead(context);
+    return opening;
 }
 
 void leaveUserRead(AppContext &context)
@@ -71,6 +101,7 @@ UserRead::UserRead(AppContextPtr context, std::function<void(AppContext &)> when
     m_serial = ++reads.serial;
     reads.pending = m_serial;
     reads.command = reads.serving;
+    reads.place = placeNow(*m_context);
     if (!m_context->coreContext)
         return;
     QTimer::singleShot(

@@ -1,6 +1,7 @@
 #include "corvale/firmware/upgrade_monitor.h"
 
 #include "corvale/core/player_table.h"
+#include "corvale/firmware/help_items.h"
 #include "corvale/publish/upgrade.h"
 #include "log/log.h"
 
@@ -162,6 +163,7 @@ QCoro::Task<void> watchUpgrade(AppContextPtr context, PlayerAddress player, bool
     }
     endUpgradeStages(*context, player);
     context->toast(*ending);
+    co_await readShownPageAfterUpdate(std::move(context), player, *client);
 }
 
 } // namespace corvale::firmware
