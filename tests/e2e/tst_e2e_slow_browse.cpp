@@ -10,6 +10,7 @@
 
 #include "corvale/core/app_context.h"
 
+#include <QDir>
 #include <QMap>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
@@ -300,16 +301,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("letter");
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("delay"); // ms the player takes over a part
-        QTest::newRow("M") << "M" << 208 << 0;
-        QTest::newRow("H") << "H" << 136 << 0;
-        QTest::newRow("S, near the end") << "S" << 262 << 0;
-        QTest::newRow("M, slow player") << "M" << 208 << 700;
+        QTest::addColumn<QString>("picture"); // saved once the rows above are in
+        QTest::newRow("M") << "M" << 208 << 0 << "slow-browse-letter-jump-dark.png";
+        QTest::newRow("H") << "H" << 136 << 0 << "";
+        QTest::newRow("S, near the end") << "S" << 262 << 0 << "";
+        QTest::newRow("M, slow player") << "M" << 208 << 700 << "";
     }
     void letterJumpLandsOnTheLetter()
     {
         QFETCH(QString, letter);
         QFETCH(int, offset);
         QFETCH(int, delay);
+        QFETCH(QString, picture);
         QVERIFY(openArtists());
         QQuickItem *column = h().item(QStringLiteral("letterColumn"));
         QVERIFY(e2e::waitUntil([&] { return findWith(column, QStringLiteral("label"), "text", letter); }));
@@ -334,6 +337,11 @@ private Q_SLOTS:
             targets.append(QString::fromUtf8(request.target));
         QVERIFY2(targets.size() == 2 && targets.last().endsWith(QString::fromLatin1(part(before))),
                  qPrintable(targets.join(u' ')));
+        if (!picture.isEmpty()) {
+            QVERIFY(!h().shoot(true, QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(picture)).isNull());
+            QVERIFY(e2e::waitUntil([&] { return listSettled(); }));
+            QCOMPARE(topTitle(), first);
+        }
 
         // Scrolled up near the first loaded row, the list reads the part before that; its rows
         // come in above and the row at the top stays.

@@ -1,7 +1,6 @@
 #include "corvale/firmware/help_items.h"
 
 #include "corvale/core/player_table.h"
-#include "corvale/core/polls.h"
 #include "corvale/core/user_reads.h"
 #include "corvale/firmware/firmware_query.h"
 #include "corvale/publish/help.h"
@@ -45,7 +44,7 @@ QCoro::Task<void> openBrowser(AppContextPtr context, QString link)
 
 // `installed`: the version the player has just reported, when it is newer than the table's.
 QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen,
-                               DetailsPlace place, std::optional<QString> installed = std::nullopt)
+                               DetailsPlace place, std::optional<QString> installed)
 {
     // Given up or left between its two requests, the check sends the second no more.
     const UserRead userRead(context);
@@ -112,27 +111,27 @@ QCoro::Task<void> runHelpItem(AppContextPtr context, std::optional<bluos::Player
     }
     if (!client || !chosen)
         co_return;
-    if (entry == 1)
-        co_await upgradeCheck(std::move(context), *client, *chosen, DetailsPlace{epoch, std::nullopt});
-    else if (entry == 2)
+    if (entry == 1) {
+        // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
+        const DetailsPlace place{epoch, std::nullopt};
+        const std::optional<QString> installed;
+        co_await upgradeCheck(std::move(context), *client, *chosen, place, installed);
+    } else if (entry == 2) {
         co_await diagnostics(std::move(context), *client, epoch);
+    }
 }
 
-QCoro::Task<void> readShownPageAfterUpdate(AppContextPtr context, PlayerAddress player, bluos::PlayerClient client)
+QCoro::Task<void> readShownPageAfterUpdate(AppContextPtr context, PlayerAddress player, bluos::PlayerClient client,
+                                           std::optional<QString> reported)
 {
-    // The player runs other firmware now: what it says of itself is read first, so the page
-    // read next names the version it runs.
-    const std::optional<bluos::SyncStatus> status = co_await syncStatusPoll(context, client, player);
-    if (context->shutdown->raised())
-        co_return;
     AppContext &ctx = *context;
     const std::optional<SelectedPlayer> chosen = selectedPlayer(ctx);
     const PageKind &page = ctx.state.page;
     const auto *details = page.as<PageKind::Details>();
     if (chosen && chosen->address == player && details && details->title == upgradeCheckTitle
         && details->openedFrom == PageKind::Details::OpenedFrom::Help) {
-        co_await upgradeCheck(context, client, player, DetailsPlace{chosen->epoch, ctx.state.pageSerial},
-                              status ? status->version : std::nullopt);
+        const DetailsPlace place{chosen->epoch, ctx.state.pageSerial};
+        co_await upgradeCheck(context, client, player, place, reported);
         co_return;
     }
     if (const auto *settings = page.as<PageKind::Settings>();
