@@ -487,6 +487,30 @@ private Q_SLOTS:
         m_homeFor.clear();
     }
 
+    // An open from the navigation left for another page before it came: back on the browse
+    // screens, the mark is on the row of the screen shown, not on the row left.
+    void leftOpenLeavesTheMarkOnThePageShown()
+    {
+        clickAt(h().window(), navRow(QStringLiteral("Home")));
+        QVERIFY(e2e::waitUntil([&] { return stack() == QStringList{QStringLiteral("/ui/Home")}; }));
+        QVERIFY(markedOnly(QStringLiteral("Home")));
+        Reply held = Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Home.xml")));
+        held.hold = true;
+        m_homeFor.insert(QStringLiteral("Tidal"), held);
+        e2e::readQuestion();
+        clickAt(h().window(), navRow(QStringLiteral("TIDAL")));
+        QVERIFY(e2e::waitUntil([&] { return fake().heldCount() == 1; }));
+        QVERIFY(h().click(QStringLiteral("navHelp")));
+        QVERIFY(e2e::waitUntil([&] { return h().app().pageTitle() == QLatin1String("Help"); }));
+        m_homeFor.clear();
+        fake().release();
+        QVERIFY(e2e::waitUntil([&] { return fake().heldCount() == 0; }));
+        h().key(Qt::Key_Escape);
+        QVERIFY(e2e::waitUntil([&] { return !h().app().settingsOpen(); }));
+        QVERIFY2(markedOnly(QStringLiteral("Home")), qPrintable(marked().join(u',')));
+        QCOMPARE(stack(), QStringList{QStringLiteral("/ui/Home")});
+    }
+
     // A source group's own link, pressed on its heading's caption, is named after the group when
     // what it asks of the player fails.
     void sourceGroupLinkIsNamedAfterItsGroup()

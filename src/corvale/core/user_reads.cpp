@@ -62,7 +62,15 @@ bool enterPageCommand(AppContext &context, const Command &command)
         CLOG_DEBUG(logTarget, QStringLiteral("already reading that"), {"command", command.describe()});
         return false;
     }
+    // A navigation row is marked at its press; left before its page came, the mark goes back to
+    // the row of the screen still shown (a row pressed now marks itself after this).
+    const bool markedAhead = reads.pending != 0 && reads.command
+        && (reads.command->is<Command::OpenNavItem>() || reads.command->is<Command::OpenSearch>());
     leaveUserRead(context);
+    if (markedAhead) {
+        context.state.markTopScreen();
+        context.publisher->publishNav(context);
+    }
     reads.serving = command;
     return true;
 }
