@@ -593,99 +593,108 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return !h().app().settingsOpen(); }));
     }
 
-    // A player that stalls while it is asked for its screens stops answering and is forgotten:
-    // the player chosen in its place has its screens read and shown, and the stalled one's
-    // answer, when it comes, changes nothing.
-    void stalledPlayerForgottenMidRead()
-    {
-        auto attic = addFake(QStringLiteral("Attic"), QStringLiteral("02:00:00:00:00:09"));
-        QVERIFY(attic);
-        const QString address = e2e::addressOf(*attic);
-        Reply held = Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Configuration.xml")));
-        held.hold = true;
-        attic->route("GET", "/ui/Configuration", held);
-        h().app().selectPlayer(address);
-        QVERIFY(e2e::waitUntil([&] { return attic->heldCount() == 1; }));
-        QVERIFY(e2e::waitUntil([&] { return h().app().emptyTitle() == u"Asking Attic for its screens"; }));
-        // Its polls get no answer any more; the read of its screens waits on.
-        Reply gone;
-        gone.reset = true;
-        attic->route("GET", "/Status", gone);
-        attic->route("GET", "/SyncStatus", gone);
-        QVERIFY(e2e::waitUntil([&] { return !h().answering(address); }, 15s));
-        fake().clearRequests();
-        h().app().forgetPlayer(address);
-        QVERIFY(e2e::waitUntil([&] { return !h().inTable(address); }));
-        QCOMPARE(h().chosen(), e2e::addressOf(fake()));
-        QVERIFY2(e2e::waitUntil([&] { return h().app().pageTitle() == QLatin1String("Home"); }),
-                 qPrintable(h().app().pageTitle() + u'|' + h().app().emptyTitle()));
-        QVERIFY(navRow(QStringLiteral("Radio Paradise")));
-        QCOMPARE(asked(fake(), "/ui/Configuration"), 1);
-        attic->release();
-        QVERIFY(e2e::waitUntil(
-            [&] { return h().onCore([](corvale::AppContext &context) { return context.userReads.pending == 0; }); }));
-        QCOMPARE(h().app().pageTitle(), QStringLiteral("Home"));
-        QCOMPARE(h().app().emptyTitle(), QString());
-    }
-
-    // A slow player chosen and, while it is still asked for its screens, another one: the other
-    // one's screens are read and shown, whether the slow one then answers or fails, and nothing
-    // of the slow one's lands over them.
+    // A slow player chosen and, while it is still asked for its screens, another one in its
+    // place, chosen by the user or because the slow one stalled and was forgotten: the other
+    // one's screens are read and shown, and nothing of the slow one's lands over them, whether
+    // it then answers or fails.
     void fastSwitchFromASlowPlayer_data()
     {
+        QTest::addColumn<QByteArray>("slowPath"); // what the slow one is slow to answer
         QTest::addColumn<bool>("slowFails");
-        QTest::addColumn<int>("pause"); // ms between the two choices
-        QTest::addColumn<QByteArray>("slowPath");
-        QTest::newRow("its configuration answers late") << false << 0 << QByteArray("/ui/Configuration");
-        QTest::newRow("its configuration fails") << true << 0 << QByteArray("/ui/Configuration");
-        QTest::newRow("its home screen answers late, chosen past the busy delay")
-            << false << 350 << QByteArray("/ui/Home");
+        QTest::addColumn<bool>("forgotten");
+        // First, while the run's own player is the only other one to choose in its place.
+        QTest::newRow("it stalls and is forgotten") << QByteArray("/ui/Configuration") << false << true;
+        QTest::newRow("its configuration answers late") << QByteArray("/ui/Configuration") << false << false;
+        QTest::newRow("its configuration fails") << QByteArray("/ui/Configuration") << true << false;
+        QTest::newRow("its home screen answers late") << QByteArray("/ui/Home") << false << false;
     }
     void fastSwitchFromASlowPlayer()
     {
-        QFETCH(bool, slowFails);
-        QFETCH(int, pause);
         QFETCH(QByteArray, slowPath);
-        if (!m_kitchen) {
-            m_kitchen = addFake(QStringLiteral("Kitchen"), QStringLiteral("02:00:00:00:00:07"));
-            m_den = addFake(QStringLiteral("Den"), QStringLiteral("02:00:00:00:00:08"));
+        QFETCH(bool, slowFails);
+        QFETCH(bool, forgotten);
+        std::unique_ptr<fakeplayer::FakePlayer> attic;
+        fakeplayer::FakePlayer *slow = nullptr;
+        fakeplayer::FakePlayer *other = nullptr;
+        QString otherHome;
+        if (forgotten) {
+            attic = addFake(QStringLiteral("Attic"), QStringLiteral("02:00:00:00:00:09"));
+            QVERIFY(attic);
+            slow = attic.get();
+            other = &fake();
+            otherHome = QStringLiteral("Living Room's home");
+            QByteArray home = fakeplayer::FakePlayer::sample(QStringLiteral("Home.xml"));
+            m_homeFor.insert(QString(),
+                             Reply::xml(home.replace("screenTitle=\"Home\"", "screenTitle=\"Living Room's home\"")));
+        } else {
+            if (!m_kitchen) {
+                m_kitchen = addFake(QStringLiteral("Kitchen"), QStringLiteral("02:00:00:00:00:07"));
+                m_den = addFake(QStringLiteral("Den"), QStringLiteral("02:00:00:00:00:08"));
+            }
+            QVERIFY(m_kitchen && m_den);
+            slow = m_kitchen.get();
+            other = m_den.get();
+            otherHome = QStringLiteral("Den's home");
+            QByteArray home = fakeplayer::FakePlayer::sample(QStringLiteral("Home.xml"));
+            m_den->route("GET", "/ui/Home",
+                         Reply::xml(home.replace("screenTitle=\"Home\"", "screenTitle=\"Den's home\"")));
         }
-        QVERIFY(m_kitchen && m_den);
-        const QString kitchen = e2e::addressOf(*m_kitchen), den = e2e::addressOf(*m_den);
-        const QString sample = slowPath == "/ui/Configuration" ? QStringLiteral("Configuration.xml")
-            : slowPath == "/ui/Sources"                        ? QStringLiteral("Sources.xml")
-                                                               : QStringLiteral("Home.xml");
-        for (const char *path : {"/ui/Configuration", "/ui/Sources", "/ui/Home"})
-            m_kitchen->route(
+        for (const char *path : {"/ui/Configuration", "/ui/Home"})
+            slow->route(
                 "GET", path,
                 Reply::xml(fakeplayer::FakePlayer::sample(QString::fromLatin1(path).mid(4) + QStringLiteral(".xml"))));
-        Reply held = slowFails ? Reply::text(500, "busy") : Reply::xml(fakeplayer::FakePlayer::sample(sample));
+        Reply held = slowFails
+            ? Reply::text(500, "busy")
+            : Reply::xml(fakeplayer::FakePlayer::sample(QString::fromLatin1(slowPath).mid(4) + QStringLiteral(".xml")));
         held.hold = true;
-        m_kitchen->route("GET", slowPath, held);
-        // Den's home screen says whose it is.
-        QByteArray denHome = fakeplayer::FakePlayer::sample(QStringLiteral("Home.xml"));
-        denHome.replace("screenTitle=\"Home\"", "screenTitle=\"Den's home\"");
-        m_den->route("GET", "/ui/Home", Reply::xml(denHome));
-        m_den->clearRequests();
+        slow->route("GET", slowPath, held);
+        other->clearRequests();
+        slow->clearRequests();
+        const QString slowAddress = e2e::addressOf(*slow), otherAddress = e2e::addressOf(*other);
 
-        h().app().selectPlayer(kitchen);
-        QVERIFY2(e2e::waitUntil([&] { return m_kitchen->heldCount() == 1; }), "the slow player was not asked");
-        QTest::qWait(pause);
-        h().app().selectPlayer(den);
-        QVERIFY2(e2e::waitUntil([&] { return h().app().pageTitle() == QLatin1String("Den's home"); }),
+        QVERIFY(choose(slowAddress));
+        QVERIFY2(e2e::waitUntil([&] { return slow->heldCount() == 1; }), "the slow player was not asked");
+        if (forgotten) {
+            // Its polls get no answer any more; the read of its screens waits on.
+            Reply gone;
+            gone.reset = true;
+            slow->route("GET", "/Status", gone);
+            slow->route("GET", "/SyncStatus", gone);
+            QVERIFY(e2e::waitUntil([&] { return !h().answering(slowAddress); }, 15s));
+            h().app().forgetPlayer(slowAddress);
+            QVERIFY(e2e::waitUntil([&] { return !h().inTable(slowAddress); }));
+        } else {
+            QVERIFY(choose(otherAddress));
+        }
+        QCOMPARE(h().chosen(), otherAddress);
+        QVERIFY2(e2e::waitUntil([&] { return h().app().pageTitle() == otherHome; }),
                  qPrintable(h().app().pageTitle() + u'|' + h().app().emptyTitle()));
         QVERIFY(navRow(QStringLiteral("Radio Paradise")));
-        m_kitchen->release();
-        QVERIFY(e2e::waitUntil([&] { return m_kitchen->heldCount() == 0; }));
-        // The slow one's answer has been taken in and changed nothing.
-        QVERIFY(e2e::waitUntil(
-            [&] { return h().onCore([](corvale::AppContext &context) { return context.userReads.pending == 0; }); }));
-        QCOMPARE(h().app().pageTitle(), QStringLiteral("Den's home"));
-        QCOMPARE(h().chosen(), den);
-        QCOMPARE(asked(*m_den, "/ui/Configuration"), 1);
+        QCOMPARE(asked(*other, "/ui/Configuration"), 1);
 
-        h().app().selectPlayer(e2e::addressOf(fake()));
-        QVERIFY(e2e::waitUntil([&] { return h().app().pageTitle() == QLatin1String("Home"); }));
+        // The slow one answers now; a screen opened on the other one after that lands on the
+        // other one's home screen, with nothing of the slow one's between.
+        slow->release();
+        QVERIFY(e2e::waitUntil([&] { return slow->heldCount() == 0; }));
+        e2e::readQuestion();
+        clickAt(h().window(), browseRow(QStringLiteral("All albums")));
+        QVERIFY(e2e::waitUntil([&] { return h().app().canGoBack(); }));
+        QCOMPARE(stack().size(), 2);
+        QCOMPARE(stack().first(), QStringLiteral("/ui/Home"));
+        QCOMPARE(h().chosen(), otherAddress);
+        e2e::readQuestion();
+        QVERIFY(h().click(QStringLiteral("back")));
+        QVERIFY(e2e::waitUntil([&] { return h().app().pageTitle() == otherHome; }));
+        QCOMPARE(h().app().emptyTitle(), QString());
+        // Its configuration came after the user had moved on: the slow one was asked nothing more.
+        if (slowPath == "/ui/Configuration")
+            QCOMPARE(asked(*slow, "/ui/Sources"), 0);
+
+        m_homeFor.clear();
+        if (other != &fake()) {
+            QVERIFY(choose(e2e::addressOf(fake())));
+            QVERIFY(e2e::waitUntil([&] { return h().app().pageTitle() == QLatin1String("Home"); }));
+        }
     }
 };
 
