@@ -185,12 +185,7 @@ Item {
                 rows: App.stationRows
                 editing: App.stationsEditing
                 onAddStation: (name, address) => App.addStation(name, address)
-                onLeaveRequested: {
-                    area.shell.takeKeyboard();
-                    // A page still on its way is given up by the same Escape, as from the page.
-                    if (App.loading)
-                        App.goBack();
-                }
+                onLeaveRequested: area.shell.takeKeyboard()
                 onTypingMarked: typing => App.markStationsTyping(typing)
                 onEditStations: App.editStations()
                 onPlayStation: row => App.playStation(row)

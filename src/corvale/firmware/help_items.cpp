@@ -42,7 +42,7 @@ QCoro::Task<void> openBrowser(AppContextPtr context, QString link)
         co_await context->hooks.openInBrowser(context, std::move(link));
 }
 
-// `installed`: the version the player has just reported, when it is newer than the table's.
+// `installed`: the version the player has just reported; none: the one the table holds.
 QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen,
                                DetailsPlace place, std::optional<QString> installed)
 {
