@@ -10,7 +10,10 @@ import "scroll.js" as Scroll
 // rows are in view, asks for more rows while less than 900 px of loaded content is left below the
 // view, and scrolls on request: each change of a request serial is one request, so that the same
 // request made twice is carried out twice. After a jump to a row or to the end it holds that
-// place for 500 ms while rows arriving or being laid out change the content's height.
+// place for 500 ms while rows arriving or being laid out change the content's height. In a long
+// list read in parts, rows put before the rows in view (the earlier part of a list entered part
+// way) leave those rows where they are, also at the list's top, where a plain ListView would show
+// the new rows instead.
 RowLayout {
     id: root
 
@@ -25,6 +28,9 @@ RowLayout {
     // Every change scrolls to the end, or to the top.
     property int endSerial: 0
     property int topSerial: 0
+    // A long list read in parts: rows put before the rows in view leave them where they are, also
+    // at the list's top.
+    property bool holdsRowsInView: false
 
     readonly property alias list: list
 
@@ -72,8 +78,10 @@ RowLayout {
         readonly property int pageRequest: root.pageSerial
         readonly property int endRequest: root.endSerial
         readonly property int topRequest: root.topSerial
-        // A place just scrolled to that content height changes re-apply, for 500 ms.
+        // A place just scrolled to that content height changes re-apply, for 500 ms: the row
+        // held at the top, which rows put before it move down.
         property bool rowPinned: false
+        property int pinnedRow: 0
         property bool endPinned: false
 
         // The handlers below read the list's own values, not the bindings above: a handler may
@@ -85,7 +93,7 @@ RowLayout {
             return Scroll.viewHeight(list.height);
         }
         function rowTarget(): real {
-            return Scroll.rowTarget(root.scrollRow, root.rows ? root.rows.count : 0, list.contentHeight);
+            return Scroll.rowTarget(list.pinnedRow, root.rows ? root.rows.count : 0, list.contentHeight);
         }
         function endTarget(): real {
             return Scroll.endTarget(list.contentHeight, list.currentViewHeight());
@@ -107,11 +115,33 @@ RowLayout {
             if (LoadMore.wantsMoreRows(list.contentHeight, list.currentOffset(), list.currentViewHeight()))
                 root.loadMoreRows();
         }
+        // `count` rows came in at `first`, before the row at the top or at it: that row stays at
+        // the top. Away from the list's top the ListView keeps its rows in place by itself; at the
+        // top, or while a place is held, the held row moves down with the rows it was shown with.
+        function rowsPutBefore(first: int, count: int) {
+            // Rows that come into an empty list, or after every row, keep nothing in place.
+            if (!root.holdsRowsInView || !root.rows || root.rows.count - count <= first)
+                return;
+            if (list.rowPinned && first <= list.pinnedRow)
+                list.pinnedRow += count;
+            else if (!list.rowPinned && first === 0 && list.currentOffset() >= 0)
+                list.pinnedRow = count;
+            else
+                return;
+            // Nothing moves now: the ListView lays the new rows out before its next frame, and
+            // the held place follows the content's height as it changes then (a move made now
+            // would be measured on the content without them). It is held anew from these rows on,
+            // so a hold about to end does not end before they are laid out.
+            list.endPinned = false;
+            list.rowPinned = false;
+            list.rowPinned = true;
+        }
 
         onFirstVisibleRowChanged: list.reportRows()
         onLastVisibleRowChanged: list.reportRows()
         onRowRequestChanged: {
             list.endPinned = false;
+            list.pinnedRow = root.scrollRow;
             list.moveTo(list.rowTarget());
             list.rowPinned = true;
             list.checkForMore();
@@ -143,6 +173,13 @@ RowLayout {
         onHeightChanged: list.checkForMore()
 
         Component.onCompleted: list.reportRows()
+
+        Connections {
+            target: root.rows
+            function onRowsInserted(parent: var, first: int, last: int) {
+                list.rowsPutBefore(first, last - first + 1);
+            }
+        }
 
         // Each runs from the moment its pin turns on; setting the pin again while it is on does
         // not restart it. Its tick clears the pin, which stops it.

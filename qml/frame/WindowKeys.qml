@@ -115,7 +115,9 @@ FocusScope {
                 keys.queueEscaped();
                 return true;
             }
-            if (!App.canGoBack)
+            // While a page is on its way, going back gives it up, also from a page with nothing
+            // to go back to.
+            if (!App.canGoBack && !App.loading)
                 return false;
             App.goBack();
             return true;

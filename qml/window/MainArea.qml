@@ -68,7 +68,12 @@ Item {
                 onEdited: text => area.shell.search(text)
                 onAccepted: text => App.rememberSearch(text)
                 onFocusMarked: taken => area.shell.searchFocusTaken = taken
-                onLeaveRequested: area.shell.takeKeyboard()
+                onLeaveRequested: {
+                    area.shell.takeKeyboard();
+                    // A page still on its way is given up by the same Escape, as from the page.
+                    if (App.loading)
+                        App.goBack();
+                }
                 onRefocusRequested: area.shell.refocusMainScope()
             }
         }
@@ -113,6 +118,7 @@ Item {
                 // The program's jumps to the end and the End key's: either moving on is a request.
                 endSerial: App.jumpSerial + area.keys.listEndSerial
                 topSerial: area.keys.listTopSerial
+                holdsRowsInView: App.listPageable
                 onRowsVisible: (first, last) => App.rowsVisible(first, last)
                 onLoadMoreRows: App.loadMoreRows()
                 onChooseService: number => App.chooseService(number)

@@ -438,11 +438,12 @@ void TestBrowseScreens::jumpsLandOnlyWhileCurrent()
     QCOMPARE(state.topScreen()->screen.sections.constFirst().items.constFirst().image,
              QStringLiteral("/Artwork?service=Tidal&albumid=2100"));
     QCOMPARE(core.publisher->scrolls.value(0), 0);
-    // The list shown from row 100 reads the part above at once and puts it before the rows,
-    // scrolled so that row 100 stays at the top.
+    // The list shown from row 100 reads the part above at once and puts it before the rows; the
+    // window keeps row 100 at the top itself, so no scroll is sent for it.
     QTRY_COMPARE(core.topRows(), 70);
     QCOMPARE(state.topScreen()->screen.listOffset, 50u);
-    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 50}));
+    QCOMPARE(core.publisher->scrolls, (QList<int>{0}));
+    QCOMPARE(state.firstShownRow, quint64(50));
     QCOMPARE(core.asked().mid(1),
              (QList<QByteArray>{"/ui/Albums?listContinuation=100", "/ui/Albums?listContinuation=100",
                                 "/ui/Albums?listContinuation=50"}));
@@ -453,7 +454,7 @@ void TestBrowseScreens::jumpsLandOnlyWhileCurrent()
     QCOMPARE(core.topRows(), 50);
     QCOMPARE(core.publisher->jumpSerials, 1);
     QTest::qWait(100);
-    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 50}));
+    QCOMPARE(core.publisher->scrolls, (QList<int>{0}));
     QCOMPARE(core.asked().size(), 5);
 }
 

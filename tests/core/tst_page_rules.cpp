@@ -136,6 +136,8 @@ private slots:
     void serviceQueries();
     void webLinks_data();
     void webLinks();
+    void sourceGroupLabels_data();
+    void sourceGroupLabels();
     void continuationPaths_data();
     void continuationPaths();
     void jumpedPages_data();
@@ -432,6 +434,43 @@ void TestPageRules::serviceQueries()
     QFETCH(QString, path);
     QFETCH(QString, url);
     QCOMPARE(corvale::serviceQueryUrl(path, QStringLiteral("TIDAL")), url);
+}
+
+void TestPageRules::sourceGroupLabels_data()
+{
+    // The sources screen's groups: a library keyed "local-music" with no title, a titled one, one
+    // without a key.
+    QTest::addColumn<qsizetype>("index");
+    QTest::addColumn<QString>("key"); // empty: no label
+    QTest::addColumn<QString>("label");
+    QTest::newRow("the key, its dashes shown as blanks") << qsizetype(0) << "local-music"
+                                                         << "local music";
+    QTest::newRow("the title") << qsizetype(1) << "services"
+                               << "Music services";
+    QTest::newRow("no key") << qsizetype(2) << ""
+                            << "";
+    QTest::newRow("past the groups") << qsizetype(3) << ""
+                                     << "";
+    QTest::newRow("below the first") << qsizetype(-1) << ""
+                                     << "";
+}
+
+void TestPageRules::sourceGroupLabels()
+{
+    QFETCH(qsizetype, index);
+    QFETCH(QString, key);
+    QFETCH(QString, label);
+    bluos::Screen sources;
+    bluos::ScreenSection library, services, unkeyed;
+    library.id = QStringLiteral("local-music");
+    services.id = QStringLiteral("services");
+    services.title = QStringLiteral("Music services");
+    unkeyed.title = QStringLiteral("Inputs");
+    sources.sections = {library, services, unkeyed};
+    const auto found = corvale::sourceGroupLabel(sources, index);
+    QCOMPARE(found.has_value(), !key.isEmpty());
+    if (found)
+        QCOMPARE(*found, (std::pair{key, label}));
 }
 
 void TestPageRules::webLinks_data()

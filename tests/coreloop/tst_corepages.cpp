@@ -740,7 +740,8 @@ void TestCorePages::letterJumps()
     // letter it does not hold does nothing.
     corvale::ShownScreen lettered = listScreen(QStringLiteral("/ui/Artists"), 50);
     for (int i = 0; i < 50; ++i)
-        lettered.screen.sections[0].items[i].title = QStringLiteral("%1 %2").arg(QChar(u'A' + std::min(i / 10, 3))).arg(i);
+        lettered.screen.sections[0].items[i].title =
+            QStringLiteral("%1 %2").arg(QChar(u'A' + std::min(i / 10, 3))).arg(i);
     state.pushScreen(lettered);
     core.send(Command::JumpToLetter{"B"});
     core.send(Command::JumpToLetter{"D"});
@@ -760,19 +761,32 @@ void TestCorePages::letterJumps()
     core.send(Command::JumpToLetter{"Q"});
     core.settle();
     // Its answer lands: the part from there replaces the list, shown from its top; the list,
-    // entered part way, then grows upwards by the part before it, the rows in view kept in place.
+    // entered part way, then grows upwards by the part before it. The window keeps the rows in
+    // view in place itself: no scroll is sent for them, and the core counts them 50 rows down.
     // A part of 60 before row 70 comes back 50 rows short of it: nothing goes in with a hole,
     // and the part of the player's own length is read instead.
     QCOMPARE(core.started,
              (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
                           "GET /ui/Albums?service=LocalMusic&listContinuation=10",
                           "GET /ui/Albums?service=LocalMusic&listContinuation=20"}));
-    QCOMPARE(core.publisher->scrolls, (QList<int>{0, 50}));
+    QCOMPARE(core.publisher->scrolls, (QList<int>{0}));
+    QCOMPARE(state.firstShownRow, quint64(50));
     const corvale::ShownScreen &top = state.screenStack.last();
     QCOMPARE(top.screen.listOffset, std::optional<quint32>(20));
     QCOMPARE(top.screen.sections.last().items.size(), 100);
     // A newer jump is needed to land again.
     QVERIFY(!corvale::applyJumpedPage(state, top.screen, 70, list, jump));
+
+    // A report the window made before it had the rows put in front still names the list's top:
+    // it reads nothing. Once a report shows the rows in view moved down, scrolling up reads on.
+    core.started.clear();
+    core.send(Command::VisibleRowsChanged{0, 11});
+    core.settle();
+    QVERIFY(core.started.isEmpty());
+    core.send(Command::VisibleRowsChanged{50, 61});
+    core.send(Command::VisibleRowsChanged{10, 21});
+    core.settle();
+    QCOMPARE(core.started, QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=0"});
 }
 
 void TestCorePages::listEndsAndPaging()

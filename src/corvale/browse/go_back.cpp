@@ -6,6 +6,7 @@
 #include "corvale/browse/arms.h"
 #include "corvale/browse/list_jumps.h"
 #include "corvale/core/arms.h"
+#include "corvale/core/user_reads.h"
 
 namespace corvale {
 
@@ -82,6 +83,13 @@ BackStep stepBack(AppState &state)
 
 void goBack(const AppContextPtr &context)
 {
+    // Back while a page is still on its way gives the open up and stays where the user is, with
+    // the navigation marking the row of what is shown.
+    if (giveUpUserRead(*context)) {
+        context->state.markTopScreen();
+        context->publisher->publishNav(*context);
+        return;
+    }
     const BackStep step = stepBack(context->state);
     if (step == BackStep::ScreenPopped)
         syncPrefetch(context);

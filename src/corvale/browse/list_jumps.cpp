@@ -293,8 +293,27 @@ void visibleRowsChanged(const AppContextPtr &context, quint64 first, quint64 las
 {
     if (context->hooks.visibleRows)
         context->hooks.visibleRows(first, last);
-    context->state.firstShownRow = first;
+    AppState &state = context->state;
+    if (state.earlierRowsPut == std::pair{state.listSerial, state.jumpSerial}) {
+        // The window keeps the rows in view in place when rows come in before them, so the
+        // first report that has them shows the rows in view further down. Until then the
+        // reports still count the rows from before: they say nothing of where the user is.
+        if (first < earlierRowsEdge)
+            return;
+        state.earlierRowsPut.reset();
+    }
+    state.firstShownRow = first;
     loadEarlierRows(context);
+}
+
+void earlierRowsPut(AppContext &context, qsizetype added)
+{
+    AppState &state = context.state;
+    // A part shorter than the edge leaves the rows in view near the top: the next part is
+    // wanted at once, as the reports say.
+    if (quint64(added) >= earlierRowsEdge)
+        state.earlierRowsPut = std::pair{state.listSerial, state.jumpSerial};
+    state.firstShownRow = std::min<quint64>(state.firstShownRow + quint64(added), std::numeric_limits<int>::max());
 }
 
 void loadEarlierRows(const AppContextPtr &context)

@@ -59,6 +59,9 @@ EarlierRows applyEarlierPage(AppState &state, const bluos::Screen &page, const J
 // Reads the part before the top screen's loaded rows when the first row in view
 // (AppState::firstShownRow) is near them and the list does not start there; one read at a time.
 void loadEarlierRows(const AppContextPtr &context);
+// `added` rows were put in front of the top screen's list: the rows in view are further down
+// now, and the window's reports from before it had them are not taken for where the user is.
+void earlierRowsPut(AppContext &context, qsizetype added);
 
 // The artwork prefetch follows the shown screens' player, or stops when none is shown.
 void syncPrefetch(const AppContextPtr &context);

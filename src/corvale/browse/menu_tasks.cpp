@@ -67,6 +67,9 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
         refreshNavigation(*context, player, epoch, sourcesGeneration, status);
         co_return;
     }
+    // Another player chosen meanwhile: this one's sources are not asked for.
+    if (context->selectionEpoch != epoch)
+        co_return;
     const bluos::Configuration configuration = std::move(read).value();
     QList<NavEntry> entries;
     for (const bluos::ConfigurationItem &item : configuration.item) {

@@ -141,6 +141,17 @@ std::optional<bluos::ScreenAction> sectionButtonAction(const bluos::Screen &scre
     return screen.sections.at(index).buttons.first().action;
 }
 
+std::optional<std::pair<QString, QString>> sourceGroupLabel(const bluos::Screen &sources, qsizetype index)
+{
+    if (index < 0 || index >= sources.sections.size())
+        return std::nullopt;
+    const bluos::ScreenSection &group = sources.sections.at(index);
+    if (!group.id)
+        return std::nullopt;
+    QString label = group.title ? *group.title : QString(*group.id).replace(u'-', u' ');
+    return std::pair{*group.id, std::move(label)};
+}
+
 std::optional<QUrl> parseWebLink(const QString &text)
 {
     // The scheme as written: QUrl would lower its case first.
@@ -270,9 +281,7 @@ void openNavItem(const AppContextPtr &context, qint32 section, qint32 item)
         return;
     if (section == 2) {
         // A source group's own button: the page and the navigation mark stay as they are.
-        const auto action = state.sourcesScreen ? sectionButtonAction(*state.sourcesScreen, item) : std::nullopt;
-        if (action)
-            runPushed(context, chosen, *action);
+        browse::runSourceGroupLink(context, chosen, item);
         return;
     }
     const NavChoice mark{section, item, state.sourcesGeneration};

@@ -46,6 +46,10 @@ struct NavInput {
 std::optional<NavInput> navInputAction(const bluos::ScreenItem &item);
 // The action of the first button of the n-th section (below 0 counts as 0).
 std::optional<bluos::ScreenAction> sectionButtonAction(const bluos::Screen &screen, qint64 n);
+// (key, label) of the player's source group at `index` (the section of its sources screen with
+// that number): its id, and its title or else the id with every "-" shown as a blank
+// ("local-music" is "local music"); none out of range or for a group without an id.
+std::optional<std::pair<QString, QString>> sourceGroupLabel(const bluos::Screen &sources, qsizetype index);
 
 // An http or https link with a host; none for anything else.
 std::optional<QUrl> parseWebLink(const QString &text);

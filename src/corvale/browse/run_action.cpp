@@ -13,6 +13,7 @@
 #include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/player_table.h"
+#include "corvale/core/user_reads.h"
 #include "log/log.h"
 
 namespace corvale::browse {
@@ -50,7 +51,11 @@ QCoro::Task<void> openWebLink(AppContextPtr context, QString link)
 
 QCoro::Task<void> offerPlaylists(ActionRun run)
 {
+    // A page the user waits for: left or given up, it does not come.
+    const UserRead userRead(run.context);
     const auto text = co_await run.client.getText(run.link, {}, run.client.limits().request);
+    if (!userRead.wanted())
+        co_return;
     AppContext &ctx = *run.context;
     const QString nowhere = QStringLiteral("Nowhere to put this track");
     if (!text) {
@@ -93,7 +98,10 @@ QCoro::Task<void> offerPlaylists(ActionRun run)
 
 QCoro::Task<void> showTechnicalInfo(ActionRun run)
 {
+    const UserRead userRead(run.context);
     const auto rows = co_await run.client.getReportTable(run.link);
+    if (!userRead.wanted())
+        co_return;
     AppContext &ctx = *run.context;
     const QString silent = QStringLiteral("The player said nothing about this file");
     if (!rows) {
@@ -311,6 +319,21 @@ QCoro::Task<void> runAction(AppContextPtr context, PlayerAddress player, bluos::
         CLOG_DEBUG(logTarget, QStringLiteral("nothing to do for a %1 action").arg(kindName(run.action.kind)));
         break;
     }
+}
+
+QCoro::Task<void> runSourceGroupLink(AppContextPtr context, PlayerAddress player, qint64 group)
+{
+    const std::optional<bluos::Screen> &sources = context->state.sourcesScreen;
+    const qint64 index = std::max<qint64>(group, 0);
+    std::optional<bluos::ScreenAction> action = sources ? sectionButtonAction(*sources, index) : std::nullopt;
+    if (!action)
+        co_return;
+    if (!action->title) {
+        if (auto label = sourceGroupLabel(*sources, qsizetype(index)))
+            action->title = std::move(label->second);
+    }
+    OpenMode push = OpenMode::Push{};
+    co_await runAction(std::move(context), player, std::move(*action), std::move(push));
 }
 
 } // namespace corvale::browse

@@ -16,4 +16,10 @@ namespace corvale::browse {
 // `mode` places a screen the action opens; `player` is whose screen offered the action.
 QCoro::Task<void> runAction(AppContextPtr context, PlayerAddress player, bluos::ScreenAction action, OpenMode mode);
 
+// The own link of source group `group` of the player's sources screen (its first button's
+// action; a group below 0 counts as the first), run as a press: the page and the navigation
+// mark stay as they are. The action is named after its group where the player gives it no
+// title, so what the program says of it says which group it was.
+QCoro::Task<void> runSourceGroupLink(AppContextPtr context, PlayerAddress player, qint64 group);
+
 } // namespace corvale::browse

@@ -147,11 +147,18 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
         if (mode.home())
             refreshNavigation(ctx, player, epoch, std::nullopt,
                               transportFailure(read.error()) ? screensTooLate : screensMissing);
-        else if (!left && !mode.is<OpenMode::Refresh>())
+        else if (!left && !mode.is<OpenMode::Refresh>()) {
             reportFailure(context, player,
                           mode.is<OpenMode::SearchResult>() ? QStringLiteral("searching")
                                                             : QStringLiteral("opening that screen"),
                           read.error());
+            // The row pressed in the navigation was marked at the press; the screen shown is
+            // still the one before, and so is its row.
+            if (ctx.state.screensPlayer == player) {
+                ctx.state.markTopScreen();
+                ctx.publisher->publishNav(ctx);
+            }
+        }
         co_return;
     }
     if (left) {
@@ -339,12 +346,11 @@ QCoro::Task<void> loadEarlierScreen(AppContextPtr context, bluos::PlayerClient c
             loadEarlierRows(context);
         co_return;
     }
+    // The rows in view were pushed down by the rows put before them; the window keeps them in
+    // view itself, so no scroll is sent: one counted from a report it had not caught up with
+    // would take the user away from them.
+    earlierRowsPut(ctx, added);
     ctx.publisher->publishScreen(ctx);
-    // The rows in view were pushed down by the rows put before them: they stay in view.
-    const quint64 shown =
-        std::min<quint64>(state.firstShownRow + quint64(added), quint64(std::numeric_limits<int>::max()));
-    state.firstShownRow = shown;
-    ctx.publisher->scrollBrowse(int(shown));
     restartPrefetch(context, request.player);
 }
 

@@ -142,6 +142,10 @@ struct AppState {
     std::optional<std::pair<quint64, quint64>> earlierRowsRefused;
     // The first row of the browse list in view, as the window last reported it.
     quint64 firstShownRow = 0;
+    // The list and jump (listSerial, jumpSerial) that had rows put in front of it, until the
+    // window reports the rows in view moved down with them: a report made before it had them
+    // still names the list's top.
+    std::optional<std::pair<quint64, quint64>> earlierRowsPut;
     std::optional<PlayerAddress> pendingUpdate;
     // A page of the queue is being read (one at a time, for every player together).
     bool loadingMoreQueue = false;

@@ -16,6 +16,26 @@ void hideBusy(AppContext &context)
     if (std::exchange(context.userReads.busyShown, false))
         releaseBusy(context);
 }
+
+ReadPlace placeNow(const AppContext &context)
+{
+    return ReadPlace{context.selectionEpoch, context.state.shownScreenIdentity()};
+}
+
+// Whether the command asks again for the read still pending. The same command is the same read
+// only where the user still is: for the same chosen player, and, but for the player's sources,
+// which are the same whatever screen shows, on the same screen. A read begun for a player since
+// left (forgotten, say, or moved away from) never stands for the one the user waits for now.
+bool repeatsPendingRead(const AppContext &context, const Command &command)
+{
+    const UserReads &reads = context.userReads;
+    if (reads.pending == 0 || reads.command != command)
+        return false;
+    const ReadPlace now = placeNow(context);
+    if (reads.place.selectionEpoch != now.selectionEpoch)
+        return false;
+    return command.is<Command::RefreshSources>() || reads.place.screen == now.screen;
+}
 } // namespace
 
 bool leavesUserRead(const AppContext &context, const Command &command)
@@ -33,18 +53,25 @@ bool leavesUserRead(const AppContext &context, const Command &command)
         || command.is<C::CheckForUpgrade>() || command.is<C::OpenNavItem>() || command.is<C::Search>()
         || command.is<C::PressBrowseRow>() || command.is<C::PressInfoButton>() || command.is<C::ToggleNowPlaying>()
         || command.is<C::OpenSearch>() || command.is<C::OpenStations>() || command.is<C::OpenAlarms>()
-        || command.is<C::OpenPlayerPage>() || command.is<C::ChooseMenuItem>() || command.is<C::AnswerConfirmation>()
-        || command.is<C::GoBack>();
+        || command.is<C::OpenPlayerPage>() || command.is<C::ChooseMenuItem>() || command.is<C::AnswerConfirmation>();
 }
 
 bool enterPageCommand(AppContext &context, const Command &command)
 {
     UserReads &reads = context.userReads;
-    if (reads.pending != 0 && reads.command == command) {
+    if (repeatsPendingRead(context, command)) {
         CLOG_DEBUG(logTarget, QStringLiteral("already reading that"), {"command", command.describe()});
         return false;
     }
+    // A navigation row is marked at its press; left before its page came, the mark goes back to
+    // the row of the screen still shown (a row pressed now marks itself after this).
+    const bool markedAhead = reads.pending != 0 && reads.command
+        && (reads.command->is<Command::OpenNavItem>() || reads.command->is<Command::OpenSearch>());
     leaveUserRead(context);
+    if (markedAhead) {
+        context.state.markTopScreen();
+        context.publisher->publishNav(context);
+    }
     reads.serving = command;
     return true;
 }
@@ -52,6 +79,17 @@ bool enterPageCommand(AppContext &context, const Command &command)
 void leavePageCommand(AppContext &context)
 {
     context.userReads.serving.reset();
+}
+
+bool giveUpUserRead(AppContext &context)
+{
+    const UserReads &reads = context.userReads;
+    // The chosen player's sources are not a page the user opened: they still come.
+    const bool opening = reads.pending != 0 && reads.command && !reads.command->is<Command::RefreshSources>();
+    if (opening)
+        CLOG_DEBUG(logTarget, QStringLiteral("given up"), {"command", reads.command->describe()});
+    leaveUserRead(context);
+    return opening;
 }
 
 void leaveUserRead(AppContext &context)
@@ -72,6 +110,7 @@ UserRead::UserRead(AppContextPtr context, std::function<void(AppContext &)> when
     m_serial = ++reads.serial;
     reads.pending = m_serial;
     reads.command = reads.serving;
+    reads.place = placeNow(*m_context);
     if (!m_context->coreContext)
         return;
     QTimer::singleShot(

@@ -17,11 +17,20 @@ namespace corvale {
 class AppContext;
 using AppContextPtr = std::shared_ptr<AppContext>;
 
+// Where the user was when a read began: the chosen player (by the selection's epoch) and the
+// browse screen on top (AppState::shownScreenIdentity).
+struct ReadPlace {
+    quint64 selectionEpoch = 0;
+    quint64 screen = 0;
+    bool operator==(const ReadPlace &) const = default;
+};
+
 // What the context keeps of it.
 struct UserReads {
     quint64 serial = 0; // of the last read begun
     quint64 pending = 0; // the read waited for; 0: none
     std::optional<Command> command; // the command that began the pending read
+    ReadPlace place; // where the pending read began
     std::optional<Command> serving; // the page command the loop serves now
     bool busyShown = false;
 };
@@ -30,13 +39,19 @@ struct UserReads {
 bool leavesUserRead(const AppContext &context, const Command &command);
 
 // The loop's side, around a command that leavesUserRead: false when the command repeats the
-// read still pending (there is nothing more to do for it); else the pending read is left and the
-// reads that the command's tasks begin while it is served are the user's.
+// read still pending, for the same player and screen (there is nothing more to do for it); else
+// the pending read is left and the reads that the command's tasks begin while it is served are
+// the user's.
 bool enterPageCommand(AppContext &context, const Command &command);
 void leavePageCommand(AppContext &context);
 
 // Leaves the pending read without starting another.
 void leaveUserRead(AppContext &context);
+// Going back while a page or screen the user opened is still on its way gives that open up
+// instead: the read is left (what it brings neither shows nor joins the way back, and a task of
+// several requests sends no more of them). True when there was such an open; any other pending
+// read (the chosen player's sources) is left as by any page command, and false returned.
+bool giveUpUserRead(AppContext &context);
 
 // Whether the read of that number (UserRead::serial; 0 for none) is still waited for.
 bool readWanted(const AppContext &context, quint64 serial);

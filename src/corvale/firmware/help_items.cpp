@@ -1,6 +1,7 @@
 #include "corvale/firmware/help_items.h"
 
 #include "corvale/core/player_table.h"
+#include "corvale/core/user_reads.h"
 #include "corvale/firmware/firmware_query.h"
 #include "corvale/publish/help.h"
 
@@ -8,17 +9,26 @@ namespace corvale::firmware {
 
 namespace {
 
+const QString upgradeCheckTitle = QStringLiteral("Upgrade Check");
+
 QString couldNotAsk(const bluos::ClientError &error)
 {
     return QStringLiteral("could not ask: %1").arg(error.text());
 }
 
-// Shows a details page reached from the help page, while the player chosen at the command
-// still is; false when the choice has changed since.
-bool showDetails(AppContext &context, quint64 epoch, QString title, QList<bluos::DetailLine> lines,
+// Where a details page goes: in place of the page shown, while the player chosen at the command
+// still is; or, for a page read again, only over the page of that serial while it is shown.
+struct DetailsPlace {
+    quint64 epoch = 0;
+    std::optional<quint64> overPage;
+};
+
+// Shows a details page reached from the help page; false when the choice or the page shown
+// has changed since.
+bool showDetails(AppContext &context, const DetailsPlace &place, QString title, QList<bluos::DetailLine> lines,
                  std::optional<PlayerAddress> player)
 {
-    if (context.selectionEpoch != epoch)
+    if (context.selectionEpoch != place.epoch || (place.overPage && context.state.pageSerial != *place.overPage))
         return false;
     context.state.setPage(
         PageKind::Details{std::move(title), std::move(lines), player, PageKind::Details::OpenedFrom::Help});
@@ -32,10 +42,18 @@ QCoro::Task<void> openBrowser(AppContextPtr context, QString link)
         co_await context->hooks.openInBrowser(context, std::move(link));
 }
 
-QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen, quint64 epoch)
+// `installed`: the version the player has just reported; none: the one the table holds.
+QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen,
+                               DetailsPlace place, std::optional<QString> installed)
 {
+    // Given up or left between its two requests, the check sends the second no more.
+    const UserRead userRead(context);
     const auto page = co_await client.getUpgradePage();
+    if (!userRead.wanted())
+        co_return;
     const auto answer = co_await askAboutFirmware(context, chosen);
+    if (!userRead.wanted())
+        co_return;
     AppContext &ctx = *context;
     QList<bluos::DetailLine> lines;
     const auto line = [&lines](const char *label, const QString &value) {
@@ -45,7 +63,9 @@ QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client
         line("Status", couldNotAsk(page.error()));
     else
         line("Status", page.value().paragraph.value_or(QStringLiteral("The player did not answer clearly")));
-    if (const auto installed = installedVersion(ctx, chosen))
+    if (!installed)
+        installed = installedVersion(ctx, chosen);
+    if (installed)
         line("Installed", *installed);
     std::optional<PlayerAddress> offerFor;
     if (!answer) {
@@ -61,14 +81,18 @@ QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client
         else
             offerFor = chosen;
     }
-    showDetails(ctx, epoch, QStringLiteral("Upgrade Check"), std::move(lines), offerFor);
+    showDetails(ctx, place, upgradeCheckTitle, std::move(lines), offerFor);
 }
 
 QCoro::Task<void> diagnostics(AppContextPtr context, bluos::PlayerClient client, quint64 epoch)
 {
+    const UserRead userRead(context);
     const auto read = co_await client.getDiagnostics();
+    if (!userRead.wanted())
+        co_return;
     if (read && !read.value().isEmpty()) {
-        showDetails(*context, epoch, QStringLiteral("Diagnostics"), read.value(), std::nullopt);
+        showDetails(*context, DetailsPlace{epoch, std::nullopt}, QStringLiteral("Diagnostics"), read.value(),
+                    std::nullopt);
         co_return;
     }
     // The player's own page may still show what could not be read here.
@@ -87,10 +111,36 @@ QCoro::Task<void> runHelpItem(AppContextPtr context, std::optional<bluos::Player
     }
     if (!client || !chosen)
         co_return;
-    if (entry == 1)
-        co_await upgradeCheck(std::move(context), *client, *chosen, epoch);
-    else if (entry == 2)
+    if (entry == 1) {
+        // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
+        const DetailsPlace place{epoch, std::nullopt};
+        const std::optional<QString> installed;
+        co_await upgradeCheck(std::move(context), *client, *chosen, place, installed);
+    } else if (entry == 2) {
         co_await diagnostics(std::move(context), *client, epoch);
+    }
+}
+
+QCoro::Task<void> readShownPageAfterUpdate(AppContextPtr context, PlayerAddress player, bluos::PlayerClient client,
+                                           std::optional<QString> reported)
+{
+    AppContext &ctx = *context;
+    const std::optional<SelectedPlayer> chosen = selectedPlayer(ctx);
+    const PageKind &page = ctx.state.page;
+    const auto *details = page.as<PageKind::Details>();
+    if (chosen && chosen->address == player && details && details->title == upgradeCheckTitle
+        && details->openedFrom == PageKind::Details::OpenedFrom::Help) {
+        const DetailsPlace place{chosen->epoch, ctx.state.pageSerial};
+        co_await upgradeCheck(context, client, player, place, reported);
+        co_return;
+    }
+    if (const auto *settings = page.as<PageKind::Settings>();
+        settings && settings->player == player && !settings->subPages.empty()) {
+        ctx.send(Command::OpenSettings{settings->subPages.back().title, SettingsOpen::Reload{player}});
+        co_return;
+    }
+    // The help page's version line and the like are built from the table.
+    ctx.showPage();
 }
 
 } // namespace corvale::firmware

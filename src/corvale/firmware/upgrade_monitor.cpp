@@ -1,6 +1,7 @@
 #include "corvale/firmware/upgrade_monitor.h"
 
 #include "corvale/core/player_table.h"
+#include "corvale/firmware/help_items.h"
 #include "corvale/publish/upgrade.h"
 #include "log/log.h"
 
@@ -140,6 +141,8 @@ QCoro::Task<void> watchUpgrade(AppContextPtr context, PlayerAddress player, bool
     const Following following(context, player);
     Watch watch{player, unsureStart, clock->now(), std::nullopt, false};
     std::optional<QString> ending;
+    // The firmware version the player's last ordinary status named.
+    std::optional<QString> reported;
     while (!ending) {
         if (clock->now() - watch.started > timings.upgradeLimit) {
             ending = QStringLiteral("Still updating after twenty minutes — check the player itself");
@@ -155,13 +158,16 @@ QCoro::Task<void> watchUpgrade(AppContextPtr context, PlayerAddress player, bool
             ending = afterSilence(timings, watch, now);
         else if (const auto *stage = std::get_if<bluos::UpgradeStage::Stage>(&read.value()))
             ending = afterStage(ctx, watch, *stage);
-        else
+        else {
+            reported = std::get<bluos::SyncStatus>(read.value()).version;
             ending = afterStatus(timings, watch, now);
+        }
         if (!ending && !co_await clock->pause(context->shutdown, timings.upgradePause))
             co_return;
     }
     endUpgradeStages(*context, player);
     context->toast(*ending);
+    co_await readShownPageAfterUpdate(std::move(context), player, *client, std::move(reported));
 }
 
 } // namespace corvale::firmware

@@ -94,6 +94,8 @@ WindowTestCase {
             { tag: "backspace goes back", state: { set: { canGoBack: true } }, key: Qt.Key_Backspace, text: "\b",
               call: ["goBack", []], accepted: true },
             { tag: "escape without back is passed on", state: {}, key: Qt.Key_Escape, text: "\u001b", accepted: false },
+            { tag: "escape while a page is on its way gives it up", state: { set: { loading: true } },
+              key: Qt.Key_Escape, text: "\u001b", call: ["goBack", []], accepted: true },
             // Search
             { tag: "slash focuses the search field on screen", state: { players: 2, set: { canSearch: true } },
               key: Qt.Key_Slash, text: "/", change: ["win", "searchFocusSerial", 1], accepted: true },
