@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -43,6 +44,57 @@ void routeSlowVolume(fakeplayer::FakePlayer &fake)
             QTimer::singleShot(reportDelay, player, [player, status, etag] { player->setStatus(status, etag); });
         }
         return fakeplayer::Reply::xml("<volume>ok</volume>\n");
+    });
+}
+
+// The player's alarms, whose switches it flips when asked, answering each flip a while later with
+// the list as it holds it then; `answered` counts those answers.
+void routeSlowAlarms(fakeplayer::FakePlayer &fake, std::shared_ptr<int> answered)
+{
+    auto document = std::make_shared<QByteArray>(fakeplayer::FakePlayer::sample(QStringLiteral("Alarms.xml")));
+    fake.route("GET", "/Alarms", [document, answered](const fakeplayer::Request &request) {
+        const auto id = request.query(QStringLiteral("id"));
+        const auto enable = request.query(QStringLiteral("enable"));
+        if (!id || !enable)
+            return fakeplayer::Reply::xml(*document);
+        const qsizetype at = document->indexOf("<alarm id=\"" + id->toUtf8() + "\"");
+        const qsizetype value = at < 0 ? -1 : document->indexOf("enable=\"", at) + 8;
+        if (value >= 8)
+            document->replace(value, 1, enable->toUtf8());
+        ++*answered;
+        fakeplayer::Reply reply = fakeplayer::Reply::xml(*document);
+        reply.delay = reportDelay;
+        return reply;
+    });
+}
+
+// A player that takes each volume request when it answers it, and answers every request sooner
+// than the one before, as a player may whose connections are served in another order than they
+// were opened. `heard` keeps the level it took last, how many requests it has answered and the
+// most it held open at once.
+struct VolumeHeard {
+    int level = -1;
+    int open = 0;
+    int answered = 0;
+    int mostOpen = 0;
+};
+
+void routeVolumeAnsweredInReverse(fakeplayer::FakePlayer &fake, std::shared_ptr<VolumeHeard> heard)
+{
+    auto arrivals = std::make_shared<int>(0);
+    fake.route("GET", "/Volume", [player = &fake, heard, arrivals](const fakeplayer::Request &request) {
+        const int level = request.query(QStringLiteral("level")).value_or(QStringLiteral("-1")).toInt();
+        fakeplayer::Reply reply = fakeplayer::Reply::xml("<volume>ok</volume>\n");
+        reply.delay = std::chrono::milliseconds(std::max(0, 600 - 150 * (*arrivals)++));
+        heard->mostOpen = std::max(heard->mostOpen, ++heard->open);
+        QTimer::singleShot(reply.delay, player, [player, heard, level, serial = *arrivals] {
+            --heard->open;
+            ++heard->answered;
+            heard->level = level;
+            const QByteArray etag = "reversed-" + QByteArray::number(serial);
+            player->setStatus(e2e::statusWith(etag, {{"volume", QByteArray::number(level)}}), etag);
+        });
+        return reply;
     });
 }
 
@@ -219,6 +271,29 @@ private Q_SLOTS:
         QCOMPARE(levelsAsked(), levels);
     }
 
+    // Five quick clicks on Louder against a player that answers the later of its requests first:
+    // it still ends at the fifth click's level, which the window shows. One request is out at a
+    // time; the newest level asked meanwhile goes when it ends.
+    void volumeEndsAtTheLastLevelAsked()
+    {
+        QVERIFY2(volumeShown(28), "the window does not show the player's volume");
+        const auto restore = qScopeGuard([this] { routeSlowVolume(fake()); });
+        const auto heard = std::make_shared<VolumeHeard>();
+        routeVolumeAnsweredInReverse(fake(), heard);
+        settle();
+        fake().clearRequests();
+        e2e::quickClicks(window(), middleOf(e2e::Harness::find(level(), QStringLiteral("louder"))), 5);
+        QVERIFY2(e2e::waitUntil([&] { return heard->level == 38 && heard->answered == levelsAsked().size(); }),
+                 qPrintable(QStringLiteral("the player took %1 last").arg(heard->level)));
+        QCOMPARE(heard->mostOpen, 1);
+        QCOMPARE(levelsAsked().first(), 30);
+        QCOMPARE(levelsAsked().last(), 38);
+        QVERIFY2(e2e::waitUntil([&] { return level()->property("level").toInt() == 38; }),
+                 "the window does not show where the player ended");
+        QCOMPARE(e2e::Harness::find(level(), QStringLiteral("reading"))->property("text").toString(),
+                 QStringLiteral("38"));
+    }
+
     // Skipping goes one song per click, the second click of a double click too.
     void skipsCountEveryClick_data()
     {
@@ -266,6 +341,53 @@ private Q_SLOTS:
         h().app().goBack();
     }
 
+    // A double click on an alarm's switch flips it twice: on and then off again, though the
+    // player has not answered the first flip when the second click comes. The switch ends where
+    // it began once the player has answered both.
+    void alarmSwitchFlipsTwice()
+    {
+        corvale::AppWindow &app = h().app();
+        const auto answered = std::make_shared<int>(0);
+        routeSlowAlarms(fake(), answered);
+        QVERIFY2(settingsShowing(QStringLiteral("Alarms")), "the settings did not show");
+        QTest::qWait(300); // the page's fades
+        QVERIFY(h().click(h().settingRow(QStringLiteral("Alarms"))));
+        // The second alarm, switched off.
+        QString label;
+        QVERIFY2(e2e::waitUntil([&] {
+                     const auto &rows = app.settingRows().rows();
+                     if (rows.size() < 3 || rows.at(2).kind != u"boolean")
+                         return false;
+                     label = rows.at(2).label;
+                     return h().settingRow(label) != nullptr && !rows.at(2).on;
+                 }),
+                 "the alarms page did not show");
+        QTest::qWait(300);
+        settle();
+        QQuickItem *toggle = e2e::Harness::find(h().settingRow(label), QStringLiteral("switch"));
+        QVERIFY(toggle && !toggle->property("checked").toBool());
+        fake().clearRequests();
+        e2e::doubleClick(window(), middleOf(toggle));
+        const auto flips = [&] {
+            QStringList sent;
+            for (const fakeplayer::Request &request : fake().requests("/Alarms")) {
+                if (const auto enable = request.query(QStringLiteral("enable")))
+                    sent.append(request.query(QStringLiteral("id")).value_or(QString()) + u'=' + *enable);
+            }
+            return sent;
+        };
+        QVERIFY2(e2e::waitUntil([&] { return *answered >= 2; }), qPrintable(flips().join(u", ")));
+        QCOMPARE(flips(), (QStringList{"2=1", "2=0"}));
+        QVERIFY2(e2e::waitUntil([&] {
+                     QQuickItem *shown = e2e::Harness::find(h().settingRow(label), QStringLiteral("switch"));
+                     return shown && !shown->property("checked").toBool() && !app.settingRows().rows().at(2).on;
+                 }),
+                 "the switch does not show the alarm off");
+        QTest::qWait(200);
+        QCOMPARE(flips().size(), 2);
+        app.goBack();
+    }
+
     // Two quick clicks on the stations' Edit: edit mode on and off again.
     void editTogglesTwice()
     {
@@ -279,6 +401,7 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(flips.size(), 2);
         app.goBack();
+        QVERIFY(e2e::waitUntil([&] { return !app.stationsOpen(); }));
     }
 
     // One click on Edit: every name becomes a field of its full height at once.
@@ -302,6 +425,7 @@ private Q_SLOTS:
         QVERIFY(h().click(QStringLiteral("editToggle")));
         QVERIFY(e2e::waitUntil([&] { return !app.stationsEditing(); }));
         app.goBack();
+        QVERIFY(e2e::waitUntil([&] { return !app.stationsOpen(); }));
     }
 
     // A double click on the customise panel's SAVE: the panel saves and closes, and the second

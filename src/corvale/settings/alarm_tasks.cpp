@@ -80,6 +80,7 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
     co_await waitForTurn(turn);
     auto changed = co_await client.setAlarmEnabled(alarmId, on);
     AppContext &ctx = *context;
+    alarmFlipAnswered(ctx.state, player, alarmId, on);
     if (!changed) {
         if (changed.error().interrupted())
             co_return;
