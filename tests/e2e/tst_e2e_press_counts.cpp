@@ -9,6 +9,9 @@
 #include "e2e/harness.h"
 #include "support/test_network.h"
 
+#include "corvale/core/app_context.h"
+#include "corvale/core/player_address.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -292,6 +295,63 @@ private Q_SLOTS:
                  "the window does not show where the player ended");
         QCOMPARE(e2e::Harness::find(level(), QStringLiteral("reading"))->property("text").toString(),
                  QStringLiteral("38"));
+    }
+
+    // Louder clicked three times while the player sits on the first level: the busy bar shows
+    // the change under way until the last level has been answered, the level of the third click
+    // waiting meanwhile. A refused level is told, and the waiting one still goes after it.
+    void slowVolumeShowsBusyUntilTheLastLevel_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the first level answered late") << false;
+        QTest::newRow("the first level refused late") << true;
+    }
+
+    void slowVolumeShowsBusyUntilTheLastLevel()
+    {
+        QFETCH(bool, refused);
+        QVERIFY2(volumeShown(28), "the window does not show the player's volume");
+        const auto restore = qScopeGuard([this] { routeSlowVolume(fake()); });
+        auto arrivals = std::make_shared<int>(0);
+        fake().route("GET", "/Volume", [player = &fake(), arrivals, refused](const fakeplayer::Request &request) {
+            const bool first = (*arrivals)++ == 0;
+            fakeplayer::Reply reply = first && refused ? fakeplayer::Reply::text(503, "busy")
+                                                       : fakeplayer::Reply::xml("<volume>ok</volume>\n");
+            reply.hold = first;
+            if (!first) {
+                const QByteArray etag = "after-" + QByteArray::number(*arrivals);
+                const QByteArray level = request.query(QStringLiteral("level")).value_or(QString()).toUtf8();
+                player->setStatus(e2e::statusWith(etag, {{"volume", level}}), etag);
+            }
+            return reply;
+        });
+        const auto address = corvale::parsePlayerAddress(e2e::addressOf(fake()));
+        QVERIFY(address);
+        // The level waiting for the one out to end, -1 for none.
+        const auto waiting = [&] {
+            return h().onCore([&](corvale::AppContext &context) {
+                const auto &underWay = context.state.volumesUnderWay;
+                const auto found = underWay.find(*address);
+                return found != underWay.end() && found->second ? *found->second : -1;
+            });
+        };
+        settle();
+        fake().clearRequests();
+        h().app().setToastText(QString());
+        e2e::quickClicks(window(), middleOf(e2e::Harness::find(level(), QStringLiteral("louder"))), 3);
+        QVERIFY2(e2e::waitUntil([&] { return waiting() == 34 && h().app().loading(); }),
+                 qPrintable(QStringLiteral("waiting: %1").arg(waiting())));
+        QCOMPARE(levelsAsked(), QList<int>{30});
+
+        fake().release();
+        QVERIFY2(e2e::waitUntil([&] { return levelsAsked().size() == 2 && !h().app().loading(); }),
+                 "still busy once the last level was answered");
+        QCOMPARE(levelsAsked(), (QList<int>{30, 34}));
+        QCOMPARE(waiting(), -1);
+        QVERIFY(e2e::waitUntil([&] { return level()->property("level").toInt() == 34; }));
+        QCOMPARE(h().app().toastText(),
+                 refused ? QStringLiteral("the volume change failed: Living Room answered 503 Service Unavailable")
+                         : QString());
     }
 
     // Skipping goes one song per click, the second click of a double click too.
