@@ -64,9 +64,9 @@ void routeSlowAlarms(fakeplayer::FakePlayer &fake, std::shared_ptr<int> answered
         const qsizetype value = at < 0 ? -1 : document->indexOf("enable=\"", at) + 8;
         if (value >= 8)
             document->replace(value, 1, enable->toUtf8());
-        ++*answered;
         fakeplayer::Reply reply = fakeplayer::Reply::xml(*document);
         reply.delay = reportDelay;
+        QTimer::singleShot(reply.delay, [answered] { ++*answered; });
         return reply;
     });
 }
@@ -402,8 +402,8 @@ private Q_SLOTS:
     }
 
     // A double click on an alarm's switch flips it twice: on and then off again, though the
-    // player has not answered the first flip when the second click comes. The switch ends where
-    // it began once the player has answered both.
+    // player has not answered the first flip when the second click comes. The switch stays where
+    // the second click left it while the player answers both: the first answer does not show.
     void alarmSwitchFlipsTwice()
     {
         corvale::AppWindow &app = h().app();
@@ -436,14 +436,30 @@ private Q_SLOTS:
             }
             return sent;
         };
-        QVERIFY2(e2e::waitUntil([&] { return *answered >= 2; }), qPrintable(flips().join(u", ")));
-        QCOMPARE(flips(), (QStringList{"2=1", "2=0"}));
+        // What the switch shows from the second click on, each change once.
+        QStringList shown;
+        const auto look = [&] {
+            QQuickItem *toggle = e2e::Harness::find(h().settingRow(label), QStringLiteral("switch"));
+            const bool on = toggle && toggle->property("checked").toBool();
+            const QString now = !toggle ? QStringLiteral("none") : on ? QStringLiteral("on") : QStringLiteral("off");
+            if (shown.isEmpty() || shown.last() != now)
+                shown.append(now);
+        };
+        const auto flipsLeft = [&] {
+            return h().onCore([](corvale::AppContext &context) { return context.state.flipsUnderWay.size(); });
+        };
         QVERIFY2(e2e::waitUntil([&] {
-                     QQuickItem *shown = e2e::Harness::find(h().settingRow(label), QStringLiteral("switch"));
-                     return shown && !shown->property("checked").toBool() && !app.settingRows().rows().at(2).on;
+                     look();
+                     return *answered >= 2 && flipsLeft() == 0;
                  }),
-                 "the switch does not show the alarm off");
-        QTest::qWait(200);
+                 qPrintable(flips().join(u", ")));
+        QCOMPARE(flips(), (QStringList{"2=1", "2=0"}));
+        // What the program posted for the answers has reached the window.
+        QCoreApplication::processEvents();
+        settle();
+        look();
+        QCOMPARE(shown, QStringList{"off"});
+        QVERIFY(!app.settingRows().rows().at(2).on);
         QCOMPARE(flips().size(), 2);
         app.goBack();
     }
