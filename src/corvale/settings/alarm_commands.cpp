@@ -148,7 +148,8 @@ std::optional<Command> alarmRowCommand(AppState &state, quint64 row, const std::
     if (!input || !input->as<SettingInput::Pressed>())
         return Command::OpenAlarmEditor{alarm.id};
     // A flip still on its way is what the switch is now: a second quick flip undoes it. It is
-    // noted here, before the command goes, so a flip served before it was is flipped from it too.
+    // noted here, as the command is made, so that a second flip made before the loop has served
+    // the first command flips from it too.
     const std::pair<PlayerAddress, AppState::FlipTarget> flip{page->player, alarm.id};
     const auto underWay = state.flipsUnderWay.find(flip);
     const bool enabled =
