@@ -20,6 +20,8 @@ ColumnLayout {
     signal addStation(string name, string address)
     // Whether one of the page's fields holds the keyboard, each time that changes.
     signal typingMarked(bool typing)
+    // Escape in a field: the keyboard goes to the window's key scope; what is typed stays.
+    signal leaveRequested()
     signal editStations()
     signal playStation(int row)
     signal renameStation(int row, string name)
@@ -70,6 +72,10 @@ ColumnLayout {
             placeholderText: "Name (optional)"
             font.pointSize: Theme.smallPoints
             onAccepted: urlField.forceActiveFocus(Qt.TabFocusReason)
+            Keys.onEscapePressed: event => {
+                event.accepted = true;
+                root.leaveRequested();
+            }
         }
         StationField {
             id: urlField
@@ -82,6 +88,10 @@ ColumnLayout {
             Accessible.description: urlField.marked ? "Not an http or https address" : ""
             onAccepted: root.add(urlField.text)
             onTextEdited: urlField.marked = false
+            Keys.onEscapePressed: event => {
+                event.accepted = true;
+                root.leaveRequested();
+            }
         }
         IconButton {
             objectName: "addButton"

@@ -187,6 +187,7 @@ Item {
                 editing: App.stationsEditing
                 onAddStation: (name, address) => App.addStation(name, address)
                 onTypingMarked: typing => App.markStationsTyping(typing)
+                onLeaveRequested: area.shell.takeKeyboard()
                 onEditStations: App.editStations()
                 onPlayStation: row => App.playStation(row)
                 onRenameStation: (row, name) => App.renameStation(row, name)

@@ -39,6 +39,25 @@ QString shownText(const QList<bluos::QueueSong> &songs, const QList<ShownSong> &
     return out;
 }
 
+// The edits of the presses, made one after another on the queue as the pane shows it then.
+QList<PendingQueueEdit> editsOf(const QList<bluos::QueueSong> &stored, const QStringList &presses)
+{
+    QList<PendingQueueEdit> pending;
+    for (const QString &press : presses) {
+        const QList<ShownSong> rows = corvale::shownQueue(stored, pending);
+        std::optional<PendingQueueEdit> edit;
+        if (press.startsWith(u'-'))
+            edit = corvale::removalAt(stored, rows, press.mid(1).toInt());
+        else
+            edit = corvale::moveOf(stored, rows, press.section(u'>', 0, 0).toInt(), press.section(u'>', 1).toInt());
+        if (edit) {
+            edit->serial = quint64(pending.size() + 1);
+            pending.append(*edit);
+        }
+    }
+    return pending;
+}
+
 } // namespace
 
 class TestPendingEdits : public QObject {
@@ -86,19 +105,7 @@ private slots:
         QFETCH(QString, held);
 
         const QList<bluos::QueueSong> stored = songsOf(queue);
-        QList<PendingQueueEdit> pending;
-        for (const QString &press : std::as_const(presses)) {
-            const QList<ShownSong> rows = corvale::shownQueue(stored, pending);
-            std::optional<PendingQueueEdit> edit;
-            if (press.startsWith(u'-'))
-                edit = corvale::removalAt(stored, rows, press.mid(1).toInt());
-            else
-                edit = corvale::moveOf(stored, rows, press.section(u'>', 0, 0).toInt(), press.section(u'>', 1).toInt());
-            if (edit) {
-                edit->serial = quint64(pending.size() + 1);
-                pending.append(*edit);
-            }
-        }
+        const QList<PendingQueueEdit> pending = editsOf(stored, presses);
         QCOMPARE(shownText(stored, corvale::shownQueue(stored, pending)), shown);
 
         // Each turn against what the player holds then, as read back after the turn before.
@@ -113,6 +120,48 @@ private slots:
                 player.insert(qsizetype(rows->to), song);
         }
         QCOMPARE(player, held);
+    }
+
+    // A song clicked while the presses wait for the player: the place it holds in the queue the
+    // player has once they are done, none when that queue no longer has it or the row clicked
+    // shows a song being removed.
+    void songPlayedAfterTheEdits_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<int>("row"); // shown row clicked
+        QTest::addColumn<QString>("readBack"); // the player's queue once the edits are done
+        QTest::addColumn<int>("place"); // -1: none
+
+        QTest::newRow("below a removal") << "ABCDEF" << QStringList{"-1"} << 4 << "ACDEF" << 3;
+        QTest::newRow("above a removal") << "ABCDEF" << QStringList{"-4"} << 2 << "ABCDF" << 2;
+        QTest::newRow("below a song moved up past it") << "ABCDEF" << QStringList{"5>0"} << 3 << "FABCDE" << 3;
+        QTest::newRow("the song being moved") << "ABCDEF" << QStringList{"0>4"} << 4 << "BCDEAF" << 4;
+        QTest::newRow("of equal songs, the one clicked") << "XABXCX" << QStringList{"-1", "-2"} << 3 << "XXCX" << 1;
+        QTest::newRow("a song being removed") << "ABC" << QStringList{"-1"} << 1 << "AC" << -1;
+        QTest::newRow("gone from the queue meanwhile") << "ABCDEF" << QStringList{"-1"} << 4 << "ACDF" << -1;
+    }
+
+    void songPlayedAfterTheEdits()
+    {
+        QFETCH(QString, queue);
+        QFETCH(QStringList, presses);
+        QFETCH(int, row);
+        QFETCH(QString, readBack);
+        QFETCH(int, place);
+
+        const QList<bluos::QueueSong> stored = songsOf(queue);
+        const QList<PendingQueueEdit> pending = editsOf(stored, presses);
+        QCOMPARE(pending.size(), presses.size());
+        const QList<ShownSong> shown = corvale::shownQueue(stored, pending);
+        const quint32 itemId = stored.at(shown.at(row).stored).id;
+        const std::optional<corvale::SongPlace> wanted = corvale::shownSongNumbered(stored, shown, itemId);
+        const std::optional<quint32> found = wanted ? corvale::placeNow(songsOf(readBack), *wanted) : std::nullopt;
+        QCOMPARE(found ? int(*found) : -1, place);
+        if (found)
+            QCOMPARE(readBack.at(*found), stored.at(shown.at(row).stored).title.value_or(QString()).at(0));
+        // A number no row shows plays nothing.
+        QVERIFY(!corvale::shownSongNumbered(stored, shown, quint32(queue.size())));
     }
 
     // A song that is gone, or already where it was dropped, asks nothing of the player.

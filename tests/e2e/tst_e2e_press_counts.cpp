@@ -9,11 +9,15 @@
 #include "e2e/harness.h"
 #include "support/test_network.h"
 
+#include "corvale/core/app_context.h"
+#include "corvale/core/player_address.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlExtensionPlugin>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -43,6 +47,57 @@ void routeSlowVolume(fakeplayer::FakePlayer &fake)
             QTimer::singleShot(reportDelay, player, [player, status, etag] { player->setStatus(status, etag); });
         }
         return fakeplayer::Reply::xml("<volume>ok</volume>\n");
+    });
+}
+
+// The player's alarms, whose switches it flips when asked, answering each flip a while later with
+// the list as it holds it then; `answered` counts those answers.
+void routeSlowAlarms(fakeplayer::FakePlayer &fake, std::shared_ptr<int> answered)
+{
+    auto document = std::make_shared<QByteArray>(fakeplayer::FakePlayer::sample(QStringLiteral("Alarms.xml")));
+    fake.route("GET", "/Alarms", [document, answered](const fakeplayer::Request &request) {
+        const auto id = request.query(QStringLiteral("id"));
+        const auto enable = request.query(QStringLiteral("enable"));
+        if (!id || !enable)
+            return fakeplayer::Reply::xml(*document);
+        const qsizetype at = document->indexOf("<alarm id=\"" + id->toUtf8() + "\"");
+        const qsizetype value = at < 0 ? -1 : document->indexOf("enable=\"", at) + 8;
+        if (value >= 8)
+            document->replace(value, 1, enable->toUtf8());
+        fakeplayer::Reply reply = fakeplayer::Reply::xml(*document);
+        reply.delay = reportDelay;
+        QTimer::singleShot(reply.delay, [answered] { ++*answered; });
+        return reply;
+    });
+}
+
+// A player that takes each volume request when it answers it, and answers every request sooner
+// than the one before, as a player may whose connections are served in another order than they
+// were opened. `heard` keeps the level it took last, how many requests it has answered and the
+// most it held open at once.
+struct VolumeHeard {
+    int level = -1;
+    int open = 0;
+    int answered = 0;
+    int mostOpen = 0;
+};
+
+void routeVolumeAnsweredInReverse(fakeplayer::FakePlayer &fake, std::shared_ptr<VolumeHeard> heard)
+{
+    auto arrivals = std::make_shared<int>(0);
+    fake.route("GET", "/Volume", [player = &fake, heard, arrivals](const fakeplayer::Request &request) {
+        const int level = request.query(QStringLiteral("level")).value_or(QStringLiteral("-1")).toInt();
+        fakeplayer::Reply reply = fakeplayer::Reply::xml("<volume>ok</volume>\n");
+        reply.delay = std::chrono::milliseconds(std::max(0, 600 - 150 * (*arrivals)++));
+        heard->mostOpen = std::max(heard->mostOpen, ++heard->open);
+        QTimer::singleShot(reply.delay, player, [player, heard, level, serial = *arrivals] {
+            --heard->open;
+            ++heard->answered;
+            heard->level = level;
+            const QByteArray etag = "reversed-" + QByteArray::number(serial);
+            player->setStatus(e2e::statusWith(etag, {{"volume", QByteArray::number(level)}}), etag);
+        });
+        return reply;
     });
 }
 
@@ -219,6 +274,86 @@ private Q_SLOTS:
         QCOMPARE(levelsAsked(), levels);
     }
 
+    // Five quick clicks on Louder against a player that answers the later of its requests first:
+    // it still ends at the fifth click's level, which the window shows. One request is out at a
+    // time; the newest level asked meanwhile goes when it ends.
+    void volumeEndsAtTheLastLevelAsked()
+    {
+        QVERIFY2(volumeShown(28), "the window does not show the player's volume");
+        const auto restore = qScopeGuard([this] { routeSlowVolume(fake()); });
+        const auto heard = std::make_shared<VolumeHeard>();
+        routeVolumeAnsweredInReverse(fake(), heard);
+        settle();
+        fake().clearRequests();
+        e2e::quickClicks(window(), middleOf(e2e::Harness::find(level(), QStringLiteral("louder"))), 5);
+        QVERIFY2(e2e::waitUntil([&] { return heard->level == 38 && heard->answered == levelsAsked().size(); }),
+                 qPrintable(QStringLiteral("the player took %1 last").arg(heard->level)));
+        QCOMPARE(heard->mostOpen, 1);
+        QCOMPARE(levelsAsked().first(), 30);
+        QCOMPARE(levelsAsked().last(), 38);
+        QVERIFY2(e2e::waitUntil([&] { return level()->property("level").toInt() == 38; }),
+                 "the window does not show where the player ended");
+        QCOMPARE(e2e::Harness::find(level(), QStringLiteral("reading"))->property("text").toString(),
+                 QStringLiteral("38"));
+    }
+
+    // Louder clicked three times while the player sits on the first level: the busy bar shows
+    // the change under way until the last level has been answered, the level of the third click
+    // waiting meanwhile. A refused level is told, and the waiting one still goes after it.
+    void slowVolumeShowsBusyUntilTheLastLevel_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the first level answered late") << false;
+        QTest::newRow("the first level refused late") << true;
+    }
+
+    void slowVolumeShowsBusyUntilTheLastLevel()
+    {
+        QFETCH(bool, refused);
+        QVERIFY2(volumeShown(28), "the window does not show the player's volume");
+        const auto restore = qScopeGuard([this] { routeSlowVolume(fake()); });
+        auto arrivals = std::make_shared<int>(0);
+        fake().route("GET", "/Volume", [player = &fake(), arrivals, refused](const fakeplayer::Request &request) {
+            const bool first = (*arrivals)++ == 0;
+            fakeplayer::Reply reply = first && refused ? fakeplayer::Reply::text(503, "busy")
+                                                       : fakeplayer::Reply::xml("<volume>ok</volume>\n");
+            reply.hold = first;
+            if (!first) {
+                const QByteArray etag = "after-" + QByteArray::number(*arrivals);
+                const QByteArray level = request.query(QStringLiteral("level")).value_or(QString()).toUtf8();
+                player->setStatus(e2e::statusWith(etag, {{"volume", level}}), etag);
+            }
+            return reply;
+        });
+        const auto address = corvale::parsePlayerAddress(e2e::addressOf(fake()));
+        QVERIFY(address);
+        // The level waiting for the one out to end, -1 for none.
+        const auto waiting = [&] {
+            return h().onCore([&](corvale::AppContext &context) {
+                const auto &underWay = context.state.volumesUnderWay;
+                const auto found = underWay.find(*address);
+                return found != underWay.end() && found->second ? *found->second : -1;
+            });
+        };
+        settle();
+        fake().clearRequests();
+        h().app().setToastText(QString());
+        e2e::quickClicks(window(), middleOf(e2e::Harness::find(level(), QStringLiteral("louder"))), 3);
+        QVERIFY2(e2e::waitUntil([&] { return waiting() == 34 && h().app().loading(); }),
+                 qPrintable(QStringLiteral("waiting: %1").arg(waiting())));
+        QCOMPARE(levelsAsked(), QList<int>{30});
+
+        fake().release();
+        QVERIFY2(e2e::waitUntil([&] { return levelsAsked().size() == 2 && !h().app().loading(); }),
+                 "still busy once the last level was answered");
+        QCOMPARE(levelsAsked(), (QList<int>{30, 34}));
+        QCOMPARE(waiting(), -1);
+        QVERIFY(e2e::waitUntil([&] { return level()->property("level").toInt() == 34; }));
+        QCOMPARE(h().app().toastText(),
+                 refused ? QStringLiteral("the volume change failed: Living Room answered 503 Service Unavailable")
+                         : QString());
+    }
+
     // Skipping goes one song per click, the second click of a double click too.
     void skipsCountEveryClick_data()
     {
@@ -266,6 +401,69 @@ private Q_SLOTS:
         h().app().goBack();
     }
 
+    // A double click on an alarm's switch flips it twice: on and then off again, though the
+    // player has not answered the first flip when the second click comes. The switch stays where
+    // the second click left it while the player answers both: the first answer does not show.
+    void alarmSwitchFlipsTwice()
+    {
+        corvale::AppWindow &app = h().app();
+        const auto answered = std::make_shared<int>(0);
+        routeSlowAlarms(fake(), answered);
+        QVERIFY2(settingsShowing(QStringLiteral("Alarms")), "the settings did not show");
+        QTest::qWait(300); // the page's fades
+        QVERIFY(h().click(h().settingRow(QStringLiteral("Alarms"))));
+        // The second alarm, switched off.
+        QString label;
+        QVERIFY2(e2e::waitUntil([&] {
+                     const auto &rows = app.settingRows().rows();
+                     if (rows.size() < 3 || rows.at(2).kind != u"boolean")
+                         return false;
+                     label = rows.at(2).label;
+                     return h().settingRow(label) != nullptr && !rows.at(2).on;
+                 }),
+                 "the alarms page did not show");
+        QTest::qWait(300);
+        settle();
+        QQuickItem *toggle = e2e::Harness::find(h().settingRow(label), QStringLiteral("switch"));
+        QVERIFY(toggle && !toggle->property("checked").toBool());
+        fake().clearRequests();
+        e2e::doubleClick(window(), middleOf(toggle));
+        const auto flips = [&] {
+            QStringList sent;
+            for (const fakeplayer::Request &request : fake().requests("/Alarms")) {
+                if (const auto enable = request.query(QStringLiteral("enable")))
+                    sent.append(request.query(QStringLiteral("id")).value_or(QString()) + u'=' + *enable);
+            }
+            return sent;
+        };
+        // What the switch shows from the second click on, each change once.
+        QStringList shown;
+        const auto look = [&] {
+            QQuickItem *toggle = e2e::Harness::find(h().settingRow(label), QStringLiteral("switch"));
+            const bool on = toggle && toggle->property("checked").toBool();
+            const QString now = !toggle ? QStringLiteral("none") : on ? QStringLiteral("on") : QStringLiteral("off");
+            if (shown.isEmpty() || shown.last() != now)
+                shown.append(now);
+        };
+        const auto flipsLeft = [&] {
+            return h().onCore([](corvale::AppContext &context) { return context.state.flipsUnderWay.size(); });
+        };
+        QVERIFY2(e2e::waitUntil([&] {
+                     look();
+                     return *answered >= 2 && flipsLeft() == 0;
+                 }),
+                 qPrintable(flips().join(u", ")));
+        QCOMPARE(flips(), (QStringList{"2=1", "2=0"}));
+        // What the program posted for the answers has reached the window.
+        QCoreApplication::processEvents();
+        settle();
+        look();
+        QCOMPARE(shown, QStringList{"off"});
+        QVERIFY(!app.settingRows().rows().at(2).on);
+        QCOMPARE(flips().size(), 2);
+        app.goBack();
+    }
+
     // Two quick clicks on the stations' Edit: edit mode on and off again.
     void editTogglesTwice()
     {
@@ -279,6 +477,7 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(flips.size(), 2);
         app.goBack();
+        QVERIFY(e2e::waitUntil([&] { return !app.stationsOpen(); }));
     }
 
     // One click on Edit: every name becomes a field of its full height at once.
@@ -302,6 +501,7 @@ private Q_SLOTS:
         QVERIFY(h().click(QStringLiteral("editToggle")));
         QVERIFY(e2e::waitUntil([&] { return !app.stationsEditing(); }));
         app.goBack();
+        QVERIFY(e2e::waitUntil([&] { return !app.stationsOpen(); }));
     }
 
     // A double click on the customise panel's SAVE: the panel saves and closes, and the second

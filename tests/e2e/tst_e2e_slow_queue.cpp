@@ -73,6 +73,7 @@ struct Touch {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Touch)
 Q_DECLARE_METATYPE(QList<Touch>)
 
 class TestEndToEndSlowQueue : public QObject {
@@ -402,6 +403,130 @@ private Q_SLOTS:
         QVERIFY2(e2e::waitUntil([&] { return settledOn(expected); }),
                  qPrintable(QStringLiteral("shown %1; held %2")
                                 .arg(titles().join(u", "), numberedTitles(study().queueOrder()).join(u", "))));
+    }
+
+    // A song clicked while the slow player has not yet made an edit above it: the play waits for
+    // the edit and asks for the place the song holds once the player has made it, so the song
+    // clicked plays, not the one that took its old place. Another player chosen meanwhile changes
+    // nothing of that. A song that left the queue some other way meanwhile plays nothing, and a
+    // notice says why.
+    void aSongClickedBelowAnEditPlaysOnceItIsDone_data()
+    {
+        QTest::addColumn<Touch>("edit");
+        QTest::addColumn<int>("row"); // clicked once the edit is marked
+        QTest::addColumn<bool>("switchAway"); // Kitchen chosen before Study answers
+        QTest::addColumn<bool>("goneMeanwhile"); // Study's queue loses the clicked song with the removal
+        QTest::newRow("below a removal") << Touch{4, -1} << 7 << false << false;
+        QTest::newRow("below a song moved down past it") << Touch{1, 8} << 5 << false << false;
+        QTest::newRow("below a song moved up past it") << Touch{9, 2} << 6 << false << false;
+        QTest::newRow("another player chosen meanwhile") << Touch{4, -1} << 7 << true << false;
+        QTest::newRow("gone from the queue meanwhile") << Touch{4, -1} << 7 << false << true;
+    }
+
+    void aSongClickedBelowAnEditPlaysOnceItIsDone()
+    {
+        QFETCH(Touch, edit);
+        QFETCH(int, row);
+        QFETCH(bool, switchAway);
+        QFETCH(bool, goneMeanwhile);
+        if (switchAway) {
+            startKitchen();
+            h().app().setToastText(QString());
+        }
+        // Another hand takes the clicked song out of the queue as the player makes the removal.
+        const auto held = std::make_shared<QList<quint32>>(study().queueOrder());
+        const auto takenToo = std::make_shared<quint32>(0);
+        if (goneMeanwhile) {
+            study().route("GET", "/Playlist", [held, id = m_queueId](const fakeplayer::Request &request) {
+                const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
+                const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
+                return Reply::xml(fakeplayer::numberedQueuePage(*held, id, start, end));
+            });
+            study().route("GET", "/Delete", [held, takenToo](const fakeplayer::Request &request) {
+                held->removeAt(request.query(QStringLiteral("id")).value_or(QString()).toLongLong());
+                held->removeOne(*takenToo);
+                return Reply::xml("<playlist modified=\"1\"/>\n");
+            });
+        }
+        const QString kitchen = m_kitchen ? e2e::addressOf(*m_kitchen) : QString();
+        if (m_kitchen)
+            m_kitchen->clearRequests();
+
+        // The pane's actions are read once the player is chosen: the player stalls only after that.
+        QVERIFY(e2e::waitUntil([&] { return actionButton(QStringLiteral("Edit")) != nullptr; }));
+        if (edit.to < 0)
+            startEditing();
+        study().freeze();
+        if (edit.to < 0) {
+            click(trashOf(edit.row));
+            QVERIFY(e2e::waitUntil([&] { return pendingAt(edit.row) == 1; }));
+            settle();
+            click(middleOf(actionButton(QStringLiteral("Done"))));
+            QVERIFY(e2e::waitUntil([&] { return trashOf(0).isNull(); }));
+        } else {
+            drag(edit.row, edit.to);
+            QVERIFY(e2e::waitUntil([&] { return pendingAt(edit.to) == 2; }));
+        }
+        const QString song = titles().value(row);
+        *takenToo = song.mid(5).toUInt();
+        settle();
+        e2e::readQuestion();
+        click(trackCentre(row));
+        if (switchAway)
+            choose(QStringLiteral("Kitchen"), kitchen);
+        study().thaw();
+
+        if (goneMeanwhile) {
+            const QString notice = QStringLiteral("playing that song failed: it is no longer in the queue of Study");
+            QVERIFY2(e2e::waitUntil([&] { return h().app().toastText() == notice; }),
+                     qPrintable(h().app().toastText()));
+            QVERIFY(e2e::waitUntil([&] { return titles() == numberedTitles(*held) && !anyPending(); }));
+            QVERIFY(!held->contains(*takenToo));
+            QCOMPARE(study().requests("/Play").size(), 0);
+            return;
+        }
+        QVERIFY2(e2e::waitUntil([&] { return !study().requests("/Play").isEmpty() && !editsUnderWay(); }),
+                 "the song clicked was not played");
+        // Asked for once the player had made the edit, at the place the song holds since.
+        const QList<fakeplayer::Request> requests = study().requests();
+        const auto firstOf = [&](const QByteArray &path) {
+            return std::find_if(requests.cbegin(), requests.cend(),
+                                [&](const fakeplayer::Request &r) { return r.path == path; })
+                - requests.cbegin();
+        };
+        QVERIFY2(firstOf(edit.to < 0 ? "/Delete" : "/Move") < firstOf("/Play"), "the play went before the edit");
+        const fakeplayer::Request play = study().requests("/Play").first();
+        const qsizetype place = play.query(QStringLiteral("id")).value_or(QString()).toLongLong();
+        QCOMPARE(numberedTitles(study().queueOrder()).value(place), song);
+        QCOMPARE(study().requests("/Play").size(), 1);
+        QVERIFY2(h().app().toastText().isEmpty(), qPrintable(h().app().toastText()));
+        if (switchAway)
+            QCOMPARE(m_kitchen->requests("/Play").size(), 0);
+    }
+
+    // With no edit of the queue under way a click plays at once, though the player has not yet
+    // answered the save of the queue that went before it.
+    void aSongClickedWithNoEditUnderWayPlaysAtOnce()
+    {
+        Reply saved = Reply::xml("<saved><entries>12</entries></saved>\n");
+        saved.hold = true;
+        study().route("GET", "/Save", saved);
+        QQuickItem *save = nullptr;
+        QVERIFY(e2e::waitUntil([&] { return (save = actionButton(QStringLiteral("Save"))) != nullptr; }));
+        settle();
+        click(middleOf(save));
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("saveForm")) != nullptr; }));
+        h().type(QStringLiteral("Slow"));
+        h().key(Qt::Key_Return);
+        QVERIFY(e2e::waitUntil([&] { return study().heldCount() == 1; }));
+        settle();
+        e2e::readQuestion();
+        click(trackCentre(6));
+        QVERIFY2(e2e::waitUntil([&] { return !study().requests("/Play").isEmpty(); }), "the play waited for the save");
+        QCOMPARE(study().requests("/Play").first().query(QStringLiteral("id")), QStringLiteral("6"));
+        QCOMPARE(study().heldCount(), 1);
+        study().release();
+        QVERIFY(e2e::waitUntil([&] { return h().app().toastText() == QStringLiteral("Saved as \"Slow\""); }));
     }
 
     // A refused edit gives the queue back as the player holds it, with a notice that names the

@@ -174,6 +174,18 @@ private Q_SLOTS:
             QVERIFY(address->hasActiveFocus());
             QVERIFY(h.app().stationsTyping());
             QVERIFY(h.shoot(false, shotPath(QStringLiteral("e2e-stations.png"))).width() > 0);
+
+            // Escape gives the keyboard back to the window and keeps what is typed; the next
+            // Escape leaves the page, as the window's keys do.
+            QVERIFY(h.click(QStringLiteral("new-name")));
+            h.type(QStringLiteral("Half typed"));
+            h.key(Qt::Key_Escape);
+            QVERIFY(e2e::waitUntil([&] { return !h.app().stationsTyping(); }));
+            QCOMPARE(h.window()->activeFocusItem(), h.item(QStringLiteral("keys")));
+            QCOMPARE(h.item(QStringLiteral("new-name"))->property("text").toString(), QStringLiteral("Half typed"));
+            QVERIFY(h.app().stationsOpen());
+            h.key(Qt::Key_Escape);
+            QVERIFY2(e2e::waitUntil([&] { return !h.app().stationsOpen(); }), "the second Escape stayed on the page");
             h.finish();
         }
         {

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <variant>
 
 namespace corvale {
 
@@ -155,10 +156,16 @@ struct AppState {
     bool queueBuilder = false;
     QStringList recentSearches;
     TypedSettings typedSettings;
-    // What the writes of flipped switches still on their way give their settings (player and
-    // setting id), until the player has answered: a quick second flip flips from there, not from
-    // the value last read, which the first flip is about to change.
-    std::map<std::pair<PlayerAddress, QString>, QString> flipsUnderWay;
+    // What the writes of flipped switches still on their way give what they switch, by player
+    // and switch (a setting's id, or an alarm's number: what its request sends as "enable"),
+    // until the player has answered: a quick second flip flips from there, not from the value
+    // last read, which the first flip is about to change.
+    using FlipTarget = std::variant<QString, quint32>;
+    std::map<std::pair<PlayerAddress, FlipTarget>, QString> flipsUnderWay;
+    // The players with a volume request out (transport.cpp), each with the newest level asked
+    // since it went, which goes when it ends (none: nothing waits). One at a time, so that the
+    // player cannot take the levels in another order than the user asked for them.
+    std::map<PlayerAddress, std::optional<qint32>> volumesUnderWay;
 
     // The Browse page's screens of screensPlayer; the last one is shown.
     QList<ShownScreen> screenStack;

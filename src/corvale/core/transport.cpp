@@ -2,6 +2,7 @@
 #include "corvale/core/busy_display.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
+#include "corvale/queue/queue_edits.h"
 #include "log/log.h"
 
 #include <algorithm>
@@ -98,6 +99,49 @@ QCoro::Task<void> sendTransport(AppContextPtr context, bluos::PlayerClient clien
     }
 }
 
+// The volume requests of one player, one at a time: a player may take requests that come on
+// several connections in any order, and the last level it took is where it stays. While one is
+// out, each new level replaces the one waiting; the newest goes once the player has answered (or
+// failed to), so the player ends at the level the user chose last. The user waits for the whole
+// run: it holds the busy display until the last level has been answered.
+QCoro::Task<void> sendVolumes(AppContextPtr context, bluos::PlayerClient client, PlayerAddress address, qint32 level)
+{
+    const PendingCommand pending(context);
+    for (;;) {
+        const TransportCommand command = TransportCommand::Volume{level};
+        const auto result = co_await request(client, command);
+        if (!result) {
+            CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
+                      {"id", address.toString()}, {"action", command.text()});
+            reportFailure(context, address, requestName(command), result.error());
+        }
+        auto &underWay = context->state.volumesUnderWay;
+        const auto entry = underWay.find(address);
+        if (entry == underWay.end())
+            co_return;
+        // The player may have been forgotten, or begun an upgrade, meanwhile: what waits goes with it.
+        const auto next = idlePlayerClient(*context, address);
+        if (!entry->second || !next) {
+            underWay.erase(entry);
+            co_return;
+        }
+        level = *std::exchange(entry->second, std::nullopt);
+        client = *next;
+    }
+}
+
+void setVolume(const AppContextPtr &context, const PlayerAddress &address, const bluos::PlayerClient &client,
+               qint32 level)
+{
+    auto &underWay = context->state.volumesUnderWay;
+    if (const auto entry = underWay.find(address); entry != underWay.end()) {
+        entry->second = level;
+        return;
+    }
+    underWay.emplace(address, std::nullopt);
+    sendVolumes(context, client, address, level);
+}
+
 QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddress, bluos::PlayerClient>> players)
 {
     // Pending until the last player has answered: one press, one wait.
@@ -114,8 +158,18 @@ QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddr
 
 void transport(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
 {
-    if (const auto client = idlePlayerClient(*context, player))
-        sendTransport(context, *client, command, player);
+    const auto client = idlePlayerClient(*context, player);
+    if (!client)
+        return;
+    if (const auto *volume = command.as<TransportCommand::Volume>()) {
+        setVolume(context, player, *client, volume->level);
+        return;
+    }
+    // A song clicked while edits of the queue are under way is played where they leave it.
+    if (const auto *play = command.as<TransportCommand::PlayQueueIndex>();
+        play && playAfterQueueEdits(context, player, *client, play->index))
+        return;
+    sendTransport(context, *client, command, player);
 }
 
 void toggleShuffle(const AppContextPtr &context, const PlayerAddress &player)

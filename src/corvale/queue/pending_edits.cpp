@@ -129,4 +129,25 @@ std::optional<QueueEditRows> editRows(const QList<QueueSong> &songs, const Pendi
     return QueueEditRows{quint32(*found), quint32(to)};
 }
 
+std::optional<SongPlace> shownSongNumbered(const QList<QueueSong> &songs, const QList<ShownSong> &shown, quint32 itemId)
+{
+    qsizetype place = 0;
+    for (const ShownSong &row : shown) {
+        const QueueSong &song = songs.at(row.stored);
+        if (row.edit == RowEdit::Removing)
+            continue; // on its way out: no song to play there
+        if (song.id == itemId)
+            return SongPlace{song, place};
+        ++place;
+    }
+    return std::nullopt;
+}
+
+std::optional<quint32> placeNow(const QList<QueueSong> &songs, const SongPlace &wanted)
+{
+    const auto songAt = [&](qsizetype row) -> const QueueSong & { return songs.at(row); };
+    const auto found = nearest(songs.size(), songAt, wanted.song, wanted.place, skipNone);
+    return found ? std::optional<quint32>(quint32(*found)) : std::nullopt;
+}
+
 } // namespace corvale

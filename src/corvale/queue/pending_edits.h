@@ -72,4 +72,19 @@ struct QueueEditRows {
 };
 std::optional<QueueEditRows> editRows(const QList<bluos::QueueSong> &songs, const PendingQueueEdit &edit);
 
+// A song of the queue as the pane shows it, named by what it is (as an edit names its song), and
+// the place it is to hold once the edits under way are done: its row with the rows being removed
+// before it gone.
+struct SongPlace {
+    bluos::QueueSong song;
+    qsizetype place = 0;
+};
+// The song of the row that shows the song numbered `itemId` in the queue stored; none when no row
+// shows it, or only one being removed.
+std::optional<SongPlace> shownSongNumbered(const QList<bluos::QueueSong> &songs, const QList<ShownSong> &shown,
+                                           quint32 itemId);
+// Where that song stands in the queue that holds `songs` now: of equal songs, the one nearest to
+// the place it was to hold. None when the queue no longer holds it.
+std::optional<quint32> placeNow(const QList<bluos::QueueSong> &songs, const SongPlace &wanted);
+
 } // namespace corvale

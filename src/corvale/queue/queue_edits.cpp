@@ -1,5 +1,6 @@
 #include "corvale/queue/queue_edits.h"
 
+#include "corvale/core/busy_display.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lane.h"
 #include "corvale/core/player_table.h"
@@ -78,6 +79,27 @@ QCoro::Task<void> readBack(AppContextPtr context, PlayerAddress address)
         markUnread(*context, address);
 }
 
+// The places of a move, a removal or a play are those of the queue the player holds now, which
+// the edit before has read back. When that read failed, or the status has since named another
+// queue, the places are not known: one more read, and without it nothing is to be sent (a place
+// off by one removes or plays another song). False, with the user told, when they stay unknown.
+QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QString what)
+{
+    if (placesKnown(*context, address))
+        co_return true;
+    const PlayerRecord *record = findPlayer(*context, address);
+    const auto cause = record && record->queueEdits.unread ? QueueReadCause::Changed : QueueReadCause::Show;
+    const bool stored = co_await readPlayerQueue(context, address, cause);
+    if (stored && placesKnown(*context, address))
+        co_return true;
+    CLOG_WARN(logTarget, QStringLiteral("%1: the queue could not be read, so nothing was sent").arg(what),
+              {"id", address.toString()});
+    record = findPlayer(*context, address);
+    const QString name = record ? displayName(*record, address) : address.toString();
+    context->toast(QStringLiteral("%1 failed: the queue of %2 could not be read").arg(what, name));
+    co_return false;
+}
+
 QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
                                 QueueEdit edit)
 {
@@ -85,23 +107,9 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
     const QString what = whatOf(edit.kind);
     const QString id = address.toString();
     const bool rowEdit = edit.kind != QueueEdit::Kind::Save;
-    // The places of a move or a removal are those of the queue the player holds now, which the
-    // edit before this one has read back. When that read failed, or the status has since named
-    // another queue, the places are not known: one more read, and without it nothing is sent (a
-    // place off by one removes another song).
-    if (rowEdit && !placesKnown(*context, address)) {
-        const PlayerRecord *record = findPlayer(*context, address);
-        const auto cause = record && record->queueEdits.unread ? QueueReadCause::Changed : QueueReadCause::Show;
-        const bool stored = co_await readPlayerQueue(context, address, cause);
-        if (!stored || !placesKnown(*context, address)) {
-            CLOG_WARN(logTarget, QStringLiteral("%1: the queue could not be read, so nothing was sent").arg(what),
-                      {"id", id});
-            const PlayerRecord *record = findPlayer(*context, address);
-            const QString name = record ? displayName(*record, address) : id;
-            context->toast(QStringLiteral("%1 failed: the queue of %2 could not be read").arg(what, name));
-            endMark(*context, address, edit.serial);
-            co_return;
-        }
+    if (rowEdit && !co_await placesRead(context, address, what)) {
+        endMark(*context, address, edit.serial);
+        co_return;
     }
     const std::optional<QueueEditRows> rows = rowEdit ? rowsNow(*context, address, edit.serial) : std::nullopt;
     if (rowEdit && !rows) {
@@ -150,6 +158,36 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
     }
     context->toast(QStringLiteral("Saved as \"%1\"").arg(edit.name));
     co_await queueReread(context, address, QueueReadCause::Changed);
+}
+
+// A play of a song the user clicked while edits of its queue were under way: it waits for them
+// and plays the place they left the song in.
+QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
+                           SongPlace wanted)
+{
+    const PendingCommand pending(context);
+    co_await waitForTurn(turn);
+    const QString what = QStringLiteral("playing that song");
+    if (!co_await placesRead(context, address, what))
+        co_return;
+    const PlayerRecord *record = findPlayer(*context, address);
+    const std::optional<quint32> place =
+        record && record->cachedQueue ? placeNow(record->cachedQueue->song, wanted) : std::nullopt;
+    if (!place) {
+        CLOG_DEBUG(logTarget, QStringLiteral("%1: the song is no longer in the queue").arg(what),
+                   {"id", address.toString()});
+        const QString name = record ? displayName(*record, address) : address.toString();
+        context->toast(QStringLiteral("%1 failed: it is no longer in the queue of %2").arg(what, name));
+        co_return;
+    }
+    // Still inside the turn: an edit made after the click waits until the player has taken the play.
+    const auto result = co_await client.playQueueIndex(*place);
+    if (!result) {
+        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
+                  {"id", address.toString()},
+                  {"action", TransportCommand(TransportCommand::PlayQueueIndex{*place}).text()});
+        reportFailure(context, address, what, result.error());
+    }
 }
 
 // Takes the turn here, in command order, not when the task first runs.
@@ -227,6 +265,26 @@ void removeQueueRow(const AppContextPtr &context, quint32 itemId)
         return;
     }
     markAndStart(context, std::move(*start), std::move(*edit), QueueEdit::Kind::Remove);
+}
+
+bool playAfterQueueEdits(const AppContextPtr &context, const PlayerAddress &address, const bluos::PlayerClient &client,
+                         quint32 itemId)
+{
+    PlayerRecord *record = findPlayer(*context, address);
+    if (!record || (record->queueEdits.pending.isEmpty() && !record->queueEdits.unread))
+        return false;
+    const QList<bluos::QueueSong> songs = record->cachedQueue ? record->cachedQueue->song : record->queueEdits.songs;
+    std::optional<SongPlace> wanted = shownSongNumbered(songs, shownQueue(songs, record->queueEdits.pending), itemId);
+    if (!wanted) {
+        CLOG_DEBUG(logTarget, QStringLiteral("no song to play there, or it is being removed"),
+                   {"id", address.toString()}, {"song", qint64(itemId)});
+        context->toast(QStringLiteral("playing that song failed: it is no longer in the queue of %1")
+                           .arg(displayName(*record, address)));
+        return true;
+    }
+    LaneTurn turn = playerLane(*context, address).takeTurn();
+    playTask(std::move(turn), client, context, address, std::move(*wanted));
+    return true;
 }
 
 void saveQueue(const AppContextPtr &context, const QString &name)

@@ -111,12 +111,24 @@ void applyEdit(bluos::Alarm &draft, const AlarmEdit &edit)
 
 } // namespace
 
+QString alarmEnableText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void alarmFlipAnswered(AppState &state, const PlayerAddress &player, quint32 alarmId, bool on)
+{
+    const auto underWay = state.flipsUnderWay.find({player, alarmId});
+    if (underWay != state.flipsUnderWay.end() && underWay->second == alarmEnableText(on))
+        state.flipsUnderWay.erase(underWay);
+}
+
 quint64 pickerSerial(const AlarmsPage &page)
 {
     return page.sourceLevels.isEmpty() ? page.editSerial : page.sourceLevels.constLast().serial;
 }
 
-std::optional<Command> alarmRowCommand(const AppState &state, quint64 row, const std::optional<SettingInput> &input)
+std::optional<Command> alarmRowCommand(AppState &state, quint64 row, const std::optional<SettingInput> &input)
 {
     const auto *page = state.page.as<PageKind::Alarms>();
     if (!page)
@@ -133,9 +145,17 @@ std::optional<Command> alarmRowCommand(const AppState &state, quint64 row, const
     if (row >= quint64(alarms.alarms.size()))
         return std::nullopt;
     const bluos::Alarm &alarm = alarms.alarms.at(qsizetype(row));
-    if (input && input->as<SettingInput::Pressed>())
-        return Command::ChangeAlarmInLane{page->player, alarm.id, !alarm.enable};
-    return Command::OpenAlarmEditor{alarm.id};
+    if (!input || !input->as<SettingInput::Pressed>())
+        return Command::OpenAlarmEditor{alarm.id};
+    // A flip still on its way is what the switch is now: a second quick flip undoes it. It is
+    // noted here, as the command is made, so that a second flip made before the loop has served
+    // the first command flips from it too.
+    const std::pair<PlayerAddress, AppState::FlipTarget> flip{page->player, alarm.id};
+    const auto underWay = state.flipsUnderWay.find(flip);
+    const bool enabled =
+        underWay != state.flipsUnderWay.end() ? underWay->second == alarmEnableText(true) : alarm.enable;
+    state.flipsUnderWay[flip] = alarmEnableText(!enabled);
+    return Command::ChangeAlarmInLane{page->player, alarm.id, !enabled};
 }
 
 bool applyFreshAlarms(AppContext &context, const PlayerAddress &player, bluos::AlarmList fresh)
@@ -159,6 +179,8 @@ void changeAlarmInLane(const AppContextPtr &context, const PlayerAddress &player
 {
     if (const auto client = playerClient(*context, player))
         settings::setAlarmEnabled(context, playerLane(*context, player).takeTurn(), *client, player, alarmId, enable);
+    else
+        alarmFlipAnswered(context->state, player, alarmId, enable);
 }
 
 void openAlarmEditor(const AppContextPtr &context, quint32 alarmId)

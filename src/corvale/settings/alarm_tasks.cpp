@@ -80,6 +80,10 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
     co_await waitForTurn(turn);
     auto changed = co_await client.setAlarmEnabled(alarmId, on);
     AppContext &ctx = *context;
+    alarmFlipAnswered(ctx.state, player, alarmId, on);
+    // A later flip of the same switch is still on its way: the switch stays where the user left
+    // it until that one is answered, rather than showing this answer for a moment.
+    const bool flippedSince = ctx.state.flipsUnderWay.count({player, alarmId}) > 0;
     if (!changed) {
         if (changed.error().interrupted())
             co_return;
@@ -89,7 +93,7 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
         ctx.showPage();
         co_return;
     }
-    if (applyFreshAlarms(ctx, player, std::move(changed).value())) {
+    if (applyFreshAlarms(ctx, player, std::move(changed).value()) && !flippedSince) {
         ++ctx.settingsEditSerial;
         ctx.showPage();
     }

@@ -208,6 +208,33 @@ WindowTestCase {
         compare(App.stationsTyping, false);
     }
 
+    // Escape in either field hands the keyboard to the window and keeps what is typed; it goes
+    // nowhere itself. The next Escape is the window's: it goes back.
+    function test_escapeLetsTheKeyboardGo_data() {
+        return [
+            { tag: "name field", field: "new-name" },
+            { tag: "address field", field: "new-url" },
+        ];
+    }
+
+    function test_escapeLetsTheKeyboardGo(data) {
+        App.canGoBack = true;
+        const field = item(data.field);
+        mouseClick(field);
+        type("Jazz");
+        compare(App.stationsTyping, true);
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Escape);
+        compare(win.activeFocusItem, item("keys"));
+        compare(field.text, "Jazz");
+        compare(App.stationsTyping, false);
+        compare(calls(), []);
+        keyClick(Qt.Key_Escape);
+        compare(calls(), ["goBack()"]);
+        verify(page() !== null, "the page stays until the program leaves it");
+        compare(item(data.field).text, "Jazz");
+    }
+
     function test_nameFieldKeepsItsWidth() {
         item("new-name").forceActiveFocus();
         type("A very long name for a station that goes on and on and on");
