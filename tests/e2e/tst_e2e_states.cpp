@@ -327,6 +327,8 @@ private Q_SLOTS:
         e2e::readQuestion();
         clickAt(h().window(), navRow(QStringLiteral("TIDAL")));
         QVERIFY(markedOnly(QStringLiteral("TIDAL")));
+        // Its screen shown first: a page left while its screen is on its way gives the mark back.
+        QVERIFY(e2e::waitUntil([&] { return h().app().canGoBack() && !h().app().loading(); }));
         // The Help page is no row's: nothing is marked; back on the browse screens the mark is.
         h().app().openHelp();
         QVERIFY(e2e::waitUntil([&] { return h().app().settingsOpen(); }));
