@@ -86,6 +86,39 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
     return true;
 }
 
+QPointF middleOf(const QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+void clickAt(QQuickWindow *window, QQuickItem *target)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, middleOf(target).toPoint());
+}
+
+QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *name, const QVariant &value,
+                     bool shownOnly)
+{
+    if (!from)
+        return nullptr;
+    if ((objectName.isEmpty() || from->objectName() == objectName) && (!shownOnly || from->isVisible())
+        && from->property(name) == value)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = findWith(child, objectName, name, value, shownOnly))
+            return found;
+    }
+    return nullptr;
+}
+
+int asked(const fakeplayer::FakePlayer &fake, const QByteArray &path, const QByteArray &part)
+{
+    int count = 0;
+    for (const fakeplayer::Request &request : fake.requests(path))
+        count += request.target.contains(part) ? 1 : 0;
+    return count;
+}
+
 namespace {
 
 // One press and release at `at` (window coordinates), stamped `stamp` on the input clock.
@@ -384,8 +417,7 @@ bool Harness::click(QQuickItem *target)
 {
     if (!target || !target->isVisible() || !target->isEnabled())
         return false;
-    const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+    clickAt(window(), target);
     return true;
 }
 

@@ -39,6 +39,18 @@ QByteArray statusWith(const QByteArray &etag, const QList<std::pair<QByteArray, 
 // than the desktop's double-click interval after it answers nothing.
 void readQuestion();
 
+// The middle of `item`, in the window's coordinates.
+QPointF middleOf(const QQuickItem *item);
+// A left click in the middle of `target`, whether or not it is shown or enabled (the test of a
+// press that must do nothing clicks where it stands all the same).
+void clickAt(QQuickWindow *window, QQuickItem *target);
+// The first item from `from` down (itself included) named `objectName` (any name when empty)
+// whose property `name` is `value`; with `shownOnly`, only a visible one counts.
+QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *name, const QVariant &value,
+                     bool shownOnly = false);
+// How many requests the fake took to `path` whose target contains `part`.
+int asked(const fakeplayer::FakePlayer &fake, const QByteArray &path, const QByteArray &part = {});
+
 // Turns the event loop until `done` holds or `limit` passes; true when it held.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 

@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::asked;
+
 // An album's head with three actions, the first without a label, and one row of tracks. It
 // follows the player's state: the player shows the album differently while it plays.
 const QByteArray albumScreen = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -51,16 +53,6 @@ QStringList shelves(QQuickItem *from)
     for (QQuickItem *child : children)
         out.append(shelves(child));
     return out;
-}
-
-int asked(const fakeplayer::FakePlayer &fake, const QByteArray &path, const QByteArray &query = {})
-{
-    int count = 0;
-    for (const fakeplayer::Request &request : fake.requests(path)) {
-        if (query.isEmpty() || request.target.contains(query))
-            ++count;
-    }
-    return count;
 }
 
 } // namespace

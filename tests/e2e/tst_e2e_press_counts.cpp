@@ -33,6 +33,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::middleOf;
+
 // How long the fake takes to report a change it was asked for.
 constexpr auto reportDelay = 300ms;
 
@@ -137,11 +139,6 @@ void routeSlowSettings(fakeplayer::FakePlayer &fake)
 QRectF boxOf(const QQuickItem *item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
-}
-
-QPointF middleOf(const QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
 
 QString shotPath(const QString &name)

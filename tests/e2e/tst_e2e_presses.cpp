@@ -22,6 +22,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::findWith;
+using e2e::middleOf;
+
 // The queue's length, and the id the sample status names as its playlist.
 constexpr int queueLength = 40;
 constexpr quint32 queueId = 77;
@@ -78,26 +81,6 @@ void routeEditableQueue(fakeplayer::FakePlayer &fake, const std::shared_ptr<Edit
 QRectF boxOf(const QQuickItem *item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
-}
-
-QPointF middleOf(const QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-}
-
-// The first item below `from` (with this objectName, unless it is empty) whose property `name`
-// holds `value`.
-QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *name, const QVariant &value)
-{
-    if (!from)
-        return nullptr;
-    if ((objectName.isEmpty() || from->objectName() == objectName) && from->property(name) == value)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findWith(child, objectName, name, value))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -22,6 +22,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::asked;
+using e2e::clickAt;
+using e2e::findWith;
+
 using fakeplayer::Reply;
 
 // A library's artists, 300 of them read 50 at a time: each letter's artists are named after one
@@ -87,38 +91,10 @@ QByteArray sourcesWithLibrary()
     return sources;
 }
 
-QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *name, const QString &value)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == objectName && from->property(name).toString() == value)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findWith(child, objectName, name, value))
-            return found;
-    }
-    return nullptr;
-}
-
 // The players popup's card of the player at `address`.
 QQuickItem *card(QQuickItem *from, const QString &address)
 {
     return findWith(from, QStringLiteral("deviceCard"), "address", address);
-}
-
-void clickAt(QQuickWindow *window, QQuickItem *target)
-{
-    const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
-}
-
-// The requests to `path` whose target contains `part`.
-int asked(const fakeplayer::FakePlayer &fake, const char *path, const QByteArray &part = {})
-{
-    int count = 0;
-    for (const fakeplayer::Request &request : fake.requests(path))
-        count += request.target.contains(part) ? 1 : 0;
-    return count;
 }
 
 } // namespace

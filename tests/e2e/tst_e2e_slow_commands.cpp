@@ -28,6 +28,9 @@ using fakeplayer::Reply;
 
 namespace {
 
+// Only a shown item counts: a row or card on its way out may still be in the tree.
+using e2e::findWith;
+
 // How both players are grouped, as their /SyncStatus and /Status tell it: Kitchen follows Study
 // once joined. `stamp` is the sync status's etag and the statuses' syncStat.
 struct Grouping {
@@ -91,27 +94,6 @@ struct Answers {
     }
 };
 
-void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> *out)
-{
-    if (!from)
-        return;
-    if (from->objectName() == name)
-        out->append(from);
-    for (QQuickItem *child : from->childItems())
-        collect(child, name, out);
-}
-
-// The first item below `from` with this objectName whose property `name` holds `value`.
-QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *name, const QVariant &value)
-{
-    QList<QQuickItem *> found;
-    collect(from, objectName, &found);
-    for (QQuickItem *item : found)
-        if (item->property(name) == value && item->isVisible())
-            return item;
-    return nullptr;
-}
-
 } // namespace
 
 class TestEndToEndSlowCommands : public QObject {
@@ -160,7 +142,7 @@ private:
     // The players popup's card of the player at this address, once the popup shows it.
     QQuickItem *card(const QString &address) const
     {
-        return findWith(h().window()->contentItem(), QStringLiteral("deviceCard"), "address", address);
+        return findWith(h().window()->contentItem(), QStringLiteral("deviceCard"), "address", address, true);
     }
     QQuickItem *groupButton(const QString &address) const
     {
@@ -201,7 +183,7 @@ private:
 
     QQuickItem *navRow(const QString &title) const
     {
-        return findWith(h().item(QStringLiteral("navList")), QStringLiteral("navRow"), "title", title);
+        return findWith(h().item(QStringLiteral("navList")), QStringLiteral("navRow"), "title", title, true);
     }
 
     QString topPath() const
@@ -214,7 +196,7 @@ private:
 
     QQuickItem *homeRow(const QString &title) const
     {
-        return findWith(h().window()->contentItem(), QStringLiteral("BrowseRowView"), "title", title);
+        return findWith(h().window()->contentItem(), QStringLiteral("BrowseRowView"), "title", title, true);
     }
 
     // Back on the home screen of the chosen Study, with nothing pending.
@@ -372,7 +354,7 @@ private Q_SLOTS:
             QQuickItem *row = nullptr;
             QVERIFY2(e2e::waitUntil([&] {
                          return (row = findWith(h().item(QStringLiteral("queue-list")), QStringLiteral("TrackRow"),
-                                                "title", QStringLiteral("Track 2 of Blue Train")));
+                                                "title", QStringLiteral("Track 2 of Blue Train"), true));
                      }),
                      "the queue shows no second song");
             clock.start();
@@ -386,7 +368,7 @@ private Q_SLOTS:
             QVERIFY2(e2e::waitUntil([&] {
                          return (entry = findWith(h().item(QStringLiteral("TrackMenuTree")),
                                                   QStringLiteral("TrackMenuRowTree"), "label",
-                                                  QStringLiteral("Add to the queue")));
+                                                  QStringLiteral("Add to the queue"), true));
                      }),
                      "the row's menu did not open");
             QTest::qWait(300); // the menu has come to rest where it opens
@@ -399,7 +381,7 @@ private Q_SLOTS:
             QQuickItem *row = nullptr;
             QVERIFY2(e2e::waitUntil([&] {
                          return (row = findWith(h().item(QStringLiteral("station-list")), QStringLiteral("StationRow"),
-                                                "title", QStringLiteral("Late Jazz")));
+                                                "title", QStringLiteral("Late Jazz"), true));
                      }),
                      "the station is not listed");
             QTest::qWait(100); // the page's layout settles

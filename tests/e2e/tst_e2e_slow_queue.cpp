@@ -26,6 +26,11 @@ using fakeplayer::Reply;
 
 namespace {
 
+// Only a shown item counts: a row or card on its way out may still be in the tree.
+using e2e::findWith;
+
+using e2e::middleOf;
+
 constexpr int queueLength = 12;
 
 QStringList numberedTitles(const QList<quint32> &songs)
@@ -34,27 +39,6 @@ QStringList numberedTitles(const QList<quint32> &songs)
     for (const quint32 song : songs)
         out.append(QStringLiteral("Song %1").arg(song));
     return out;
-}
-
-QPointF middleOf(const QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-}
-
-// The first visible item below `from` (with this objectName, unless it is empty) whose property
-// `name` holds `value`.
-QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *name, const QVariant &value)
-{
-    if (!from)
-        return nullptr;
-    if ((objectName.isEmpty() || from->objectName() == objectName) && from->isVisible()
-        && from->property(name) == value)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findWith(child, objectName, name, value))
-            return found;
-    }
-    return nullptr;
 }
 
 // The pointer moved from `from` to `to` in steps of at most 4 px, as a hand moves it.
@@ -154,7 +138,7 @@ private:
     // The pane's action button with this caption.
     QQuickItem *actionButton(const QString &caption) const
     {
-        return findWith(h().item(QStringLiteral("QueuePaneTree")), QString(), "text", caption);
+        return findWith(h().item(QStringLiteral("QueuePaneTree")), QString(), "text", caption, true);
     }
 
     void settle() const { QVERIFY(QQuickTest::qWaitForPolish(window())); }
@@ -195,8 +179,8 @@ private:
         QVERIFY(h().click(QStringLiteral("pick")));
         QQuickItem *card = nullptr;
         QVERIFY2(e2e::waitUntil([&] {
-                     card =
-                         findWith(h().item(QStringLiteral("playersPanel")), QStringLiteral("deviceCard"), "name", name);
+                     card = findWith(h().item(QStringLiteral("playersPanel")), QStringLiteral("deviceCard"), "name",
+                                     name, true);
                      return card != nullptr;
                  }),
                  "the players popup did not show the player");

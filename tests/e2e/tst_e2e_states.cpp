@@ -20,6 +20,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using e2e::asked;
+using e2e::clickAt;
+using e2e::findWith;
+
 // A search that finds nothing: the results screen with its search and no list.
 const QByteArray emptyResults = R"(<?xml version="1.0" encoding="UTF-8"?>
 <screen id="search-results" screenTitle="Results" service="Tidal">
@@ -62,20 +66,6 @@ QByteArray longStripHome()
     return listEnd < 0 ? QByteArray() : home.insert(listEnd, rows);
 }
 
-// Every item below `from` with this objectName whose property `name` reads `value`.
-QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *name, const QString &value)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == objectName && from->property(name).toString() == value)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findWith(child, objectName, name, value))
-            return found;
-    }
-    return nullptr;
-}
-
 int countNamed(QQuickItem *from, const QString &prefix)
 {
     if (!from)
@@ -111,21 +101,6 @@ bool settled(QQuickItem *item)
             return still >= 4;
         },
         5s);
-}
-
-void clickAt(QQuickWindow *window, QQuickItem *target)
-{
-    const QPointF middle = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
-}
-
-// The requests to `path` whose target contains `part`.
-int asked(const fakeplayer::FakePlayer &fake, const char *path, const QByteArray &part = {})
-{
-    int count = 0;
-    for (const fakeplayer::Request &request : fake.requests(path))
-        count += request.target.contains(part) ? 1 : 0;
-    return count;
 }
 
 } // namespace
