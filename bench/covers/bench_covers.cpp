@@ -244,11 +244,8 @@ int runProgram(int changes, int repeat)
     // so the bench's changes follow each other quickly, each one still shown.
     setup.artworkTimings.settle = 20ms;
     corvale::ui::AppRun run;
-    QString error;
-    if (!run.start(setup, &error)) {
-        std::fprintf(stderr, "bench_covers: %s\n", qPrintable(error));
+    if (!bench::startRun(run, setup, "bench_covers"))
         return 1;
-    }
     QQuickWindow *window = run.rootWindow();
     window->resize(1440, 860);
     if (!waitFor([window] { return window->isExposed(); }, 5s, "showing the window"))

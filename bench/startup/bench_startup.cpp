@@ -115,11 +115,8 @@ int runProgram(int argc, char *argv[], const QString &folder)
     corvale::StoredFiles files(folder);
     const corvale::ui::AppSetup setup = bench::loopbackSetup(files);
     corvale::ui::AppRun run;
-    QString error;
-    if (!run.start(setup, &error)) {
-        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));
+    if (!bench::startRun(run, setup, "bench_startup"))
         return 1;
-    }
     watchFirstFrame(run.rootWindow());
     // When both remembered players show in the window with their status.
     QElapsedTimer started;

@@ -5,6 +5,10 @@
 #include "corvale/store/store.h"
 #include "ui/app_setup.h"
 
+#include <QString>
+
+#include <cstdio>
+
 namespace bench {
 
 inline corvale::ui::AppSetup loopbackSetup(corvale::StoredFiles &files)
@@ -16,6 +20,17 @@ inline corvale::ui::AppSetup loopbackSetup(corvale::StoredFiles &files)
         options.onLocalNetwork = [](const corvale::PlayerAddress &) { return true; };
     };
     return setup;
+}
+
+// Starts the program in `run` as main() does; false, with why on stderr under the bench's name,
+// when it cannot start.
+inline bool startRun(corvale::ui::AppRun &run, const corvale::ui::AppSetup &setup, const char *bench)
+{
+    QString error;
+    if (run.start(setup, &error))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", bench, qPrintable(error));
+    return false;
 }
 
 } // namespace bench

@@ -218,11 +218,8 @@ int main(int argc, char *argv[])
     corvale::StoredFiles files(folder.path());
     const corvale::ui::AppSetup setup = bench::loopbackSetup(files);
     corvale::ui::AppRun run;
-    QString error;
-    if (!run.start(setup, &error)) {
-        std::fprintf(stderr, "bench_window: %s\n", qPrintable(error));
+    if (!bench::startRun(run, setup, "bench_window"))
         return 1;
-    }
     QQuickWindow *window = run.rootWindow();
     const FrameCounter counter(window);
     window->resize(1440, 860);
