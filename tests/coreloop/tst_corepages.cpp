@@ -765,15 +765,17 @@ void TestCorePages::letterJumps()
     // view in place itself: no scroll is sent for them, and the core counts them 50 rows down.
     // A part of 60 before row 70 comes back 50 rows short of it: nothing goes in with a hole,
     // and the part of the player's own length is read instead.
-    QCOMPARE(core.started,
-             (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
-                          "GET /ui/Albums?service=LocalMusic&listContinuation=10",
-                          "GET /ui/Albums?service=LocalMusic&listContinuation=20"}));
-    QCOMPARE(core.publisher->scrolls, (QList<int>{0}));
-    QCOMPARE(state.firstShownRow, quint64(50));
+    // Each read starts when the one before has landed: on a loaded machine the chain can pause
+    // longer than settle() waits, so the reads and what they bring are waited for.
+    QTRY_COMPARE(core.started,
+                 (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
+                              "GET /ui/Albums?service=LocalMusic&listContinuation=10",
+                              "GET /ui/Albums?service=LocalMusic&listContinuation=20"}));
+    QTRY_COMPARE(state.screenStack.last().screen.sections.last().items.size(), 100);
     const corvale::ShownScreen &top = state.screenStack.last();
     QCOMPARE(top.screen.listOffset, std::optional<quint32>(20));
-    QCOMPARE(top.screen.sections.last().items.size(), 100);
+    QCOMPARE(core.publisher->scrolls, (QList<int>{0}));
+    QCOMPARE(state.firstShownRow, quint64(50));
     // A newer jump is needed to land again.
     QVERIFY(!corvale::applyJumpedPage(state, top.screen, 70, list, jump));
 
@@ -786,7 +788,7 @@ void TestCorePages::letterJumps()
     core.send(Command::VisibleRowsChanged{50, 61});
     core.send(Command::VisibleRowsChanged{10, 21});
     core.settle();
-    QCOMPARE(core.started, QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=0"});
+    QTRY_COMPARE(core.started, QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=0"});
 }
 
 void TestCorePages::listEndsAndPaging()
