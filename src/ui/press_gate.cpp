@@ -98,22 +98,19 @@ bool PressGate::holdsBack(QObject *watched, const QEvent *event)
 {
     const auto *mouse = static_cast<const QMouseEvent *>(event);
     auto *window = qobject_cast<QQuickWindow *>(watched);
-    Press press{++m_serial,
-                m_clock.elapsed(),
-                mouse->timestamp(),
-                mouse->globalPosition(),
-                mouse->button(),
-                false,
-                window ? receiverAt(window->contentItem(), mouse->scenePosition(), mouse->button()) : nullptr};
+    const Press press{++m_serial, m_clock.elapsed(), mouse->timestamp(), mouse->globalPosition(), mouse->button(),
+                      false};
+    QQuickItem *receiver =
+        window ? receiverAt(window->contentItem(), mouse->scenePosition(), mouse->button()) : nullptr;
     // Quick presses at one place are one gesture, however many of them were held back: the
     // control the gesture first reached is the one the user meant.
     const bool follows = m_press.serial != 0 && pairs(m_press, press);
-    const bool elsewhere = press.receiver.data() != m_passed.receiver.data();
+    const bool elsewhere = receiver != m_passedReceiver.data();
     m_press = press;
     m_releasing = false;
     m_holding = follows && elsewhere;
     if (!m_holding)
-        m_passed = press;
+        m_passedReceiver = receiver;
     return m_holding;
 }
 
@@ -131,7 +128,6 @@ bool PressGate::eventFilter(QObject *watched, QEvent *event)
             return true;
         // Sent right after the press it names.
         m_press.doubled = true;
-        m_passed.doubled = true;
         break;
     case QEvent::MouseMove:
         if (m_holding) {

@@ -67,9 +67,6 @@ private:
         Qt::MouseButton button = Qt::NoButton;
         // The desktop took it for the second press of a double click.
         bool doubled = false;
-        // The item that takes a press of that button at that place: the uppermost one that
-        // accepts it. Null where none does, or once it is gone.
-        QPointer<QQuickItem> receiver;
     };
 
     // Whether `later` came within a double-click interval and distance of `earlier`.
@@ -81,8 +78,9 @@ private:
     QElapsedTimer m_clock;
     // The last press the window got, held back or not.
     Press m_press;
-    // The last press passed on to the items.
-    Press m_passed;
+    // The item that took the last press passed on to the items: the uppermost one that accepts a
+    // press of that button at that place. Null where none did, or once it is gone.
+    QPointer<QQuickItem> m_passedReceiver;
     Press m_acted;
     quint64 m_serial = 0;
     // A press was held back: the moves, double click and release that belong to it are too.
