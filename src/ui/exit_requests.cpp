@@ -99,9 +99,8 @@ void ExitRequests::readSignals()
     const ssize_t count = ::read(signalPipe[1], bytes, sizeof bytes);
     if (count <= 0)
         return;
-    const QString by = signalName(int(bytes[0]));
-    CLOG_INFO(target, QStringLiteral("ending: asked to by %1").arg(by));
-    Q_EMIT endRequested(by);
+    CLOG_INFO(target, QStringLiteral("ending: asked to by %1").arg(signalName(int(bytes[0]))));
+    Q_EMIT endRequested();
 }
 
 #else

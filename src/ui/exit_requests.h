@@ -23,9 +23,9 @@ public:
     ExitRequests &operator=(const ExitRequests &) = delete;
 
 Q_SIGNALS:
-    // Asked to end, by the name of what asked ("SIGTERM", "SIGINT", "SIGHUP"). The program leaves
-    // its event loop, and its usual exit order runs.
-    void endRequested(const QString &by);
+    // Asked to end (the log says by what: "SIGTERM", "SIGINT", "SIGHUP"). The program leaves its
+    // event loop, and its usual exit order runs.
+    void endRequested();
 
 private:
     void readSignals();
