@@ -416,7 +416,7 @@ void ArtworkWiring::installPublisherHooks(CorePublisher::Hooks &hooks)
         if (!store)
             return QUrl();
         const auto cover = use ? store->memory()->get(link, edge) : store->memory()->peek(link, edge);
-        return cover ? self->pictureUrl(*cover) : QUrl();
+        return cover && self->m_pictures ? self->m_pictures->publish(*cover) : QUrl();
     };
     // The queue's thumbnails at 80 pixels.
     hooks.thumbnails.use = [lookup](const QString &link) { return lookup(link, artEdgeThumb, true); };
@@ -511,11 +511,6 @@ std::optional<ArtworkWiring::CardArt> ArtworkWiring::cardArt(const PlayerAddress
     if (found == m_cards.end())
         return std::nullopt;
     return found->second;
-}
-
-QUrl ArtworkWiring::pictureUrl(const QImage &picture)
-{
-    return m_pictures ? m_pictures->publish(picture) : QUrl();
 }
 
 void ArtworkWiring::playerAdopted(const PlayerAddress &player)

@@ -53,11 +53,6 @@ public:
     void installCoreHooks(CoreHooks &hooks);
     void installPublisherHooks(CorePublisher::Hooks &hooks);
 
-    // The image://art URL of a list row's picture: the same pixels keep their URL, and the
-    // pictures stay within the budget of the window's pictures. Empty for a null image. Safe
-    // from any thread.
-    QUrl pictureUrl(const QImage &picture);
-
     ArtworkStore *store() const { return m_store; }
     // The browse rows the prefetch task works from, for the browse publisher to write into
     // (there from construction; closed by stop()).
