@@ -186,8 +186,8 @@ Item {
                 rows: App.stationRows
                 editing: App.stationsEditing
                 onAddStation: (name, address) => App.addStation(name, address)
-                onTypingMarked: typing => App.markStationsTyping(typing)
                 onLeaveRequested: area.shell.takeKeyboard()
+                onTypingMarked: typing => App.markStationsTyping(typing)
                 onEditStations: App.editStations()
                 onPlayStation: row => App.playStation(row)
                 onRenameStation: (row, name) => App.renameStation(row, name)
