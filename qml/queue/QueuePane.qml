@@ -120,10 +120,8 @@ Item {
     // player too, but the new player's screen may offer the same number under the same caption.
     // Nor is a name typed for one player's queue saved as another's playlist: the form goes too.
     onPlayerAddressChanged: {
-        if (pane.confirmIndex >= 0) {
-            pane.confirmIndex = -1;
-            pane.keepKeyboard();
-        }
+        if (pane.confirmIndex >= 0)
+            pane.cancelConfirmation();
         if (pane.saveIndex >= 0)
             pane.dropForm();
     }
