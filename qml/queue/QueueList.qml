@@ -23,7 +23,7 @@ Item {
     readonly property bool hasRows: App.queueRows.count > 0
     // A song is being dragged.
     readonly property bool dragging: root.rows !== null && root.rows.dragging
-    property QueueRows rows: null
+    readonly property QueueRows rows: rowsSlot.item as QueueRows
 
     // Ends a drag under way where it started: nothing is sent.
     function cancelDrag() {
@@ -31,7 +31,8 @@ Item {
             root.rows.cancelDrag();
     }
 
-    // Each a Repeater of one: Qt 6.4's Loader cannot make a component of a file with bound components.
+    // Each made only while it shows, by a Repeater of one (a Slot's too): Qt 6.4's Loader cannot
+    // make a component of a file with bound components.
     Repeater {
         model: root.hasRows ? 0 : 1
         delegate: QueueEmptyState {
@@ -43,14 +44,13 @@ Item {
         }
     }
 
-    Repeater {
-        id: rowsMaker
-        model: root.hasRows ? 1 : 0
-        onItemAdded: (index, item) => root.rows = item as QueueRows
-        onItemRemoved: root.rows = null
-        delegate: QueueRows {
-            width: root.width
-            height: root.height
+    Slot {
+        id: rowsSlot
+        anchors.fill: parent
+        shown: root.hasRows
+        content: QueueRows {
+            // Its size from the start: a list made without one would lay out its rows twice.
+            anchors.fill: parent
             editing: root.editing
             playerAddress: root.playerAddress
             onRowMenu: (itemId, top, right) => root.rowMenu(itemId, top, right)
