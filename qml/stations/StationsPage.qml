@@ -59,6 +59,13 @@ ColumnLayout {
         Layout.rightMargin: Theme.inset
         Layout.minimumHeight: 34
         spacing: Theme.gap
+        // Escape in either field, which passes it up to here: the keyboard goes to the window's
+        // key scope. Pressed on one of the form's buttons, it goes further up.
+        Keys.onEscapePressed: event => {
+            event.accepted = root.typing;
+            if (root.typing)
+                root.leaveRequested();
+        }
 
         // The name is 200 px wide while there is room; in a narrow window it gives way before
         // the address does, and the address keeps 120 px to show what is typed.
@@ -72,10 +79,6 @@ ColumnLayout {
             placeholderText: "Name (optional)"
             font.pointSize: Theme.smallPoints
             onAccepted: urlField.forceActiveFocus(Qt.TabFocusReason)
-            Keys.onEscapePressed: event => {
-                event.accepted = true;
-                root.leaveRequested();
-            }
         }
         StationField {
             id: urlField
@@ -88,10 +91,6 @@ ColumnLayout {
             Accessible.description: urlField.marked ? "Not an http or https address" : ""
             onAccepted: root.add(urlField.text)
             onTextEdited: urlField.marked = false
-            Keys.onEscapePressed: event => {
-                event.accepted = true;
-                root.leaveRequested();
-            }
         }
         IconButton {
             objectName: "addButton"
