@@ -9,6 +9,8 @@ Slot {
     id: bar
 
     property bool running: false
+    // False: the bar is made and in place but still, while something opaque covers it.
+    property bool moving: true
     property real room: 120
     // The objectName of the moving bar, for tests to find it by.
     property string barName: "pageBusy"
@@ -19,5 +21,6 @@ Slot {
     shown: bar.running
     content: Indeterminate {
         objectName: bar.barName
+        running: bar.moving
     }
 }

@@ -12,6 +12,8 @@ RowLayout {
     property bool canGoBack: false
     property string title
     property bool busy: false
+    // False while a view covers the header: its busy bar keeps its place but draws no frames.
+    property bool busyMoving: true
     property bool showsServiceSwitch: false
     property Component serviceSwitch: null
 
@@ -66,6 +68,7 @@ RowLayout {
             anchors.topMargin: busyBar.drop
             room: parent.width
             running: header.busy
+            moving: header.busyMoving
         }
     }
 

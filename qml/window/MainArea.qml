@@ -46,6 +46,7 @@ Item {
             canGoBack: App.canGoBack
             title: App.pageTitle
             busy: App.loading
+            busyMoving: !fade.covering && !customiseFade.covering
             showsServiceSwitch: area.shell.browsing && App.serviceRows.count > 0
             serviceSwitch: ServiceSwitch {
                 name: App.serviceName
