@@ -119,6 +119,42 @@ int asked(const fakeplayer::FakePlayer &fake, const QByteArray &path, const QByt
     return count;
 }
 
+QString topRowTitle(QQuickItem *list)
+{
+    QString title;
+    qreal best = 1e9;
+    QList<QQuickItem *> items;
+    if (list)
+        items.append(list);
+    while (!items.isEmpty()) {
+        QQuickItem *it = items.takeFirst();
+        if (it->objectName() == QLatin1String("BrowseRowView") && it->isVisible()) {
+            const qreal y = it->mapToItem(list, QPointF()).y();
+            if (y > -it->height() / 2 && y < best) {
+                best = y;
+                title = it->property("title").toString();
+            }
+        }
+        items.append(it->childItems());
+    }
+    return title;
+}
+
+QStringList markedNavRows(QQuickItem *from)
+{
+    QStringList titles;
+    QList<QQuickItem *> rows;
+    if (from)
+        rows.append(from);
+    while (!rows.isEmpty()) {
+        QQuickItem *at = rows.takeFirst();
+        if (at->objectName() == QLatin1String("navRow") && at->property("current").toBool())
+            titles.append(at->property("title").toString());
+        rows.append(at->childItems());
+    }
+    return titles;
+}
+
 namespace {
 
 // One press and release at `at` (window coordinates), stamped `stamp` on the input clock.

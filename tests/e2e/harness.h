@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -50,6 +51,11 @@ QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *na
                      bool shownOnly = false);
 // How many requests the fake took to `path` whose target contains `part`.
 int asked(const fakeplayer::FakePlayer &fake, const QByteArray &path, const QByteArray &part = {});
+// The title of the browse row at the top edge of `list`: the highest shown row whose top lies
+// less than half its height above the list's; empty for none.
+QString topRowTitle(QQuickItem *list);
+// The titles of the navigation rows from `from` down that are marked as current.
+QStringList markedNavRows(QQuickItem *from);
 
 // Turns the event loop until `done` holds or `limit` passes; true when it held.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
