@@ -40,32 +40,36 @@ struct Grouping {
     quint16 kitchen = 0;
 };
 
-QByteArray studySync(const Grouping &g)
-{
-    QByteArray xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<SyncStatus modelName="NODE" name="Study" model="N130" brand="Bluesound" etag="%1" schemaVersion="35"
- initialized="true" id="127.0.0.1:%2" mac="90:56:82:9F:2A:31" version="4.2.10" class="streamer" syncStat="%1">
-)")
-                         .arg(g.stamp)
-                         .arg(g.study)
-                         .toUtf8();
-    if (g.joined)
-        xml += QStringLiteral("  <slave id=\"127.0.0.1\" port=\"%1\"/>\n").arg(g.kitchen).toUtf8();
-    return xml + "</SyncStatus>\n";
-}
+// The two players, as each names itself in its sync status.
+enum class Room { Study, Kitchen };
+struct Identity {
+    const char *modelName;
+    const char *name;
+    const char *model;
+    const char *mac;
+    const char *kind;
+};
+constexpr Identity studyIdentity{"NODE", "Study", "N130", "90:56:82:9F:2A:31", "streamer"};
+constexpr Identity kitchenIdentity{"PULSE FLEX", "Kitchen", "P125", "90:56:82:4B:11:07", "speaker"};
 
-QByteArray kitchenSync(const Grouping &g)
+// The /SyncStatus of one of the players as the grouping has it: Study leads, Kitchen follows.
+QByteArray syncStatus(const Grouping &g, Room room)
 {
+    const bool study = room == Room::Study;
+    const Identity &own = study ? studyIdentity : kitchenIdentity;
     QByteArray xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<SyncStatus modelName="PULSE FLEX" name="Kitchen" model="P125" brand="Bluesound" etag="%1" schemaVersion="35"
- initialized="true" id="127.0.0.1:%2" mac="90:56:82:4B:11:07" version="4.2.10" class="speaker" syncStat="%1">
+<SyncStatus modelName="%3" name="%4" model="%5" brand="Bluesound" etag="%1" schemaVersion="35"
+ initialized="true" id="127.0.0.1:%2" mac="%6" version="4.2.10" class="%7" syncStat="%1">
 )")
                          .arg(g.stamp)
-                         .arg(g.kitchen)
+                         .arg(study ? g.study : g.kitchen)
+                         .arg(QLatin1String(own.modelName), QLatin1String(own.name), QLatin1String(own.model),
+                              QLatin1String(own.mac), QLatin1String(own.kind))
                          .toUtf8();
     if (g.joined)
-        xml +=
-            QStringLiteral("  <master port=\"%1\" reconnecting=\"false\">127.0.0.1</master>\n").arg(g.study).toUtf8();
+        xml += study
+            ? QStringLiteral("  <slave id=\"127.0.0.1\" port=\"%1\"/>\n").arg(g.kitchen).toUtf8()
+            : QStringLiteral("  <master port=\"%1\" reconnecting=\"false\">127.0.0.1</master>\n").arg(g.study).toUtf8();
     return xml + "</SyncStatus>\n";
 }
 
@@ -222,7 +226,8 @@ private Q_SLOTS:
         QVERIFY(m_store.isValid());
         const auto routes = [g = m_grouping, answers = m_answers](fakeplayer::FakePlayer &fake) {
             g->study = fake.port();
-            fake.route("GET", "/SyncStatus", [g](const fakeplayer::Request &) { return Reply::xml(studySync(*g)); });
+            fake.route("GET", "/SyncStatus",
+                       [g](const fakeplayer::Request &) { return Reply::xml(syncStatus(*g, Room::Study)); });
             const QByteArray stamp = QByteArray::number(g->stamp);
             fake.setStatus(e2e::statusWith("s" + stamp, {{"syncStat", stamp}}), "s" + stamp);
             for (const QByteArray &path : {QByteArray("/Pause"), QByteArray("/Skip"), QByteArray("/Play")})
@@ -241,8 +246,9 @@ private Q_SLOTS:
         m_kitchen = e2e::startFake(QStringLiteral("Kitchen"));
         QVERIFY(m_kitchen);
         m_grouping->kitchen = m_kitchen->port();
-        m_kitchen->route("GET", "/SyncStatus",
-                         [g = m_grouping](const fakeplayer::Request &) { return Reply::xml(kitchenSync(*g)); });
+        m_kitchen->route("GET", "/SyncStatus", [g = m_grouping](const fakeplayer::Request &) {
+            return Reply::xml(syncStatus(*g, Room::Kitchen));
+        });
         m_kitchen->setStatus(kitchenStatus(m_grouping->stamp), "k" + QByteArray::number(m_grouping->stamp));
         // Study groups as a player does: at once, and both players' statuses tell of it.
         for (const bool join : {true, false}) {
