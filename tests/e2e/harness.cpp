@@ -261,6 +261,14 @@ QString Harness::chosen() const
         [](corvale::AppContext &context) { return context.selected ? context.selected->toString() : QString(); });
 }
 
+QString Harness::topPath() const
+{
+    return onCore([](corvale::AppContext &context) {
+        const corvale::ShownScreen *top = context.state.topScreen();
+        return top ? top->path : QString();
+    });
+}
+
 bool Harness::knownPlayersLoaded() const
 {
     return onCore([](corvale::AppContext &context) { return context.knownPlayersLoaded; });

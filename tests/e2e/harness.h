@@ -123,6 +123,8 @@ public:
     bool answering(const QString &address) const;
     // The core's chosen player, empty for none.
     QString chosen() const;
+    // The path of the browse screen on top, empty for none.
+    QString topPath() const;
     // Whether the core has read the players file (and adopted what it remembers).
     bool knownPlayersLoaded() const;
     // Whether the program's publishers write into the window (not the silent stand-in).

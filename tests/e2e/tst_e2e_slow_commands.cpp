@@ -28,6 +28,8 @@ using fakeplayer::Reply;
 
 namespace {
 
+using e2e::asked;
+
 // Only a shown item counts: a row or card on its way out may still be in the tree.
 using e2e::findWith;
 
@@ -128,14 +130,6 @@ private:
             kitchen->setStatus(kitchenStatus(g.stamp), "k" + stamp);
     }
 
-    int asked(const fakeplayer::FakePlayer &player, const QByteArray &path, const QString &query = {}) const
-    {
-        int n = 0;
-        for (const fakeplayer::Request &request : player.requests(path))
-            n += QString::fromUtf8(request.rawQuery).contains(query) ? 1 : 0;
-        return n;
-    }
-
     // The window shows the busy bar: the header's, or the one over the now-playing view.
     bool busy(const QString &bar = QStringLiteral("pageBusy")) const
     {
@@ -190,14 +184,6 @@ private:
         return findWith(h().item(QStringLiteral("navList")), QStringLiteral("navRow"), "title", title, true);
     }
 
-    QString topPath() const
-    {
-        return h().onCore([](corvale::AppContext &context) {
-            const corvale::ShownScreen *top = context.state.topScreen();
-            return top ? top->path : QString();
-        });
-    }
-
     QQuickItem *homeRow(const QString &title) const
     {
         return findWith(h().window()->contentItem(), QStringLiteral("BrowseRowView"), "title", title, true);
@@ -210,7 +196,7 @@ private:
             QVERIFY(h().click(QStringLiteral("back")));
             QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
         }
-        QVERIFY(e2e::waitUntil([&] { return topPath() == u"/ui/Home" && homeRow(QStringLiteral("So What")); }));
+        QVERIFY(e2e::waitUntil([&] { return h().topPath() == u"/ui/Home" && homeRow(QStringLiteral("So What")); }));
         QVERIFY(e2e::waitUntil([&] { return !h().app().loading(); }));
     }
 
@@ -330,27 +316,26 @@ private Q_SLOTS:
     void slowCommandShowsBusyUntilAnswered_data()
     {
         QTest::addColumn<QByteArray>("path");
-        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QString>("press");
-        QTest::newRow("play/pause") << QByteArray("/Pause") << QStringLiteral("toggle=1")
-                                    << QStringLiteral("playPause");
+        QTest::newRow("play/pause") << QByteArray("/Pause") << QByteArray("toggle=1") << QStringLiteral("playPause");
         QTest::newRow("play/pause over now playing")
-            << QByteArray("/Pause") << QStringLiteral("toggle=1") << QStringLiteral("now playing");
-        QTest::newRow("next track") << QByteArray("/Skip") << QString() << QStringLiteral("next");
-        QTest::newRow("queue row") << QByteArray("/Play") << QStringLiteral("id=1") << QStringLiteral("queue row");
-        QTest::newRow("browse row") << QByteArray("/Add") << QStringLiteral("playnow=1&service=Tidal&songid=5001")
+            << QByteArray("/Pause") << QByteArray("toggle=1") << QStringLiteral("now playing");
+        QTest::newRow("next track") << QByteArray("/Skip") << QByteArray() << QStringLiteral("next");
+        QTest::newRow("queue row") << QByteArray("/Play") << QByteArray("id=1") << QStringLiteral("queue row");
+        QTest::newRow("browse row") << QByteArray("/Add") << QByteArray("playnow=1&service=Tidal&songid=5001")
                                     << QStringLiteral("browse row");
         QTest::newRow("add to the queue")
-            << QByteArray("/Add") << QStringLiteral("service=Tidal&albumid=1001") << QStringLiteral("menu entry");
-        QTest::newRow("station") << QByteArray("/Play") << QStringLiteral("url=") << QStringLiteral("station");
-        QTest::newRow("grouping") << QByteArray("/AddSlave") << QStringLiteral("slave=127.0.0.1")
+            << QByteArray("/Add") << QByteArray("service=Tidal&albumid=1001") << QStringLiteral("menu entry");
+        QTest::newRow("station") << QByteArray("/Play") << QByteArray("url=") << QStringLiteral("station");
+        QTest::newRow("grouping") << QByteArray("/AddSlave") << QByteArray("slave=127.0.0.1")
                                   << QStringLiteral("group button");
     }
 
     void slowCommandShowsBusyUntilAnswered()
     {
         QFETCH(QByteArray, path);
-        QFETCH(QString, query);
+        QFETCH(QByteArray, query);
         QFETCH(QString, press);
         QVERIFY(!h().app().loading());
         const int before = asked(study(), path, query);
@@ -441,12 +426,12 @@ private Q_SLOTS:
     void secondPlayPauseWhileSlowTogglesAgain()
     {
         m_answers->held.insert("/Pause");
-        const int before = asked(study(), "/Pause", QStringLiteral("toggle=1"));
+        const int before = asked(study(), "/Pause", "toggle=1");
         QVERIFY(h().click(QStringLiteral("playPause")));
         QVERIFY(e2e::waitUntil([&] { return busy(); }, 2s));
         e2e::readQuestion();
         QVERIFY(h().click(QStringLiteral("playPause")));
-        QVERIFY2(e2e::waitUntil([&] { return asked(study(), "/Pause", QStringLiteral("toggle=1")) == before + 2; }),
+        QVERIFY2(e2e::waitUntil([&] { return asked(study(), "/Pause", "toggle=1") == before + 2; }),
                  "the second press was not sent");
         QVERIFY(busy());
         shootBoth(QStringLiteral("slow-command-busy"));
@@ -515,7 +500,7 @@ private Q_SLOTS:
         if (screenLast) {
             QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }, 3s));
         } else if (last == u"command") {
-            QVERIFY2(e2e::waitUntil([&] { return topPath().contains(u"RadioParadise"); }, 3s),
+            QVERIFY2(e2e::waitUntil([&] { return h().topPath().contains(u"RadioParadise"); }, 3s),
                      "the screen did not land");
         }
         // What ended first has had its time to turn the bar off.
@@ -525,7 +510,7 @@ private Q_SLOTS:
         study().release();
         QVERIFY2(e2e::waitUntil([&] { return !h().app().loading(); }, 3s), "still busy once nothing is awaited");
         if (screenLast)
-            QVERIFY(e2e::waitUntil([&] { return topPath().contains(u"RadioParadise"); }));
+            QVERIFY(e2e::waitUntil([&] { return h().topPath().contains(u"RadioParadise"); }));
         else
             QVERIFY(m_told.filter(QStringLiteral("failed")).isEmpty());
         study().route("GET", "/ui/Home", Reply::xml(home));
