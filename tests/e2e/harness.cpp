@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -155,6 +158,26 @@ QStringList markedNavRows(QQuickItem *from)
     return titles;
 }
 
+void glide(QQuickWindow *window, QPointF from, QPointF to)
+{
+    const int steps = std::max(1, int(std::ceil(std::abs(to.y() - from.y()) / 4)));
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, (from + (to - from) * i / steps).toPoint());
+}
+
+QQuickItem *rowAt(QQuickItem *list, int index)
+{
+    QQuickItem *row = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+    return row;
+}
+
+QPointF trackCentre(QQuickItem *list, int index)
+{
+    QQuickItem *slot = Harness::find(rowAt(list, index), QStringLiteral("slot"));
+    return slot ? slot->mapToScene(QPointF(120, 26)) : QPointF();
+}
+
 namespace {
 
 // One press and release at `at` (window coordinates), stamped `stamp` on the input clock.
@@ -286,6 +309,14 @@ corvale::PlayerItem Harness::chosenRow()
     const auto &rows = app().playerRows();
     const int at = app().selectedPlayer();
     return at >= 0 && at < rows.count() ? rows.at(at) : corvale::PlayerItem{};
+}
+
+QStringList Harness::queueTitles()
+{
+    QStringList out;
+    for (const corvale::QueueItem &row : app().queueRows().rows())
+        out.append(row.title);
+    return out;
 }
 
 QQuickItem *Harness::find(QQuickItem *from, const QString &name)

@@ -56,6 +56,14 @@ int asked(const fakeplayer::FakePlayer &fake, const QByteArray &path, const QByt
 QString topRowTitle(QQuickItem *list);
 // The titles of the navigation rows from `from` down that are marked as current.
 QStringList markedNavRows(QQuickItem *from);
+// The pointer moved from `from` to `to` (window coordinates) in steps of at most 4 px up or down,
+// as a hand moves it.
+void glide(QQuickWindow *window, QPointF from, QPointF to);
+// The delegate that the list view `list` has made for row `index`, null when it has made none.
+QQuickItem *rowAt(QQuickItem *list, int index);
+// The middle of the track part of the queue list's row `index` as the window shows it (its
+// place, whatever a drag does); a null point when the row is not made.
+QPointF trackCentre(QQuickItem *list, int index);
 
 // Turns the event loop until `done` holds or `limit` passes; true when it held.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -131,6 +139,8 @@ public:
     bool windowFollowsCore() const;
     // The chosen player's row in the window, or an empty row.
     corvale::PlayerItem chosenRow();
+    // The titles of the queue's rows in the window, top to bottom.
+    QStringList queueTitles();
 
     // The window's item with this objectName, searched through the visual tree (which also holds
     // what loaders and repeaters made); null when there is none.
