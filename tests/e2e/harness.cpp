@@ -36,10 +36,11 @@ corvale::CoreTimings shortTimings()
     return timings;
 }
 
-std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name)
+std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name, const QString &mac, quint16 port)
 {
     auto fake = std::make_unique<fakeplayer::FakePlayer>();
-    if (!fake->listen() || !fake->serveSamples(fakeplayer::FakePlayer::sampleFolder(), name))
+    if (!fake->listen(QHostAddress::LocalHost, port)
+        || !fake->serveSamples(fakeplayer::FakePlayer::sampleFolder(), name, mac))
         return nullptr;
     // A held /Status of "timeout=100" comes back after two seconds.
     fake->setLongPollUnit(20ms);

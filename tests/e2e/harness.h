@@ -27,9 +27,10 @@ namespace e2e {
 // Pacing and back-off a few hundred times faster than the program's, so a test runs in seconds.
 corvale::CoreTimings shortTimings();
 
-// A fake player on 127.0.0.1 serving the sample documents under `name`, its long-poll "second"
-// shortened so a held /Status comes back within a second or two.
-std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name);
+// A fake player on 127.0.0.1 serving the sample documents under `name` (and the MAC `mac`, when
+// given), its long-poll "second" shortened so a held /Status comes back within a second or two;
+// at `port`, or a free one when 0. Null when it could not start.
+std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name, const QString &mac = {}, quint16 port = 0);
 // "127.0.0.1:<port>", the text a user types to add the fake.
 QString addressOf(const fakeplayer::FakePlayer &fake);
 // The fake's sample /Status under another etag, with other values put in (element name → text;

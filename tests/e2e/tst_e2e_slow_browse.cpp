@@ -175,10 +175,9 @@ private:
     // A second and a third player beside the run's own, answering.
     std::unique_ptr<fakeplayer::FakePlayer> addFake(const QString &name, const QString &mac)
     {
-        auto player = std::make_unique<fakeplayer::FakePlayer>();
-        if (!player->listen() || !player->serveSamples(fakeplayer::FakePlayer::sampleFolder(), name, mac))
+        auto player = e2e::startFake(name, mac);
+        if (!player)
             return nullptr;
-        player->setLongPollUnit(20ms);
         h().app().addPlayer(e2e::addressOf(*player));
         if (!e2e::waitUntil([&] { return h().answering(e2e::addressOf(*player)); }))
             return nullptr;
