@@ -16,6 +16,7 @@
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <functional>
 #include <memory>
@@ -362,7 +363,14 @@ private Q_SLOTS:
                                                   QStringLiteral("Add to the queue"), true));
                      }),
                      "the row's menu did not open");
-            QTest::qWait(300); // the menu has come to rest where it opens
+            // The menu has come to rest where it opens: faded in, its card in its place.
+            QQuickItem *menu = h().item(QStringLiteral("TrackMenuTree"));
+            QQuickItem *card = e2e::Harness::find(menu, QStringLiteral("card"));
+            QVERIFY(card);
+            QVERIFY(e2e::waitUntil([&] {
+                return h().item(QStringLiteral("menu-fade"))->opacity() == 1.0
+                    && card->y() == menu->property("restingY").toReal();
+            }));
             e2e::readQuestion();
             clock.start();
             QVERIFY(clickAt(entry, 100));
@@ -375,7 +383,8 @@ private Q_SLOTS:
                                                 "title", QStringLiteral("Late Jazz"), true));
                      }),
                      "the station is not listed");
-            QTest::qWait(100); // the page's layout settles
+            // The page's layouts have placed the row.
+            QVERIFY(QQuickTest::qWaitForPolish(h().window()));
             clock.start();
             QVERIFY(clickAt(row));
         } else if (press == u"group button") {
