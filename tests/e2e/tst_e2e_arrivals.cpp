@@ -11,9 +11,7 @@
 #include "corvale/core/app_context.h"
 #include "corvale/core/root_task.h"
 #include "corvale/players/discovery_driver.h"
-#include "log/log.h"
 
-#include <QMutex>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
