@@ -5,18 +5,17 @@
 #include "corvale/window/app_window.h"
 #include "corvale/window/rows.h"
 #include "e2e/harness.h"
+#include "support/event_loop.h"
 #include "support/scene_graph.h"
 #include "ui/ui_setup.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,15 +26,11 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
+using namespace std::chrono_literals;
+using bench::spin;
+
 constexpr int rowCount = 500;
 constexpr int passes = 3;
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
@@ -44,7 +39,7 @@ bool waitUntil(const std::function<bool()> &done, int ms)
     while (!done()) {
         if (timer.elapsed() > ms)
             return false;
-        spin(5);
+        spin(5ms);
     }
     return true;
 }
@@ -100,7 +95,7 @@ Figures measure(FrameClock &clock, int count, const std::function<void(int)> &st
         if (!waitUntil([&] { return clock.swaps() > before; }, 2000))
             continue; // nothing changed on screen (already at an end)
         ++figures.steps;
-        spin(20);
+        spin(20ms);
     }
     figures.frames = clock.take();
     return figures;
@@ -163,7 +158,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "bench_browse: the bare window did not show\n");
             return 1;
         }
-        spin(300);
+        spin(300ms);
         FrameClock clock(window);
         QQuickItem *box = window->findChild<QQuickItem *>(QStringLiteral("box"));
         if (!box)
@@ -195,7 +190,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     waitUntil([window] { return window->isActive(); }, 3000);
-    spin(1500); // the start's fades are over
+    spin(1500ms); // the start's fades are over
 
     QQuickItem *list = e2e::Harness::find(window->contentItem(), QStringLiteral("browse-list"));
     if (!list) {

@@ -10,23 +10,19 @@
 #include "corvale/window/app_window.h"
 #include "e2e/harness.h"
 #include "log/log.h"
+#include "support/event_loop.h"
 #include "support/loopback_setup.h"
 #include "support/memory.h"
 #include "ui/app_setup.h"
 #include "ui/render_backend.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +33,7 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 namespace {
 
 using namespace std::chrono_literals;
+using bench::spin;
 
 constexpr qint64 goalMs = 100;
 
@@ -51,13 +48,6 @@ QByteArray menuDocument(int entries)
             + "\"><action type=\"player-link\" URI=\"/Add?playnow=1&amp;disc=" + number + "\"/></item>";
     }
     return xml + "</contextMenu>";
-}
-
-void spin(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // The menu's rows that exist as items, in view or not.

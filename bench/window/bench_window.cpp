@@ -17,13 +17,13 @@
 #include "corvale/window/app_window.h"
 #include "e2e/harness.h"
 #include "log/log.h"
+#include "support/event_loop.h"
 #include "support/loopback_setup.h"
 #include "support/scene_graph.h"
 #include "ui/app_setup.h"
 #include "ui/render_backend.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlComponent>
@@ -33,7 +33,6 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -48,6 +47,7 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 namespace {
 
 using namespace std::chrono_literals;
+using bench::spin;
 
 std::chrono::milliseconds measured = 8s;
 // A 337 s track over a bar about 1,400 px wide: the fill moves about 4 px a second.
@@ -59,14 +59,6 @@ double cpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
-
-// Runs the event loop for a while, sleeping between events.
-void spin(std::chrono::milliseconds duration)
-{
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Counts the frames a window swaps; the render thread may emit, hence the atomic.

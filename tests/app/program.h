@@ -15,6 +15,13 @@
 
 namespace app {
 
+// What the file at `path` holds, "<missing>" when it cannot be read.
+inline QByteArray fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 // Whether this machine lets a process into a network namespace of its own.
 inline bool canIsolate()
 {

@@ -7,16 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QByteArray fileText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
-
 class ExitTest : public QObject {
     Q_OBJECT
 
@@ -52,9 +42,9 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
 
         const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
-        QCOMPARE(fileText(QDir(folder).filePath(QStringLiteral("stations"))),
+        QCOMPARE(app::fileText(QDir(folder).filePath(QStringLiteral("stations"))),
                  QByteArray("http://127.0.0.1:9/late/0 late 0\n"));
-        QCOMPARE(fileText(QDir(folder).filePath(QStringLiteral("searches"))), QByteArray("search late\n"));
+        QCOMPARE(app::fileText(QDir(folder).filePath(QStringLiteral("searches"))), QByteArray("search late\n"));
         QVERIFY2(program.out().contains("ending: asked to by"), program.talk().constData());
         QVERIFY2(program.qtWarnings().isEmpty(), program.qtWarnings().join('\n').constData());
         // The lock of the one running copy went with it.

@@ -14,11 +14,7 @@
 
 namespace {
 
-QByteArray fileText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using app::fileText;
 
 // What is in a folder: each entry's name, size and time of its last change.
 QStringList folderState(const QString &folder)

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -33,10 +36,11 @@ corvale::CoreTimings shortTimings()
     return timings;
 }
 
-std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name)
+std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name, const QString &mac, quint16 port)
 {
     auto fake = std::make_unique<fakeplayer::FakePlayer>();
-    if (!fake->listen() || !fake->serveSamples(fakeplayer::FakePlayer::sampleFolder(), name))
+    if (!fake->listen(QHostAddress::LocalHost, port)
+        || !fake->serveSamples(fakeplayer::FakePlayer::sampleFolder(), name, mac))
         return nullptr;
     // A held /Status of "timeout=100" comes back after two seconds.
     fake->setLongPollUnit(20ms);
@@ -117,6 +121,62 @@ int asked(const fakeplayer::FakePlayer &fake, const QByteArray &path, const QByt
     for (const fakeplayer::Request &request : fake.requests(path))
         count += request.target.contains(part) ? 1 : 0;
     return count;
+}
+
+QString topRowTitle(QQuickItem *list)
+{
+    QString title;
+    qreal best = 1e9;
+    QList<QQuickItem *> items;
+    if (list)
+        items.append(list);
+    while (!items.isEmpty()) {
+        QQuickItem *it = items.takeFirst();
+        if (it->objectName() == QLatin1String("BrowseRowView") && it->isVisible()) {
+            const qreal y = it->mapToItem(list, QPointF()).y();
+            if (y > -it->height() / 2 && y < best) {
+                best = y;
+                title = it->property("title").toString();
+            }
+        }
+        items.append(it->childItems());
+    }
+    return title;
+}
+
+QStringList markedNavRows(QQuickItem *from)
+{
+    QStringList titles;
+    QList<QQuickItem *> rows;
+    if (from)
+        rows.append(from);
+    while (!rows.isEmpty()) {
+        QQuickItem *at = rows.takeFirst();
+        if (at->objectName() == QLatin1String("navRow") && at->property("current").toBool())
+            titles.append(at->property("title").toString());
+        rows.append(at->childItems());
+    }
+    return titles;
+}
+
+void glide(QQuickWindow *window, QPointF from, QPointF to)
+{
+    const int steps = std::max(1, int(std::ceil(std::abs(to.y() - from.y()) / 4)));
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, (from + (to - from) * i / steps).toPoint());
+}
+
+QQuickItem *rowAt(QQuickItem *list, int index)
+{
+    QQuickItem *row = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+    return row;
+}
+
+QPointF trackCentre(QQuickItem *list, int index)
+{
+    QQuickItem *slot = Harness::find(rowAt(list, index), QStringLiteral("slot"));
+    return slot ? slot->mapToScene(QPointF(120, 26)) : QPointF();
 }
 
 namespace {
@@ -225,6 +285,14 @@ QString Harness::chosen() const
         [](corvale::AppContext &context) { return context.selected ? context.selected->toString() : QString(); });
 }
 
+QString Harness::topPath() const
+{
+    return onCore([](corvale::AppContext &context) {
+        const corvale::ShownScreen *top = context.state.topScreen();
+        return top ? top->path : QString();
+    });
+}
+
 bool Harness::knownPlayersLoaded() const
 {
     return onCore([](corvale::AppContext &context) { return context.knownPlayersLoaded; });
@@ -242,6 +310,14 @@ corvale::PlayerItem Harness::chosenRow()
     const auto &rows = app().playerRows();
     const int at = app().selectedPlayer();
     return at >= 0 && at < rows.count() ? rows.at(at) : corvale::PlayerItem{};
+}
+
+QStringList Harness::queueTitles()
+{
+    QStringList out;
+    for (const corvale::QueueItem &row : app().queueRows().rows())
+        out.append(row.title);
+    return out;
 }
 
 QQuickItem *Harness::find(QQuickItem *from, const QString &name)

@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -26,9 +27,10 @@ namespace e2e {
 // Pacing and back-off a few hundred times faster than the program's, so a test runs in seconds.
 corvale::CoreTimings shortTimings();
 
-// A fake player on 127.0.0.1 serving the sample documents under `name`, its long-poll "second"
-// shortened so a held /Status comes back within a second or two.
-std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name);
+// A fake player on 127.0.0.1 serving the sample documents under `name` (and the MAC `mac`, when
+// given), its long-poll "second" shortened so a held /Status comes back within a second or two;
+// at `port`, or a free one when 0. Null when it could not start.
+std::unique_ptr<fakeplayer::FakePlayer> startFake(const QString &name, const QString &mac = {}, quint16 port = 0);
 // "127.0.0.1:<port>", the text a user types to add the fake.
 QString addressOf(const fakeplayer::FakePlayer &fake);
 // The fake's sample /Status under another etag, with other values put in (element name → text;
@@ -50,6 +52,19 @@ QQuickItem *findWith(QQuickItem *from, const QString &objectName, const char *na
                      bool shownOnly = false);
 // How many requests the fake took to `path` whose target contains `part`.
 int asked(const fakeplayer::FakePlayer &fake, const QByteArray &path, const QByteArray &part = {});
+// The title of the browse row at the top edge of `list`: the highest shown row whose top lies
+// less than half its height above the list's; empty for none.
+QString topRowTitle(QQuickItem *list);
+// The titles of the navigation rows from `from` down that are marked as current.
+QStringList markedNavRows(QQuickItem *from);
+// The pointer moved from `from` to `to` (window coordinates) in steps of at most 4 px up or down,
+// as a hand moves it.
+void glide(QQuickWindow *window, QPointF from, QPointF to);
+// The delegate that the list view `list` has made for row `index`, null when it has made none.
+QQuickItem *rowAt(QQuickItem *list, int index);
+// The middle of the track part of the queue list's row `index` as the window shows it (its
+// place, whatever a drag does); a null point when the row is not made.
+QPointF trackCentre(QQuickItem *list, int index);
 
 // Turns the event loop until `done` holds or `limit` passes; true when it held.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -117,12 +132,16 @@ public:
     bool answering(const QString &address) const;
     // The core's chosen player, empty for none.
     QString chosen() const;
+    // The path of the browse screen on top, empty for none.
+    QString topPath() const;
     // Whether the core has read the players file (and adopted what it remembers).
     bool knownPlayersLoaded() const;
     // Whether the program's publishers write into the window (not the silent stand-in).
     bool windowFollowsCore() const;
     // The chosen player's row in the window, or an empty row.
     corvale::PlayerItem chosenRow();
+    // The titles of the queue's rows in the window, top to bottom.
+    QStringList queueTitles();
 
     // The window's item with this objectName, searched through the visual tree (which also holds
     // what loaders and repeaters made); null when there is none.

@@ -11,9 +11,7 @@
 #include "corvale/core/app_context.h"
 #include "corvale/core/root_task.h"
 #include "corvale/players/discovery_driver.h"
-#include "log/log.h"
 
-#include <QMutex>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,12 +88,7 @@ QString serialMac(quint32 serial)
 // 127.0.0.1 at `port` (0: a free one).
 std::unique_ptr<fakeplayer::FakePlayer> samplePlayer(const QString &name, quint32 serial, quint16 port = 0)
 {
-    auto player = std::make_unique<fakeplayer::FakePlayer>();
-    if (!player->listen(QHostAddress(QHostAddress::LocalHost), port)
-        || !player->serveSamples(fakeplayer::FakePlayer::sampleFolder(), name, serialMac(serial)))
-        return nullptr;
-    player->setLongPollUnit(20ms);
-    return player;
+    return e2e::startFake(name, serialMac(serial), port);
 }
 
 // A player of the passing crowd: answers its sync status and status (held as a player holds

@@ -28,6 +28,8 @@ using fakeplayer::Reply;
 
 namespace {
 
+using e2e::asked;
+
 // The client's whole-request limit in this run: a frozen player is told within it.
 constexpr auto requestLimit = 4000ms;
 
@@ -56,15 +58,6 @@ private:
     e2e::Harness &h() const { return *m_run.harness; }
     fakeplayer::FakePlayer &fake() const { return *m_run.fake; }
 
-    // The requests for a path whose query holds this text.
-    static int asked(const fakeplayer::FakePlayer &player, const QByteArray &path, const QString &query = {})
-    {
-        int n = 0;
-        for (const fakeplayer::Request &request : player.requests(path))
-            n += QString::fromUtf8(request.rawQuery).contains(query) ? 1 : 0;
-        return n;
-    }
-
     QQuickItem *navRow(const QString &title) const
     {
         QList<QQuickItem *> rows;
@@ -90,14 +83,6 @@ private:
         const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(h().window(), Qt::LeftButton, Qt::NoModifier, middle.toPoint());
         return true;
-    }
-
-    QString topPath() const
-    {
-        return h().onCore([](corvale::AppContext &context) {
-            const corvale::ShownScreen *top = context.state.topScreen();
-            return top ? top->path : QString();
-        });
     }
 
     // Radio Paradise, a source of the samples, opens a home screen that takes this long.
@@ -131,7 +116,8 @@ private Q_SLOTS:
         connect(&h().app(), &corvale::AppWindow::toastSerialChanged, this,
                 [this] { m_told.append(h().app().toastText()); });
         // The first screens have settled.
-        QVERIFY(e2e::waitUntil([&] { return navRow(QStringLiteral("Radio Paradise")) && topPath() == u"/ui/Home"; }));
+        QVERIFY(
+            e2e::waitUntil([&] { return navRow(QStringLiteral("Radio Paradise")) && h().topPath() == u"/ui/Home"; }));
     }
 
     void init()
@@ -222,14 +208,14 @@ private Q_SLOTS:
             QQuickItem *bar = h().item(QStringLiteral("pageBusy"));
             return bar && bar->isVisible() && bar->width() > 0;
         }));
-        QVERIFY(!topPath().contains(u"RadioParadise"));
+        QVERIFY(!h().topPath().contains(u"RadioParadise"));
         shootBoth(QStringLiteral("failures-busy"));
 
         QVERIFY(e2e::waitUntil([&] { return !h().app().loading(); }, 5s));
-        QVERIFY(topPath().contains(u"RadioParadise"));
+        QVERIFY(h().topPath().contains(u"RadioParadise"));
         QVERIFY(h().app().canGoBack());
         QVERIFY2(!h().item(QStringLiteral("pageBusy")), "a busy bar is left when nothing is read");
-        QCOMPARE(asked(fake(), "/ui/Home", QStringLiteral("RadioParadise")), 1);
+        QCOMPARE(asked(fake(), "/ui/Home", "RadioParadise"), 1);
         QVERIFY(h().click(QStringLiteral("back")));
         QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
     }
@@ -243,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return h().app().pageTitle() == u"Help"; }));
         QVERIFY(!h().app().loading());
         // The screen left is answered and has had its time to land.
-        QVERIFY(e2e::waitUntil([&] { return asked(fake(), "/ui/Home", QStringLiteral("RadioParadise")) == 1; }));
+        QVERIFY(e2e::waitUntil([&] { return asked(fake(), "/ui/Home", "RadioParadise") == 1; }));
         QTest::qWait(2000);
         QCOMPARE(h().app().pageTitle(), QStringLiteral("Help"));
         QVERIFY(h().app().settingsOpen());
@@ -251,11 +237,11 @@ private Q_SLOTS:
         // Back leads where the user was.
         QVERIFY(h().click(QStringLiteral("back")));
         QVERIFY(e2e::waitUntil([&] { return !h().app().settingsOpen(); }));
-        QCOMPARE(topPath(), QStringLiteral("/ui/Home"));
+        QCOMPARE(h().topPath(), QStringLiteral("/ui/Home"));
         QVERIFY(!h().app().canGoBack());
         h().key(Qt::Key_Escape);
         QTest::qWait(200);
-        QCOMPARE(topPath(), QStringLiteral("/ui/Home"));
+        QCOMPARE(h().topPath(), QStringLiteral("/ui/Home"));
     }
 
     void settingsPressedThreeTimesWhileSlowAreReadOnce()

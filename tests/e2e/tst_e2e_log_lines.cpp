@@ -6,7 +6,6 @@
 
 #include "support/log_lines.h"
 
-#include <QMutex>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>

@@ -524,7 +524,10 @@ private Q_SLOTS:
         QVERIFY2(app.customiseOpen(), "the customise panel did not open");
         QQuickItem *save = nullptr;
         QVERIFY(e2e::waitUntil([&] { return (save = h().item(QStringLiteral("save"))) && save->isVisible(); }));
-        QTest::qWait(400); // the panel has faded in
+        // The panel has faded in.
+        QQuickItem *fade = h().item(QStringLiteral("customise-fade"));
+        QVERIFY(fade);
+        QVERIFY(e2e::waitUntil([&] { return fade->opacity() == 1.0; }));
         settle();
         // Under SAVE lies the picker of the home page's services.
         QQuickItem *picker = h().item(QStringLiteral("swap"));
@@ -542,8 +545,6 @@ private Q_SLOTS:
         };
         const int toasts = app.toastSerial();
         // The second click once the panel has faded out and the home page lies open under it.
-        QQuickItem *fade = h().item(QStringLiteral("customise-fade"));
-        QVERIFY(fade);
         e2e::doubleClick(window(), under.center(), [&] { return !app.customiseOpen() && !fade->isVisible(); });
         QVERIFY2(e2e::waitUntil([&] { return app.toastSerial() > toasts; }), "the order was not saved");
         QCOMPARE(app.toastText(), QStringLiteral("Home rearranged"));

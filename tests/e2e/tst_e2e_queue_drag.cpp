@@ -16,44 +16,18 @@ Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 
+using e2e::glide;
+using e2e::rowAt;
+using e2e::trackCentre;
+
 // Longer than the list is high; the sample status plays the song at row 3 of queue 77.
 constexpr quint32 queueLength = 40;
 constexpr quint32 queueId = 77;
 constexpr int currentRow = 3;
 
-QQuickItem *rowAt(QQuickItem *list, int index)
-{
-    QQuickItem *row = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
-    return row;
-}
-
-// The middle of a row's track part as the window shows it (its place, whatever a drag does).
-QPointF trackCentre(QQuickItem *list, int index)
-{
-    QQuickItem *slot = e2e::Harness::find(rowAt(list, index), QStringLiteral("slot"));
-    return slot ? slot->mapToScene(QPointF(120, 26)) : QPointF();
-}
-
 QString titleAt(e2e::Harness &h, int index)
 {
     return h.app().queueRows().rows().value(index).title;
-}
-
-QStringList titles(e2e::Harness &h)
-{
-    QStringList out;
-    for (const corvale::QueueItem &row : h.app().queueRows().rows())
-        out.append(row.title);
-    return out;
-}
-
-// The pointer moved from `from` to `to` in steps of at most 4 px, as a hand moves it.
-void glide(QQuickWindow *window, QPointF from, QPointF to)
-{
-    const int steps = std::max(1, int(std::ceil(std::abs(to.y() - from.y()) / 4)));
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(window, (from + (to - from) * i / steps).toPoint());
 }
 
 } // namespace
@@ -94,7 +68,7 @@ private:
         QVERIFY2(e2e::waitUntil([&] { return askedMove().first >= 0; }, std::chrono::seconds(3)), "no /Move was sent");
         QTest::qWait(150); // a second request would have come by now
         QCOMPARE(askedMove(), std::make_pair(from, to));
-        QVERIFY2(e2e::waitUntil([&] { return titleAt(h(), to) == song; }), qPrintable(titles(h()).join(u", ")));
+        QVERIFY2(e2e::waitUntil([&] { return titleAt(h(), to) == song; }), qPrintable(h().queueTitles().join(u", ")));
     }
 
 private Q_SLOTS:

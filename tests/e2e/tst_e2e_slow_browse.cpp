@@ -128,25 +128,7 @@ private:
     }
 
     // The title of the row at the browse list's top edge.
-    QString topTitle() const
-    {
-        QQuickItem *list = h().item(QStringLiteral("browse-list"));
-        QString title;
-        qreal best = 1e9;
-        QList<QQuickItem *> items{list};
-        while (!items.isEmpty()) {
-            QQuickItem *it = items.takeFirst();
-            if (it->objectName() == QLatin1String("BrowseRowView") && it->isVisible()) {
-                const qreal y = it->mapToItem(list, QPointF()).y();
-                if (y > -it->height() / 2 && y < best) {
-                    best = y;
-                    title = it->property("title").toString();
-                }
-            }
-            items.append(it->childItems());
-        }
-        return title;
-    }
+    QString topTitle() const { return e2e::topRowTitle(h().item(QStringLiteral("browse-list"))); }
 
     // The list has done what it was asked to: no place held for rows still coming, no scroll
     // under way.
@@ -158,18 +140,7 @@ private:
     }
 
     // The titles of the navigation rows marked as current.
-    QStringList marked() const
-    {
-        QStringList titles;
-        QList<QQuickItem *> rows{h().window()->contentItem()};
-        while (!rows.isEmpty()) {
-            QQuickItem *at = rows.takeFirst();
-            if (at->objectName() == QLatin1String("navRow") && at->property("current").toBool())
-                titles.append(at->property("title").toString());
-            rows.append(at->childItems());
-        }
-        return titles;
-    }
+    QStringList marked() const { return e2e::markedNavRows(h().window()->contentItem()); }
     bool markedOnly(const QString &title) const
     {
         return e2e::waitUntil([&] { return marked() == QStringList{title}; });
@@ -204,10 +175,9 @@ private:
     // A second and a third player beside the run's own, answering.
     std::unique_ptr<fakeplayer::FakePlayer> addFake(const QString &name, const QString &mac)
     {
-        auto player = std::make_unique<fakeplayer::FakePlayer>();
-        if (!player->listen() || !player->serveSamples(fakeplayer::FakePlayer::sampleFolder(), name, mac))
+        auto player = e2e::startFake(name, mac);
+        if (!player)
             return nullptr;
-        player->setLongPollUnit(20ms);
         h().app().addPlayer(e2e::addressOf(*player));
         if (!e2e::waitUntil([&] { return h().answering(e2e::addressOf(*player)); }))
             return nullptr;

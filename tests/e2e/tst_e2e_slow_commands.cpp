@@ -16,6 +16,7 @@
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ using namespace std::chrono_literals;
 using fakeplayer::Reply;
 
 namespace {
+
+using e2e::asked;
 
 // Only a shown item counts: a row or card on its way out may still be in the tree.
 using e2e::findWith;
@@ -40,32 +43,36 @@ struct Grouping {
     quint16 kitchen = 0;
 };
 
-QByteArray studySync(const Grouping &g)
-{
-    QByteArray xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<SyncStatus modelName="NODE" name="Study" model="N130" brand="Bluesound" etag="%1" schemaVersion="35"
- initialized="true" id="127.0.0.1:%2" mac="90:56:82:9F:2A:31" version="4.2.10" class="streamer" syncStat="%1">
-)")
-                         .arg(g.stamp)
-                         .arg(g.study)
-                         .toUtf8();
-    if (g.joined)
-        xml += QStringLiteral("  <slave id=\"127.0.0.1\" port=\"%1\"/>\n").arg(g.kitchen).toUtf8();
-    return xml + "</SyncStatus>\n";
-}
+// The two players, as each names itself in its sync status.
+enum class Room { Study, Kitchen };
+struct Identity {
+    const char *modelName;
+    const char *name;
+    const char *model;
+    const char *mac;
+    const char *kind;
+};
+constexpr Identity studyIdentity{"NODE", "Study", "N130", "90:56:82:9F:2A:31", "streamer"};
+constexpr Identity kitchenIdentity{"PULSE FLEX", "Kitchen", "P125", "90:56:82:4B:11:07", "speaker"};
 
-QByteArray kitchenSync(const Grouping &g)
+// The /SyncStatus of one of the players as the grouping has it: Study leads, Kitchen follows.
+QByteArray syncStatus(const Grouping &g, Room room)
 {
+    const bool study = room == Room::Study;
+    const Identity &own = study ? studyIdentity : kitchenIdentity;
     QByteArray xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<SyncStatus modelName="PULSE FLEX" name="Kitchen" model="P125" brand="Bluesound" etag="%1" schemaVersion="35"
- initialized="true" id="127.0.0.1:%2" mac="90:56:82:4B:11:07" version="4.2.10" class="speaker" syncStat="%1">
+<SyncStatus modelName="%3" name="%4" model="%5" brand="Bluesound" etag="%1" schemaVersion="35"
+ initialized="true" id="127.0.0.1:%2" mac="%6" version="4.2.10" class="%7" syncStat="%1">
 )")
                          .arg(g.stamp)
-                         .arg(g.kitchen)
+                         .arg(study ? g.study : g.kitchen)
+                         .arg(QLatin1String(own.modelName), QLatin1String(own.name), QLatin1String(own.model),
+                              QLatin1String(own.mac), QLatin1String(own.kind))
                          .toUtf8();
     if (g.joined)
-        xml +=
-            QStringLiteral("  <master port=\"%1\" reconnecting=\"false\">127.0.0.1</master>\n").arg(g.study).toUtf8();
+        xml += study
+            ? QStringLiteral("  <slave id=\"127.0.0.1\" port=\"%1\"/>\n").arg(g.kitchen).toUtf8()
+            : QStringLiteral("  <master port=\"%1\" reconnecting=\"false\">127.0.0.1</master>\n").arg(g.study).toUtf8();
     return xml + "</SyncStatus>\n";
 }
 
@@ -124,14 +131,6 @@ private:
             kitchen->setStatus(kitchenStatus(g.stamp), "k" + stamp);
     }
 
-    int asked(const fakeplayer::FakePlayer &player, const QByteArray &path, const QString &query = {}) const
-    {
-        int n = 0;
-        for (const fakeplayer::Request &request : player.requests(path))
-            n += QString::fromUtf8(request.rawQuery).contains(query) ? 1 : 0;
-        return n;
-    }
-
     // The window shows the busy bar: the header's, or the one over the now-playing view.
     bool busy(const QString &bar = QStringLiteral("pageBusy")) const
     {
@@ -186,14 +185,6 @@ private:
         return findWith(h().item(QStringLiteral("navList")), QStringLiteral("navRow"), "title", title, true);
     }
 
-    QString topPath() const
-    {
-        return h().onCore([](corvale::AppContext &context) {
-            const corvale::ShownScreen *top = context.state.topScreen();
-            return top ? top->path : QString();
-        });
-    }
-
     QQuickItem *homeRow(const QString &title) const
     {
         return findWith(h().window()->contentItem(), QStringLiteral("BrowseRowView"), "title", title, true);
@@ -206,7 +197,7 @@ private:
             QVERIFY(h().click(QStringLiteral("back")));
             QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
         }
-        QVERIFY(e2e::waitUntil([&] { return topPath() == u"/ui/Home" && homeRow(QStringLiteral("So What")); }));
+        QVERIFY(e2e::waitUntil([&] { return h().topPath() == u"/ui/Home" && homeRow(QStringLiteral("So What")); }));
         QVERIFY(e2e::waitUntil([&] { return !h().app().loading(); }));
     }
 
@@ -222,7 +213,8 @@ private Q_SLOTS:
         QVERIFY(m_store.isValid());
         const auto routes = [g = m_grouping, answers = m_answers](fakeplayer::FakePlayer &fake) {
             g->study = fake.port();
-            fake.route("GET", "/SyncStatus", [g](const fakeplayer::Request &) { return Reply::xml(studySync(*g)); });
+            fake.route("GET", "/SyncStatus",
+                       [g](const fakeplayer::Request &) { return Reply::xml(syncStatus(*g, Room::Study)); });
             const QByteArray stamp = QByteArray::number(g->stamp);
             fake.setStatus(e2e::statusWith("s" + stamp, {{"syncStat", stamp}}), "s" + stamp);
             for (const QByteArray &path : {QByteArray("/Pause"), QByteArray("/Skip"), QByteArray("/Play")})
@@ -241,8 +233,9 @@ private Q_SLOTS:
         m_kitchen = e2e::startFake(QStringLiteral("Kitchen"));
         QVERIFY(m_kitchen);
         m_grouping->kitchen = m_kitchen->port();
-        m_kitchen->route("GET", "/SyncStatus",
-                         [g = m_grouping](const fakeplayer::Request &) { return Reply::xml(kitchenSync(*g)); });
+        m_kitchen->route("GET", "/SyncStatus", [g = m_grouping](const fakeplayer::Request &) {
+            return Reply::xml(syncStatus(*g, Room::Kitchen));
+        });
         m_kitchen->setStatus(kitchenStatus(m_grouping->stamp), "k" + QByteArray::number(m_grouping->stamp));
         // Study groups as a player does: at once, and both players' statuses tell of it.
         for (const bool join : {true, false}) {
@@ -324,27 +317,26 @@ private Q_SLOTS:
     void slowCommandShowsBusyUntilAnswered_data()
     {
         QTest::addColumn<QByteArray>("path");
-        QTest::addColumn<QString>("query");
+        QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QString>("press");
-        QTest::newRow("play/pause") << QByteArray("/Pause") << QStringLiteral("toggle=1")
-                                    << QStringLiteral("playPause");
+        QTest::newRow("play/pause") << QByteArray("/Pause") << QByteArray("toggle=1") << QStringLiteral("playPause");
         QTest::newRow("play/pause over now playing")
-            << QByteArray("/Pause") << QStringLiteral("toggle=1") << QStringLiteral("now playing");
-        QTest::newRow("next track") << QByteArray("/Skip") << QString() << QStringLiteral("next");
-        QTest::newRow("queue row") << QByteArray("/Play") << QStringLiteral("id=1") << QStringLiteral("queue row");
-        QTest::newRow("browse row") << QByteArray("/Add") << QStringLiteral("playnow=1&service=Tidal&songid=5001")
+            << QByteArray("/Pause") << QByteArray("toggle=1") << QStringLiteral("now playing");
+        QTest::newRow("next track") << QByteArray("/Skip") << QByteArray() << QStringLiteral("next");
+        QTest::newRow("queue row") << QByteArray("/Play") << QByteArray("id=1") << QStringLiteral("queue row");
+        QTest::newRow("browse row") << QByteArray("/Add") << QByteArray("playnow=1&service=Tidal&songid=5001")
                                     << QStringLiteral("browse row");
         QTest::newRow("add to the queue")
-            << QByteArray("/Add") << QStringLiteral("service=Tidal&albumid=1001") << QStringLiteral("menu entry");
-        QTest::newRow("station") << QByteArray("/Play") << QStringLiteral("url=") << QStringLiteral("station");
-        QTest::newRow("grouping") << QByteArray("/AddSlave") << QStringLiteral("slave=127.0.0.1")
+            << QByteArray("/Add") << QByteArray("service=Tidal&albumid=1001") << QStringLiteral("menu entry");
+        QTest::newRow("station") << QByteArray("/Play") << QByteArray("url=") << QStringLiteral("station");
+        QTest::newRow("grouping") << QByteArray("/AddSlave") << QByteArray("slave=127.0.0.1")
                                   << QStringLiteral("group button");
     }
 
     void slowCommandShowsBusyUntilAnswered()
     {
         QFETCH(QByteArray, path);
-        QFETCH(QString, query);
+        QFETCH(QByteArray, query);
         QFETCH(QString, press);
         QVERIFY(!h().app().loading());
         const int before = asked(study(), path, query);
@@ -371,7 +363,14 @@ private Q_SLOTS:
                                                   QStringLiteral("Add to the queue"), true));
                      }),
                      "the row's menu did not open");
-            QTest::qWait(300); // the menu has come to rest where it opens
+            // The menu has come to rest where it opens: faded in, its card in its place.
+            QQuickItem *menu = h().item(QStringLiteral("TrackMenuTree"));
+            QQuickItem *card = e2e::Harness::find(menu, QStringLiteral("card"));
+            QVERIFY(card);
+            QVERIFY(e2e::waitUntil([&] {
+                return h().item(QStringLiteral("menu-fade"))->opacity() == 1.0
+                    && card->y() == menu->property("restingY").toReal();
+            }));
             e2e::readQuestion();
             clock.start();
             QVERIFY(clickAt(entry, 100));
@@ -384,7 +383,8 @@ private Q_SLOTS:
                                                 "title", QStringLiteral("Late Jazz"), true));
                      }),
                      "the station is not listed");
-            QTest::qWait(100); // the page's layout settles
+            // The page's layouts have placed the row.
+            QVERIFY(QQuickTest::qWaitForPolish(h().window()));
             clock.start();
             QVERIFY(clickAt(row));
         } else if (press == u"group button") {
@@ -435,12 +435,12 @@ private Q_SLOTS:
     void secondPlayPauseWhileSlowTogglesAgain()
     {
         m_answers->held.insert("/Pause");
-        const int before = asked(study(), "/Pause", QStringLiteral("toggle=1"));
+        const int before = asked(study(), "/Pause", "toggle=1");
         QVERIFY(h().click(QStringLiteral("playPause")));
         QVERIFY(e2e::waitUntil([&] { return busy(); }, 2s));
         e2e::readQuestion();
         QVERIFY(h().click(QStringLiteral("playPause")));
-        QVERIFY2(e2e::waitUntil([&] { return asked(study(), "/Pause", QStringLiteral("toggle=1")) == before + 2; }),
+        QVERIFY2(e2e::waitUntil([&] { return asked(study(), "/Pause", "toggle=1") == before + 2; }),
                  "the second press was not sent");
         QVERIFY(busy());
         shootBoth(QStringLiteral("slow-command-busy"));
@@ -509,7 +509,7 @@ private Q_SLOTS:
         if (screenLast) {
             QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }, 3s));
         } else if (last == u"command") {
-            QVERIFY2(e2e::waitUntil([&] { return topPath().contains(u"RadioParadise"); }, 3s),
+            QVERIFY2(e2e::waitUntil([&] { return h().topPath().contains(u"RadioParadise"); }, 3s),
                      "the screen did not land");
         }
         // What ended first has had its time to turn the bar off.
@@ -519,7 +519,7 @@ private Q_SLOTS:
         study().release();
         QVERIFY2(e2e::waitUntil([&] { return !h().app().loading(); }, 3s), "still busy once nothing is awaited");
         if (screenLast)
-            QVERIFY(e2e::waitUntil([&] { return topPath().contains(u"RadioParadise"); }));
+            QVERIFY(e2e::waitUntil([&] { return h().topPath().contains(u"RadioParadise"); }));
         else
             QVERIFY(m_told.filter(QStringLiteral("failed")).isEmpty());
         study().route("GET", "/ui/Home", Reply::xml(home));

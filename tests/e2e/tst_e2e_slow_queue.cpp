@@ -17,8 +17,6 @@
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
-#include <cmath>
-
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
@@ -29,6 +27,7 @@ namespace {
 // Only a shown item counts: a row or card on its way out may still be in the tree.
 using e2e::findWith;
 
+using e2e::glide;
 using e2e::middleOf;
 
 constexpr int queueLength = 12;
@@ -39,14 +38,6 @@ QStringList numberedTitles(const QList<quint32> &songs)
     for (const quint32 song : songs)
         out.append(QStringLiteral("Song %1").arg(song));
     return out;
-}
-
-// The pointer moved from `from` to `to` in steps of at most 4 px, as a hand moves it.
-void glide(QQuickWindow *window, QPointF from, QPointF to)
-{
-    const int steps = std::max(1, int(std::ceil(std::abs(to.y() - from.y()) / 4)));
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(window, (from + (to - from) * i / steps).toPoint());
 }
 
 // One thing a hurried user does to the queue: remove the song shown at `row`, or drag it to `to`.
@@ -74,13 +65,7 @@ private:
     fakeplayer::FakePlayer &study() const { return *m_run.fake; }
     QString studyAddress() const { return e2e::addressOf(study()); }
 
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const corvale::QueueItem &row : h().app().queueRows().rows())
-            out.append(row.title);
-        return out;
-    }
+    QStringList titles() const { return h().queueTitles(); }
     int pendingAt(int row) const { return h().app().queueRows().rows().value(row).pendingEdit; }
     bool anyPending() const
     {
@@ -123,18 +108,9 @@ private:
     }
 
     QQuickItem *list() const { return h().item(QStringLiteral("queue-list")); }
-    QQuickItem *rowAt(int index) const
-    {
-        QQuickItem *row = nullptr;
-        QMetaObject::invokeMethod(list(), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
-        return row;
-    }
+    QQuickItem *rowAt(int index) const { return e2e::rowAt(list(), index); }
     // The middle of a row's track part as the window shows it.
-    QPointF trackCentre(int index) const
-    {
-        QQuickItem *slot = e2e::Harness::find(rowAt(index), QStringLiteral("slot"));
-        return slot ? slot->mapToScene(QPointF(120, 26)) : QPointF();
-    }
+    QPointF trackCentre(int index) const { return e2e::trackCentre(list(), index); }
     // The pane's action button with this caption.
     QQuickItem *actionButton(const QString &caption) const
     {

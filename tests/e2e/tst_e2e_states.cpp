@@ -121,18 +121,7 @@ private:
         return findWith(root(), QStringLiteral("navRow"), "title", title);
     }
     // The titles of the navigation rows marked as current.
-    QStringList marked() const
-    {
-        QStringList titles;
-        QList<QQuickItem *> rows{root()};
-        while (!rows.isEmpty()) {
-            QQuickItem *at = rows.takeFirst();
-            if (at->objectName() == QLatin1String("navRow") && at->property("current").toBool())
-                titles.append(at->property("title").toString());
-            rows.append(at->childItems());
-        }
-        return titles;
-    }
+    QStringList marked() const { return e2e::markedNavRows(root()); }
     bool markedOnly(const QString &title) const
     {
         return e2e::waitUntil([&] { return marked() == QStringList{title}; }, 5s);
@@ -441,24 +430,8 @@ private Q_SLOTS:
         clickAt(h().window(), letter->parentItem());
 
         QQuickItem *list = h().item(QStringLiteral("browse-list"));
-        const auto topTitle = [&] {
-            // The title of the row at the list's top edge.
-            QString title;
-            qreal best = 1e9;
-            QList<QQuickItem *> items{list};
-            while (!items.isEmpty()) {
-                QQuickItem *it = items.takeFirst();
-                if (it->objectName() == QLatin1String("BrowseRowView") && it->isVisible()) {
-                    const qreal y = it->mapToItem(list, QPointF()).y();
-                    if (y > -it->height() / 2 && y < best) {
-                        best = y;
-                        title = it->property("title").toString();
-                    }
-                }
-                items.append(it->childItems());
-            }
-            return title;
-        };
+        // The title of the row at the list's top edge.
+        const auto topTitle = [&] { return e2e::topRowTitle(list); };
         QVERIFY2(e2e::waitUntil([&] { return asked(*m_run.fake, "/ui/Albums", "listContinuation=84") == 1; }),
                  "the jump did not reach the player");
         QVERIFY2(e2e::waitUntil([&] { return asked(*m_run.fake, "/ui/Albums", "listContinuation=34") == 1; }),

@@ -150,8 +150,8 @@ private Q_SLOTS:
         const qsizetype polls = core.fake.player.requests("/Status").size();
         // What an announcement of the known address does.
         QVERIFY(!corvale::adoptPlayer(core.context, core.player()));
-        QTest::qWait(1000);
-        QVERIFY(core.fake.player.requests("/Status").size() > polls);
+        // Asked within a second, not after the back-off's five.
+        QTRY_VERIFY_WITH_TIMEOUT(core.fake.player.requests("/Status").size() > polls, 1000);
     }
 
     // A player no longer known: nothing is asked and nothing is said.
