@@ -39,6 +39,10 @@ void toggleShuffle(const AppContextPtr &context, const PlayerAddress &player);
 void toggleMute(const AppContextPtr &context, const PlayerAddress &player);
 void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player);
 void pauseAll(const AppContextPtr &context);
+// One transport request to `address`; a failure is logged and told as every failed command is
+// (failures.h). Holding the busy display meanwhile is the caller's part.
+QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
+                                   PlayerAddress address);
 
 // Grouping (grouping.cpp).
 void ungroup(const AppContextPtr &context, const PlayerAddress &player);

@@ -1,5 +1,6 @@
 #include "corvale/queue/queue_edits.h"
 
+#include "corvale/core/arms.h"
 #include "corvale/core/busy_display.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lane.h"
@@ -181,13 +182,8 @@ QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContext
         co_return;
     }
     // Still inside the turn: an edit made after the click waits until the player has taken the play.
-    const auto result = co_await client.playQueueIndex(*place);
-    if (!result) {
-        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
-                  {"id", address.toString()},
-                  {"action", TransportCommand(TransportCommand::PlayQueueIndex{*place}).text()});
-        reportFailure(context, address, what, result.error());
-    }
+    const TransportCommand play = TransportCommand::PlayQueueIndex{*place};
+    co_await requestTransport(context, client, play, address);
 }
 
 // Takes the turn here, in command order, not when the task first runs.
