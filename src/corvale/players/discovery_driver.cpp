@@ -196,9 +196,7 @@ private:
         CLOG_INFO(logTarget, QStringLiteral("a player that is not answering gives its place to an announced one"),
                   {"id", silent->toString()}, {"to", key.toString()});
         retirePlayer(*context, *silent);
-        std::erase_if(context->announcedMacs, [&silent](const auto &entry) {
-            return entry.first == *silent || entry.second.earlier == *silent;
-        });
+        dropAnnouncedMacs(*context, *silent);
         return silent;
     }
 
