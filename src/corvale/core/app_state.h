@@ -162,6 +162,20 @@ struct AppState {
     // last read, which the first flip is about to change.
     using FlipTarget = std::variant<QString, quint32>;
     std::map<std::pair<PlayerAddress, FlipTarget>, QString> flipsUnderWay;
+    // What the newest flip of that switch still on its way gives it; none when none is.
+    std::optional<QString> flipUnderWay(const PlayerAddress &player, const FlipTarget &target) const
+    {
+        const auto found = flipsUnderWay.find({player, target});
+        return found != flipsUnderWay.end() ? std::optional(found->second) : std::nullopt;
+    }
+    // The player has answered the flip of that switch to `value`, or it was never sent: it is no
+    // longer under way. A later flip of the same switch keeps its own note.
+    void flipAnswered(const PlayerAddress &player, const FlipTarget &target, const QString &value)
+    {
+        const auto found = flipsUnderWay.find({player, target});
+        if (found != flipsUnderWay.end() && found->second == value)
+            flipsUnderWay.erase(found);
+    }
     // The players with a volume request out (transport.cpp), each with the newest level asked
     // since it went, which goes when it ends (none: nothing waits). One at a time, so that the
     // player cannot take the levels in another order than the user asked for them.

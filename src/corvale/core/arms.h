@@ -25,6 +25,8 @@ void showSelection(const AppContextPtr &context, const PlayerAddress &player, bo
 void playerChanged(const AppContextPtr &context, const PlayerAddress &player);
 void playerMoved(const AppContextPtr &context, const PlayerAddress &from, const PlayerAddress &to);
 void offerNextFirmware(AppContext &context);
+// Whether the player's newer firmware is being offered, or waits to be.
+bool firmwareOffered(const AppContext &context, const PlayerAddress &player);
 // Makes `preferred` the chosen player if it is still known, else a fallback; gives the player
 // that ends chosen, or none (also when someone else chose a player meanwhile).
 std::optional<PlayerAddress> settleSelection(AppContext &context, std::optional<PlayerAddress> preferred,
@@ -39,6 +41,10 @@ void toggleShuffle(const AppContextPtr &context, const PlayerAddress &player);
 void toggleMute(const AppContextPtr &context, const PlayerAddress &player);
 void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player);
 void pauseAll(const AppContextPtr &context);
+// One transport request to `address`; a failure is logged and told as every failed command is
+// (failures.h). Holding the busy display meanwhile is the caller's part.
+QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
+                                   PlayerAddress address);
 
 // Grouping (grouping.cpp).
 void ungroup(const AppContextPtr &context, const PlayerAddress &player);

@@ -19,9 +19,9 @@ void releaseBusy(AppContext &context)
         context.publisher->setLoading(false);
 }
 
-// Shared with the delay's timer, which may fire after the command has ended.
+// Seen by the delay's timer, which may fire after the command has ended: it then finds the
+// state gone with the command.
 struct PendingCommand::State {
-    bool ended = false;
     bool holding = false;
 };
 
@@ -31,9 +31,10 @@ PendingCommand::PendingCommand(AppContextPtr context)
     if (!m_context->coreContext)
         return;
     QTimer::singleShot(m_context->timings.busyDelay, m_context->coreContext,
-                       [weak = std::weak_ptr<AppContext>(m_context), state = m_state] {
+                       [weak = std::weak_ptr<AppContext>(m_context), weakState = std::weak_ptr<State>(m_state)] {
                            const AppContextPtr context = weak.lock();
-                           if (!context || state->ended)
+                           const std::shared_ptr<State> state = weakState.lock();
+                           if (!context || !state)
                                return;
                            state->holding = true;
                            holdBusy(*context);
@@ -42,8 +43,7 @@ PendingCommand::PendingCommand(AppContextPtr context)
 
 PendingCommand::~PendingCommand()
 {
-    m_state->ended = true;
-    if (std::exchange(m_state->holding, false))
+    if (m_state->holding)
         releaseBusy(*m_context);
 }
 

@@ -61,8 +61,7 @@ bool forgetPlayer(const AppContextPtr &context, const PlayerAddress &player)
         navCleared = true;
     }
 
-    std::erase_if(ctx.announcedMacs,
-                  [&player](const auto &entry) { return entry.first == player || entry.second.earlier == player; });
+    dropAnnouncedMacs(ctx, player);
 
     const PlayerAddress &stored = player;
     if (ctx.knownPlayers.removeIf([&stored](const KnownPlayer &entry) { return entry.address == stored; }) > 0)

@@ -258,6 +258,12 @@ bool storeSyncStatus(PlayerRecord &record, bluos::SyncStatus document)
     return regrouped;
 }
 
+void dropAnnouncedMacs(AppContext &context, const PlayerAddress &address)
+{
+    std::erase_if(context.announcedMacs,
+                  [&address](const auto &entry) { return entry.first == address || entry.second.earlier == address; });
+}
+
 std::optional<SelectedPlayer> selectedPlayer(const AppContext &context)
 {
     if (!context.selected)

@@ -90,6 +90,10 @@ void setCardIdentity(AppContext &context, const PlayerAddress &address, const QS
 // followers.
 bool storeSyncStatus(PlayerRecord &record, bluos::SyncStatus document);
 
+// What announcements said of the player, and of a move from its address, goes: it is no longer
+// in the table.
+void dropAnnouncedMacs(AppContext &context, const PlayerAddress &address);
+
 // Selection.
 struct SelectedPlayer {
     PlayerAddress address;

@@ -3,6 +3,8 @@
 #include "corvale/core/polls.h"
 #include "log/log.h"
 
+#include <algorithm>
+
 namespace corvale {
 
 void lookForPlayers(const AppContextPtr &context)
@@ -23,13 +25,18 @@ void offerNextFirmware(AppContext &context)
     context.send(Command::FirmwareWaiting{next});
 }
 
+bool firmwareOffered(const AppContext &context, const PlayerAddress &player)
+{
+    return context.firmwareOffer == player
+        || std::find(context.firmwareOfferQueue.cbegin(), context.firmwareOfferQueue.cend(), player)
+        != context.firmwareOfferQueue.cend();
+}
+
 void firmwareWaiting(const AppContextPtr &context, const PlayerAddress &player)
 {
     AppContext &ctx = *context;
     if (ctx.firmwareOffer) {
-        if (*ctx.firmwareOffer != player
-            && std::find(ctx.firmwareOfferQueue.begin(), ctx.firmwareOfferQueue.end(), player)
-                == ctx.firmwareOfferQueue.end())
+        if (!firmwareOffered(ctx, player))
             ctx.firmwareOfferQueue.push_back(player);
         return;
     }

@@ -91,12 +91,7 @@ QCoro::Task<void> sendTransport(AppContextPtr context, bluos::PlayerClient clien
                                 PlayerAddress address)
 {
     const PendingCommand pending(context);
-    const auto result = co_await request(client, command);
-    if (!result) {
-        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
-                  {"id", address.toString()}, {"action", command.text()});
-        reportFailure(context, address, requestName(command), result.error());
-    }
+    co_await requestTransport(context, client, command, address);
 }
 
 // The volume requests of one player, one at a time: a player may take requests that come on
@@ -109,12 +104,7 @@ QCoro::Task<void> sendVolumes(AppContextPtr context, bluos::PlayerClient client,
     const PendingCommand pending(context);
     for (;;) {
         const TransportCommand command = TransportCommand::Volume{level};
-        const auto result = co_await request(client, command);
-        if (!result) {
-            CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
-                      {"id", address.toString()}, {"action", command.text()});
-            reportFailure(context, address, requestName(command), result.error());
-        }
+        co_await requestTransport(context, client, command, address);
         auto &underWay = context->state.volumesUnderWay;
         const auto entry = underWay.find(address);
         if (entry == underWay.end())
@@ -155,6 +145,17 @@ QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddr
     }
 }
 } // namespace
+
+QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
+                                   PlayerAddress address)
+{
+    const auto result = co_await request(client, command);
+    if (!result) {
+        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
+                  {"id", address.toString()}, {"action", command.text()});
+        reportFailure(context, address, requestName(command), result.error());
+    }
+}
 
 void transport(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
 {

@@ -1,6 +1,7 @@
 #include "corvale/players/discovery_driver.h"
 
 #include "bluos/client/player_client.h"
+#include "corvale/core/arms.h"
 #include "corvale/core/command.h"
 #include "corvale/core/corethread.h"
 #include "corvale/core/documents.h"
@@ -13,8 +14,6 @@
 
 #include <QPointer>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace corvale {
 
@@ -44,14 +43,6 @@ bool ownsPage(const AppState &state, const PlayerAddress &address)
         return true;
     const auto *details = state.page.as<PageKind::Details>();
     return details && details->player == address;
-}
-
-// Whether the player's newer firmware is being offered, or waits to be.
-bool firmwareOffered(const AppContext &context, const PlayerAddress &address)
-{
-    return context.firmwareOffer == address
-        || std::find(context.firmwareOfferQueue.cbegin(), context.firmwareOfferQueue.cend(), address)
-        != context.firmwareOfferQueue.cend();
 }
 
 // The player that gives up its place when the table is full and another announces itself: of
@@ -205,9 +196,7 @@ private:
         CLOG_INFO(logTarget, QStringLiteral("a player that is not answering gives its place to an announced one"),
                   {"id", silent->toString()}, {"to", key.toString()});
         retirePlayer(*context, *silent);
-        std::erase_if(context->announcedMacs, [&silent](const auto &entry) {
-            return entry.first == *silent || entry.second.earlier == *silent;
-        });
+        dropAnnouncedMacs(*context, *silent);
         return silent;
     }
 

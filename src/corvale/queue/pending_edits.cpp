@@ -8,6 +8,14 @@ namespace {
 
 using bluos::QueueSong;
 
+// The same song, wherever it stands: every field but its number in the queue.
+bool sameSong(const QueueSong &a, const QueueSong &b)
+{
+    return a.title == b.title && a.art == b.art && a.alb == b.alb && a.service == b.service && a.fn == b.fn
+        && a.track == b.track && a.discno == b.discno && a.date == b.date && a.time == b.time && a.quality == b.quality
+        && a.image == b.image;
+}
+
 // Of the rows that hold `wanted` (and are not skipped), the one nearest to `near`; the earlier of
 // two as near.
 template <typename SongAt, typename Skip>
@@ -44,13 +52,6 @@ qsizetype landing(qsizetype count, SongAt songAt, const PendingQueueEdit &edit)
 }
 
 } // namespace
-
-bool sameSong(const QueueSong &a, const QueueSong &b)
-{
-    return a.title == b.title && a.art == b.art && a.alb == b.alb && a.service == b.service && a.fn == b.fn
-        && a.track == b.track && a.discno == b.discno && a.date == b.date && a.time == b.time && a.quality == b.quality
-        && a.image == b.image;
-}
 
 QList<ShownSong> shownQueue(const QList<QueueSong> &songs, const QList<PendingQueueEdit> &pending)
 {

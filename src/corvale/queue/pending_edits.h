@@ -46,9 +46,6 @@ struct ShownSong {
     RowEdit edit = RowEdit::None;
 };
 
-// The same song, wherever it stands: every field but its number in the queue.
-bool sameSong(const bluos::QueueSong &a, const bluos::QueueSong &b);
-
 // The stored queue with the edits under way: a song being removed stays in its place, marked; a
 // song being moved stands where it was dropped, marked. An edit whose song the queue no longer
 // holds changes nothing (the player has done it, and the queue read since shows what it did);

@@ -1,5 +1,6 @@
 #include "corvale/queue/queue_edits.h"
 
+#include "corvale/core/arms.h"
 #include "corvale/core/busy_display.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lane.h"
@@ -70,6 +71,36 @@ void markUnread(AppContext &context, const PlayerAddress &address)
         record->queueEdits.unread = true;
 }
 
+// The player as the queue's notices name it.
+QString nameOf(const AppContext &context, const PlayerAddress &address)
+{
+    const PlayerRecord *record = findPlayer(context, address);
+    return record ? displayName(*record, address) : address.toString();
+}
+
+// A play of a clicked song, as its notices call it.
+const QString playingThatSong = QStringLiteral("playing that song");
+
+void tellSongGone(AppContext &context, const PlayerAddress &address)
+{
+    context.toast(
+        QStringLiteral("%1 failed: it is no longer in the queue of %2").arg(playingThatSong, nameOf(context, address)));
+}
+
+// The queue as the pane shows it, with the edits under way. While the player's new queue is being
+// read the pane still shows the last one stored: a press means a song of that.
+struct PaneQueue {
+    QList<bluos::QueueSong> songs;
+    QList<ShownSong> shown;
+};
+
+PaneQueue paneQueue(const PlayerRecord &record)
+{
+    PaneQueue pane{record.cachedQueue ? record.cachedQueue->song : record.queueEdits.songs, {}};
+    pane.shown = shownQueue(pane.songs, record.queueEdits.pending);
+    return pane;
+}
+
 // Reads the queue back after an edit the player took (or may have taken): until a read stores it,
 // the places of the stored rows are not the player's.
 QCoro::Task<void> readBack(AppContextPtr context, PlayerAddress address)
@@ -94,9 +125,7 @@ QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QStri
         co_return true;
     CLOG_WARN(logTarget, QStringLiteral("%1: the queue could not be read, so nothing was sent").arg(what),
               {"id", address.toString()});
-    record = findPlayer(*context, address);
-    const QString name = record ? displayName(*record, address) : address.toString();
-    context->toast(QStringLiteral("%1 failed: the queue of %2 could not be read").arg(what, name));
+    context->toast(QStringLiteral("%1 failed: the queue of %2 could not be read").arg(what, nameOf(*context, address)));
     co_return false;
 }
 
@@ -167,7 +196,7 @@ QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContext
 {
     const PendingCommand pending(context);
     co_await waitForTurn(turn);
-    const QString what = QStringLiteral("playing that song");
+    const QString what = playingThatSong;
     if (!co_await placesRead(context, address, what))
         co_return;
     const PlayerRecord *record = findPlayer(*context, address);
@@ -176,18 +205,12 @@ QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContext
     if (!place) {
         CLOG_DEBUG(logTarget, QStringLiteral("%1: the song is no longer in the queue").arg(what),
                    {"id", address.toString()});
-        const QString name = record ? displayName(*record, address) : address.toString();
-        context->toast(QStringLiteral("%1 failed: it is no longer in the queue of %2").arg(what, name));
+        tellSongGone(*context, address);
         co_return;
     }
     // Still inside the turn: an edit made after the click waits until the player has taken the play.
-    const auto result = co_await client.playQueueIndex(*place);
-    if (!result) {
-        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
-                  {"id", address.toString()},
-                  {"action", TransportCommand(TransportCommand::PlayQueueIndex{*place}).text()});
-        reportFailure(context, address, what, result.error());
-    }
+    const TransportCommand play = TransportCommand::PlayQueueIndex{*place};
+    co_await requestTransport(context, client, play, address);
 }
 
 // Takes the turn here, in command order, not when the task first runs.
@@ -204,8 +227,7 @@ struct RowEditStart {
     PlayerAddress address;
     bluos::PlayerClient client;
     PlayerRecord *record = nullptr;
-    QList<bluos::QueueSong> songs; // those the pane shows
-    QList<ShownSong> shown;
+    PaneQueue pane;
 };
 
 std::optional<RowEditStart> rowEditStart(const AppContextPtr &context)
@@ -217,11 +239,7 @@ std::optional<RowEditStart> rowEditStart(const AppContextPtr &context)
     auto client = playerClient(*context, address);
     if (!record || !client)
         return std::nullopt;
-    // While the player's new queue is being read the pane still shows the last one stored: the
-    // press means a song of that.
-    const QList<bluos::QueueSong> songs = record->cachedQueue ? record->cachedQueue->song : record->queueEdits.songs;
-    QList<ShownSong> shown = shownQueue(songs, record->queueEdits.pending);
-    return RowEditStart{address, std::move(*client), record, songs, std::move(shown)};
+    return RowEditStart{address, std::move(*client), record, paneQueue(*record)};
 }
 
 void markAndStart(const AppContextPtr &context, RowEditStart start, PendingQueueEdit edit, QueueEdit::Kind kind)
@@ -241,7 +259,7 @@ void moveQueueRow(const AppContextPtr &context, qint32 from, qint32 to)
     std::optional<RowEditStart> start = rowEditStart(context);
     if (!start)
         return;
-    std::optional<PendingQueueEdit> edit = moveOf(start->songs, start->shown, from, to);
+    std::optional<PendingQueueEdit> edit = moveOf(start->pane.songs, start->pane.shown, from, to);
     if (!edit) {
         CLOG_DEBUG(logTarget, QStringLiteral("no such move, or that song is being removed or moved already"),
                    {"id", start->address.toString()}, {"from", from}, {"to", to});
@@ -256,9 +274,10 @@ void removeQueueRow(const AppContextPtr &context, quint32 itemId)
     if (!start)
         return;
     qsizetype row = 0;
-    while (row < start->shown.size() && start->songs.at(start->shown.at(row).stored).id != itemId)
+    const PaneQueue &pane = start->pane;
+    while (row < pane.shown.size() && pane.songs.at(pane.shown.at(row).stored).id != itemId)
         ++row;
-    std::optional<PendingQueueEdit> edit = removalAt(start->songs, start->shown, row);
+    std::optional<PendingQueueEdit> edit = removalAt(pane.songs, pane.shown, row);
     if (!edit) {
         CLOG_DEBUG(logTarget, QStringLiteral("no song to remove there, or it is being removed or moved already"),
                    {"id", start->address.toString()}, {"song", qint64(itemId)});
@@ -273,13 +292,12 @@ bool playAfterQueueEdits(const AppContextPtr &context, const PlayerAddress &addr
     PlayerRecord *record = findPlayer(*context, address);
     if (!record || (record->queueEdits.pending.isEmpty() && !record->queueEdits.unread))
         return false;
-    const QList<bluos::QueueSong> songs = record->cachedQueue ? record->cachedQueue->song : record->queueEdits.songs;
-    std::optional<SongPlace> wanted = shownSongNumbered(songs, shownQueue(songs, record->queueEdits.pending), itemId);
+    const PaneQueue pane = paneQueue(*record);
+    std::optional<SongPlace> wanted = shownSongNumbered(pane.songs, pane.shown, itemId);
     if (!wanted) {
         CLOG_DEBUG(logTarget, QStringLiteral("no song to play there, or it is being removed"),
                    {"id", address.toString()}, {"song", qint64(itemId)});
-        context->toast(QStringLiteral("playing that song failed: it is no longer in the queue of %1")
-                           .arg(displayName(*record, address)));
+        tellSongGone(*context, address);
         return true;
     }
     LaneTurn turn = playerLane(*context, address).takeTurn();

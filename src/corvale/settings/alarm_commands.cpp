@@ -109,18 +109,17 @@ void applyEdit(bluos::Alarm &draft, const AlarmEdit &edit)
     }
 }
 
-} // namespace
-
+// What a flip of an alarm's switch sends as "enable", as the flips under way keep it.
 QString alarmEnableText(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+} // namespace
+
 void alarmFlipAnswered(AppState &state, const PlayerAddress &player, quint32 alarmId, bool on)
 {
-    const auto underWay = state.flipsUnderWay.find({player, alarmId});
-    if (underWay != state.flipsUnderWay.end() && underWay->second == alarmEnableText(on))
-        state.flipsUnderWay.erase(underWay);
+    state.flipAnswered(player, alarmId, alarmEnableText(on));
 }
 
 quint64 pickerSerial(const AlarmsPage &page)
@@ -150,11 +149,9 @@ std::optional<Command> alarmRowCommand(AppState &state, quint64 row, const std::
     // A flip still on its way is what the switch is now: a second quick flip undoes it. It is
     // noted here, as the command is made, so that a second flip made before the loop has served
     // the first command flips from it too.
-    const std::pair<PlayerAddress, AppState::FlipTarget> flip{page->player, alarm.id};
-    const auto underWay = state.flipsUnderWay.find(flip);
-    const bool enabled =
-        underWay != state.flipsUnderWay.end() ? underWay->second == alarmEnableText(true) : alarm.enable;
-    state.flipsUnderWay[flip] = alarmEnableText(!enabled);
+    const std::optional<QString> underWay = state.flipUnderWay(page->player, alarm.id);
+    const bool enabled = underWay ? *underWay == alarmEnableText(true) : alarm.enable;
+    state.flipsUnderWay[{page->player, alarm.id}] = alarmEnableText(!enabled);
     return Command::ChangeAlarmInLane{page->player, alarm.id, !enabled};
 }
 

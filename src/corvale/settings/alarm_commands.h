@@ -16,8 +16,6 @@ class AppContext;
 // on another page or for a row that does nothing. The flip of an alarm's switch is noted among
 // the flips under way (AppState::flipsUnderWay) until the player has answered it.
 std::optional<Command> alarmRowCommand(AppState &state, quint64 row, const std::optional<SettingInput> &input);
-// What a flip of an alarm's switch sends as "enable", as the flips under way keep it.
-QString alarmEnableText(bool on);
 // The player has answered the flip of an alarm's switch to `on` (or it was never sent): it is no
 // longer under way. A later flip of the same switch keeps its own note.
 void alarmFlipAnswered(AppState &state, const PlayerAddress &player, quint32 alarmId, bool on);

@@ -83,7 +83,7 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
     alarmFlipAnswered(ctx.state, player, alarmId, on);
     // A later flip of the same switch is still on its way: the switch stays where the user left
     // it until that one is answered, rather than showing this answer for a moment.
-    const bool flippedSince = ctx.state.flipsUnderWay.count({player, alarmId}) > 0;
+    const bool flippedSince = ctx.state.flipUnderWay(player, alarmId).has_value();
     if (!changed) {
         if (changed.error().interrupted())
             co_return;

@@ -214,9 +214,8 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
     std::optional<QString> value;
     if (input.as<SettingInput::Pressed>()) {
         bluos::Setting flipped = *setting;
-        const auto underWay = context->state.flipsUnderWay.find({player, setting->id});
-        if (underWay != context->state.flipsUnderWay.end())
-            flipped.value = underWay->second;
+        if (const std::optional<QString> underWay = context->state.flipUnderWay(player, setting->id))
+            flipped.value = *underWay;
         value = bluos::toggledSettingValue(flipped);
         if (value)
             context->state.flipsUnderWay[{player, setting->id}] = *value;

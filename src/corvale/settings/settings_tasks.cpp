@@ -123,9 +123,7 @@ QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::Pla
     const auto written = co_await client.writeSetting(setting, value);
     AppContext &ctx = *context;
     // The player has answered this flip; a later one still on its way keeps its own value.
-    if (const auto underWay = ctx.state.flipsUnderWay.find({player, setting.id});
-        underWay != ctx.state.flipsUnderWay.end() && underWay->second == value)
-        ctx.state.flipsUnderWay.erase(underWay);
+    ctx.state.flipAnswered(player, setting.id, value);
     if (!written) {
         if (written.error().interrupted())
             co_return;

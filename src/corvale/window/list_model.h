@@ -32,17 +32,11 @@ constexpr RowField<Row, T> rowField(const char *name, T Row::*member)
     return {name, member, false};
 }
 
-// A field that numbers the row's place (see RowField).
+// A field that numbers the row's place (see RowField), or says what is being done to the row for
+// a moment (an edit under way): no part of what the row is either, so a row that moves and is
+// marked in one change is still one move.
 template <typename Row, typename T>
 constexpr RowField<Row, T> placeField(const char *name, T Row::*member)
-{
-    return {name, member, true};
-}
-
-// A field of what is being done to the row for a moment (an edit under way): no part of what the
-// row is either, so a row that moves and is marked in one change is still one move.
-template <typename Row, typename T>
-constexpr RowField<Row, T> passingField(const char *name, T Row::*member)
 {
     return {name, member, true};
 }

@@ -1,7 +1,8 @@
 // The row records of the window's list models. Each field is one model role of the same name;
 // pictures are image:// URLs served by the window's image providers (empty for no picture).
-// Fields declared with placeField number the row's place in its list: they are left out when a
-// republished list is matched against the shown one, so a row that moved is moved, not rewritten.
+// Fields declared with placeField number the row's place in its list (or mark it for a moment):
+// they are left out when a republished list is matched against the shown one, so a row that moved
+// is moved, not rewritten.
 #pragma once
 
 #include "corvale/window/list_model.h"
@@ -288,7 +289,7 @@ struct QueueItem {
                           placeField("itemId", &QueueItem::itemId),
                           rowField("current", &QueueItem::current),
                           rowField("playing", &QueueItem::playing),
-                          passingField("pendingEdit", &QueueItem::pendingEdit)};
+                          placeField("pendingEdit", &QueueItem::pendingEdit)};
     }
 };
 
