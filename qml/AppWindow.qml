@@ -272,6 +272,7 @@ Window {
         onForgetPlayer: address => App.forgetPlayer(address)
         onUngroupPlayer: address => App.ungroupPlayer(address)
         onSetVolume: (address, level) => App.setVolume(address, level)
+        onStepVolume: (address, delta) => App.stepVolume(address, delta)
         onToggleMute: address => App.toggleMute(address)
         onLookForPlayers: App.lookForPlayers()
         onGroupAll: App.groupAll()

@@ -163,8 +163,8 @@ Rectangle {
                         enabled: App.chosenPlayer.freshStatus
                         level: App.chosenPlayer.volume
                         muted: App.chosenPlayer.muted
-                        owner: App.chosenPlayer.address
                         onSetLevel: level => App.setVolume(App.chosenPlayer.address, level)
+                        onStepLevel: delta => App.stepVolume(App.chosenPlayer.address, delta)
                         onMuteToggled: App.toggleMute(App.chosenPlayer.address)
                     }
                 }

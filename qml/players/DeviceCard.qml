@@ -27,6 +27,8 @@ Rectangle {
     property bool playing: false
     property bool freshStatus: false
     property bool upgrading: false
+    // Grouping it with the chosen player (or ungrouping it) waits for the players to show it.
+    property bool groupingUnderWay: false
 
     // Where the card stands in the list, and what the list knows about it.
     property int rowIndex: -1
@@ -44,6 +46,7 @@ Rectangle {
     signal group()
     signal mutePressed()
     signal volumeChosen(int level)
+    signal volumeStepped(int delta)
 
     // What the keyboard can reach on the card now, in reading order: the card itself, the forget
     // button at its top right, the volume control's buttons, the group button below them.
@@ -274,6 +277,7 @@ Rectangle {
             level: card.volume
             muted: card.muted
             onSetLevel: level => card.volumeChosen(level)
+            onStepLevel: delta => card.volumeStepped(delta)
             onMuteToggled: card.mutePressed()
         }
 
@@ -329,10 +333,24 @@ Rectangle {
                         Layout.topMargin: 2
                         size: 26
                         iconSize: 14
+                        // While the players have not yet shown the grouping asked for, the
+                        // button shows it under way and takes no second press.
+                        enabled: !card.groupingUnderWay
+                        opacity: 1
                         active: card.grouped
                         icon: card.grouped ? Glyphs.chainBroken : Glyphs.chainLink
-                        label: card.grouped ? "Ungroup" : "Group with the selected player"
+                        label: card.groupingUnderWay ? (card.grouped ? "Grouping…" : "Ungrouping…")
+                             : card.grouped ? "Ungroup" : "Group with the selected player"
                         onClicked: card.group()
+
+                        Repeater {
+                            model: card.groupingUnderWay ? 1 : 0
+                            delegate: Indeterminate {
+                                objectName: "groupingMark"
+                                y: 27
+                                width: 26
+                            }
+                        }
                     }
                 }
             }

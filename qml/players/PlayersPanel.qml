@@ -31,6 +31,7 @@ Rectangle {
     signal forgetPlayer(string address)
     signal ungroupPlayer(string address)
     signal setVolume(string address, int level)
+    signal stepVolume(string address, int delta)
     signal toggleMute(string address)
     signal lookForPlayers()
     signal groupAll()
@@ -258,6 +259,7 @@ Rectangle {
                 required playing
                 required freshStatus
                 required upgrading
+                required groupingUnderWay
 
                 width: list.cardWidth
                 rowIndex: row.index
@@ -275,6 +277,7 @@ Rectangle {
                 onGroup: panel.ungroupPlayer(row.address)
                 onMutePressed: panel.toggleMute(row.address)
                 onVolumeChosen: level => panel.setVolume(row.address, level)
+                onVolumeStepped: delta => panel.stepVolume(row.address, delta)
             }
         }
 

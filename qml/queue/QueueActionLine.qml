@@ -15,6 +15,8 @@ Item {
     property int firstIndex: 0
     // Room above the buttons; the line is that much taller than they are.
     property real topPadding: 0
+    // The queue is being saved as a playlist.
+    property bool saving: false
 
     // A button was pressed: its row's roles, and its place over both lines.
     signal actionPressed(var action, int index)
@@ -74,8 +76,13 @@ Item {
 
             x: button.place ? button.place.x : 0
             y: button.place ? button.place.y : line.topPadding
-            text: button.model.label
+            // The save action says so while the queue is being saved, and takes no second press.
+            readonly property bool waiting: button.model.kind === 3 && line.saving
+
+            text: button.waiting ? "Saving…" : button.model.label
             icon: button.model.icon
+            enabled: !button.waiting
+            opacity: button.enabled ? 1 : 0.5
             // The row's `enabled` is the lit look. The button itself stays pressable: an unlit
             // toggle must still be able to switch its mode on.
             primary: button.model.enabled

@@ -11,11 +11,14 @@ EmptyState {
     property bool playerResponding: false
     // How many players are known at all.
     property int playerCount: 0
+    // The chosen player's queue is being read: it is not known to be empty yet.
+    property bool reading: false
 
     objectName: "queue-empty"
     icon: Glyphs.listMusic2
-    title: "Nothing queued"
-    body: root.playerChosen && root.playerResponding
+    busy: root.reading
+    title: root.reading ? "Reading the queue…" : "Nothing queued"
+    body: root.reading ? "" : root.playerChosen && root.playerResponding
           ? "Pick something from Home or the library and it will play here."
           : root.playerCount > 0
           ? "Pick a player that is responding and its queue will appear here."

@@ -41,6 +41,7 @@ Item {
             playerChosen: root.playerChosen
             playerResponding: root.playerResponding
             playerCount: App.playerRows.count
+            reading: App.queueLoading
         }
     }
 

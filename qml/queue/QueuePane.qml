@@ -59,9 +59,10 @@ Item {
         else if (action.kind === 2) {
             pane.confirmAction = action;
             pane.confirmIndex = index;
-        } else if (action.kind === 3)
-            pane.saveIndex = index;
-        else
+        } else if (action.kind === 3) {
+            if (!App.queueSaving)
+                pane.saveIndex = index;
+        } else
             App.pressQueueButton(action.itemId);
         pane.keepKeyboard();
     }
@@ -119,11 +120,14 @@ Item {
     // A question asked about one player's queue is not answered for another's: the core checks the
     // player too, but the new player's screen may offer the same number under the same caption.
     // Nor is a name typed for one player's queue saved as another's playlist: the form goes too.
+    // Editing was of that player's queue too: it ends.
     onPlayerAddressChanged: {
         if (pane.confirmIndex >= 0)
             pane.cancelConfirmation();
         if (pane.saveIndex >= 0)
             pane.dropForm();
+        if (pane.editing)
+            pane.finishEditing();
     }
 
     // Closes the form without saving. When its field has the keyboard the window's key scope takes
@@ -257,6 +261,7 @@ Item {
             content: QueueActionLine {
                 objectName: "actionLine"
                 actions: App.queueActions
+                saving: App.queueSaving
                 onActionPressed: (action, index) => pane.runAction(action, index)
             }
         }
@@ -269,6 +274,7 @@ Item {
             content: QueueActionLine {
                 objectName: "moreActionLine"
                 actions: App.queueMoreActions
+                saving: App.queueSaving
                 firstIndex: App.queueActions.count
                 topPadding: Theme.gapSmall
                 onActionPressed: (action, index) => pane.runAction(action, index)

@@ -4,56 +4,20 @@ import QtQuick.Layouts
 import Corvale
 
 // A volume control: mute, Quieter, a bar with the reading over its middle, and Louder. It shows
-// `level` and `muted` as given and reports requests through `setLevel` and `muteToggled`. Every
-// click of Quieter and Louder is one step, however quickly they follow each other: a step the
-// player has not reported yet counts, so five quick clicks ask for five steps.
+// `level` and `muted` as given and reports requests: a level picked on the bar through
+// `setLevel`, a step of Quieter or Louder through `stepLevel`, and `muteToggled`. It keeps nothing
+// of its own: the program shows the level asked as soon as it is asked, and counts every step
+// from the level asked last, so five quick clicks of Louder ask for five steps.
 RowLayout {
     id: root
 
     property int level: 0
     property bool muted: false
-    // Whose volume it shows; another one forgets the level asked of the last.
-    property string owner
-    // How long a level asked stays the ground of the next step while the player reports none (a
-    // player that keeps to a limit of its own never reports it).
-    property int askedHold: 2000
     readonly property bool adjustable: root.enabled && !root.muted
-    // The level the last request asked for until the player reports it, else -1.
-    property int asked: -1
-    // Where the steps towards `asked` began.
-    property int askedFrom: -1
-    // What the next step starts from.
-    readonly property int stepBase: root.asked >= 0 ? root.asked : root.level
 
     signal setLevel(int level)
+    signal stepLevel(int delta)
     signal muteToggled()
-
-    function ask(value: int) {
-        if (root.asked < 0)
-            root.askedFrom = root.level;
-        root.asked = value;
-        forgetAsked.restart();
-        root.setLevel(value);
-    }
-    function forget() {
-        root.asked = -1;
-        forgetAsked.stop();
-    }
-
-    // The player reports the level asked, or one on the way to it (an earlier step): the steps
-    // still count; a level off that way was set elsewhere and is the ground again.
-    onLevelChanged: {
-        if (root.asked >= 0 && (root.level === root.asked || root.level < Math.min(root.askedFrom, root.asked)
-                                || root.level > Math.max(root.askedFrom, root.asked)))
-            root.forget();
-    }
-    onOwnerChanged: root.forget()
-
-    Timer {
-        id: forgetAsked
-        interval: root.askedHold
-        onTriggered: root.asked = -1
-    }
 
     // The buttons the keyboard can reach now, left to right (Quieter and Louder not while muted).
     function focusStops() {
@@ -103,7 +67,7 @@ RowLayout {
             icon: Glyphs.minus
             label: "Quieter"
             repeats: true
-            onClicked: root.ask(Math.max(root.stepBase - 2, 0))
+            onClicked: root.stepLevel(-2)
         }
     }
 
@@ -126,7 +90,7 @@ RowLayout {
                 pickOnClick: false
                 label: "Volume"
                 value: root.level / 100
-                onPicked: fraction => root.ask(Math.round(fraction * 100))
+                onPicked: fraction => root.setLevel(Math.round(fraction * 100))
             }
 
             Rectangle {
@@ -171,7 +135,7 @@ RowLayout {
             icon: Glyphs.plus
             label: "Louder"
             repeats: true
-            onClicked: root.ask(Math.min(root.stepBase + 2, 100))
+            onClicked: root.stepLevel(2)
         }
     }
 }

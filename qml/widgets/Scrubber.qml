@@ -15,7 +15,10 @@ Item {
 
     property bool dragging: false
     property real dragValue: 0
-    readonly property real shownValue: dragging ? dragValue : clamp(value)
+    // A value picked by a release shows until `value` answers it: the program takes a moment to
+    // show what was asked, and the bar must not slide back to the old value meanwhile.
+    property bool picking: false
+    readonly property real shownValue: dragging || picking ? dragValue : clamp(value)
     // What the fill and the knob show: `shownValue`, or a point on the glide towards it.
     property real drawnValue: 0
     // The fill's length in whole device pixels. Every change of it costs the window a frame, so
@@ -40,6 +43,8 @@ Item {
         drawnValue = shownValue;
     }
     onShownValueChanged: glide.follow()
+    onValueChanged: root.picking = false
+    onEnabledChanged: root.picking = false
     onSmoothingChanged: if (!glideWanted()) glide.follow()
     onVisibleChanged: if (!glideWanted()) glide.follow()
 
@@ -143,6 +148,7 @@ Item {
 
         onPressed: mouse => {
             pressX = mouse.x;
+            root.picking = false;
         }
         onPositionChanged: mouse => {
             if (!pressed)
@@ -159,6 +165,9 @@ Item {
                 return;
             }
             const fraction = root.width > 0 ? root.clamp(mouse.x / root.width) : 0;
+            // Held until the value answers, unless it already is the one picked.
+            root.dragValue = fraction;
+            root.picking = Math.abs(fraction - root.clamp(root.value)) > 1e-9;
             root.picked(fraction);
             root.dragging = false;
         }

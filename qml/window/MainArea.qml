@@ -45,7 +45,8 @@ Item {
             Layout.bottomMargin: Theme.inset
             canGoBack: App.canGoBack
             title: App.pageTitle
-            busy: App.loading
+            // A page on its way, or a command the player has not yet answered.
+            busy: App.loading || App.working
             busyMoving: !fade.covering && !customiseFade.covering
             showsServiceSwitch: area.shell.browsing && App.serviceRows.count > 0
             serviceSwitch: ServiceSwitch {
@@ -290,7 +291,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: pageColumn.y + headerLine.y + headerLine.height + nowPlayingBusy.drop
             room: parent.width
-            running: fade.shown && App.loading
+            running: fade.shown && (App.loading || App.working)
             barName: "nowPlayingBusy"
         }
     }

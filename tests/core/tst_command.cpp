@@ -129,8 +129,7 @@ void TestCommand::describe_data()
         << Command(Command::AddToPlaylist{std::nullopt, PlaylistTarget::Existing{QStringLiteral("Jazz"), {}}, 1})
         << "AddToPlaylist(none, Existing(\"Jazz\", none), 1)" << 51;
     QTest::newRow("open alarms") << Command(Command::OpenAlarms{player}) << "OpenAlarms(192.168.1.20:11000)" << 55;
-    QTest::newRow("change alarm in lane") << Command(Command::ChangeAlarmInLane{player, 12, true})
-                                          << "ChangeAlarmInLane(192.168.1.20:11000, 12, true)" << 56;
+    QTest::newRow("flip alarm") << Command(Command::FlipAlarm{player, 12}) << "FlipAlarm(192.168.1.20:11000, 12)" << 56;
     QTest::newRow("open alarm editor") << Command(Command::OpenAlarmEditor{12}) << "OpenAlarmEditor(12)" << 57;
     QTest::newRow("new alarm") << Command(Command::NewAlarm{false}) << "NewAlarm(false)" << 58;
     QTest::newRow("use stop time") << Command(Command::EditAlarm{AlarmEdit::UseStopTime{true}})
@@ -166,6 +165,8 @@ void TestCommand::describe_data()
     QTest::newRow("largest menu entry") << Command(Command::ChooseMenuItem{std::numeric_limits<quint64>::max()})
                                         << "ChooseMenuItem(18446744073709551615)" << 64;
     QTest::newRow("go back") << Command(Command::GoBack{}) << "GoBack" << 79;
+    QTest::newRow("step volume") << Command(Command::StepVolume{player, -2}) << "StepVolume(192.168.1.20:11000, -2)"
+                                 << 80;
 }
 
 void TestCommand::describe()

@@ -50,10 +50,8 @@ QList<PendingQueueEdit> editsOf(const QList<bluos::QueueSong> &stored, const QSt
             edit = corvale::removalAt(stored, rows, press.mid(1).toInt());
         else
             edit = corvale::moveOf(stored, rows, press.section(u'>', 0, 0).toInt(), press.section(u'>', 1).toInt());
-        if (edit) {
-            edit->serial = quint64(pending.size() + 1);
+        if (edit)
             pending.append(*edit);
-        }
     }
     return pending;
 }

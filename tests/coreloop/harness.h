@@ -43,6 +43,7 @@ public:
     QStringList firmwareNames;
     QList<bool> looking;
     QList<bool> loading;
+    QList<bool> working; // every setWorking, in order
     // The upgrade stages shown, and the players whose progress was taken away.
     QList<std::pair<corvale::PlayerAddress, bluos::UpgradeStage::Stage>> upgradeStages;
     QList<corvale::PlayerAddress> upgradeEnds;
@@ -84,6 +85,7 @@ public:
     void setFirmwarePlayerName(const QString &name) override { firmwareNames.append(name); }
     void setLookingForPlayers(bool on) override { looking.append(on); }
     void setLoading(bool on) override { loading.append(on); }
+    void setWorking(bool on) override { working.append(on); }
 };
 
 inline corvale::CoreTimings fastTimings()

@@ -170,7 +170,7 @@ void TestCoreFailures::droppedDeleteGoesOnceAndTheQueueIsReadAgain()
     QCOMPARE(core.asked("/Delete"), 1);
     QVERIFY(core.answering(core.player()));
     // The row stays marked until that read has landed; a press before then sends nothing.
-    QTRY_VERIFY(core.record(core.player())->queueEdits.pending.isEmpty());
+    QTRY_VERIFY(core.record(core.player())->underWay.queueEdits().isEmpty());
 
     core.send(Command::RemoveQueueRow{2});
     QTRY_COMPARE(core.asked("/Delete"), 2);

@@ -314,13 +314,13 @@ void TestCoreQueue::unreadPlacesSendNothing()
     fake.player.route("GET", "/Delete", fakeplayer::Reply::xml("<playlist modified=\"1\"/>"));
     chooseFake(core, fake);
     QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(20));
-    const auto settled = [&] { return core.record(fake.address())->queueEdits.pending.isEmpty(); };
+    const auto settled = [&] { return core.record(fake.address())->underWay.queueEdits().isEmpty(); };
 
     fake.playlistStatus = 500;
     core.send(Command::RemoveQueueRow{2});
     QTRY_COMPARE(fake.player.requests("/Delete").size(), qsizetype(1));
     QTRY_VERIFY(settled());
-    QVERIFY(core.record(fake.address())->queueEdits.unread);
+    QVERIFY(core.record(fake.address())->queueShown.unread);
     const qsizetype reads = fake.count("/Playlist");
     core.send(Command::RemoveQueueRow{5});
     QTRY_COMPARE(core.publisher->toasts,
@@ -334,7 +334,7 @@ void TestCoreQueue::unreadPlacesSendNothing()
     QTRY_COMPARE(fake.player.requests("/Delete").size(), qsizetype(2));
     QCOMPARE(fake.player.requests("/Delete").last().query(QStringLiteral("id")), QStringLiteral("5"));
     QTRY_VERIFY(settled());
-    QVERIFY(!core.record(fake.address())->queueEdits.unread);
+    QVERIFY(!core.record(fake.address())->queueShown.unread);
 }
 
 QTEST_GUILESS_MAIN(TestCoreQueue)

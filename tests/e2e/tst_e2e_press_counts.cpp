@@ -11,6 +11,7 @@
 
 #include "corvale/core/app_context.h"
 #include "corvale/core/player_address.h"
+#include "corvale/core/player_table.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -327,21 +328,26 @@ private Q_SLOTS:
         // The level waiting for the one out to end, -1 for none.
         const auto waiting = [&] {
             return h().onCore([&](corvale::AppContext &context) {
-                const auto &underWay = context.state.volumesUnderWay;
-                const auto found = underWay.find(*address);
-                return found != underWay.end() && found->second ? *found->second : -1;
+                const corvale::PlayerRecord *record = corvale::findPlayer(context, *address);
+                for (const corvale::UnderWayCommand &command : record ? record->underWay.commands
+                                                                      : QList<corvale::UnderWayCommand>()) {
+                    const auto *level = command.intent.as<corvale::UnderWayIntent::Level>();
+                    if (level && command.stage == corvale::UnderWayCommand::Stage::Waiting)
+                        return level->level;
+                }
+                return -1;
             });
         };
         settle();
         fake().clearRequests();
         h().app().setToastText(QString());
         e2e::quickClicks(window(), middleOf(e2e::Harness::find(level(), QStringLiteral("louder"))), 3);
-        QVERIFY2(e2e::waitUntil([&] { return waiting() == 34 && h().app().loading(); }),
+        QVERIFY2(e2e::waitUntil([&] { return waiting() == 34 && h().app().working(); }),
                  qPrintable(QStringLiteral("waiting: %1").arg(waiting())));
         QCOMPARE(levelsAsked(), QList<int>{30});
 
         fake().release();
-        QVERIFY2(e2e::waitUntil([&] { return levelsAsked().size() == 2 && !h().app().loading(); }),
+        QVERIFY2(e2e::waitUntil([&] { return levelsAsked().size() == 2 && !h().app().working(); }),
                  "still busy once the last level was answered");
         QCOMPARE(levelsAsked(), (QList<int>{30, 34}));
         QCOMPARE(waiting(), -1);
@@ -443,7 +449,13 @@ private Q_SLOTS:
                 shown.append(now);
         };
         const auto flipsLeft = [&] {
-            return h().onCore([](corvale::AppContext &context) { return context.state.flipsUnderWay.size(); });
+            return h().onCore([](corvale::AppContext &context) {
+                qsizetype left = 0;
+                for (const auto &[address, record] : context.players)
+                    for (const corvale::UnderWayCommand &command : record.underWay.commands)
+                        left += command.target.is<corvale::UnderWayTarget::AlarmSwitch>() ? 1 : 0;
+                return left;
+            });
         };
         QVERIFY2(e2e::waitUntil([&] {
                      look();

@@ -79,7 +79,7 @@ private:
         const auto address = corvale::parsePlayerAddress(studyAddress());
         return h().onCore([&](corvale::AppContext &context) {
             const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
-            return record ? record->queueEdits.lastSerial : 0;
+            return record ? record->underWay.lastSerial : 0;
         });
     }
     bool editsUnderWay() const
@@ -87,7 +87,7 @@ private:
         const auto address = corvale::parsePlayerAddress(studyAddress());
         return h().onCore([&](corvale::AppContext &context) {
             const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
-            return record && !record->queueEdits.pending.isEmpty();
+            return record && !record->underWay.queueEdits().isEmpty();
         });
     }
     // The id of the queue the core holds for Study, -1 for none.

@@ -189,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(!alarms(core.state())->editor);
 
         const quint64 edits = core.context->settingsEditSerial;
-        core.send(Command::ChangeAlarmInLane{core.player(), 1, false});
+        core.send(Command::FlipAlarm{core.player(), 1});
         QVERIFY(core.until([&] { return core.publisher->toasts.size() == 2; }));
         // In the words of every failure notice; the detail is the log's.
         QCOMPARE(core.publisher->toasts.last(),
@@ -210,7 +210,7 @@ private Q_SLOTS:
         auto *page = core.state().page.as<PageKind::Alarms>();
         page->alarms.alarms.removeIf([](const bluos::Alarm &alarm) { return alarm.id == 2; });
 
-        core.send(Command::ChangeAlarmInLane{core.player(), 1, false});
+        core.send(Command::FlipAlarm{core.player(), 1});
         QVERIFY(core.until([&] { return !core.publisher->toasts.isEmpty(); }));
         QCOMPARE(core.publisher->toasts,
                  QStringList{QStringLiteral("This alarm changed on the player — Save will replace it")});

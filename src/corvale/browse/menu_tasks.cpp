@@ -136,7 +136,11 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
 QCoro::Task<void> rowMenu(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player,
                           quint64 epoch)
 {
+    // The user waits for it: given up (Back) or left (another page), it does not open.
+    const UserRead userRead(context);
     auto menu = co_await client.getScreen(path);
+    if (!userRead.wanted())
+        co_return;
     if (!menu) {
         if (menu.error().interrupted())
             co_return;
@@ -150,7 +154,10 @@ QCoro::Task<void> rowMenu(AppContextPtr context, bluos::PlayerClient client, QSt
 QCoro::Task<void> queueItemMenu(AppContextPtr context, bluos::PlayerClient client, QString basePath, quint32 id,
                                 PlayerAddress player, quint64 epoch)
 {
+    const UserRead userRead(context);
     auto menu = co_await client.getScreen(basePath + QStringLiteral("?id=") + QString::number(id));
+    if (!userRead.wanted())
+        co_return;
     if (!menu) {
         if (menu.error().interrupted())
             co_return;
@@ -165,7 +172,10 @@ QCoro::Task<void> queueItemMenu(AppContextPtr context, bluos::PlayerClient clien
 QCoro::Task<void> nowPlayingMenu(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player)
 {
     const QString nothing = QStringLiteral("The player offers nothing about this track");
+    const UserRead userRead(context);
     auto menu = co_await client.getScreen(path);
+    if (!userRead.wanted())
+        co_return;
     if (!menu) {
         CLOG_DEBUG(logTarget, QStringLiteral("no now-playing menu: %1").arg(menu.error().text()));
         // A player without the menu (404) or with one that cannot be read has no details to

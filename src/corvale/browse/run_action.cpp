@@ -9,11 +9,14 @@
 #include "corvale/browse/navigation.h"
 #include "corvale/browse/screen_tasks.h"
 #include "corvale/browse/section_order.h"
-#include "corvale/core/busy_display.h"
+#include "corvale/core/command_under_way.h"
+#include "corvale/core/lane.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lookups.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/user_reads.h"
+#include "corvale/queue/queue_edits.h"
+#include "corvale/queue/queue_reading.h"
 #include "log/log.h"
 
 namespace corvale::browse {
@@ -226,10 +229,24 @@ QCoro::Task<void> settingsOrWebPage(ActionRun run)
     co_await openWebLink(run.context, browserLink(run.client, run.link));
 }
 
+// Whether the link clears the queue: its path is the player's /Clear.
+bool clearsQueue(const QString &link)
+{
+    const qsizetype query = link.indexOf(u'?');
+    return (query < 0 ? link : link.left(query)) == u"/Clear";
+}
+
 // PlayerLink, Add and Confirmation: a request to the player, whose reply may ask a question.
+// Any of them may change the queue (an album played or added, a song to play next, a clear): it
+// is a change of the queue under way, on the player's lane, and the queue is read back inside
+// its turn, so that a song clicked meanwhile plays where the change leaves it.
 QCoro::Task<void> playerRequest(ActionRun run)
 {
-    const PendingCommand pending(run.context);
+    CommandUnderWay underWay(run.context, run.player, UnderWayTarget::Queue{},
+                             UnderWayIntent::QueueChange{std::nullopt, clearsQueue(run.link)});
+    LaneTurn turn = playerLane(*run.context, run.player).takeTurn();
+    co_await waitForTurn(turn);
+    underWay.sent();
     QString sent = run.link;
     bool queued = false;
     if (run.context->state.queueBuilder) {
@@ -250,8 +267,7 @@ QCoro::Task<void> playerRequest(ActionRun run)
         if (reportFailure(run.context, run.player, what, reply.error()) != FailureKind::Dropped)
             co_return;
         // It may or may not have acted: what it holds now is read again.
-        if (ctx.hooks.queueReread)
-            ctx.hooks.queueReread(run.context, run.player);
+        co_await queueReread(run.context, run.player, QueueReadCause::Changed);
         if (run.action.refreshScreen)
             co_await refreshCurrentPage(run.context);
         co_return;
@@ -261,13 +277,16 @@ QCoro::Task<void> playerRequest(ActionRun run)
             askQuestion(ctx, run.player, run.epoch, questionOf(*dialog));
         co_return;
     }
-    if (queued) {
+    if (queued)
         ctx.toast(QStringLiteral("Added to the end of the queue"));
-        if (ctx.hooks.queueReread)
-            ctx.hooks.queueReread(run.context, run.player);
-    }
     if (run.action.notification)
         ctx.toast(*run.action.notification);
+    // Still in the turn: the queue as the request left it, before a song clicked meanwhile plays.
+    const std::optional<quint32> madeOn = storedQueueId(ctx, run.player);
+    co_await readBackQueue(run.context, run.player, madeOn,
+                           [clears = clearsQueue(run.link)](const QList<bluos::QueueSong> &songs) {
+                               return clears && !songs.isEmpty();
+                           });
     if (run.action.refreshScreen)
         co_await refreshCurrentPage(run.context);
 }

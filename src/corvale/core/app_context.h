@@ -135,8 +135,11 @@ public:
     bool pageRefreshRunning = false;
     // The read the user waits for (user_reads.h).
     UserReads userReads;
-    // Holds of the window's busy display, by reads and commands the user waits for (busy_display.h).
+    // Holds of the window's busy display by the reads the user waits for (busy_display.h).
     int busyHolds = 0;
+    // The window shows that commands under way are still waiting for their players
+    // (command_under_way.h).
+    bool workingShown = false;
     // When a failure notice was last shown, by its cause (failures.h).
     std::map<QString, std::chrono::steady_clock::time_point> failureNotices;
 
@@ -150,5 +153,19 @@ public:
     void saveKnownPlayers();
     void saveDecoded();
 };
+
+// The page shown, as a P, while it is the chosen player's own page. A page of another player
+// (one left by choosing another, whose presses may still be on their way) acts on nothing.
+template <typename P>
+P *chosenPlayersPage(AppContext &context)
+{
+    P *page = context.state.page.as<P>();
+    return page && context.selected == page->player ? page : nullptr;
+}
+template <typename P>
+const P *chosenPlayersPage(const AppContext &context)
+{
+    return chosenPlayersPage<P>(const_cast<AppContext &>(context));
+}
 
 } // namespace corvale

@@ -156,30 +156,6 @@ struct AppState {
     bool queueBuilder = false;
     QStringList recentSearches;
     TypedSettings typedSettings;
-    // What the writes of flipped switches still on their way give what they switch, by player
-    // and switch (a setting's id, or an alarm's number: what its request sends as "enable"),
-    // until the player has answered: a quick second flip flips from there, not from the value
-    // last read, which the first flip is about to change.
-    using FlipTarget = std::variant<QString, quint32>;
-    std::map<std::pair<PlayerAddress, FlipTarget>, QString> flipsUnderWay;
-    // What the newest flip of that switch still on its way gives it; none when none is.
-    std::optional<QString> flipUnderWay(const PlayerAddress &player, const FlipTarget &target) const
-    {
-        const auto found = flipsUnderWay.find({player, target});
-        return found != flipsUnderWay.end() ? std::optional(found->second) : std::nullopt;
-    }
-    // The player has answered the flip of that switch to `value`, or it was never sent: it is no
-    // longer under way. A later flip of the same switch keeps its own note.
-    void flipAnswered(const PlayerAddress &player, const FlipTarget &target, const QString &value)
-    {
-        const auto found = flipsUnderWay.find({player, target});
-        if (found != flipsUnderWay.end() && found->second == value)
-            flipsUnderWay.erase(found);
-    }
-    // The players with a volume request out (transport.cpp), each with the newest level asked
-    // since it went, which goes when it ends (none: nothing waits). One at a time, so that the
-    // player cannot take the levels in another order than the user asked for them.
-    std::map<PlayerAddress, std::optional<qint32>> volumesUnderWay;
 
     // The Browse page's screens of screensPlayer; the last one is shown.
     QList<ShownScreen> screenStack;

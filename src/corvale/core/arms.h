@@ -39,11 +39,12 @@ bool forgetPlayer(const AppContextPtr &context, const PlayerAddress &player);
 void transport(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command);
 void toggleShuffle(const AppContextPtr &context, const PlayerAddress &player);
 void toggleMute(const AppContextPtr &context, const PlayerAddress &player);
+void stepVolume(const AppContextPtr &context, const PlayerAddress &player, qint32 delta);
 void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player);
 void pauseAll(const AppContextPtr &context);
 // One transport request to `address`; a failure is logged and told as every failed command is
-// (failures.h). Holding the busy display meanwhile is the caller's part.
-QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
+// (failures.h), and false given. Keeping the command under way meanwhile is the caller's part.
+QCoro::Task<bool> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
                                    PlayerAddress address);
 
 // Grouping (grouping.cpp).

@@ -114,6 +114,12 @@ void Callbacks::setVolume(const QString &address, int level)
     sendTransport(address, TransportCommand::Volume{level});
 }
 
+void Callbacks::stepVolume(const QString &address, int delta)
+{
+    if (const auto player = parsePlayerAddress(address))
+        send(Command::StepVolume{*player, delta});
+}
+
 void Callbacks::toggleShuffle(const QString &address)
 {
     sendForAddress<Command::ToggleShuffle>(address);

@@ -10,7 +10,7 @@
 namespace corvale {
 
 // The variant order is part of the message's meaning; pin a few landmarks.
-static_assert(commandVariantCount == 80);
+static_assert(commandVariantCount == 81);
 static_assert(std::is_same_v<std::variant_alternative_t<10, Command::Variant>, Command::Transport>);
 static_assert(std::is_same_v<std::variant_alternative_t<24, Command::Variant>, Command::ChangeSetting>);
 static_assert(std::is_same_v<std::variant_alternative_t<51, Command::Variant>, Command::AddToPlaylist>);
@@ -126,6 +126,7 @@ struct PayloadWriter {
     QStringList operator()(const Command::Ungroup &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::ToggleShuffle &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::ToggleMute &v) const { return {address(v.address)}; }
+    QStringList operator()(const Command::StepVolume &v) const { return {address(v.address), number(v.delta)}; }
     QStringList operator()(const Command::CycleRepeat &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::SourcesChanged &v) const { return {address(v.address)}; }
     QStringList operator()(const Command::ChooseService &v) const { return {number(v.row)}; }
@@ -160,10 +161,7 @@ struct PayloadWriter {
     QStringList operator()(const Command::AnswerConfirmation &v) const { return {flag(v.answer)}; }
     QStringList operator()(const Command::ChooseTrackMenuItem &v) const { return {number(v.entry)}; }
     QStringList operator()(const Command::OpenAlarms &v) const { return {address(v.address)}; }
-    QStringList operator()(const Command::ChangeAlarmInLane &v) const
-    {
-        return {address(v.address), number(v.alarmId), flag(v.enable)};
-    }
+    QStringList operator()(const Command::FlipAlarm &v) const { return {address(v.address), number(v.alarmId)}; }
     QStringList operator()(const Command::OpenAlarmEditor &v) const { return {number(v.alarmId)}; }
     QStringList operator()(const Command::NewAlarm &v) const { return {flag(v.schedule)}; }
     QStringList operator()(const Command::EditAlarm &v) const { return {(*this)(v.edit)}; }

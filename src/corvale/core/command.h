@@ -61,6 +61,7 @@ struct TransportCommandAlternatives {
         qint32 level = 0; // as the window gave it, negative values included
         CORVALE_ALTERNATIVE(Volume);
     };
+
     struct Shuffle {
         bool on = false;
         CORVALE_ALTERNATIVE(Shuffle);
@@ -279,6 +280,13 @@ struct CommandAlternatives {
         PlayerAddress address;
         CORVALE_ALTERNATIVE(ToggleMute);
     };
+    // Quieter or Louder: a step from the level shown, which is the one asked last while a level
+    // is still on its way.
+    struct StepVolume {
+        PlayerAddress address;
+        qint32 delta = 0;
+        CORVALE_ALTERNATIVE(StepVolume);
+    };
     struct CycleRepeat {
         PlayerAddress address;
         CORVALE_ALTERNATIVE(CycleRepeat);
@@ -446,11 +454,12 @@ struct CommandAlternatives {
         PlayerAddress address;
         CORVALE_ALTERNATIVE(OpenAlarms);
     };
-    struct ChangeAlarmInLane {
+    // A flip of an alarm's switch: from what it shows when the command is served, which is what
+    // an earlier flip still on its way asked.
+    struct FlipAlarm {
         PlayerAddress address;
         quint32 alarmId = 0;
-        bool enable = false; // the alarm's new switched-on state
-        CORVALE_ALTERNATIVE(ChangeAlarmInLane);
+        CORVALE_ALTERNATIVE(FlipAlarm);
     };
     struct OpenAlarmEditor {
         quint32 alarmId = 0;
@@ -554,10 +563,10 @@ struct CommandAlternatives {
         VisibleRowsChanged, JumpToLetter, OpenSearch, JumpToListEnd, LoadMoreQueue, RunNowPlayingAction, OpenStations,
         ToggleStationEditing, AddStation, PlayStation, RenameStation, SaveStations, RemoveStation, MoveStation,
         ClearRecentSearches, ChoosePlaylist, AddToNewPlaylist, AddToPlaylist, AnswerConfirmation, ChooseTrackMenuItem,
-        OpenNowPlayingMenu, OpenAlarms, ChangeAlarmInLane, OpenAlarmEditor, NewAlarm, EditAlarm, LoadAlarmSources,
+        OpenNowPlayingMenu, OpenAlarms, FlipAlarm, OpenAlarmEditor, NewAlarm, EditAlarm, LoadAlarmSources,
         ChooseAlarmSource, SaveAlarm, DeleteAlarm, ChooseMenuItem, MoveSection, SaveSectionOrder, GroupAll, PauseAll,
         OpenServicesPage, OpenSharesPage, SubmitSharesForm, OpenPlayerPage, ChangeFormField, SubmitForm, MoveQueueRow,
-        RemoveQueueRow, SaveQueue, PressQueueButton, GoBack>;
+        RemoveQueueRow, SaveQueue, PressQueueButton, GoBack, StepVolume>;
 };
 
 // Every request that reaches the command loop. The message owns all of its payload.

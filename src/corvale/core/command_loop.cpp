@@ -52,6 +52,7 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::Ungroup &c) { ungroup(context, c.address); },
                    [&](const C::ToggleShuffle &c) { toggleShuffle(context, c.address); },
                    [&](const C::ToggleMute &c) { toggleMute(context, c.address); },
+                   [&](const C::StepVolume &c) { stepVolume(context, c.address, c.delta); },
                    [&](const C::CycleRepeat &c) { cycleRepeat(context, c.address); },
                    [&](const C::GroupAll &) { groupAll(context); },
                    [&](const C::PauseAll &) { pauseAll(context); },
@@ -107,7 +108,7 @@ std::optional<QCoro::Task<void>> serveCommand(const AppContextPtr &context, Comm
                    [&](const C::SubmitForm &c) { submitForm(context, c.row); },
                    // Alarms.
                    [&](const C::OpenAlarms &c) { openAlarms(context, c.address); },
-                   [&](const C::ChangeAlarmInLane &c) { changeAlarmInLane(context, c.address, c.alarmId, c.enable); },
+                   [&](const C::FlipAlarm &c) { flipAlarm(context, c.address, c.alarmId); },
                    [&](const C::OpenAlarmEditor &c) { openAlarmEditor(context, c.alarmId); },
                    [&](const C::NewAlarm &c) { newAlarm(context, c.schedule); },
                    [&](const C::EditAlarm &c) { editAlarm(context, c.edit); },

@@ -34,6 +34,10 @@ struct CoreTimings {
     ms queueRetryStart{1000};
     // A read the user waits for shows the window busy once it has been pending this long.
     ms busyDelay{300};
+    // How long after its answer a command shown by the player's status or sync status waits for a
+    // report that shows it done: a player may answer before it acts, and one that keeps to a limit
+    // of its own never reports the level asked. Then the player's last report is shown again.
+    ms reportSettle{1500};
     // A failure notice is not repeated for the same cause within this time (a notice's stay).
     ms failureNoticeQuiet{4000};
 

@@ -1,6 +1,6 @@
 #include "corvale/core/grouping.h"
 #include "corvale/core/arms.h"
-#include "corvale/core/busy_display.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
@@ -18,7 +18,8 @@ bool unavailable(const PlayerRecord &record)
 QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient client, bool grouped, PlayerAddress target,
                                 PlayerAddress chosen)
 {
-    const PendingCommand pending(context);
+    CommandUnderWay underWay(context, chosen, UnderWayTarget::Grouping{target}, UnderWayIntent::On{!grouped});
+    underWay.sent();
     // Two awaits in one conditional expression are miscompiled by GCC 12: keep them apart.
     bluos::ClientResult<void> result;
     if (grouped)
@@ -29,21 +30,31 @@ QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient clien
         CLOG_WARN(logTarget, QStringLiteral("grouping failed: %1").arg(result.error().text()),
                   {"master", chosen.toString()}, {"target", target.toString()});
         reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
+        co_return;
     }
+    underWay.answered();
 }
 
 QCoro::Task<void> groupAllTask(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen,
                                QList<PlayerAddress> add)
 {
-    // Pending until the last player has been asked for: one press, one wait.
-    const PendingCommand pending(context);
-    for (const PlayerAddress &target : add) {
+    // Every card shows its grouping under way at once; the last one goes with the last answer.
+    std::vector<CommandUnderWay> underWay;
+    for (const PlayerAddress &target : add)
+        underWay.emplace_back(context, chosen, UnderWayTarget::Grouping{target}, UnderWayIntent::On{true});
+    for (qsizetype i = 0; i < add.size(); ++i) {
+        const PlayerAddress &target = add.at(i);
+        CommandUnderWay &command = underWay.at(size_t(i));
+        command.sent();
         const auto result = co_await client.addSlave(target);
         if (!result) {
             CLOG_WARN(logTarget, QStringLiteral("group all: %1").arg(result.error().text()),
                       {"master", chosen.toString()}, {"target", target.toString()});
             // One notice for the lot when every player is refused alike.
             reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
+            command.end();
+        } else {
+            command.answered();
         }
     }
 }
@@ -122,6 +133,10 @@ void ungroup(const AppContextPtr &context, const PlayerAddress &player)
     const auto *chosenRecord = findPlayer(*context, chosen->address);
     if (!target || !chosenRecord)
         return;
+    // One grouping of a player at a time: the card shows it under way, and a second press sends
+    // nothing until the players have shown what the first did.
+    if (repeatsUnderWay(*context, chosen->address, UnderWayTarget::Grouping{player}))
+        return;
     PlayerCard card = target->card;
     groupRelation(card, player, *target, chosen->address, chosenRecord);
     if (card.changeable) {
@@ -142,8 +157,14 @@ void groupAll(const AppContextPtr &context)
     auto outcome = planGroupAll(*context, chosen->address);
     if (const auto *message = std::get_if<QString>(&outcome))
         context->toast(*message);
-    else if (auto *plan = std::get_if<GroupAllPlan>(&outcome))
-        groupAllTask(context, plan->client, chosen->address, plan->add);
+    else if (auto *plan = std::get_if<GroupAllPlan>(&outcome)) {
+        // A player whose grouping is still under way is not asked again.
+        plan->add.removeIf([&](const PlayerAddress &target) {
+            return repeatsUnderWay(*context, chosen->address, UnderWayTarget::Grouping{target});
+        });
+        if (!plan->add.isEmpty())
+            groupAllTask(context, plan->client, chosen->address, plan->add);
+    }
 }
 
 } // namespace corvale

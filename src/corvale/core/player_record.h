@@ -7,11 +7,12 @@
 #include "corvale/core/documents.h"
 #include "corvale/core/lane.h"
 #include "corvale/core/signal.h"
-#include "corvale/queue/pending_edits.h"
+#include "corvale/core/under_way.h"
 
 #include <QString>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,8 @@ struct QueueReads {
     struct Round {
         std::shared_ptr<Signal> done = std::make_shared<Signal>(Signal::Kind::Sticky);
         bool stored = false;
+        // A reader waits for it after a change of the queue the player has answered.
+        bool afterChange = false;
     };
     bool running = false;
     std::shared_ptr<Round> current; // the read under way, if it is one from the first row
@@ -85,6 +88,9 @@ struct PlayerRecord {
     bluos::PlayerClient client;
     std::shared_ptr<PollControl> pollControl = std::make_shared<PollControl>();
     Lane lane;
+    // One request of each kind of value (a level, a mute, a mode, a position) out at a time, by
+    // the kind's place in UnderWayTarget (transport.cpp).
+    std::map<std::size_t, Lane> valueLanes;
     std::optional<bluos::Status> lastStatus;
     std::optional<std::chrono::steady_clock::time_point> lastAnswerAt;
     // Since when nothing has been heard from the player: its adoption, or the first failed
@@ -97,8 +103,10 @@ struct PlayerRecord {
     bool macFromAnnouncement = false;
     std::optional<bluos::Queue> cachedQueue;
     std::shared_ptr<QueueReads> queueReads = std::make_shared<QueueReads>();
-    // Removals and moves of the queue asked for and not yet done (queue_edits.cpp).
-    QueueEdits queueEdits;
+    // What the user has asked of the player and it has not yet done (under_way.h).
+    PlayerUnderWay underWay;
+    // The queue as the pane last showed it while a new one is read (queue_reading.cpp).
+    QueueShown queueShown;
     std::optional<RunningUpgrade> runningUpgrade;
     // Upgrade monitors following a firmware update of the player now; while one does, an
     // announcement or a typed address wakes the status poll of the restarting player even

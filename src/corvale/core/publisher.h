@@ -61,6 +61,8 @@ public:
     virtual void setLookingForPlayers(bool looking) = 0;
     // loading: a read the user waits for has been pending for a moment.
     virtual void setLoading(bool loading) = 0;
+    // working: a command the user gave has been under way for a moment.
+    virtual void setWorking(bool working) = 0;
 };
 
 // Publishes nothing; for a core that runs without a window.
@@ -88,6 +90,7 @@ public:
     void setFirmwarePlayerName(const QString &) override {}
     void setLookingForPlayers(bool) override {}
     void setLoading(bool) override {}
+    void setWorking(bool) override {}
 };
 
 } // namespace corvale

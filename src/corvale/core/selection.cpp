@@ -1,4 +1,6 @@
+#include "corvale/browse/navigation.h"
 #include "corvale/core/arms.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 #include "log/log.h"
@@ -67,7 +69,11 @@ void confirmFirmwareUpdate(const AppContextPtr &context, const PlayerAddress &pl
         ctx.toast(QStringLiteral("That check was for another player — check this one again"));
         return;
     }
-    if (playerUpdating(ctx, player).value_or(false)) {
+    // An update started a moment ago is under way: the confirmation is not asked again.
+    if (repeatsUnderWay(ctx, player, UnderWayTarget::Firmware{}))
+        return;
+    const PlayerRecord *record = findPlayer(ctx, player);
+    if (playerUpdating(ctx, player).value_or(false) || (record && record->upgradeWatches > 0)) {
         ctx.toast(QStringLiteral("That player is already installing an update"));
         return;
     }
@@ -85,6 +91,8 @@ void firmwareUpdateAnswered(const AppContextPtr &context, bool confirmed)
         context->toast(QStringLiteral("Another player was chosen — nothing was updated"));
         return;
     }
+    if (repeatsUnderWay(*context, *pending, UnderWayTarget::Firmware{}))
+        return;
     if (context->hooks.startUpgrade)
         context->hooks.startUpgrade(context, *pending);
     else
@@ -103,6 +111,26 @@ void addPlayerByAddress(const AppContextPtr &context, const QString &text)
     adoptPlayer(context, *address);
 }
 
+namespace {
+// A page of another player than the one chosen now (its settings, alarms, forms, reports, an
+// upgrade check) goes with the choice: nothing on it can act any more, and the main area shows
+// the new player's screens, or that they are on their way, as the navigation does.
+void leaveOtherPlayersPage(AppContext &context, const PlayerAddress &chosen)
+{
+    AppState &state = context.state;
+    const std::optional<PlayerAddress> owner = state.page.owner();
+    const auto *details = state.page.as<PageKind::Details>();
+    const bool other = (owner && *owner != chosen) || (details && details->player && *details->player != chosen);
+    if (!other)
+        return;
+    state.setPage(PageKind::Browse{});
+    state.browseReturn.armed = false;
+    if (state.screensPlayer != chosen)
+        refreshNavigation(context, chosen, context.selectionEpoch, std::nullopt, screensLoading);
+    context.showPage();
+}
+} // namespace
+
 void selectPlayer(const AppContextPtr &context, const PlayerAddress &player)
 {
     AppContext &ctx = *context;
@@ -110,8 +138,10 @@ void selectPlayer(const AppContextPtr &context, const PlayerAddress &player)
         return;
     const bool changed = ctx.selected != player;
     ctx.selected = player;
-    if (changed)
+    if (changed) {
         ++ctx.selectionEpoch;
+        leaveOtherPlayersPage(ctx, player);
+    }
     ctx.selectionChanged = true;
     ctx.publisher->publishPlayers(ctx);
     showSelection(context, player, changed);

@@ -37,6 +37,8 @@ target_sources(corvale PRIVATE
     core/command_loop.h core/command_loop.cpp
     core/user_reads.h core/user_reads.cpp
     core/busy_display.h core/busy_display.cpp
+    core/under_way.h core/under_way.cpp
+    core/command_under_way.h core/command_under_way.cpp
     core/failures.h core/failures.cpp
     core/now_playing_page.cpp
     core/arms.h core/selection.cpp core/forget.cpp core/transport.cpp

@@ -1,5 +1,6 @@
 #include "bluos/client/status_poller.h"
 #include "bluos/documents/statusfields.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 #include "log/log.h"
@@ -56,7 +57,10 @@ Stored storeStatus(AppContext &context, const PlayerAddress &address, bluos::Sta
     if (record->lastStatus) {
         const auto &last = *record->lastStatus;
         result.indexingFinished = last.indexing && *last.indexing != 0 && !(status.indexing && *status.indexing != 0);
-        result.queueChanged = last.pid != status.pid;
+        // A new queue that is already stored (read back after a change of the program's own,
+        // before the status named it) needs no second read.
+        const bool storedAlready = record->cachedQueue && record->cachedQueue->id && record->cachedQueue->id == status.pid;
+        result.queueChanged = last.pid != status.pid && !storedAlready;
         if (result.queueChanged)
             record->cachedQueue.reset();
         carryOverQuality(last, status);
@@ -116,6 +120,8 @@ bool handleAnswer(const AppContextPtr &context, const PlayerAddress &address, co
     const Stored stored = storeStatus(ctx, address, status);
     if (stored.gone)
         return false;
+    // What the status shows done of the commands under way is no longer shown as asked.
+    playerReported(ctx, address, UnderWayReport::Status);
     const bool chosen = isSelected(ctx, address);
     if (stored.indexingFinished && chosen)
         ctx.toast(QStringLiteral("Music library index complete"));

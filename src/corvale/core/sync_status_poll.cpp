@@ -1,3 +1,4 @@
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 
@@ -57,7 +58,10 @@ QCoro::Task<std::optional<bluos::SyncStatus>> syncStatusPoll(AppContextPtr conte
     if (changed)
         ctx.saveKnownPlayers();
 
-    setCardIdentity(ctx, address, document->name, document->modelName.value_or(document->model), regrouped);
+    // A grouping asked for that the players now show is done; the cards show the players' own.
+    const bool groupingDone = playerReported(ctx, address, UnderWayReport::SyncStatus);
+    setCardIdentity(ctx, address, document->name, document->modelName.value_or(document->model),
+                    regrouped || groupingDone);
     co_return document;
 }
 

@@ -1,5 +1,5 @@
 #include "corvale/core/arms.h"
-#include "corvale/core/busy_display.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "corvale/queue/queue_edits.h"
@@ -87,66 +87,109 @@ QString requestName(const TransportCommand &command)
         command.value);
 }
 
-QCoro::Task<void> sendTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
-                                PlayerAddress address)
+using T = TransportCommand;
+using Target = UnderWayTarget;
+using Intent = UnderWayIntent;
+
+// What the player shows now of what the user asks for: the intent of a command still under way,
+// else what its status last said. A press that counts counts from there.
+bool shownOn(const AppContext &context, const PlayerAddress &player, const Target &target, std::optional<bool> read)
 {
-    const PendingCommand pending(context);
-    co_await requestTransport(context, client, command, address);
+    const PlayerUnderWay *underWay = underWayOf(context, player);
+    const auto intent = underWay ? underWay->intended<Intent::On>(target) : std::nullopt;
+    return intent ? intent->on : read.value_or(false);
 }
 
-// The volume requests of one player, one at a time: a player may take requests that come on
-// several connections in any order, and the last level it took is where it stays. While one is
-// out, each new level replaces the one waiting; the newest goes once the player has answered (or
-// failed to), so the player ends at the level the user chose last. The user waits for the whole
-// run: it holds the busy display until the last level has been answered.
-QCoro::Task<void> sendVolumes(AppContextPtr context, bluos::PlayerClient client, PlayerAddress address, qint32 level)
+qint32 shownVolume(const AppContext &context, const PlayerAddress &player)
 {
-    const PendingCommand pending(context);
-    for (;;) {
-        const TransportCommand command = TransportCommand::Volume{level};
-        co_await requestTransport(context, client, command, address);
-        auto &underWay = context->state.volumesUnderWay;
-        const auto entry = underWay.find(address);
-        if (entry == underWay.end())
-            co_return;
-        // The player may have been forgotten, or begun an upgrade, meanwhile: what waits goes with it.
-        const auto next = idlePlayerClient(*context, address);
-        if (!entry->second || !next) {
-            underWay.erase(entry);
-            co_return;
-        }
-        level = *std::exchange(entry->second, std::nullopt);
-        client = *next;
-    }
+    const PlayerUnderWay *underWay = underWayOf(context, player);
+    if (const auto intent = underWay ? underWay->intended<Intent::Level>(Target::Volume{}) : std::nullopt)
+        return intent->level;
+    const PlayerRecord *record = findPlayer(context, player);
+    return record ? record->card.volume : 0;
 }
 
-void setVolume(const AppContextPtr &context, const PlayerAddress &address, const bluos::PlayerClient &client,
-               qint32 level)
+bool shownPlaying(const AppContext &context, const PlayerAddress &player)
 {
-    auto &underWay = context->state.volumesUnderWay;
-    if (const auto entry = underWay.find(address); entry != underWay.end()) {
-        entry->second = level;
-        return;
+    const PlayerRecord *record = findPlayer(context, player);
+    return shownOn(context, player, Target::Playing{}, record ? std::optional(record->card.playing) : std::nullopt);
+}
+
+// The command under way that a transport request stands for.
+std::pair<Target, Intent> underWayOfRequest(const AppContext &context, const PlayerAddress &player,
+                                            const TransportCommand &command)
+{
+    if (const auto *volume = command.as<T::Volume>())
+        return {Target::Volume{}, Intent::Level{std::clamp(volume->level, 0, 100)}};
+    if (const auto *mute = command.as<T::Mute>())
+        return {Target::Mute{}, Intent::On{mute->on}};
+    if (const auto *shuffle = command.as<T::Shuffle>())
+        return {Target::Shuffle{}, Intent::On{shuffle->on}};
+    if (const auto *repeat = command.as<T::Repeat>())
+        return {Target::Repeat{}, Intent::Mode{repeat->mode}};
+    if (const auto *seek = command.as<T::Seek>())
+        return {Target::Position{}, Intent::Seconds{seek->seconds}};
+    if (command.is<T::Play>())
+        return {Target::Playing{}, Intent::On{true}};
+    if (command.is<T::Pause>() || command.is<T::Stop>())
+        return {Target::Playing{}, Intent::On{false}};
+    if (command.is<T::Toggle>())
+        return {Target::Playing{}, Intent::On{!shownPlaying(context, player)}};
+    return {Target::Track{}, Intent::Nothing{}};
+}
+
+// One request of a command under way. A level, a mute, a mode or a position goes after the one
+// of the same kind still out (`turn`), and only when no newer one has taken its place meanwhile:
+// the player may take requests that come on several connections in any order, and the last one
+// it took is where it stays.
+QCoro::Task<void> sendTransport(AppContextPtr context, PlayerAddress address, TransportCommand command,
+                                CommandUnderWay underWay, std::optional<LaneTurn> turn)
+{
+    if (turn)
+        co_await waitForTurn(*turn);
+    // The player may have been forgotten, or begun an upgrade, meanwhile.
+    const auto client = idlePlayerClient(*context, address);
+    if (!underWay.current() || !client)
+        co_return;
+    underWay.sent();
+    if (co_await requestTransport(context, *client, command, address))
+        underWay.answered();
+}
+
+void sendCommand(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
+{
+    auto [target, intent] = underWayOfRequest(*context, player, command);
+    std::optional<LaneTurn> turn;
+    if (newestWins(target)) {
+        if (PlayerRecord *record = findPlayer(*context, player))
+            turn = record->valueLanes[target.index()].takeTurn();
     }
-    underWay.emplace(address, std::nullopt);
-    sendVolumes(context, client, address, level);
+    CommandUnderWay underWay(context, player, std::move(target), std::move(intent));
+    sendTransport(context, player, command, std::move(underWay), std::move(turn));
 }
 
 QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddress, bluos::PlayerClient>> players)
 {
-    // Pending until the last player has answered: one press, one wait.
-    const PendingCommand pending(context);
-    for (const auto &[address, client] : players) {
+    // Under way until the last player has answered: one press, one wait.
+    std::vector<CommandUnderWay> underWay;
+    for (const auto &[address, client] : players)
+        underWay.emplace_back(context, address, Target::Playing{}, Intent::On{false});
+    for (qsizetype i = 0; i < players.size(); ++i) {
+        const auto &[address, client] = players.at(i);
+        underWay.at(size_t(i)).sent();
         const auto result = co_await client.pause();
         if (!result) {
             CLOG_DEBUG(logTarget, QStringLiteral("pause all: %1").arg(result.error().text()));
             reportFailure(context, address, QStringLiteral("pause"), result.error());
+            underWay.at(size_t(i)).end();
+        } else {
+            underWay.at(size_t(i)).answered();
         }
     }
 }
 } // namespace
 
-QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
+QCoro::Task<bool> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
                                    PlayerAddress address)
 {
     const auto result = co_await request(client, command);
@@ -154,7 +197,9 @@ QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient cl
         CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
                   {"id", address.toString()}, {"action", command.text()});
         reportFailure(context, address, requestName(command), result.error());
+        co_return false;
     }
+    co_return true;
 }
 
 void transport(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
@@ -162,34 +207,42 @@ void transport(const AppContextPtr &context, const PlayerAddress &player, const 
     const auto client = idlePlayerClient(*context, player);
     if (!client)
         return;
-    if (const auto *volume = command.as<TransportCommand::Volume>()) {
-        setVolume(context, player, *client, volume->level);
+    // A song clicked while changes of the queue are under way is played where they leave it.
+    if (const auto *play = command.as<T::PlayQueueIndex>();
+        play && playAfterQueueChanges(context, player, *client, play->index))
         return;
-    }
-    // A song clicked while edits of the queue are under way is played where they leave it.
-    if (const auto *play = command.as<TransportCommand::PlayQueueIndex>();
-        play && playAfterQueueEdits(context, player, *client, play->index))
-        return;
-    sendTransport(context, *client, command, player);
+    sendCommand(context, player, command);
 }
 
+void stepVolume(const AppContextPtr &context, const PlayerAddress &player, qint32 delta)
+{
+    transport(context, player, T::Volume{std::clamp(shownVolume(*context, player) + delta, 0, 100)});
+}
+
+// Each flip counts from what the player shows: a second press before the first has been
+// reported undoes it. Served here, not as a command of its own, so that the next press, already
+// on its way to the loop, counts from this one.
 void toggleShuffle(const AppContextPtr &context, const PlayerAddress &player)
 {
-    const bool on = playerShuffle(*context, player).value_or(false);
-    context->send(Command::Transport{player, TransportCommand::Shuffle{!on}});
+    const bool on = shownOn(*context, player, Target::Shuffle{}, playerShuffle(*context, player));
+    transport(context, player, T::Shuffle{!on});
 }
 
 void toggleMute(const AppContextPtr &context, const PlayerAddress &player)
 {
-    const bool on = playerMute(*context, player).value_or(false);
-    context->send(Command::Transport{player, TransportCommand::Mute{!on}});
+    const bool on = shownOn(*context, player, Target::Mute{}, playerMute(*context, player));
+    transport(context, player, T::Mute{!on});
 }
 
 void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player)
 {
-    const auto current = playerRepeat(*context, player);
-    const int next = current ? (int(*current) + 1) % 3 : 0;
-    context->send(Command::Transport{player, TransportCommand::Repeat{RepeatMode(next)}});
+    const PlayerUnderWay *underWay = underWayOf(*context, player);
+    const auto intent = underWay ? underWay->intended<Intent::Mode>(Target::Repeat{}) : std::nullopt;
+    const auto read = playerRepeat(*context, player);
+    const std::optional<int> current = intent ? std::optional(int(intent->mode)) : read ? std::optional(int(*read))
+                                                                                         : std::nullopt;
+    const int next = current ? (*current + 1) % 3 : 0;
+    transport(context, player, T::Repeat{RepeatMode(next)});
 }
 
 void pauseAll(const AppContextPtr &context)

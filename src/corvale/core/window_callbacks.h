@@ -14,6 +14,7 @@
     X(nextTrack, (const QString &address), (address))                                                                  \
     X(seek, (const QString &address, int seconds), (address, seconds))                                                 \
     X(setVolume, (const QString &address, int level), (address, level))                                                \
+    X(stepVolume, (const QString &address, int delta), (address, delta))                                               \
     X(toggleMute, (const QString &address), (address))                                                                 \
     X(toggleShuffle, (const QString &address), (address))                                                              \
     X(cycleRepeat, (const QString &address), (address))                                                                \

@@ -1,6 +1,7 @@
 #include "corvale/firmware/firmware_tasks.h"
 
 #include "corvale/browse/screen_tasks.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/firmware/firmware_query.h"
 #include "log/log.h"
 
@@ -46,6 +47,9 @@ QCoro::Task<void> firmwareProbe(AppContextPtr context, PlayerAddress player)
 
 QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std::shared_ptr<UpgradeClock> clock)
 {
+    // Under way until the start is answered; the monitor that follows it holds the player as
+    // updating from then on.
+    CommandUnderWay underWay(context, player, UnderWayTarget::Firmware{});
     const auto answer = co_await askAboutFirmware(context, player);
     if (!answer) {
         context->toast(couldNotStart(answer.error()));
@@ -76,6 +80,7 @@ QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std:
         context->toast(couldNotStart(started.error()));
         co_return;
     }
+    underWay.end();
     co_await watchUpgrade(std::move(context), player, unsure, std::move(clock));
 }
 

@@ -149,7 +149,8 @@ QString alarmEditorTitle(const bluos::Alarm &alarm)
     return alarm.end ? QStringLiteral("Schedule") : QStringLiteral("Alarm");
 }
 
-QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, const IconUrl &icons)
+QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, const IconUrl &icons,
+                                   AlarmEditorWaits waits)
 {
     QList<SettingItem> rows;
     if (schedules) {
@@ -199,16 +200,22 @@ QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, co
         rows.append(std::move(tone));
     }
 
-    // The button says what the row does: a new alarm is created, a known one saved.
+    // The button says what the row does: a new alarm is created, a known one saved; and, while
+    // the player has not answered, that it is being done.
+    const bool waiting = waits != AlarmEditorWaits::Nothing;
     const QString saving = alarm.id == 0 ? QStringLiteral("Create") : QStringLiteral("Save");
     SettingItem save = row(alarmRowId::save, saving, QStringLiteral("button"), iconSave, icons);
-    save.valueText = saving;
+    save.valueText = waits == AlarmEditorWaits::Saving
+        ? (alarm.id == 0 ? QStringLiteral("Creating…") : QStringLiteral("Saving…"))
+        : saving;
+    save.enabled = !waiting;
     rows.append(std::move(save));
 
     if (alarm.id != 0) {
         SettingItem remove =
             row(alarmRowId::remove, QStringLiteral("Delete this alarm"), QStringLiteral("button"), iconRemove, icons);
-        remove.valueText = QStringLiteral("Delete");
+        remove.valueText = waits == AlarmEditorWaits::Deleting ? QStringLiteral("Deleting…") : QStringLiteral("Delete");
+        remove.enabled = !waiting;
         rows.append(std::move(remove));
     }
     return rows;

@@ -43,8 +43,12 @@ QString alarmDetail(const bluos::Alarm &alarm);
 QList<SettingItem> alarmSourceRows(const AlarmSourceLevel &level, const IconUrl &icons);
 // The alarm list (titled "Alarms"), with the rows that make a new alarm or schedule.
 QList<SettingItem> alarmListRows(const QList<bluos::Alarm> &alarms, bool schedules, const IconUrl &icons);
-// The editor of one alarm; `schedules`: the player offers stopping at a set time.
-QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, const IconUrl &icons);
+// What the editor's Create, Save or Delete has asked of the player and it has not yet answered.
+enum class AlarmEditorWaits { Nothing, Saving, Deleting };
+// The editor of one alarm; `schedules`: the player offers stopping at a set time. While its save or
+// delete waits for the player, both buttons say so and take no press.
+QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, const IconUrl &icons,
+                                   AlarmEditorWaits waits = AlarmEditorWaits::Nothing);
 // "New alarm", "Schedule" or "Alarm".
 QString alarmEditorTitle(const bluos::Alarm &alarm);
 

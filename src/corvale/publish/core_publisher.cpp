@@ -49,17 +49,35 @@ CorePublisher::CorePublisher(AppWindow *window, Hooks hooks)
 
 void CorePublisher::publishPlayers(AppContext &context)
 {
+    using Target = UnderWayTarget;
+    using Intent = UnderWayIntent;
     const PlayerRecord *chosenRecord = context.selected ? findPlayer(context, *context.selected) : nullptr;
     QList<PlayerCardInput> inputs;
     inputs.reserve(qsizetype(context.players.size()));
     for (const auto &[address, record] : context.players) {
         PlayerCardInput in;
         in.card = playerItem(record.card);
+        // What the user asked and the player has not yet shown is what the card shows.
+        const PlayerUnderWay &underWay = record.underWay;
+        if (const auto level = underWay.intended<Intent::Level>(Target::Volume{}))
+            in.card.volume = level->level;
+        if (const auto muted = underWay.intended<Intent::On>(Target::Mute{}))
+            in.card.muted = muted->on;
+        if (const auto playing = underWay.intended<Intent::On>(Target::Playing{}))
+            in.card.playing = playing->on;
         in.syncStatus = record.lastSyncStatus ? &*record.lastSyncStatus : nullptr;
         PlayerCard related = record.card;
         groupRelation(related, address, record, context.selected, chosenRecord);
         in.grouped = related.grouped;
         in.canGroup = related.changeable;
+        if (chosenRecord) {
+            const Target grouping = Target::Grouping{address};
+            in.groupingUnderWay = chosenRecord->underWay.has(grouping);
+            if (const auto grouped = chosenRecord->underWay.intended<Intent::On>(grouping))
+                in.grouped = grouped->on;
+            // The card keeps its button while its grouping is under way, so that it shows it.
+            in.canGroup = in.canGroup || in.groupingUnderWay;
+        }
         if (m_hooks.cardImage)
             in.image = m_hooks.cardImage(address, record);
         if (m_hooks.cardImageSource)
@@ -96,7 +114,20 @@ void CorePublisher::publishNowPlaying(AppContext &context)
     // A player that does not answer is shown where it last said it was: counting on would show a
     // position it may never have reached.
     const auto answeredAt = record && record->card.answering ? record->lastAnswerAt : std::nullopt;
-    m_poster.postNowPlaying(nowPlayingView(status, answeredAt, m_hooks.now()));
+    NowPlayingView view = nowPlayingView(status, answeredAt, m_hooks.now());
+    // The shuffle, the repeat mode and the place in the track the user asked for show at once.
+    if (record) {
+        using Target = UnderWayTarget;
+        using Intent = UnderWayIntent;
+        const PlayerUnderWay &underWay = record->underWay;
+        if (const auto shuffle = underWay.intended<Intent::On>(Target::Shuffle{}))
+            view.shuffle = shuffle->on;
+        if (const auto repeat = underWay.intended<Intent::Mode>(Target::Repeat{}))
+            view.repeat = qint32(repeat->mode);
+        if (const auto position = underWay.intended<Intent::Seconds>(Target::Position{}))
+            view.position = view.length > 0 ? std::min(qint64(position->seconds), view.length) : position->seconds;
+    }
+    m_poster.postNowPlaying(view);
 }
 
 void CorePublisher::publishQueue(AppContext &context)
@@ -111,17 +142,25 @@ void CorePublisher::publishQueue(AppContext &context)
     input.builderMode = m_hooks.queueBuilderMode && m_hooks.queueBuilderMode(context);
     input.icons = m_hooks.iconUrl;
     // A queue put aside because the status named another one is being read again: the pane
-    // keeps the rows it shows (and its place in them) until the new ones are there.
-    if (record && !record->cachedQueue && record->queueReads->running && m_queueRowsOf == context.selected)
-        return;
-    m_queueRowsOf = record && record->cachedQueue ? context.selected : std::nullopt;
-    if (record && record->cachedQueue) {
-        input.songs = &record->cachedQueue->song;
-        input.edits = &record->queueEdits.pending;
-        input.queueId = record->cachedQueue->id;
-        input.length = record->cachedQueue->length;
+    // keeps the rows it shows (and its place in them), with the changes under way marked on them,
+    // until the new ones are there.
+    const bool rereading =
+        record && !record->cachedQueue && record->queueReads->running && m_queueRowsOf == context.selected;
+    m_queueRowsOf = record && (record->cachedQueue || rereading) ? context.selected : std::nullopt;
+    QList<PendingQueueEdit> edits;
+    if (record && (record->cachedQueue || rereading)) {
+        const QueueShown &kept = record->queueShown;
+        input.songs = record->cachedQueue ? &record->cachedQueue->song : &kept.songs;
+        edits = record->underWay.queueEdits();
+        input.edits = &edits;
+        input.clearing = record->underWay.clearsQueue();
+        input.queueId = record->cachedQueue ? record->cachedQueue->id : kept.id;
+        input.length = record->cachedQueue ? record->cachedQueue->length : kept.length;
         input.status = record->lastStatus ? &*record->lastStatus : nullptr;
     }
+    input.saving = record && record->underWay.has(UnderWayTarget::SavedPlaylist{});
+    // A chosen player whose queue is not read yet: the pane says that it is on its way.
+    input.loading = record && !record->cachedQueue && !rereading && record->queueReads->running;
     const QStringList fetch = m_poster.publishQueue(input, m_hooks.thumbnails);
     if (!fetch.isEmpty() && m_hooks.fetchThumbnails)
         m_hooks.fetchThumbnails(input.player, fetch);
@@ -197,6 +236,23 @@ void CorePublisher::publishJumpLetters(const ShownScreen *top, const QList<Lette
 }
 
 namespace {
+
+// The settings of a level as the user asked them: a value still on its way to the player stands in
+// place of the one read.
+std::vector<bluos::SettingsNode> valuesAsked(std::vector<bluos::SettingsNode> nodes, const PlayerUnderWay &underWay)
+{
+    if (underWay.commands.isEmpty())
+        return nodes;
+    for (bluos::SettingsNode &node : nodes) {
+        if (auto *group = std::get_if<bluos::SettingsGroup>(&node.node)) {
+            group->children = valuesAsked(std::move(group->children), underWay);
+        } else if (auto *setting = std::get_if<bluos::Setting>(&node.node)) {
+            if (const auto asked = underWay.intended<UnderWayIntent::Value>(UnderWayTarget::Setting{setting->id}))
+                setting->value = asked->value;
+        }
+    }
+    return nodes;
+}
 
 // Which builder publishes each kind of page, by the page's number.
 enum class Builder { BrowseScreen, Rows, Details, Report, Form, NowPlaying, Customise, Alarms };
@@ -321,10 +377,12 @@ void CorePublisher::publishSettings(AppContext &context)
 
     // The sleep row follows the player's last status; without one no timer is set.
     std::optional<quint32> sleep;
-    if (const PlayerRecord *record = findPlayer(context, page->player); record && record->lastStatus)
-        sleep = bluos::sleepMinutes(*record->lastStatus);
+    if (const PlayerRecord *sleeping = findPlayer(context, page->player); sleeping && sleeping->lastStatus)
+        sleep = bluos::sleepMinutes(*sleeping->lastStatus);
 
-    const QList<SettingItem> rows = settingsPageRows(top.document.nodes, sleep, texts, m_hooks.iconUrl);
+    const PlayerRecord *record = findPlayer(context, page->player);
+    const QList<SettingItem> rows = settingsPageRows(
+        record ? valuesAsked(top.document.nodes, record->underWay) : top.document.nodes, sleep, texts, m_hooks.iconUrl);
     m_poster.postRowsPage(settingsPageTitle(top.title, top.document.nodes), rows, context.settingsEditSerial);
 }
 
@@ -333,7 +391,9 @@ void CorePublisher::publishDetailsRows(AppContext &context)
     const PageKind &page = context.state.page;
     if (const auto *details = page.as<PageKind::Details>()) {
         const bool aboutChosen = details->player && details->player == context.selected;
-        m_poster.postRowsPage(details->title, detailsRows(details->lines, aboutChosen, m_hooks.iconUrl),
+        const PlayerRecord *record = aboutChosen ? findPlayer(context, *details->player) : nullptr;
+        const bool starting = record && record->underWay.has(UnderWayTarget::Firmware{});
+        m_poster.postRowsPage(details->title, detailsRows(details->lines, aboutChosen, m_hooks.iconUrl, starting),
                               context.settingsEditSerial);
     } else if (page.is<PageKind::Help>()) {
         const PlayerRecord *record = context.selected ? findPlayer(context, *context.selected) : nullptr;
@@ -367,13 +427,29 @@ void CorePublisher::publishAlarms(AppContext &context)
         return;
     }
     m_poster.postAlarmEditor(alarms.editor);
-    if (alarms.editor)
+    const PlayerRecord *record = findPlayer(context, page->player);
+    if (alarms.editor) {
+        // The editor's save or delete still on its way to the player.
+        const UnderWayCommand *waiting =
+            record ? record->underWay.newest(UnderWayTarget::AlarmEditor{alarms.editSerial}) : nullptr;
+        const AlarmEditorWaits waits = !waiting                                   ? AlarmEditorWaits::Nothing
+            : waiting->intent.is<UnderWayIntent::Gone>() ? AlarmEditorWaits::Deleting
+                                                         : AlarmEditorWaits::Saving;
         m_poster.postRowsPage(alarmEditorTitle(*alarms.editor),
-                              alarmEditorRows(*alarms.editor, alarms.schedules, m_hooks.iconUrl),
+                              alarmEditorRows(*alarms.editor, alarms.schedules, m_hooks.iconUrl, waits),
                               context.settingsEditSerial);
-    else
-        m_poster.postRowsPage(QStringLiteral("Alarms"), alarmListRows(alarms.alarms, alarms.schedules, m_hooks.iconUrl),
+    } else {
+        // A switch flipped and not yet answered shows where the user put it.
+        QList<bluos::Alarm> shown = alarms.alarms;
+        for (bluos::Alarm &alarm : shown) {
+            if (const auto asked = record ? record->underWay.intended<UnderWayIntent::On>(
+                                                UnderWayTarget::AlarmSwitch{alarm.id})
+                                          : std::nullopt)
+                alarm.enable = asked->on;
+        }
+        m_poster.postRowsPage(QStringLiteral("Alarms"), alarmListRows(shown, alarms.schedules, m_hooks.iconUrl),
                               context.settingsEditSerial);
+    }
 }
 
 void CorePublisher::publishCustomise(AppContext &context)
@@ -469,6 +545,11 @@ void CorePublisher::setLookingForPlayers(bool looking)
 void CorePublisher::setLoading(bool loading)
 {
     m_poster.setLoading(loading);
+}
+
+void CorePublisher::setWorking(bool working)
+{
+    m_poster.setWorking(working);
 }
 
 } // namespace corvale

@@ -60,6 +60,7 @@ public:
     void setFirmwarePlayerName(const QString &name) override;
     void setLookingForPlayers(bool looking) override;
     void setLoading(bool loading) override;
+    void setWorking(bool working) override;
 
     // The browse page of the screen `identity` (0: no screen); only its heading when unchanged.
     ViewPoster::BrowsePost publishBrowse(const BrowsePage &page, quint64 identity);

@@ -63,15 +63,23 @@ QList<SettingItem> helpRows(const bluos::SyncStatus *chosenSyncStatus, const Ico
     };
 }
 
-QList<SettingItem> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer, const IconUrl &icons)
+QList<SettingItem> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer, const IconUrl &icons,
+                               bool updateStarting)
 {
     QList<SettingItem> rows;
     for (const bluos::DetailLine &line : lines)
         rows.append(row(-1, line.label, line.value, QStringLiteral("none"), 25, icons));
-    if (aboutChosenPlayer)
-        rows.append(row(installUpdateRowId, QStringLiteral("Install update"),
-                        QStringLiteral("Restarts the player. Takes a few minutes."), QStringLiteral("link"), 56,
-                        icons));
+    if (aboutChosenPlayer) {
+        SettingItem install = row(installUpdateRowId, QStringLiteral("Install update"),
+                                  QStringLiteral("Restarts the player. Takes a few minutes."), QStringLiteral("link"),
+                                  56, icons);
+        // Asked for and not yet answered: it says so and takes no second press.
+        if (updateStarting) {
+            install.detail = QStringLiteral("Starting the update…");
+            install.enabled = false;
+        }
+        rows.append(std::move(install));
+    }
     return rows;
 }
 

@@ -29,6 +29,7 @@ QString aboutVersionText(const bluos::SyncStatus *chosenSyncStatus);
 QList<SettingItem> helpRows(const bluos::SyncStatus *chosenSyncStatus, const IconUrl &icons);
 
 // One info line per (label, value); the install row when the page is about the chosen player.
-QList<SettingItem> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer, const IconUrl &icons);
+QList<SettingItem> detailsRows(const QList<bluos::DetailLine> &lines, bool aboutChosenPlayer, const IconUrl &icons,
+                               bool updateStarting = false);
 
 } // namespace corvale

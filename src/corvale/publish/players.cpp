@@ -49,6 +49,7 @@ PlayersView playersView(const QList<PlayerCardInput> &players, const std::option
         card.groupingLine = groupingLine(player.syncStatus, names);
         card.grouped = player.grouped;
         card.canGroup = player.canGroup;
+        card.groupingUnderWay = player.groupingUnderWay;
         // A card opens its details line for an update, a group, or grouping it can offer.
         card.active = card.upgrading || !card.groupingLine.isEmpty() || card.canGroup;
         if (card.active)
@@ -70,6 +71,7 @@ quint64 playersFingerprint(const PlayersView &view, const QList<PlayerCardInput>
         f.text(c.address).text(c.name).text(c.modelName).text(c.summaryLine).text(c.title).text(c.artist);
         f.text(c.album).i32(c.volume).flag(c.muted).flag(c.playing).flag(c.freshStatus).text(c.groupingLine);
         f.flag(c.grouped).flag(c.canGroup).flag(c.upgrading).text(c.upgradeLine).flag(c.active);
+        f.flag(c.groupingUnderWay);
         f.optionalText(i < players.size() ? players.at(i).imageSource : std::nullopt);
     }
     // The chosen player decides the highlight, which the cards alone do not show.

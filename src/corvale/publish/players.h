@@ -23,6 +23,7 @@ struct PlayerCardInput {
     const bluos::SyncStatus *syncStatus = nullptr;
     bool grouped = false;
     bool canGroup = false;
+    bool groupingUnderWay = false;
     QUrl image; // the card's picture, empty for none
     std::optional<QString> imageSource; // the link the picture came from
 };

@@ -110,20 +110,23 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
         state.wanted.clear();
         state.shown.clear();
         Fingerprint f;
-        f.text(u"Queue");
+        f.text(u"Queue").flag(input.saving).flag(input.loading);
         fingerprintRows(f, actions);
         if (state.fingerprint.unchanged(f.finish()))
             return out;
         QueueView view;
         view.title = QStringLiteral("Queue");
         view.actions = actions;
+        view.saving = input.saving;
+        view.loading = input.loading;
         out.view = std::move(view);
         return out;
     }
 
     const QList<bluos::QueueSong> &songs = *input.songs;
     // The rows in the order shown: a song being moved already stands where the user dropped it.
-    const QList<ShownSong> order = shownQueue(songs, input.edits ? *input.edits : QList<PendingQueueEdit>());
+    const QList<ShownSong> order =
+        shownQueue(songs, input.edits ? *input.edits : QList<PendingQueueEdit>(), input.clearing);
     const bool sameQueue = queueMatchesStatus(input);
     qint32 current = -1;
     if (sameQueue && input.status->song) {
@@ -140,7 +143,7 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
     const QString heading = queueHeading(int(songs.size()), input.length);
 
     Fingerprint f;
-    f.text(heading).i32(current).flag(playing);
+    f.text(heading).i32(current).flag(playing).flag(input.saving);
     f.optionalText(input.status ? input.status->quality : std::nullopt);
     f.flag(reportedGrade);
     for (const ShownSong &row : order) {
@@ -220,6 +223,7 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
     view.title = heading;
     view.current = current;
     view.actions = actions;
+    view.saving = input.saving;
 
     sortDistinct(wanted);
     sortDistinct(fetch);

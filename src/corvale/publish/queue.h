@@ -26,6 +26,8 @@ struct QueueView {
     QString title;
     qint32 current = -1;
     QList<QueueAction> actions; // the pane's buttons, short and long labels together
+    bool saving = false; // the queue is being saved as a playlist
+    bool loading = false; // no queue is held yet and one is being read
 };
 
 // What the queue publisher reads. `songs` null: no queue loaded (or no chosen player).
@@ -39,6 +41,9 @@ struct QueueInput {
     bool builderMode = false;
     IconUrl icons; // the drawings of the pane's buttons; none: the buttons show no icons
     const QList<PendingQueueEdit> *edits = nullptr; // the user's removals and moves not yet done
+    bool clearing = false; // the user's clear of the queue is not yet done
+    bool saving = false;
+    bool loading = false;
 };
 
 // The artwork memory cache as the queue sees it: `use` looks a link up at 80 pixels and counts

@@ -76,11 +76,14 @@ QStringList ViewPoster::publishQueue(const QueueInput &input, const ThumbnailCac
     QList<QueueAction> longActions;
     for (QueueAction &action : view.actions)
         (isShortQueueLabel(action.label) ? shortActions : longActions).append(std::move(action));
-    post([rows = std::move(view.rows), title = view.title, current = view.current,
-          shortActions = std::move(shortActions), longActions = std::move(longActions)](AppWindow &w) mutable {
+    post([rows = std::move(view.rows), title = view.title, current = view.current, saving = view.saving,
+          loading = view.loading, shortActions = std::move(shortActions),
+          longActions = std::move(longActions)](AppWindow &w) mutable {
         w.queueRows().replace(std::move(rows));
         w.setQueueTitle(title);
         w.setQueueCurrent(current);
+        w.setQueueSaving(saving);
+        w.setQueueLoading(loading);
         w.queueActions().replace(std::move(shortActions));
         w.queueMoreActions().replace(std::move(longActions));
     });
@@ -570,6 +573,11 @@ void ViewPoster::setFirmwarePlayerName(const QString &name)
 void ViewPoster::setLookingForPlayers(bool looking)
 {
     post([looking](AppWindow &w) { w.setLookingForPlayers(looking); });
+}
+
+void ViewPoster::setWorking(bool working)
+{
+    post([working](AppWindow &w) { w.setWorking(working); });
 }
 
 void ViewPoster::setLoading(bool loading)

@@ -131,6 +131,7 @@ public:
     void setFirmwarePlayerName(const QString &name);
     void setLookingForPlayers(bool looking);
     void setLoading(bool loading);
+    void setWorking(bool working);
 
     // Forgets every fingerprint, so that the next publish of each view posts.
     void forgetFingerprints();

@@ -53,12 +53,14 @@ qsizetype landing(qsizetype count, SongAt songAt, const PendingQueueEdit &edit)
 
 } // namespace
 
-QList<ShownSong> shownQueue(const QList<QueueSong> &songs, const QList<PendingQueueEdit> &pending)
+QList<ShownSong> shownQueue(const QList<QueueSong> &songs, const QList<PendingQueueEdit> &pending, bool clearing)
 {
     QList<ShownSong> rows;
     rows.reserve(songs.size());
     for (qsizetype i = 0; i < songs.size(); ++i)
-        rows.append({i, RowEdit::None});
+        rows.append({i, clearing ? RowEdit::Removing : RowEdit::None});
+    if (clearing)
+        return rows;
     const auto songAt = [&](qsizetype row) -> const QueueSong & { return songs.at(rows.at(row).stored); };
     // A song already marked is another edit's: each edit takes a song of its own.
     const auto marked = [&](qsizetype row) { return rows.at(row).edit != RowEdit::None; };

@@ -17,7 +17,6 @@ namespace corvale {
 enum class RowEdit : int { None = 0, Removing = 1, Moving = 2 };
 
 struct PendingQueueEdit {
-    quint64 serial = 0;
     RowEdit kind = RowEdit::Removing;
     bluos::QueueSong song; // the song the user touched
     qsizetype at = 0; // its row in the pane then: of equal songs, the nearest is the one meant
@@ -29,15 +28,16 @@ struct PendingQueueEdit {
     qsizetype to = 0;
 };
 
-// A player's edits under way, in the order the user made them.
-struct QueueEdits {
-    QList<PendingQueueEdit> pending;
-    quint64 lastSerial = 0;
-    // The player took an edit and no read of its queue has stored what it holds since: the stored
-    // places are not the player's.
+// What the program knows of the player's queue beside the queue stored: whether its places are
+// still the player's, and the queue stored last, which the pane goes on showing (and the user's
+// presses name) while a new one is read.
+struct QueueShown {
+    // The player took a change of the queue and no read of its queue has stored what it holds
+    // since: the stored places are not the player's.
     bool unread = false;
-    // The songs of the queue stored last, kept while a new one is read: the pane shows them then.
     QList<bluos::QueueSong> songs;
+    std::optional<quint32> id;
+    quint32 length = 0;
 };
 
 // One row of the queue as the pane shows it: the stored song it shows and what is being done to it.
@@ -49,8 +49,10 @@ struct ShownSong {
 // The stored queue with the edits under way: a song being removed stays in its place, marked; a
 // song being moved stands where it was dropped, marked. An edit whose song the queue no longer
 // holds changes nothing (the player has done it, and the queue read since shows what it did);
-// one that the queue already shows done changes nothing either.
-QList<ShownSong> shownQueue(const QList<bluos::QueueSong> &songs, const QList<PendingQueueEdit> &pending);
+// one that the queue already shows done changes nothing either. While the queue is being cleared
+// (`clearing`) every song is marked as going.
+QList<ShownSong> shownQueue(const QList<bluos::QueueSong> &songs, const QList<PendingQueueEdit> &pending,
+                            bool clearing = false);
 
 // The edit of a press on the queue as the pane shows it (`shown`, rows of `songs`): the removal of
 // the song at `row`, or its move from `from` to `to`. None for a row out of range or one already

@@ -1,10 +1,11 @@
 #include "corvale/queue/queue_edits.h"
 
 #include "corvale/core/arms.h"
-#include "corvale/core/busy_display.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/lane.h"
 #include "corvale/core/player_table.h"
+#include "corvale/core/signal.h"
 #include "corvale/queue/pending_edits.h"
 #include "corvale/queue/queue_reading.h"
 #include "log/log.h"
@@ -15,60 +16,36 @@ namespace {
 
 constexpr const char *logTarget = "corvale_gui::queue";
 
-struct QueueEdit {
-    enum class Kind { Move, Remove, Save };
-    Kind kind = Kind::Move;
-    quint64 serial = 0; // a move's or a removal's mark
-    QString name; // the playlist's, trimmed
-};
+enum class EditKind { Move, Remove };
 
-QString whatOf(QueueEdit::Kind kind)
+QString whatOf(EditKind kind)
 {
-    switch (kind) {
-    case QueueEdit::Kind::Move:
-        return QStringLiteral("moving the track");
-    case QueueEdit::Kind::Remove:
-        return QStringLiteral("removing the track");
-    case QueueEdit::Kind::Save:
-        break;
-    }
-    return QStringLiteral("saving the queue");
+    return kind == EditKind::Move ? QStringLiteral("moving the track") : QStringLiteral("removing the track");
 }
 
-// Takes the edit's mark away: its row shows the stored queue again.
-void endMark(AppContext &context, const PlayerAddress &address, quint64 serial)
+// The edit a queue command under way stands for.
+std::optional<PendingQueueEdit> editOf(const AppContext &context, const PlayerAddress &address, quint64 serial)
 {
-    PlayerRecord *record = findPlayer(context, address);
-    if (!record || serial == 0)
-        return;
-    record->queueEdits.pending.removeIf([serial](const PendingQueueEdit &edit) { return edit.serial == serial; });
-    if (isSelected(context, address))
-        context.publisher->publishQueue(context);
+    const PlayerUnderWay *underWay = underWayOf(context, address);
+    const UnderWayCommand *command = underWay ? underWay->find(serial) : nullptr;
+    const auto *change = command ? command->intent.as<UnderWayIntent::QueueChange>() : nullptr;
+    return change ? change->edit : std::nullopt;
 }
 
-// The rows the marked edit asks for in the queue stored now; none when it asks for nothing.
-std::optional<QueueEditRows> rowsNow(const AppContext &context, const PlayerAddress &address, quint64 serial)
+// The rows the edit asks for in the queue stored now; none when it asks for nothing.
+std::optional<QueueEditRows> rowsNow(const AppContext &context, const PlayerAddress &address,
+                                     const PendingQueueEdit &edit)
 {
     const PlayerRecord *record = findPlayer(context, address);
     if (!record || !record->cachedQueue)
         return std::nullopt;
-    for (const PendingQueueEdit &edit : record->queueEdits.pending) {
-        if (edit.serial == serial)
-            return editRows(record->cachedQueue->song, edit);
-    }
-    return std::nullopt;
+    return editRows(record->cachedQueue->song, edit);
 }
 
 bool placesKnown(const AppContext &context, const PlayerAddress &address)
 {
     const PlayerRecord *record = findPlayer(context, address);
-    return record && record->cachedQueue && !record->queueEdits.unread;
-}
-
-void markUnread(AppContext &context, const PlayerAddress &address)
-{
-    if (PlayerRecord *record = findPlayer(context, address))
-        record->queueEdits.unread = true;
+    return record && record->cachedQueue && !record->queueShown.unread;
 }
 
 // The player as the queue's notices name it.
@@ -87,8 +64,8 @@ void tellSongGone(AppContext &context, const PlayerAddress &address)
         QStringLiteral("%1 failed: it is no longer in the queue of %2").arg(playingThatSong, nameOf(context, address)));
 }
 
-// The queue as the pane shows it, with the edits under way. While the player's new queue is being
-// read the pane still shows the last one stored: a press means a song of that.
+// The queue as the pane shows it, with the changes under way. While the player's new queue is
+// being read the pane still shows the last one stored: a press means a song of that.
 struct PaneQueue {
     QList<bluos::QueueSong> songs;
     QList<ShownSong> shown;
@@ -96,22 +73,13 @@ struct PaneQueue {
 
 PaneQueue paneQueue(const PlayerRecord &record)
 {
-    PaneQueue pane{record.cachedQueue ? record.cachedQueue->song : record.queueEdits.songs, {}};
-    pane.shown = shownQueue(pane.songs, record.queueEdits.pending);
+    PaneQueue pane{record.cachedQueue ? record.cachedQueue->song : record.queueShown.songs, {}};
+    pane.shown = shownQueue(pane.songs, record.underWay.queueEdits(), record.underWay.clearsQueue());
     return pane;
 }
 
-// Reads the queue back after an edit the player took (or may have taken): until a read stores it,
-// the places of the stored rows are not the player's.
-QCoro::Task<void> readBack(AppContextPtr context, PlayerAddress address)
-{
-    const bool stored = co_await readPlayerQueue(context, address, QueueReadCause::Changed);
-    if (!stored)
-        markUnread(*context, address);
-}
-
 // The places of a move, a removal or a play are those of the queue the player holds now, which
-// the edit before has read back. When that read failed, or the status has since named another
+// the change before has read back. When that read failed, or the status has since named another
 // queue, the places are not known: one more read, and without it nothing is to be sent (a place
 // off by one removes or plays another song). False, with the user told, when they stay unknown.
 QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QString what)
@@ -119,7 +87,7 @@ QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QStri
     if (placesKnown(*context, address))
         co_return true;
     const PlayerRecord *record = findPlayer(*context, address);
-    const auto cause = record && record->queueEdits.unread ? QueueReadCause::Changed : QueueReadCause::Show;
+    const auto cause = record && record->queueShown.unread ? QueueReadCause::Changed : QueueReadCause::Show;
     const bool stored = co_await readPlayerQueue(context, address, cause);
     if (stored && placesKnown(*context, address))
         co_return true;
@@ -129,72 +97,56 @@ QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QStri
     co_return false;
 }
 
+// A move or a removal of one song, inside its lane turn. The command under way holds the edit
+// (its row's mark) until the queue is read back.
 QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
-                                QueueEdit edit)
+                                CommandUnderWay command, EditKind kind)
 {
     co_await waitForTurn(turn);
-    const QString what = whatOf(edit.kind);
+    const QString what = whatOf(kind);
     const QString id = address.toString();
-    const bool rowEdit = edit.kind != QueueEdit::Kind::Save;
-    if (rowEdit && !co_await placesRead(context, address, what)) {
-        endMark(*context, address, edit.serial);
+    if (!co_await placesRead(context, address, what))
         co_return;
-    }
-    const std::optional<QueueEditRows> rows = rowEdit ? rowsNow(*context, address, edit.serial) : std::nullopt;
-    if (rowEdit && !rows) {
+    const std::optional<PendingQueueEdit> edit = editOf(*context, address, command.serial());
+    const std::optional<QueueEditRows> rows = edit ? rowsNow(*context, address, *edit) : std::nullopt;
+    if (!rows) {
         CLOG_DEBUG(logTarget, QStringLiteral("%1: nothing to ask, the song is gone or already in place").arg(what),
                    {"id", id});
-        endMark(*context, address, edit.serial);
         co_return;
     }
-
+    const std::optional<quint32> madeOn = storedQueueId(*context, address);
+    command.sent();
     bluos::ClientResult<void> result;
-    switch (edit.kind) {
-    case QueueEdit::Kind::Move:
+    if (kind == EditKind::Move)
         result = co_await client.moveQueueItem(rows->from, rows->to);
-        break;
-    case QueueEdit::Kind::Remove:
+    else
         result = co_await client.deleteQueueItem(rows->from);
-        break;
-    case QueueEdit::Kind::Save:
-        result = co_await client.saveQueueAs(edit.name);
-        break;
-    }
-    if (!result && result.error().interrupted()) {
-        endMark(*context, address, edit.serial);
+    if (!result && result.error().interrupted())
         co_return;
-    }
     if (!result) {
         CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(what, result.error().text()), {"id", id});
         // A connection that dropped after the request went out leaves it open whether the
         // player acted: the queue is read again to show what it did. Otherwise the player did
         // nothing, and the pane shows again what it holds.
-        if (reportFailure(context, address, what, result.error()) == FailureKind::Dropped) {
-            if (rowEdit)
-                co_await readBack(context, address);
-            else
-                co_await queueReread(context, address);
-        }
-        endMark(*context, address, edit.serial);
+        if (reportFailure(context, address, what, result.error()) == FailureKind::Dropped)
+            co_await readBackQueue(context, address, std::nullopt);
         co_return;
     }
-    // Still inside the turn: the next change of this player waits for the re-read, and the mark
+    // Still inside the turn: the next change of this player waits for the read, and the mark
     // stays until the rows it stands for are read back.
-    if (rowEdit) {
-        co_await readBack(context, address);
-        endMark(*context, address, edit.serial);
-        co_return;
-    }
-    context->toast(QStringLiteral("Saved as \"%1\"").arg(edit.name));
-    co_await queueReread(context, address, QueueReadCause::Changed);
+    const PendingQueueEdit asked = *edit;
+    co_await readBackQueue(context, address, madeOn, [asked, rows = *rows](const QList<bluos::QueueSong> &songs) {
+        const std::optional<QueueEditRows> still = editRows(songs, asked);
+        return still && still->from == rows.from && still->to == rows.to;
+    });
 }
 
-// A play of a song the user clicked while edits of its queue were under way: it waits for them
+// A play of a song the user clicked while changes of its queue were under way: it waits for them
 // and plays the place they left the song in.
 QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
                            SongPlace wanted)
 {
-    const PendingCommand pending(context);
+    CommandUnderWay command(context, address, UnderWayTarget::Track{});
     co_await waitForTurn(turn);
     const QString what = playingThatSong;
     if (!co_await placesRead(context, address, what))
@@ -208,16 +160,32 @@ QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContext
         tellSongGone(*context, address);
         co_return;
     }
-    // Still inside the turn: an edit made after the click waits until the player has taken the play.
+    // Still inside the turn: a change made after the click waits until the player has taken the play.
+    command.sent();
     const TransportCommand play = TransportCommand::PlayQueueIndex{*place};
-    co_await requestTransport(context, client, play, address);
+    if (co_await requestTransport(context, client, play, address))
+        command.answered();
 }
 
-// Takes the turn here, in command order, not when the task first runs.
-void startTask(const AppContextPtr &context, const PlayerAddress &address, bluos::PlayerClient client, QueueEdit edit)
+QCoro::Task<void> saveTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
+                           QString name)
 {
-    LaneTurn turn = playerLane(*context, address).takeTurn();
-    queueEditTask(std::move(turn), std::move(client), context, address, std::move(edit));
+    CommandUnderWay command(context, address, UnderWayTarget::SavedPlaylist{});
+    co_await waitForTurn(turn);
+    command.sent();
+    const QString what = QStringLiteral("saving the queue");
+    const auto result = co_await client.saveQueueAs(name);
+    if (!result) {
+        if (result.error().interrupted())
+            co_return;
+        CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(what, result.error().text()),
+                  {"id", address.toString()});
+        reportFailure(context, address, what, result.error());
+        co_return;
+    }
+    context->toast(QStringLiteral("Saved as \"%1\"").arg(name));
+    // The pane's buttons may say something else of a queue that has a name now.
+    co_await queueReread(context, address, QueueReadCause::Changed);
 }
 
 // A removal or a move of the chosen player's queue as the pane shows it: the row is marked at
@@ -226,7 +194,6 @@ void startTask(const AppContextPtr &context, const PlayerAddress &address, bluos
 struct RowEditStart {
     PlayerAddress address;
     bluos::PlayerClient client;
-    PlayerRecord *record = nullptr;
     PaneQueue pane;
 };
 
@@ -235,24 +202,53 @@ std::optional<RowEditStart> rowEditStart(const AppContextPtr &context)
     if (!context->selected)
         return std::nullopt;
     const PlayerAddress address = *context->selected;
-    PlayerRecord *record = findPlayer(*context, address);
+    const PlayerRecord *record = findPlayer(*context, address);
     auto client = playerClient(*context, address);
     if (!record || !client)
         return std::nullopt;
-    return RowEditStart{address, std::move(*client), record, paneQueue(*record)};
+    return RowEditStart{address, std::move(*client), paneQueue(*record)};
 }
 
-void markAndStart(const AppContextPtr &context, RowEditStart start, PendingQueueEdit edit, QueueEdit::Kind kind)
+// Takes the turn here, in command order, not when the task first runs.
+void markAndStart(const AppContextPtr &context, RowEditStart start, PendingQueueEdit edit, EditKind kind)
 {
-    QueueEdits &edits = start.record->queueEdits;
-    edit.serial = ++edits.lastSerial;
-    const quint64 serial = edit.serial;
-    edits.pending.append(std::move(edit));
-    context->publisher->publishQueue(*context);
-    startTask(context, start.address, std::move(start.client), {kind, serial, {}});
+    CommandUnderWay command(context, start.address, UnderWayTarget::Queue{},
+                            UnderWayIntent::QueueChange{std::move(edit), false});
+    LaneTurn turn = playerLane(*context, start.address).takeTurn();
+    queueEditTask(std::move(turn), std::move(start.client), context, start.address, std::move(command), kind);
+}
+
+// Whether the read queue still shows the change undone: the same queue as before it, and the
+// change still to do in it.
+bool stillUndone(const AppContext &context, const PlayerAddress &address, const std::optional<quint32> &madeOn,
+                 const std::function<bool(const QList<bluos::QueueSong> &)> &undone)
+{
+    const PlayerRecord *record = findPlayer(context, address);
+    return record && record->cachedQueue && madeOn && record->cachedQueue->id == madeOn && undone
+        && undone(record->cachedQueue->song);
 }
 
 } // namespace
+
+std::optional<quint32> storedQueueId(const AppContext &context, const PlayerAddress &address)
+{
+    const PlayerRecord *record = findPlayer(context, address);
+    return record && record->cachedQueue ? record->cachedQueue->id : std::nullopt;
+}
+
+QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, std::optional<quint32> madeOn,
+                                std::function<bool(const QList<bluos::QueueSong> &)> undone)
+{
+    bool stored = co_await queueReread(context, address, QueueReadCause::Changed);
+    if (stored && stillUndone(*context, address, madeOn, undone)) {
+        CLOG_DEBUG(logTarget, QStringLiteral("the player answered before it changed its queue; reading it again"),
+                   {"id", address.toString()});
+        if (co_await waitFor(context->shutdown, context->timings.reportSettle) != waitTimedOut)
+            co_return stored;
+        stored = co_await queueReread(context, address, QueueReadCause::Changed);
+    }
+    co_return stored;
+}
 
 void moveQueueRow(const AppContextPtr &context, qint32 from, qint32 to)
 {
@@ -265,7 +261,7 @@ void moveQueueRow(const AppContextPtr &context, qint32 from, qint32 to)
                    {"id", start->address.toString()}, {"from", from}, {"to", to});
         return;
     }
-    markAndStart(context, std::move(*start), std::move(*edit), QueueEdit::Kind::Move);
+    markAndStart(context, std::move(*start), std::move(*edit), EditKind::Move);
 }
 
 void removeQueueRow(const AppContextPtr &context, quint32 itemId)
@@ -283,14 +279,14 @@ void removeQueueRow(const AppContextPtr &context, quint32 itemId)
                    {"id", start->address.toString()}, {"song", qint64(itemId)});
         return;
     }
-    markAndStart(context, std::move(*start), std::move(*edit), QueueEdit::Kind::Remove);
+    markAndStart(context, std::move(*start), std::move(*edit), EditKind::Remove);
 }
 
-bool playAfterQueueEdits(const AppContextPtr &context, const PlayerAddress &address, const bluos::PlayerClient &client,
-                         quint32 itemId)
+bool playAfterQueueChanges(const AppContextPtr &context, const PlayerAddress &address,
+                           const bluos::PlayerClient &client, quint32 itemId)
 {
-    PlayerRecord *record = findPlayer(*context, address);
-    if (!record || (record->queueEdits.pending.isEmpty() && !record->queueEdits.unread))
+    const PlayerRecord *record = findPlayer(*context, address);
+    if (!record || (!record->underWay.changesQueue() && !record->queueShown.unread))
         return false;
     const PaneQueue pane = paneQueue(*record);
     std::optional<SongPlace> wanted = shownSongNumbered(pane.songs, pane.shown, itemId);
@@ -311,10 +307,13 @@ void saveQueue(const AppContextPtr &context, const QString &name)
     if (trimmed.isEmpty() || !context->selected)
         return;
     const PlayerAddress address = *context->selected;
+    if (repeatsUnderWay(*context, address, UnderWayTarget::SavedPlaylist{}))
+        return;
     auto client = playerClient(*context, address);
     if (!client)
         return;
-    startTask(context, address, std::move(*client), {QueueEdit::Kind::Save, 0, trimmed});
+    LaneTurn turn = playerLane(*context, address).takeTurn();
+    saveTask(std::move(turn), std::move(*client), context, address, trimmed);
 }
 
 } // namespace corvale

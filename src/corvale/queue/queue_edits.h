@@ -1,8 +1,9 @@
 // Changes to the chosen player's queue: moving and removing rows and saving the queue as a
-// playlist. Each takes a turn on the player's lane in command order and ends with a re-read,
-// so the next change starts from the queue the previous one left. A move or a removal marks its
-// row at once (pending_edits.h) and keeps the mark until the player's queue is read back; a row
-// so marked takes no second edit. A song played meanwhile waits for them too.
+// playlist. Each is a command under way (under_way.h) that takes a turn on the player's lane in
+// command order and ends with a read of the queue, so the next change starts from the queue the
+// previous one left. A move or a removal marks its row at once and keeps the mark until the
+// player's queue is read back; a row so marked takes no second edit. A song played meanwhile
+// waits for every change of the queue under way, and plays where they leave it.
 #pragma once
 
 #include "corvale/core/app_context.h"
@@ -13,13 +14,22 @@ namespace corvale {
 void moveQueueRow(const AppContextPtr &context, qint32 from, qint32 to);
 // `itemId`: the number of the song in the player's queue, as its row carries it.
 void removeQueueRow(const AppContextPtr &context, quint32 itemId);
-// A click on the song numbered `itemId` (as its row carries it) of a queue with edits under way:
-// the play waits behind them and asks for the place they left that song in, or tells the user
-// that it is gone. False when no edit is under way (nor a read of the places owed): the play can
-// go at once.
-bool playAfterQueueEdits(const AppContextPtr &context, const PlayerAddress &address, const bluos::PlayerClient &client,
-                         quint32 itemId);
-// A name that is only white space saves nothing.
+// A click on the song numbered `itemId` (as its row carries it) while changes of the queue are
+// under way: the play waits behind them and asks for the place they left that song in, or tells
+// the user that it is gone. False when no change is under way (nor a read of the places owed):
+// the play can go at once.
+bool playAfterQueueChanges(const AppContextPtr &context, const PlayerAddress &address,
+                           const bluos::PlayerClient &client, quint32 itemId);
+// A name that is only white space saves nothing, and neither does a second save while one is
+// under way.
 void saveQueue(const AppContextPtr &context, const QString &name);
+// Reads the queue back after a change of it that the player has answered, inside the change's
+// lane turn. A player may answer before it has made the change: while the read still shows the
+// queue the change was made to (`madeOn`, its id then) with `undone` true of it, it is read once
+// more after the settle time. True when a queue was stored.
+QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, std::optional<quint32> madeOn,
+                                std::function<bool(const QList<bluos::QueueSong> &)> undone = {});
+// The id of the player's queue as stored now.
+std::optional<quint32> storedQueueId(const AppContext &context, const PlayerAddress &address);
 
 } // namespace corvale

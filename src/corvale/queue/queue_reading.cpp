@@ -34,7 +34,10 @@ QCoro::Task<bluos::ClientResult<bluos::Queue>> readPage(AppContextPtr context, b
 
 // The queue from its first row, `wanted` rows of it at most: page after page while each one
 // belongs to the queue the first one named, so that what the pane had loaded stays loaded.
-QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, qsizetype wanted)
+// `afterChange`: the read follows a change of the queue the player has answered, and the status
+// named `pidAtStart` when it began.
+QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, qsizetype wanted, bool afterChange,
+                                 std::optional<quint32> pidAtStart)
 {
     const auto client = playerClient(*context, address);
     if (!client)
@@ -63,16 +66,20 @@ QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, q
     PlayerRecord *record = findPlayer(*context, address);
     if (!record)
         co_return false;
-    // A status newer than the read may already name another queue; that one will be read.
-    if (record->lastStatus && queue.id && record->lastStatus->pid && *queue.id != *record->lastStatus->pid) {
+    // A status newer than the read may already name another queue; that one will be read. After
+    // a change of the program's own the read is the newer one while the status has not moved
+    // since it began: the player names the changed queue to its status a moment later.
+    const std::optional<quint32> pidNow = record->lastStatus ? record->lastStatus->pid : std::nullopt;
+    const bool statusBehind = afterChange && pidNow == pidAtStart;
+    if (queue.id && pidNow && *queue.id != *pidNow && !statusBehind) {
         CLOG_DEBUG(logTarget, QStringLiteral("not showing a queue the player has replaced since"), {"id", id},
-                   {"read", qint64(*queue.id)}, {"now", qint64(*record->lastStatus->pid)});
+                   {"read", qint64(*queue.id)}, {"now", qint64(*pidNow)});
         co_return false;
     }
     record->queueReads->rowsLoaded = queue.song.size();
     record->cachedQueue = std::move(queue);
-    record->queueEdits.unread = false;
-    record->queueEdits.songs = record->cachedQueue->song;
+    record->queueShown = QueueShown{false, record->cachedQueue->song, record->cachedQueue->id,
+                                    record->cachedQueue->length};
     context->publisher->publishQueue(*context);
     readQueueScreen(context, address);
     startThumbnails(context, address, std::nullopt);
@@ -110,7 +117,8 @@ QCoro::Task<void> readNextPage(AppContextPtr context, PlayerAddress address)
     }
     held.song.append(page.value().song);
     held.length = page.value().length;
-    record->queueEdits.songs = held.song;
+    record->queueShown.songs = held.song;
+    record->queueShown.length = held.length;
     record->queueReads->rowsLoaded = held.song.size();
     CLOG_DEBUG(logTarget, QStringLiteral("grew the queue"), {"id", id}, {"tracks", qint64(held.song.size())});
     context->publisher->publishQueue(*context);
@@ -125,8 +133,9 @@ QCoro::Task<void> serveQueueReads(AppContextPtr context, PlayerAddress address, 
         if (reads->next) {
             const std::shared_ptr<Round> round = reads->current = std::exchange(reads->next, nullptr);
             reads->currentPid = statusPid(*context, address);
-            round->stored =
-                co_await readFromTheTop(context, address, std::max(qsizetype(queuePageRows), reads->rowsLoaded));
+            round->stored = co_await readFromTheTop(context, address,
+                                                    std::max(qsizetype(queuePageRows), reads->rowsLoaded),
+                                                    round->afterChange, reads->currentPid);
             reads->current.reset();
             round->done->raise();
         } else if (reads->moreWanted) {
@@ -174,6 +183,8 @@ QCoro::Task<bool> readPlayerQueue(AppContextPtr context, PlayerAddress address, 
     std::shared_ptr<Round> round = joins ? reads->current : reads->next;
     if (!round)
         round = reads->next = std::make_shared<Round>();
+    if (cause == QueueReadCause::Changed)
+        round->afterChange = true;
     if (!reads->running) {
         reads->running = true;
         serveQueueReads(context, address, reads);
@@ -187,20 +198,27 @@ bool queueReadStillWanted(const AppContext &context, const PlayerAddress &addres
 {
     if (context.selectionEpoch != ticket.epoch || context.queueRereadSerial != ticket.serial)
         return false;
+    // Wanted while no queue is stored, or the one stored is known not to be the player's.
     const PlayerRecord *record = findPlayer(context, address);
-    if (!record || record->cachedQueue)
+    if (!record || (record->cachedQueue && !record->queueShown.unread))
         return false;
     if (ticket.pid)
         return record->lastStatus && record->lastStatus->pid == ticket.pid;
     return true;
 }
 
-QCoro::Task<void> queueReread(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
+QCoro::Task<bool> queueReread(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
 {
     const std::optional<QueueReadTicket> ticket = takeQueueReadTicket(*context, address);
     const bool stored = co_await readPlayerQueue(context, address, cause);
+    // After a change the player took, the queue stored is no longer what it holds.
+    if (!stored && cause == QueueReadCause::Changed) {
+        if (PlayerRecord *record = findPlayer(*context, address))
+            record->queueShown.unread = true;
+    }
     if (!stored && ticket && queueReadStillWanted(*context, address, *ticket))
         retryQueueRead(context, address, *ticket);
+    co_return stored;
 }
 
 void loadMoreQueue(const AppContextPtr &context)

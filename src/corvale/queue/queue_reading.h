@@ -24,9 +24,10 @@ enum class QueueReadCause { Show, Changed };
 // at a time: this one may join the read under way, or wait for it and follow it.
 QCoro::Task<bool> readPlayerQueue(AppContextPtr context, PlayerAddress address,
                                   QueueReadCause cause = QueueReadCause::Show);
-// readPlayerQueue for the queue pane: when nothing could be stored while the pane still waits, the
-// read is tried again in the background.
-QCoro::Task<void> queueReread(AppContextPtr context, PlayerAddress address,
+// readPlayerQueue for the queue pane: when nothing could be stored while the pane still waits (no
+// queue stored, or the one stored known not to be the player's), the read is tried again in the
+// background. A failed read after a change leaves the stored queue marked as not the player's.
+QCoro::Task<bool> queueReread(AppContextPtr context, PlayerAddress address,
                               QueueReadCause cause = QueueReadCause::Show);
 bool queueReadStillWanted(const AppContext &context, const PlayerAddress &address, const QueueReadTicket &ticket);
 

@@ -19,21 +19,12 @@ int actionKindNumber(bluos::ActionKind kind)
     return kind == bluos::ActionKind::Unknown ? -1 : int(kind) - int(bluos::ActionKind::Browse);
 }
 
-// Runs inside the player's lane turn: the queue is read again before the next change of this
-// player starts, so the pane shows what the action left.
-QCoro::Task<void> queueActionTask(LaneTurn turn, AppContextPtr context, PlayerAddress address,
-                                  bluos::ScreenAction action)
-{
-    co_await waitForTurn(turn);
-    // An action that opens no screen of its own still pushes the one it might open.
-    co_await browse::runAction(context, address, std::move(action), browse::OpenMode::Push{});
-    co_await queueReread(context, address, QueueReadCause::Changed);
-}
-
+// A request to the player is a change of the queue under way, which takes the player's lane and
+// reads the queue back (run_action.cpp); an action that opens no screen of its own still pushes
+// the one it might open.
 void startQueueAction(const AppContextPtr &context, const PlayerAddress &address, bluos::ScreenAction action)
 {
-    LaneTurn turn = playerLane(*context, address).takeTurn();
-    queueActionTask(std::move(turn), context, address, std::move(action));
+    browse::runAction(context, address, std::move(action), browse::OpenMode::Push{});
 }
 
 // The entry-th item of a menu, counting the items of its sections one section after another.

@@ -5,6 +5,7 @@
 
 #include "bluos/documents/replies.h"
 #include "corvale/core/arms.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/player_table.h"
 #include "corvale/settings/alarm_tasks.h"
 #include "corvale/settings/arms.h"
@@ -109,25 +110,14 @@ void applyEdit(bluos::Alarm &draft, const AlarmEdit &edit)
     }
 }
 
-// What a flip of an alarm's switch sends as "enable", as the flips under way keep it.
-QString alarmEnableText(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 } // namespace
-
-void alarmFlipAnswered(AppState &state, const PlayerAddress &player, quint32 alarmId, bool on)
-{
-    state.flipAnswered(player, alarmId, alarmEnableText(on));
-}
 
 quint64 pickerSerial(const AlarmsPage &page)
 {
     return page.sourceLevels.isEmpty() ? page.editSerial : page.sourceLevels.constLast().serial;
 }
 
-std::optional<Command> alarmRowCommand(AppState &state, quint64 row, const std::optional<SettingInput> &input)
+std::optional<Command> alarmRowCommand(const AppState &state, quint64 row, const std::optional<SettingInput> &input)
 {
     const auto *page = state.page.as<PageKind::Alarms>();
     if (!page)
@@ -146,13 +136,7 @@ std::optional<Command> alarmRowCommand(AppState &state, quint64 row, const std::
     const bluos::Alarm &alarm = alarms.alarms.at(qsizetype(row));
     if (!input || !input->as<SettingInput::Pressed>())
         return Command::OpenAlarmEditor{alarm.id};
-    // A flip still on its way is what the switch is now: a second quick flip undoes it. It is
-    // noted here, as the command is made, so that a second flip made before the loop has served
-    // the first command flips from it too.
-    const std::optional<QString> underWay = state.flipUnderWay(page->player, alarm.id);
-    const bool enabled = underWay ? *underWay == alarmEnableText(true) : alarm.enable;
-    state.flipsUnderWay[{page->player, alarm.id}] = alarmEnableText(!enabled);
-    return Command::ChangeAlarmInLane{page->player, alarm.id, !enabled};
+    return Command::FlipAlarm{page->player, alarm.id};
 }
 
 bool applyFreshAlarms(AppContext &context, const PlayerAddress &player, bluos::AlarmList fresh)
@@ -172,12 +156,23 @@ void openAlarms(const AppContextPtr &context, const PlayerAddress &player)
         settings::openAlarms(context, epoch, *client, player);
 }
 
-void changeAlarmInLane(const AppContextPtr &context, const PlayerAddress &player, quint32 alarmId, bool enable)
+void flipAlarm(const AppContextPtr &context, const PlayerAddress &player, quint32 alarmId)
 {
-    if (const auto client = playerClient(*context, player))
-        settings::setAlarmEnabled(context, playerLane(*context, player).takeTurn(), *client, player, alarmId, enable);
-    else
-        alarmFlipAnswered(context->state, player, alarmId, enable);
+    const auto *page = chosenPlayersPage<PageKind::Alarms>(*context);
+    if (!page || page->player != player)
+        return;
+    const auto alarm = std::find_if(page->alarms.alarms.cbegin(), page->alarms.alarms.cend(),
+                                    [alarmId](const bluos::Alarm &a) { return a.id == alarmId; });
+    const auto client = playerClient(*context, player);
+    if (alarm == page->alarms.alarms.cend() || !client)
+        return;
+    // A flip still on its way is what the switch is now: a second quick flip undoes it. The
+    // flips are served in the order they were made, so each counts from the one before.
+    const PlayerUnderWay *underWay = underWayOf(*context, player);
+    const auto asked = underWay ? underWay->intended<UnderWayIntent::On>(UnderWayTarget::AlarmSwitch{alarmId})
+                                : std::nullopt;
+    const bool enabled = asked ? asked->on : alarm->enable;
+    settings::setAlarmEnabled(context, playerLane(*context, player).takeTurn(), *client, player, alarmId, !enabled);
 }
 
 void openAlarmEditor(const AppContextPtr &context, quint32 alarmId)
@@ -269,25 +264,30 @@ void chooseAlarmSource(const AppContextPtr &context, quint64 row)
 
 void saveAlarm(const AppContextPtr &context)
 {
-    const auto *page = context->state.page.as<PageKind::Alarms>();
+    const auto *page = chosenPlayersPage<PageKind::Alarms>(*context);
     if (!page || !page->alarms.editor)
         return;
     const PlayerAddress player = page->player;
     const bluos::Alarm draft = *page->alarms.editor;
     const quint64 serial = page->alarms.editSerial;
+    // The editor's Create, Save or Delete still on its way: a second press adds nothing.
+    if (repeatsUnderWay(*context, player, UnderWayTarget::AlarmEditor{serial}))
+        return;
     if (const auto client = playerClient(*context, player))
         settings::saveAlarm(context, playerLane(*context, player).takeTurn(), *client, draft, player, serial);
 }
 
 void deleteAlarm(const AppContextPtr &context)
 {
-    auto *page = context->state.page.as<PageKind::Alarms>();
+    auto *page = chosenPlayersPage<PageKind::Alarms>(*context);
     if (!page)
         return;
     if (page->alarms.editor && page->alarms.editor->id != 0) {
         const PlayerAddress player = page->player;
         const quint32 id = page->alarms.editor->id;
         const quint64 serial = page->alarms.editSerial;
+        if (repeatsUnderWay(*context, player, UnderWayTarget::AlarmEditor{serial}))
+            return;
         // The editor stays open until the player has answered.
         if (const auto client = playerClient(*context, player))
             settings::deleteAlarm(context, playerLane(*context, player).takeTurn(), *client, player, id, serial);

@@ -13,12 +13,8 @@ namespace corvale {
 class AppContext;
 
 // The command a press (no input) or change on row `row` of the alarms page stands for; none
-// on another page or for a row that does nothing. The flip of an alarm's switch is noted among
-// the flips under way (AppState::flipsUnderWay) until the player has answered it.
-std::optional<Command> alarmRowCommand(AppState &state, quint64 row, const std::optional<SettingInput> &input);
-// The player has answered the flip of an alarm's switch to `on` (or it was never sent): it is no
-// longer under way. A later flip of the same switch keeps its own note.
-void alarmFlipAnswered(AppState &state, const PlayerAddress &player, quint32 alarmId, bool on);
+// on another page or for a row that does nothing.
+std::optional<Command> alarmRowCommand(const AppState &state, quint64 row, const std::optional<SettingInput> &input);
 // The serial a list for the picker must carry to land: the top level's, else the editor's.
 quint64 pickerSerial(const AlarmsPage &page);
 // A fresh list for the alarms page of `player`: reconciled with the editor, its notice toasted.

@@ -1,5 +1,6 @@
 #include "corvale/settings/alarm_tasks.h"
 
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/user_reads.h"
@@ -77,23 +78,28 @@ QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chose
 QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
                                   PlayerAddress player, quint32 alarmId, bool on)
 {
+    CommandUnderWay underWay(context, player, UnderWayTarget::AlarmSwitch{alarmId}, UnderWayIntent::On{on});
     co_await waitForTurn(turn);
+    // A later flip of the same switch, made while this one waited, is sent instead.
+    if (!underWay.current())
+        co_return;
+    underWay.sent();
     auto changed = co_await client.setAlarmEnabled(alarmId, on);
     AppContext &ctx = *context;
-    alarmFlipAnswered(ctx.state, player, alarmId, on);
-    // A later flip of the same switch is still on its way: the switch stays where the user left
-    // it until that one is answered, rather than showing this answer for a moment.
-    const bool flippedSince = ctx.state.flipUnderWay(player, alarmId).has_value();
     if (!changed) {
         if (changed.error().interrupted())
             co_return;
         tellFailure(context, player, QStringLiteral("changing the alarm"), changed.error());
         // The switch goes back to what the player last said.
+        underWay.end();
         ++ctx.settingsEditSerial;
         ctx.showPage();
         co_return;
     }
-    if (applyFreshAlarms(ctx, player, std::move(changed).value()) && !flippedSince) {
+    // The answer is the player's list: it shows what the flip did, and a later flip still on its
+    // way goes on showing what it asks.
+    underWay.end();
+    if (applyFreshAlarms(ctx, player, std::move(changed).value())) {
         ++ctx.settingsEditSerial;
         ctx.showPage();
     }
@@ -102,6 +108,7 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
 QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, bluos::Alarm alarm,
                             PlayerAddress player, quint64 editSerial)
 {
+    const CommandUnderWay underWay(context, player, UnderWayTarget::AlarmEditor{editSerial});
     co_await waitForTurn(turn);
     // The form always switches the alarm on; one saved as off is switched off after it.
     auto saved = co_await client.getAlarms(bluos::alarmQuery(alarm));
@@ -133,6 +140,7 @@ QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerC
 QCoro::Task<void> deleteAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, PlayerAddress player,
                               quint32 alarmId, quint64 editSerial)
 {
+    const CommandUnderWay underWay(context, player, UnderWayTarget::AlarmEditor{editSerial}, UnderWayIntent::Gone{});
     co_await waitForTurn(turn);
     auto deleted = co_await client.removeAlarm(alarmId);
     if (!deleted) {

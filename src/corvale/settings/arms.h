@@ -28,7 +28,7 @@ void submitForm(const AppContextPtr &context, quint64 row);
 
 // Alarms (alarm_commands.cpp).
 void openAlarms(const AppContextPtr &context, const PlayerAddress &player);
-void changeAlarmInLane(const AppContextPtr &context, const PlayerAddress &player, quint32 alarmId, bool enable);
+void flipAlarm(const AppContextPtr &context, const PlayerAddress &player, quint32 alarmId);
 void openAlarmEditor(const AppContextPtr &context, quint32 alarmId);
 void newAlarm(const AppContextPtr &context, bool schedule);
 void editAlarm(const AppContextPtr &context, const AlarmEdit &edit);

@@ -1,5 +1,6 @@
 #include "corvale/settings/form_tasks.h"
 
+#include "corvale/core/command_under_way.h"
 #include "corvale/settings/report_tasks.h"
 #include "corvale/settings/settings_pages.h"
 #include "log/log.h"
@@ -35,6 +36,7 @@ QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient clie
 QCoro::Task<void> submitForm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
                              FormSubmission submission)
 {
+    const CommandUnderWay underWay(context, submission.player, UnderWayTarget::Form{submission.identity});
     co_await waitForTurn(turn);
     std::map<QString, QString> values(submission.values.toStdMap());
     std::pair<QString, QString> button{submission.buttonName, submission.buttonValue};

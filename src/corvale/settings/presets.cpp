@@ -3,7 +3,7 @@
 #include "bluos/documents/screen_reader.h"
 #include "corvale/browse/menus.h"
 #include "corvale/browse/screen_tasks.h"
-#include "corvale/core/busy_display.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/player_table.h"
 
 #include <algorithm>
@@ -15,8 +15,12 @@ namespace {
 QCoro::Task<void> playPreset(bluos::PlayerClient client, AppContextPtr context, QString name, QString url,
                              PlayerAddress chosen, quint64 epoch)
 {
-    const PendingCommand pending(context);
+    // A stream played changes what plays, not the queue.
+    CommandUnderWay underWay(context, chosen, UnderWayTarget::Track{});
+    underWay.sent();
     const auto reply = co_await client.playUrl(url);
+    if (reply)
+        underWay.answered();
     if (!reply) {
         context->toast(QStringLiteral("could not play it: %1").arg(reply.error().text()));
         co_return;
@@ -80,8 +84,11 @@ void playStation(const AppContextPtr &context, quint64 row)
 QCoro::Task<void> playItem(AppContextPtr context, bluos::PlayerClient client, QString url, PlayerAddress chosen,
                            quint64 epoch)
 {
-    const PendingCommand pending(context);
+    CommandUnderWay underWay(context, chosen, UnderWayTarget::Track{});
+    underWay.sent();
     const auto reply = co_await client.getActionReply(std::move(url));
+    if (reply)
+        underWay.answered();
     if (!reply) {
         context->toast(QStringLiteral("could not do that: %1").arg(reply.error().text()));
         co_return;

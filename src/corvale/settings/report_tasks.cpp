@@ -1,5 +1,6 @@
 #include "corvale/settings/report_tasks.h"
 
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/failures.h"
 #include "corvale/core/user_reads.h"
 #include "corvale/settings/page_rules.h"
@@ -100,12 +101,15 @@ QCoro::Task<void> openSharesPage(AppContextPtr context, std::optional<quint64> c
 QCoro::Task<void> submitSharesForm(AppContextPtr context, LaneTurn turn, ReportAction action,
                                    bluos::PlayerClient client, PlayerAddress player)
 {
+    const auto *removal = std::get_if<ReportAction::PostRemoval>(&action.value);
+    std::optional<CommandUnderWay> underWay;
+    if (removal)
+        underWay.emplace(context, player, UnderWayTarget::ShareRemoval{removal->share});
     co_await waitForTurn(turn);
     if (const auto *open = std::get_if<ReportAction::OpenPage>(&action.value)) {
         context->send(Command::OpenPlayerPage{open->title, open->path, player});
         co_return;
     }
-    const auto *removal = std::get_if<ReportAction::PostRemoval>(&action.value);
     if (!removal)
         co_return;
     const QString share = removal->share;

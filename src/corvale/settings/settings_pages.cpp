@@ -6,6 +6,7 @@
 #include "bluos/client/urls.h"
 #include "corvale/browse/navigation.h"
 #include "corvale/core/arms.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/player_table.h"
 #include "corvale/firmware/help_items.h"
 #include "corvale/settings/alarm_commands.h"
@@ -201,7 +202,7 @@ std::optional<QString> typedTextRefusal(const bluos::Setting &setting, const QSt
 // Changing a row of the settings page: the value to write, by the kind of input.
 void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingInput &input)
 {
-    const auto *settings = context->state.page.as<PageKind::Settings>();
+    const auto *settings = chosenPlayersPage<PageKind::Settings>(*context);
     const PageKind::SettingsSubPage *top = topSubPage(context->state);
     if (!settings || !top)
         return;
@@ -213,12 +214,13 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
         return;
     std::optional<QString> value;
     if (input.as<SettingInput::Pressed>()) {
+        // A flip counts from what the switch shows: the value a write still under way asked for.
         bluos::Setting flipped = *setting;
-        if (const std::optional<QString> underWay = context->state.flipUnderWay(player, setting->id))
-            flipped.value = *underWay;
+        const PlayerUnderWay *underWay = underWayOf(*context, player);
+        if (const auto asked = underWay ? underWay->intended<UnderWayIntent::Value>(UnderWayTarget::Setting{setting->id})
+                                        : std::nullopt)
+            flipped.value = asked->value;
         value = bluos::toggledSettingValue(flipped);
-        if (value)
-            context->state.flipsUnderWay[{player, setting->id}] = *value;
     } else if (const auto *chosen = input.as<SettingInput::Chosen>()) {
         if (chosen->index < quint64(setting->options.size()))
             value = setting->options.at(qsizetype(chosen->index)).value;
@@ -433,9 +435,21 @@ void checkForUpgrade(const AppContextPtr &context, quint64 row)
                           chosen ? chosen->epoch : 0);
 }
 
+namespace {
+// A press on a page of a player no longer chosen (the page goes with the choice, but a press may
+// still be on its way) acts on nothing.
+bool anotherPlayersPage(const AppContext &context)
+{
+    const std::optional<PlayerAddress> owner = context.state.page.owner();
+    return owner && owner != context.selected;
+}
+} // namespace
+
 std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, quint64 row)
 {
     const PageKind &page = context->state.page;
+    if (anotherPlayersPage(*context))
+        return std::nullopt;
     if (page.is<PageKind::Alarms>()) {
         if (auto command = alarmRowCommand(context->state, row, std::nullopt))
             context->send(std::move(*command));
@@ -458,8 +472,13 @@ std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, q
         } else if (const auto *link = std::get_if<SettingTarget::OpenLink>(&target->value)) {
             return openSettingsLink(context, player, link->link);
         } else if (const auto *write = std::get_if<SettingTarget::Write>(&target->value)) {
-            settings::writeSettingJson(context, playerLane(*context, player).takeTurn(), *client, write->value,
-                                       write->setting, top->title, player);
+            // A switch pressed as a row flips as the switch itself does; a button pressed while
+            // its press is still under way is not pressed again.
+            if (write->setting.settingClass == bluos::SettingClass::Boolean)
+                changeSettingRow(context, row, SettingInput::Pressed{});
+            else if (!repeatsUnderWay(*context, player, UnderWayTarget::Setting{write->setting.id}))
+                settings::writeSettingJson(context, playerLane(*context, player).takeTurn(), *client, write->value,
+                                           write->setting, top->title, player);
         } else if (std::holds_alternative<SettingTarget::OpenAlarms>(target->value)) {
             context->send(Command::OpenAlarms{player});
         } else {
@@ -472,6 +491,8 @@ std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, q
 void changeSetting(const AppContextPtr &context, quint64 row, const SettingInput &input)
 {
     AppState &state = context->state;
+    if (anotherPlayersPage(*context))
+        return;
     if (const auto *editor = state.page.as<PageKind::PresetEditor>()) {
         if (const auto *typed = input.as<SettingInput::Typed>())
             renamePreset(context, *editor, typed->text);
@@ -539,8 +560,13 @@ void submitSharesForm(const AppContextPtr &context, quint64 row)
     const std::optional<PlayerAddress> player = hasPlayer ? page.owner() : std::nullopt;
     if (!player)
         return;
+    if (*player != context->selected)
+        return;
     const auto *report = page.as<PageKind::Report>();
     ReportAction action = report ? reportActionAt(*report, row) : ReportAction{};
+    const auto *removal = std::get_if<ReportAction::PostRemoval>(&action.value);
+    if (removal && repeatsUnderWay(*context, *player, UnderWayTarget::ShareRemoval{removal->share}))
+        return;
     const auto client = playerClient(*context, *player);
     if (!client)
         return;
@@ -588,8 +614,8 @@ void changeFormField(const AppContextPtr &context, quint64 row, const SettingInp
 
 void submitForm(const AppContextPtr &context, quint64 row)
 {
-    const auto *form = context->state.page.as<PageKind::PlayerForm>();
-    if (!form)
+    const auto *form = chosenPlayersPage<PageKind::PlayerForm>(*context);
+    if (!form || repeatsUnderWay(*context, form->player, UnderWayTarget::Form{form->identity}))
         return;
     const quint64 first = quint64(formNoteRows(*form) + form->form.fields.size());
     if (row < first || row - first >= quint64(form->form.buttons.size()))

@@ -1,5 +1,6 @@
 #include "corvale/settings/settings_tasks.h"
 
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/user_reads.h"
 #include "log/log.h"
 
@@ -101,6 +102,7 @@ QCoro::Task<void> readSettings(AppContextPtr context, bluos::PlayerClient client
 QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, QString value,
                                    bluos::Setting setting, std::optional<QString> levelKey, PlayerAddress player)
 {
+    const CommandUnderWay underWay(context, player, UnderWayTarget::Setting{setting.id});
     co_await waitForTurn(turn);
     const auto written = co_await client.writeSetting(setting, value);
     AppContext &ctx = *context;
@@ -112,22 +114,27 @@ QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::
     // A button does something rather than holding a value: say that it was pressed.
     if (setting.settingClass == bluos::SettingClass::Button)
         ctx.toast(settingLabel(setting) + QChar(0x2026));
-    ctx.send(Command::OpenSettings{std::move(levelKey), SettingsOpen::Reload{player}});
+    co_await readSettings(context, client, std::move(levelKey), SettingsOpen::Reload{player}, ctx.selectionEpoch,
+                          player);
 }
 
 QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
                                 bluos::Setting setting, QString value, PlayerAddress player,
                                 std::optional<QString> levelKey, bool notTyped)
 {
+    CommandUnderWay underWay(context, player, UnderWayTarget::Setting{setting.id}, UnderWayIntent::Value{value});
     co_await waitForTurn(turn);
+    // A newer value of the same setting, asked while this one waited, is written instead.
+    if (!underWay.current())
+        co_return;
+    underWay.sent();
     const auto written = co_await client.writeSetting(setting, value);
     AppContext &ctx = *context;
-    // The player has answered this flip; a later one still on its way keeps its own value.
-    ctx.state.flipAnswered(player, setting.id, value);
     if (!written) {
         if (written.error().interrupted())
             co_return;
         reportWriteFailure(ctx, setting, written.error(), player);
+        underWay.end();
         // A switch, list or slider shows the value last read again; a typed text stays typed.
         if (notTyped) {
             ++ctx.settingsEditSerial;
@@ -140,7 +147,10 @@ QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::Pla
         typed.texts.remove(setting.id);
     if (notTyped)
         ++ctx.settingsEditSerial;
-    ctx.send(Command::OpenSettings{std::move(levelKey), SettingsOpen::Reload{player}});
+    // Still under way: the row shows the value asked until the level read again says what the
+    // player holds, so that a second flip meanwhile counts from it.
+    co_await readSettings(context, client, std::move(levelKey), SettingsOpen::Reload{player}, ctx.selectionEpoch,
+                          player);
 }
 
 } // namespace corvale::settings

@@ -1,6 +1,7 @@
 // The tasks behind the player's settings page: reading one settings level onto the page, and
-// writing a setting the user pressed or changed. A write then reads the level again through an
-// ordinary OpenSettings command, so the page shows what the player now says.
+// writing a setting the user pressed or changed. Each write is a command under way that shows the
+// value asked until the level, read again inside the write's lane turn, says what the player now
+// holds.
 #pragma once
 
 #include "bluos/client/player_client.h"

@@ -77,6 +77,7 @@ class AppWindow : public QObject {
     CORVALE_WINDOW_MODEL(NavItem, navRows)
     // A read the user waits for (a page, a screen, a player's screens) is taking a while.
     CORVALE_WINDOW_PROPERTY(bool, loading, Loading, false)
+    CORVALE_WINDOW_PROPERTY(bool, working, Working, false)
 
     // Browse list, search and music services
     CORVALE_WINDOW_MODEL(BrowseItem, browseRows)
@@ -127,6 +128,8 @@ class AppWindow : public QObject {
     // Play queue
     CORVALE_WINDOW_MODEL(QueueItem, queueRows)
     CORVALE_WINDOW_PROPERTY(int, queueCurrent, QueueCurrent, -1)
+    CORVALE_WINDOW_PROPERTY(bool, queueSaving, QueueSaving, false)
+    CORVALE_WINDOW_PROPERTY(bool, queueLoading, QueueLoading, false)
     CORVALE_WINDOW_PROPERTY(QString, queueTitle, QueueTitle, QString())
     CORVALE_WINDOW_MODEL(QueueAction, queueActions)
     CORVALE_WINDOW_MODEL(QueueAction, queueMoreActions)

@@ -235,6 +235,7 @@ struct PlayerItem {
     bool playing = false; // its state is play or stream
     bool freshStatus = false; // its status answers are current: the transport can drive it
     bool upgrading = false; // a firmware upgrade runs on it
+    bool groupingUnderWay = false; // grouping it with the chosen player, or ungrouping it, waits for the players
 
     static constexpr auto fields()
     {
@@ -255,7 +256,8 @@ struct PlayerItem {
                           rowField("muted", &PlayerItem::muted),
                           rowField("playing", &PlayerItem::playing),
                           rowField("freshStatus", &PlayerItem::freshStatus),
-                          rowField("upgrading", &PlayerItem::upgrading)};
+                          rowField("upgrading", &PlayerItem::upgrading),
+                          rowField("groupingUnderWay", &PlayerItem::groupingUnderWay)};
     }
 };
 
