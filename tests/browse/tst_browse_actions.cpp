@@ -340,17 +340,17 @@ void TestBrowseActions::builderModeQueues()
 
     BrowseCore core;
     QVERIFY(core.adopt());
-    int rereads = 0;
-    core.context->hooks.queueReread = [&rereads](corvale::AppContextPtr, corvale::PlayerAddress) { ++rereads; };
     core.state().queueBuilder = builder;
     core.publisher->toasts.clear();
     bluos::ScreenAction action;
     action.kind = ActionKind::PlayerLink;
     action.uri = link;
+    const qsizetype queueReads = core.fake.player.requests("/Playlist").size();
     QVERIFY(core.run(corvale::browse::runAction(core.context, core.player(), action, OpenMode::Push{})));
     QCOMPARE(core.asked(), QList<QByteArray>{sent});
     QCOMPARE(core.publisher->toasts, added ? QStringList{"Added to the end of the queue"} : QStringList{});
-    QCOMPARE(rereads, added ? 1 : 0);
+    // Whatever it did to the queue is read back before the action ends.
+    QCOMPARE(core.fake.player.requests("/Playlist").size(), queueReads + 1);
 }
 
 void TestBrowseActions::playingStationBecomesAPreset()

@@ -87,6 +87,7 @@ void TestCallbacks::conversions_data()
     row("set-volume negative passes", [](Callbacks &c) { c.setVolume(player, -5); },
         {"Transport(192.168.1.20:11000, Volume(-5))"});
     row("set-volume unparsable", [](Callbacks &c) { c.setVolume(QStringLiteral("192.168.1.20:65536"), 5); }, {});
+    row("step-volume", [](Callbacks &c) { c.stepVolume(player, -2); }, {"StepVolume(192.168.1.20:11000, -2)"});
     row("toggle-shuffle", [](Callbacks &c) { c.toggleShuffle(player); }, {"ToggleShuffle(192.168.1.20:11000)"});
     row("toggle-shuffle unparsable", [](Callbacks &c) { c.toggleShuffle(badAddress); }, {});
     row("toggle-mute", [](Callbacks &c) { c.toggleMute(player); }, {"ToggleMute(192.168.1.20:11000)"});
@@ -247,6 +248,7 @@ void TestCallbacks::windowCallbacks_data()
         {"seek", "Transport(10.0.0.7:80, Seek(2))"},
         {"playQueueRow", "Transport(10.0.0.7:80, PlayQueueIndex(2))"},
         {"setVolume", "Transport(10.0.0.7:80, Volume(2))"},
+        {"stepVolume", "StepVolume(10.0.0.7:80, 2)"},
         {"ungroupPlayer", "Ungroup(10.0.0.7:80)"},
         {"toggleShuffle", "ToggleShuffle(10.0.0.7:80)"},
         {"toggleMute", "ToggleMute(10.0.0.7:80)"},
@@ -304,7 +306,7 @@ void TestCallbacks::windowCallbacks_data()
         {"pressQueueButton", "PressQueueButton(2)"},
         {"goBack", "GoBack"},
     };
-    static_assert(std::size(rows) == 68);
+    static_assert(std::size(rows) == 69);
     for (const auto &[callback, sent] : rows)
         QTest::newRow(callback) << QString::fromLatin1(sent);
 }
@@ -381,7 +383,7 @@ void TestCallbacks::everyWindowCallbackHandled()
         else
             ++invokables;
     }
-    QCOMPARE(invokables, 68);
+    QCOMPARE(invokables, 69);
     QCOMPARE(own, int(windowOwn.size()));
 }
 

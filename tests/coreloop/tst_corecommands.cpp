@@ -68,8 +68,8 @@ void TestCoreCommands::regroupingRepublishesThePlayers()
     QCOMPARE(core.publisher->players - published, republished ? 1 : 0);
 }
 
-// Two play/pause presses and a skip, all held by a slow player: the display turns busy once at
-// the busy delay and back once the last has been answered.
+// Two play/pause presses and a skip, all held by a slow player: the window shows that it works
+// once, at the busy delay, and stops once the last has been answered; no read is waited for.
 void TestCoreCommands::overlappingCommandsShowBusyOnce()
 {
     corvale::CoreTimings timings = fastTimings();
@@ -89,14 +89,15 @@ void TestCoreCommands::overlappingCommandsShowBusyOnce()
     core.send(Command::Transport{fake.address(), TransportCommand::Toggle{}});
     core.send(Command::Transport{fake.address(), TransportCommand::Next{}});
     QTRY_COMPARE(fake.count("/Pause"), 2);
-    QTRY_COMPARE(core.publisher->loading, QList<bool>{true});
+    QTRY_COMPARE(core.publisher->working, QList<bool>{true});
     // The skip is answered; the two held presses are not.
     QTRY_COMPARE(fake.count("/Skip"), 1);
     QTest::qWait(600);
-    QCOMPARE(core.publisher->loading, QList<bool>{true});
+    QCOMPARE(core.publisher->working, QList<bool>{true});
     fake.player.release();
-    QTRY_COMPARE(core.publisher->loading, (QList<bool>{true, false}));
-    QCOMPARE(core.context->busyHolds, 0);
+    QTRY_COMPARE(core.publisher->working, (QList<bool>{true, false}));
+    QVERIFY(core.publisher->loading.isEmpty());
+    QVERIFY(!core.context->workingShown);
 }
 
 // A command answered within the busy delay leaves the display alone.

@@ -977,8 +977,11 @@ void TestCorePages::sliderWritesOnTheStepGrid()
 
     // Both ends of a two-handled range, on the grid, low first, at least the least distance apart.
     core.started.clear();
+    // Each after the one before has been written: a newer value sent while one waits takes its place.
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{23, 71}});
+    core.settle();
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{55, 52}});
+    core.settle();
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{98, 100}});
     core.settle();
     QCOMPARE(core.startedWith("POST"),

@@ -227,12 +227,17 @@ void TestCoreQueue::editsWaitForTheEarlierEditAndItsReread()
 {
     Core core(queueTimings());
     QueueFake fake;
-    fake.player.route("GET", "/Move", [](const fakeplayer::Request &) {
+    // Each edit makes a new queue, as a player's does: the one read back shows it made.
+    fake.player.route("GET", "/Move", [&fake](const fakeplayer::Request &) {
+        fake.id = *fake.id + 1;
         fakeplayer::Reply reply = fakeplayer::Reply::xml("<playlist modified=\"1\"/>");
         reply.hold = true;
         return reply;
     });
-    fake.player.route("GET", "/Delete", fakeplayer::Reply::xml("<playlist modified=\"1\"/>"));
+    fake.player.route("GET", "/Delete", [&fake](const fakeplayer::Request &) {
+        fake.id = *fake.id + 1;
+        return fakeplayer::Reply::xml("<playlist modified=\"1\"/>");
+    });
     chooseFake(core, fake);
     QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
     const qsizetype before = fake.arrivals.size();

@@ -145,7 +145,10 @@ private Q_SLOTS:
         QCOMPARE(write.body, QByteArray("{\"crossfade\":\"1\"}"));
         if (status == 200) {
             // Read again, and the switch shows the player's new value.
-            QVERIFY2(e2e::waitUntil([&] { return app.settingRows().at(rowOf(app, QStringLiteral("Crossfade"))).on; }),
+            QVERIFY2(e2e::waitUntil([&] {
+                         return fake->requests("/Settings").size() == reads + 1 && !h.app().working()
+                             && app.settingRows().at(rowOf(app, QStringLiteral("Crossfade"))).on;
+                     }),
                      "the row did not follow the player");
             QCOMPARE(fake->requests("/Settings").size(), reads + 1);
             QCOMPARE(app.toastSerial(), toasts);

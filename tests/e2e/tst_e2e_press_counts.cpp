@@ -167,9 +167,20 @@ private:
     // The transport bar's volume control.
     QQuickItem *level() const { return h().item(QStringLiteral("level")); }
 
-    // The player's volume, reported at once, and shown.
+    // The player's volume, reported at once, and shown, once the levels asked before have been
+    // reported (or given up on after the settle time, by which the fake's late reports are in).
     bool volumeShown(int volume)
     {
+        const bool atRest = e2e::waitUntil([&] {
+            return h().onCore([](corvale::AppContext &context) {
+                for (const auto &[address, record] : context.players)
+                    if (record.underWay.has(corvale::UnderWayTarget::Volume{}))
+                        return false;
+                return true;
+            });
+        });
+        if (!atRest)
+            return false;
         const QByteArray etag = "start-" + QByteArray::number(++m_statuses);
         fake().setStatus(e2e::statusWith(etag, {{"volume", QByteArray::number(volume)}}), etag);
         return e2e::waitUntil([&] { return level() && level()->property("level").toInt() == volume; });

@@ -131,11 +131,12 @@ private:
             kitchen->setStatus(kitchenStatus(g.stamp), "k" + stamp);
     }
 
-    // The window shows the busy bar: the header's, or the one over the now-playing view.
+    // The window shows the busy bar: the header's, or the one over the now-playing view; for a
+    // command under way, not for a read to give up.
     bool busy(const QString &bar = QStringLiteral("pageBusy")) const
     {
         QQuickItem *shown = h().item(bar);
-        return h().app().loading() && shown && shown->isVisible() && shown->width() > 0;
+        return (h().app().working() || h().app().loading()) && shown && shown->isVisible() && shown->width() > 0;
     }
 
     // The players popup's card of the player at this address, once the popup shows it.
@@ -198,7 +199,7 @@ private:
             QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
         }
         QVERIFY(e2e::waitUntil([&] { return h().topPath() == u"/ui/Home" && homeRow(QStringLiteral("So What")); }));
-        QVERIFY(e2e::waitUntil([&] { return !h().app().loading(); }));
+        QVERIFY(e2e::waitUntil([&] { return !h().app().loading() && !h().app().working(); }));
     }
 
     void shootBoth(const QString &stem)
@@ -338,7 +339,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, query);
         QFETCH(QString, press);
-        QVERIFY(!h().app().loading());
+        QVERIFY(!h().app().loading() && !h().app().working());
         const int before = asked(study(), path, query);
         m_answers->held.insert(path);
         QElapsedTimer clock;
@@ -413,7 +414,8 @@ private Q_SLOTS:
         }
 
         study().release();
-        QVERIFY2(e2e::waitUntil([&] { return !h().app().loading(); }, 3s), "still busy once the player answered");
+        QVERIFY2(e2e::waitUntil([&] { return !h().app().loading() && !h().app().working(); }, 3s),
+                 "still busy once the player answered");
         QVERIFY(e2e::waitUntil([&] { return h().item(bar) == nullptr; }));
         QCOMPARE(asked(study(), path, query), before + 1);
         QCOMPARE(m_told.filter(QStringLiteral("failed")), QStringList());
@@ -445,7 +447,7 @@ private Q_SLOTS:
         QVERIFY(busy());
         shootBoth(QStringLiteral("slow-command-busy"));
         study().release();
-        QVERIFY(e2e::waitUntil([&] { return !h().app().loading(); }, 3s));
+        QVERIFY(e2e::waitUntil([&] { return !h().app().loading() && !h().app().working(); }, 3s));
         QCOMPARE(asked(study(), "/Pause"), before + 2);
     }
 
@@ -458,7 +460,8 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return busy(); }, 2s));
         QVERIFY(m_told.isEmpty());
         QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }, 3s));
-        QVERIFY2(e2e::waitUntil([&] { return !h().app().loading(); }, 500ms), "still busy after the notice");
+        QVERIFY2(e2e::waitUntil([&] { return !h().app().loading() && !h().app().working(); }, 500ms),
+                 "still busy after the notice");
         QCOMPARE(m_told,
                  QStringList{QStringLiteral("the next track failed: Study answered 500 Internal Server Error")});
     }
@@ -517,7 +520,8 @@ private Q_SLOTS:
         QVERIFY2(busy(), "the bar went off while something is still awaited");
 
         study().release();
-        QVERIFY2(e2e::waitUntil([&] { return !h().app().loading(); }, 3s), "still busy once nothing is awaited");
+        QVERIFY2(e2e::waitUntil([&] { return !h().app().loading() && !h().app().working(); }, 3s),
+                 "still busy once nothing is awaited");
         if (screenLast)
             QVERIFY(e2e::waitUntil([&] { return h().topPath().contains(u"RadioParadise"); }));
         else

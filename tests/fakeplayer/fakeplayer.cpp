@@ -731,30 +731,73 @@ quint16 closedPort()
 
 void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id)
 {
+    serveEditableQueue(length, id, QueueChanges{});
+}
+
+void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, const QueueChanges &changes)
+{
     m_queueOrder.resize(qsizetype(length));
     std::iota(m_queueOrder.begin(), m_queueOrder.end(), 0U);
-    route("GET", "/Playlist", [this, id](const Request &request) {
+    m_queueId = id;
+    // Makes a change now or, for a player that answers first, a moment after the answer.
+    const auto change = [this, changes](std::function<void(QList<quint32> &)> edit) {
+        const auto make = [this, changes, edit = std::move(edit)] {
+            edit(m_queueOrder);
+            if (!changes.renumbers || !m_queueId)
+                return;
+            m_queueId = *m_queueId + 1;
+            QByteArray status = m_statusDocument;
+            const QByteArray pid = "<pid>" + QByteArray::number(*m_queueId) + "</pid>";
+            const qsizetype from = status.indexOf("<pid>");
+            const qsizetype to = status.indexOf("</pid>");
+            if (from >= 0 && to > from)
+                status.replace(from, to + 6 - from, pid);
+            else
+                status.replace("</status>", pid + "</status>");
+            setStatus(status, m_statusEtag + "-q" + QByteArray::number(*m_queueId));
+        };
+        if (changes.madeAfter.count() > 0)
+            QTimer::singleShot(changes.madeAfter, this, make);
+        else
+            make();
+    };
+    route("GET", "/Playlist", [this](const Request &request) {
         const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
         const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
-        return Reply::xml(numberedQueuePage(m_queueOrder, id, start, end));
+        return Reply::xml(numberedQueuePage(m_queueOrder, m_queueId, start, end));
     });
-    route("GET", "/Move", [this](const Request &request) {
+    route("GET", "/Move", [change](const Request &request) {
         bool fromOk = false;
         bool toOk = false;
         const qsizetype from = request.query(QStringLiteral("old")).value_or(QString()).toLongLong(&fromOk);
         const qsizetype to = request.query(QStringLiteral("new")).value_or(QString()).toLongLong(&toOk);
-        const qsizetype count = m_queueOrder.size();
-        if (fromOk && toOk && from >= 0 && to >= 0 && from < count && to < count)
-            m_queueOrder.move(from, to);
+        change([=](QList<quint32> &order) {
+            const qsizetype count = order.size();
+            if (fromOk && toOk && from >= 0 && to >= 0 && from < count && to < count)
+                order.move(from, to);
+        });
         return Reply::xml("<state>ok</state>\n");
     });
-    route("GET", "/Delete", [this](const Request &request) {
+    route("GET", "/Delete", [change](const Request &request) {
         bool ok = false;
         const qsizetype at = request.query(QStringLiteral("id")).value_or(QString()).toLongLong(&ok);
-        if (ok && at >= 0 && at < m_queueOrder.size())
-            m_queueOrder.removeAt(at);
+        change([=](QList<quint32> &order) {
+            if (ok && at >= 0 && at < order.size())
+                order.removeAt(at);
+        });
         return Reply::xml("<playlist modified=\"1\"/>\n");
     });
+    route("GET", "/Clear", [change](const Request &) {
+        change([](QList<quint32> &order) { order.clear(); });
+        return Reply::xml("<playlist modified=\"0\" length=\"0\"/>\n");
+    });
+    if (changes.playNowQueue) {
+        route("GET", "/Add", [change, songs = *changes.playNowQueue](const Request &request) {
+            if (request.query(QStringLiteral("playnow")) == QStringLiteral("1"))
+                change([songs](QList<quint32> &order) { order = songs; });
+            return Reply::xml("<addsong length=\"" + QByteArray::number(songs.size()) + "\"/>\n");
+        });
+    }
 }
 
 namespace {

@@ -142,7 +142,19 @@ public:
     // "new" (a move out of range is answered and changes nothing), /Delete takes the song at
     // place "id" out. queueOrder() is the songs' numbers in that order.
     void serveEditableQueue(quint32 length, std::optional<quint32> id);
+    // What an editable queue does beyond that, as players differ.
+    struct QueueChanges {
+        // Each change (a move, a removal, a clear, an album played or added) gives the queue a new id,
+        // the one before plus one, and the status names it under a new etag, as a player does.
+        bool renumbers = false;
+        // A change is made this long after it was answered: a player that answers before it acts.
+        std::chrono::milliseconds madeAfter{0};
+        // /Add?playnow=1 puts these songs in the queue's place (none: /Add changes nothing).
+        std::optional<QList<quint32>> playNowQueue;
+    };
+    void serveEditableQueue(quint32 length, std::optional<quint32> id, const QueueChanges &changes);
     QList<quint32> queueOrder() const { return m_queueOrder; }
+    std::optional<quint32> queueId() const { return m_queueId; }
 
     // The samples' /upgrade check says this version waits to be installed (the sample itself
     // says the player is up to date).
@@ -215,6 +227,7 @@ private:
     QList<QByteArray> m_upgradeStages;
     std::optional<QString> m_firmwareOffer;
     QList<quint32> m_queueOrder;
+    std::optional<quint32> m_queueId;
 };
 
 // A loopback port whose connection attempts never complete (its accept queue is kept full), for

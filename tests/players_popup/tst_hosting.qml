@@ -31,6 +31,7 @@ PopupTestCase {
             onForgetPlayer: address => App.forgetPlayer(address)
             onUngroupPlayer: address => App.ungroupPlayer(address)
             onSetVolume: (address, level) => App.setVolume(address, level)
+            onStepVolume: (address, delta) => App.stepVolume(address, delta)
             onToggleMute: address => App.toggleMute(address)
             onLookForPlayers: App.lookForPlayers()
             onGroupAll: App.groupAll()
@@ -108,7 +109,7 @@ PopupTestCase {
         mouseClick(findChild(list.itemAtIndex(0), "mute"));
         mouseClick(findChild(list.itemAtIndex(1), "groupButton"));
         mouseClick(findChild(list.itemAtIndex(2), "forget"));
-        compare(callNames(), ["lookForPlayers()", "setVolume(127.0.0.1:11000,38)", "toggleMute(127.0.0.1:11000)",
+        compare(callNames(), ["lookForPlayers()", "stepVolume(127.0.0.1:11000,-2)", "toggleMute(127.0.0.1:11000)",
                               "ungroupPlayer(127.0.0.2:11000)", "forgetPlayer(127.0.0.3:11000)"]);
         verify(playersPopup.visible);
         mouseClick(findChild(panel, "groupAll"));

@@ -45,6 +45,7 @@ PopupTestCase {
             onForgetPlayer: address => testCase.record("forgetPlayer", [address])
             onUngroupPlayer: address => testCase.record("ungroupPlayer", [address])
             onSetVolume: (address, level) => testCase.record("setVolume", [address, level])
+            onStepVolume: (address, delta) => testCase.record("stepVolume", [address, delta])
             onToggleMute: address => testCase.record("toggleMute", [address])
             onLookForPlayers: testCase.record("lookForPlayers", [])
             onGroupAll: testCase.record("groupAll", [])
@@ -524,7 +525,7 @@ PopupTestCase {
         card = cardAt(popup, 3);
         verify(TestSupport.accessiblePress(findChild(card, "groupButton")));
         compare(calls.map(c => c.name + "(" + c.args.join(",") + ")"),
-                ["setVolume(127.0.0.1:11000,100)", "toggleMute(127.0.0.1:11000)",
+                ["stepVolume(127.0.0.1:11000,2)", "toggleMute(127.0.0.1:11000)",
                  "forgetPlayer(127.0.0.2:11000)", "forgetPlayer(127.0.0.2:11000)",
                  "ungroupPlayer(127.0.0.3:11000)", "ungroupPlayer(127.0.0.4:11000)"]);
         // None of these closes the popup.
@@ -608,7 +609,7 @@ PopupTestCase {
     function test_keysPressTheFocusedControl_data() {
         return [
             { tag: "card, return", steps: 2, key: Qt.Key_Return, call: "selectPlayer(0,127.0.0.1:11000)", closes: true },
-            { tag: "quieter, space", steps: 4, key: Qt.Key_Space, call: "setVolume(127.0.0.1:11000,28)" },
+            { tag: "quieter, space", steps: 4, key: Qt.Key_Space, call: "stepVolume(127.0.0.1:11000,-2)" },
             { tag: "mute, return", steps: 3, key: Qt.Key_Return, call: "toggleMute(127.0.0.1:11000)" },
             { tag: "forget, space", steps: 7, key: Qt.Key_Space, call: "forgetPlayer(127.0.0.2:11000)" },
             { tag: "group, return", steps: 10, key: Qt.Key_Return, call: "ungroupPlayer(127.0.0.3:11000)" },

@@ -23,6 +23,10 @@ WidgetTestCase {
         signalName: "setLevel"
     }
     SignalSpy {
+        id: stepSpy
+        signalName: "stepLevel"
+    }
+    SignalSpy {
         id: muteSpy
         signalName: "muteToggled"
     }
@@ -31,84 +35,69 @@ WidgetTestCase {
         const level = createTemporaryObject(levelComponent, testCase, props);
         verify(level);
         levelSpy.clear();
+        stepSpy.clear();
         muteSpy.clear();
         levelSpy.target = level;
+        stepSpy.target = level;
         muteSpy.target = level;
         waitForRendering(level);
         return level;
     }
 
+    function steps() {
+        const asked = [];
+        for (let i = 0; i < stepSpy.count; ++i)
+            asked.push(stepSpy.signalArguments[i][0]);
+        return asked;
+    }
+
+    // Quieter and Louder each report one step of 2, by a click or the accessible press; the
+    // widget never changes its own level (the program shows the level asked).
     function test_steps_data() {
         return [
-            { tag: "quieter at 0", level: 0, button: "quieter", expected: 0 },
-            { tag: "quieter at 1", level: 1, button: "quieter", expected: 0 },
-            { tag: "quieter at 50", level: 50, button: "quieter", expected: 48 },
-            { tag: "louder at 99", level: 99, button: "louder", expected: 100 },
-            { tag: "louder at 100", level: 100, button: "louder", expected: 100 },
+            { tag: "quieter", level: 50, button: "quieter", expected: -2 },
+            { tag: "louder", level: 50, button: "louder", expected: 2 },
+            { tag: "quieter at 0", level: 0, button: "quieter", expected: -2 },
+            { tag: "louder at 100", level: 100, button: "louder", expected: 2 },
         ];
     }
 
     function test_steps(data) {
         let level = make({ level: data.level });
         mouseClick(findChild(level, data.button));
-        compare(levelSpy.count, 1);
-        compare(levelSpy.signalArguments[0][0], data.expected);
-        // The widget never changes its own level.
+        compare(steps(), [data.expected]);
+        compare(levelSpy.count, 0);
         compare(level.level, data.level);
-        // The accessible default action does the same.
         level = make({ level: data.level });
         verify(TestSupport.accessibleAction(findChild(level, data.button), "press"));
-        compare(levelSpy.count, 1);
-        compare(levelSpy.signalArguments[0][0], data.expected);
+        compare(steps(), [data.expected]);
     }
 
-    // Every click is a step, also before the player has reported the last one: the steps go on
-    // from the level asked. What the player reports on the way keeps them; a level off that way
-    // (set elsewhere), another player, or no report for a while make the shown level the ground.
+    // Every click is a step of its own, however quickly it follows the last, the second click of
+    // a double click too; the level given in the meantime changes nothing of that.
     function test_quickSteps_data() {
         return [
-            { tag: "five Louder clicks", level: 20, acts: ["louder", "louder", "louder", "louder", "louder"],
-              asks: [22, 24, 26, 28, 30] },
-            { tag: "a double click on Quieter", level: 20, acts: ["doubleQuieter"], asks: [18, 16] },
-            { tag: "Louder near the top", level: 97, acts: ["louder", "louder", "louder"], asks: [99, 100, 100] },
-            { tag: "Quieter near the bottom", level: 3, acts: ["quieter", "quieter", "quieter"], asks: [1, 0, 0] },
-            { tag: "back and forth", level: 20, acts: ["louder", "louder", "quieter"], asks: [22, 24, 22] },
-            { tag: "an earlier step reported on the way", level: 20,
-              acts: ["louder", "louder", "report 22", "louder", "report 24", "louder"], asks: [22, 24, 26, 28] },
-            { tag: "the last step reported", level: 20, acts: ["louder", "report 22", "louder"], asks: [22, 24] },
-            { tag: "a level set elsewhere", level: 20, acts: ["louder", "louder", "report 50", "louder"],
-              asks: [22, 24, 52] },
-            { tag: "another player", level: 20, acts: ["louder", "owner", "louder"], asks: [22, 22] },
-            { tag: "a player that keeps to its limit", level: 80, acts: ["louder", "unheard", "quieter"], asks: [82, 78] },
-            { tag: "a drag, then Louder", level: 10, acts: ["drag", "louder"], asks: [38, 40] },
+            { tag: "five Louder clicks", acts: ["louder", "louder", "louder", "louder", "louder"],
+              asks: [2, 2, 2, 2, 2] },
+            { tag: "a double click on Quieter", acts: ["doubleQuieter"], asks: [-2, -2] },
+            { tag: "back and forth", acts: ["louder", "louder", "quieter"], asks: [2, 2, -2] },
+            { tag: "a level shown on the way", acts: ["louder", "shown 22", "louder", "shown 60", "louder"],
+              asks: [2, 2, 2] },
         ];
     }
 
     function test_quickSteps(data) {
-        const level = make({ level: data.level, owner: "127.0.0.1:11000", askedHold: 150 });
+        const level = make({ level: 20 });
         for (const act of data.acts) {
-            if (act === "louder" || act === "quieter") {
+            if (act === "louder" || act === "quieter")
                 mouseClick(findChild(level, act));
-            } else if (act === "doubleQuieter") {
+            else if (act === "doubleQuieter")
                 mouseDoubleClickSequence(findChild(level, "quieter"));
-            } else if (act.startsWith("report ")) {
-                level.level = Number(act.slice(7));
-            } else if (act === "owner") {
-                level.owner = "127.0.0.2:11000";
-                level.level = 20;
-            } else if (act === "unheard") {
-                tryCompare(level, "asked", -1);
-            } else if (act === "drag") {
-                const bar = findChild(level, "bar");
-                mousePress(bar, 10, 9);
-                mouseMove(bar, bar.width * 0.375, 9, -1, Qt.LeftButton);
-                mouseRelease(bar, bar.width * 0.375, 9);
-            }
+            else if (act.startsWith("shown "))
+                level.level = Number(act.slice(6));
         }
-        const asked = [];
-        for (let i = 0; i < levelSpy.count; ++i)
-            asked.push(levelSpy.signalArguments[i][0]);
-        compare(asked, data.asks);
+        compare(steps(), data.asks);
+        compare(findChild(level, "reading").text, String(level.level));
     }
 
     function test_reading_data() {
@@ -143,6 +132,7 @@ WidgetTestCase {
         mouseMove(bar, 80, 9, -1, Qt.LeftButton);
         mouseRelease(bar, 80, 9);
         compare(levelSpy.count, 0);
+        compare(stepSpy.count, 0);
         // Heard as not enabled: the two steps and the bar; the mute button stays usable.
         compare(TestSupport.accessible(quieter).enabled, false);
         compare(TestSupport.accessible(louder).enabled, false);
@@ -162,6 +152,7 @@ WidgetTestCase {
         TestSupport.accessibleAction(findChild(level, "mute"), "press");
         compare(muteSpy.count, 0);
         compare(levelSpy.count, 0);
+        compare(stepSpy.count, 0);
         // A control that is off as a whole is heard as not enabled in every part.
         for (const name of ["mute", "quieter", "louder", "access"])
             compare(TestSupport.accessible(findChild(level, name)).enabled, false, name);
@@ -183,6 +174,13 @@ WidgetTestCase {
         mouseRelease(bar, bar.width * 0.375, 9);
         compare(levelSpy.count, 1);
         compare(levelSpy.signalArguments[0][0], 38);
+        // The bar shows the level picked until the level given answers it, not the old one.
+        const fill = findChild(bar, "fill");
+        fuzzyCompare(fill.width, bar.width * 0.375, 1);
+        level.level = 38;
+        fuzzyCompare(fill.width, bar.width * 0.38, 1);
+        level.level = 10;
+        fuzzyCompare(fill.width, bar.width * 0.1, 1);
         // Accessible steps move by 5.
         const access = findChild(bar, "access");
         compare(TestSupport.accessible(access).name, "Volume");

@@ -118,7 +118,13 @@ WidgetTestCase {
         compare(access(bar).value, 60);
         mouseRelease(bar, 120, 9);
         compare(spy.count, 1);
-        fuzzyCompare(fill.width, 180, 0.01);
+        // What was picked stays until the value answers it (the program shows the value asked),
+        // rather than the bar sliding back to the value it had meanwhile.
+        fuzzyCompare(fill.width, 120, 0.01);
+        bar.value = 0.6;
+        fuzzyCompare(fill.width, 120, 0.01);
+        bar.value = 0.3;
+        fuzzyCompare(fill.width, 60, 0.01);
     }
 
     function test_cancelClearsDrag() {

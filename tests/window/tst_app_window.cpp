@@ -49,7 +49,7 @@ private Q_SLOTS:
         const QMetaObject *meta = &corvale::AppWindow::staticMetaObject;
         const QStringList values = ownProperties(meta, false);
         const QStringList models = ownProperties(meta, true);
-        QCOMPARE(values.size() + models.size(), 91);
+        QCOMPARE(values.size() + models.size(), 94);
         QCOMPARE(models.size(), 20);
 
         int invokables = 0;
@@ -57,7 +57,7 @@ private Q_SLOTS:
             if (meta->method(i).methodType() == QMetaMethod::Method)
                 ++invokables;
         }
-        QCOMPARE(invokables, 76);
+        QCOMPARE(invokables, 77);
 
         // Every value property notifies and can be written (the window itself writes a few).
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {

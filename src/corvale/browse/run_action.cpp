@@ -282,11 +282,13 @@ QCoro::Task<void> playerRequest(ActionRun run)
     if (run.action.notification)
         ctx.toast(*run.action.notification);
     // Still in the turn: the queue as the request left it, before a song clicked meanwhile plays.
+    underWay.readingBack();
     const std::optional<quint32> madeOn = storedQueueId(ctx, run.player);
-    co_await readBackQueue(run.context, run.player, madeOn,
-                           [clears = clearsQueue(run.link)](const QList<bluos::QueueSong> &songs) {
-                               return clears && !songs.isEmpty();
-                           });
+    // A clear the player has not made yet still shows songs. (Named, not made inside the
+    // co_await: GCC 12 destroys such a temporary twice.)
+    const std::function<bool(const QList<bluos::QueueSong> &)> undone =
+        [clears = clearsQueue(run.link)](const QList<bluos::QueueSong> &songs) { return clears && !songs.isEmpty(); };
+    co_await readBackQueue(run.context, run.player, madeOn, undone);
     if (run.action.refreshScreen)
         co_await refreshCurrentPage(run.context);
 }

@@ -27,7 +27,7 @@ void showUnderWay(AppContext &context, const PlayerAddress &player, const UnderW
     const bool onPage = target.is<T::Setting>() || target.is<T::AlarmSwitch>() || target.is<T::AlarmEditor>()
         || target.is<T::Form>() || target.is<T::ShareRemoval>() || target.is<T::Firmware>();
     if (onPage && context.state.page.owner() == player)
-        context.showPage();
+        publisher.publishPage(context);
 }
 
 // Whether the member is in the leader's group as the players' last sync statuses say.
@@ -156,8 +156,9 @@ void CommandUnderWay::answered()
         end();
         return;
     }
-    command->stage = UnderWayCommand::Stage::Reported;
+    command->stage = UnderWayCommand::Stage::Answered;
     m_handedOver = true;
+    refreshWorking(*m_context);
     if (!m_context->coreContext)
         return;
     QTimer::singleShot(m_context->timings.reportSettle, m_context->coreContext,
@@ -171,6 +172,15 @@ void CommandUnderWay::answered()
                                }
                            }
                        });
+}
+
+void CommandUnderWay::readingBack()
+{
+    PlayerUnderWay *record = m_serial != 0 ? underWayOf(*m_context, m_player) : nullptr;
+    if (UnderWayCommand *command = record ? record->find(m_serial) : nullptr) {
+        command->stage = UnderWayCommand::Stage::Answered;
+        refreshWorking(*m_context);
+    }
 }
 
 void CommandUnderWay::end()
@@ -199,7 +209,7 @@ bool playerReported(AppContext &context, const PlayerAddress &player, UnderWayRe
         if (report == UnderWayReport::Status && address != player)
             continue;
         const qsizetype ended = record.underWay.commands.removeIf([&](const UnderWayCommand &command) {
-            return command.stage == UnderWayCommand::Stage::Reported
+            return command.stage == UnderWayCommand::Stage::Answered
                 && reportShows(context, address, record, command, report);
         });
         endedAny = endedAny || ended > 0;
@@ -211,10 +221,11 @@ bool playerReported(AppContext &context, const PlayerAddress &player, UnderWayRe
 
 void refreshWorking(AppContext &context)
 {
+    // What the players have answered waits for no one.
     bool working = false;
     for (const auto &[address, record] : context.players)
         for (const UnderWayCommand &command : record.underWay.commands)
-            working = working || command.working;
+            working = working || (command.working && command.stage != UnderWayCommand::Stage::Answered);
     if (working != context.workingShown) {
         context.workingShown = working;
         context.publisher->setWorking(working);

@@ -37,6 +37,9 @@ public:
     // (a player that keeps to a limit of its own reports something else: its report wins then).
     // Any other ends now.
     void answered();
+    // The player has answered, and the task reads back what it did before it ends the command:
+    // the intent stays shown meanwhile.
+    void readingBack();
     // Ends it now: the views show what the player holds again.
     void end();
 

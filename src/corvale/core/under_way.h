@@ -148,7 +148,9 @@ struct UnderWayCommand {
     enum class Stage {
         Waiting, // for its turn
         Sent, // the request is out
-        Reported, // answered: it ends with the player's report that shows it, or after the settle time
+        // Answered: it ends with the read or the report that shows what it did (or after the settle
+        // time). The window no longer shows that it works for it, but its intent stays shown.
+        Answered,
     };
     quint64 serial = 0; // per player, rising: the order the user asked in
     UnderWayTarget target;

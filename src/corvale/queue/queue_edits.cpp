@@ -128,17 +128,22 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
         // A connection that dropped after the request went out leaves it open whether the
         // player acted: the queue is read again to show what it did. Otherwise the player did
         // nothing, and the pane shows again what it holds.
-        if (reportFailure(context, address, what, result.error()) == FailureKind::Dropped)
-            co_await readBackQueue(context, address, std::nullopt);
+        if (reportFailure(context, address, what, result.error()) == FailureKind::Dropped) {
+            const std::function<bool(const QList<bluos::QueueSong> &)> anyway;
+            co_await readBackQueue(context, address, std::nullopt, anyway);
+        }
         co_return;
     }
     // Still inside the turn: the next change of this player waits for the read, and the mark
     // stays until the rows it stands for are read back.
-    const PendingQueueEdit asked = *edit;
-    co_await readBackQueue(context, address, madeOn, [asked, rows = *rows](const QList<bluos::QueueSong> &songs) {
-        const std::optional<QueueEditRows> still = editRows(songs, asked);
-        return still && still->from == rows.from && still->to == rows.to;
-    });
+    command.readingBack();
+    // Named, not made inside the co_await: GCC 12 destroys such a temporary twice.
+    const std::function<bool(const QList<bluos::QueueSong> &)> undone =
+        [asked = *edit, rows = *rows](const QList<bluos::QueueSong> &songs) {
+            const std::optional<QueueEditRows> still = editRows(songs, asked);
+            return still && still->from == rows.from && still->to == rows.to;
+        };
+    co_await readBackQueue(context, address, madeOn, undone);
 }
 
 // A play of a song the user clicked while changes of its queue were under way: it waits for them

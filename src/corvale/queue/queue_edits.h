@@ -28,7 +28,7 @@ void saveQueue(const AppContextPtr &context, const QString &name);
 // queue the change was made to (`madeOn`, its id then) with `undone` true of it, it is read once
 // more after the settle time. True when a queue was stored.
 QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, std::optional<quint32> madeOn,
-                                std::function<bool(const QList<bluos::QueueSong> &)> undone = {});
+                                std::function<bool(const QList<bluos::QueueSong> &)> undone);
 // The id of the player's queue as stored now.
 std::optional<quint32> storedQueueId(const AppContext &context, const PlayerAddress &address);
 

@@ -114,8 +114,9 @@ QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::
     // A button does something rather than holding a value: say that it was pressed.
     if (setting.settingClass == bluos::SettingClass::Button)
         ctx.toast(settingLabel(setting) + QChar(0x2026));
-    co_await readSettings(context, client, std::move(levelKey), SettingsOpen::Reload{player}, ctx.selectionEpoch,
-                          player);
+    // Named, not braced inside the co_await: GCC 12 mishandles such temporaries.
+    const SettingsOpen reload = SettingsOpen::Reload{player};
+    co_await readSettings(context, client, std::move(levelKey), reload, ctx.selectionEpoch, player);
 }
 
 QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
@@ -147,10 +148,12 @@ QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::Pla
         typed.texts.remove(setting.id);
     if (notTyped)
         ++ctx.settingsEditSerial;
+    underWay.readingBack();
     // Still under way: the row shows the value asked until the level read again says what the
-    // player holds, so that a second flip meanwhile counts from it.
-    co_await readSettings(context, client, std::move(levelKey), SettingsOpen::Reload{player}, ctx.selectionEpoch,
-                          player);
+    // player holds, so that a second flip meanwhile counts from it. (Named, not braced inside the
+    // co_await: GCC 12 mishandles such temporaries.)
+    const SettingsOpen reload = SettingsOpen::Reload{player};
+    co_await readSettings(context, client, std::move(levelKey), reload, ctx.selectionEpoch, player);
 }
 
 } // namespace corvale::settings
