@@ -582,7 +582,6 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return window()->activeFocusItem() == h().item(QStringLiteral("keys")); }));
         settle();
         const QStringList before = titles();
-        const quint64 taken = editsTaken();
         const QPointF start = trackCentre(2);
         const QPointF end = trackCentre(4);
         QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
@@ -591,6 +590,7 @@ private Q_SLOTS:
 
         h().key(Qt::Key_Escape);
         QCOMPARE(list()->property("dragFrom").toInt(), -1);
+        QVERIFY(!editsUnderWay());
         QCOMPARE(e2e::Harness::find(rowAt(2), QStringLiteral("layer"))->mapToScene(QPointF(120, 26)), start);
         QVERIFY(h().app().canGoBack());
         QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
@@ -602,16 +602,16 @@ private Q_SLOTS:
         QCOMPARE(study().requests("/Play").size(), 1);
         QCOMPARE(study().requests("/Play").first().query(QStringLiteral("id")),
                  QString::number(h().app().queueRows().rows().at(6).itemId));
-        QCOMPARE(editsTaken(), taken);
         QCOMPARE(study().requests("/Move").size(), 0);
         QCOMPARE(titles(), before);
         h().app().goBack();
         QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
     }
 
-    // A removal on Study that Study is slow to answer, then Kitchen chosen: Kitchen's queue shows no
-    // mark and takes its own removal at once; back on Study the song is still marked, and once
-    // Study answers each player has lost the one song the user removed from it.
+    // A removal on Study that Study is slow to answer, then Kitchen chosen: editing ends with the
+    // choice, Kitchen's queue shows no mark and takes its own removal at once; back on Study the
+    // song is still marked, and once Study answers each player has lost the one song the user
+    // removed from it.
     void aPlayerSwitchMidEditKeepsEachQueueItsOwn()
     {
         startKitchen();
@@ -627,8 +627,8 @@ private Q_SLOTS:
         QVERIFY2(e2e::waitUntil([&] { return titles() == numberedTitles(kitchenBefore) && !anyPending(); }),
                  qPrintable(titles().join(u", ")));
         settle();
-        QVERIFY(e2e::waitUntil([&] { return !trashOf(6).isNull(); }));
-        settle();
+        QVERIFY2(trashOf(6).isNull(), "Study's editing went on for Kitchen's queue");
+        startEditing();
         click(trashOf(6));
         QList<quint32> kitchenAfter = kitchenBefore;
         kitchenAfter.removeAt(6);
