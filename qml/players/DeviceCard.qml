@@ -121,6 +121,26 @@ Rectangle {
         acceptedButtons: Qt.AllButtons
     }
 
+    // The same for the group button while its grouping is under way: it takes no press, and the
+    // press must not choose the player instead.
+    MouseArea {
+        objectName: "groupGuard"
+        readonly property Item button: {
+            const details = detailsHolder.count > 0 ? detailsHolder.itemAt(0) : null;
+            for (let n = 0; details && n < details.children.length; ++n) {
+                if (details.children[n].objectName === "groupButton")
+                    return details.children[n];
+            }
+            return null;
+        }
+        visible: card.groupingUnderWay && button !== null
+        x: button ? button.x + button.parent.x + column.x : 0
+        y: button ? button.y + button.parent.y + column.y : 0
+        width: button ? button.width : 0
+        height: button ? button.height : 0
+        acceptedButtons: Qt.AllButtons
+    }
+
     Rectangle {
         objectName: "accentBar"
         x: 0

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QQmlExtensionPlugin>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -163,6 +164,92 @@ private Q_SLOTS:
         // The home screen offers the search too: its field had the keyboard before the menu.
         QVERIFY(searchInput());
         QCOMPARE(focused(), searchInput());
+    }
+
+    // Escape gives up only a read the user waits for. With a slow play/pause out there is none:
+    // Escape in the search field leaves the field and the results stay. A row's menu on its way
+    // is such a read: Escape gives it up and stays on the page, and so does opening another page;
+    // either way the menu never opens when the player's answer comes.
+    void escapeGivesUpOnlyARead_data()
+    {
+        QTest::addColumn<QString>("waiting"); // what is on its way when the user leaves
+        QTest::addColumn<QString>("leave"); // how: Escape, or another page
+        QTest::newRow("a play/pause, Escape in the search field") << QStringLiteral("play/pause")
+                                                                  << QStringLiteral("escape");
+        QTest::newRow("a row's menu, Escape") << QStringLiteral("menu") << QStringLiteral("escape");
+        QTest::newRow("a row's menu, another page") << QStringLiteral("menu") << QStringLiteral("page");
+    }
+
+    void escapeGivesUpOnlyARead()
+    {
+        QFETCH(QString, waiting);
+        QFETCH(QString, leave);
+        fakeplayer::FakePlayer &fake = *m_run.fake;
+        corvale::AppWindow &app = h().app();
+        const bool menu = waiting == u"menu";
+        const QByteArray held = menu ? QByteArray("/ui/ContextMenu") : QByteArray("/Pause");
+        fakeplayer::Reply reply = fakeplayer::Reply::xml(
+            menu ? fakeplayer::FakePlayer::sample(QStringLiteral("ContextMenu.xml")) : QByteArray("<state>ok</state>"));
+        reply.hold = true;
+        fake.route("GET", held, reply);
+        const auto restore = qScopeGuard([&fake, menu, held] {
+            fake.release();
+            fake.route("GET", held,
+                       fakeplayer::Reply::xml(menu ? fakeplayer::FakePlayer::sample(QStringLiteral("ContextMenu.xml"))
+                                                   : QByteArray("<state>ok</state>")));
+        });
+
+        QString shown;
+        if (menu) {
+            QVERIFY(clickNav(QStringLiteral("Home")));
+            QQuickItem *actions = nullptr;
+            QVERIFY2(e2e::waitUntil([&] {
+                         QQuickItem *row = titled(h().window()->contentItem(), QStringLiteral("BrowseRowView"),
+                                                  QStringLiteral("So What"));
+                         actions = row ? e2e::Harness::find(row, QStringLiteral("actions")) : nullptr;
+                         return h().topPath() == u"/ui/Home" && actions && actions->isVisible();
+                     }),
+                     "the home screen's rows did not show");
+            shown = h().topPath();
+            const int before = fake.requests(held).size();
+            QTest::mouseClick(h().window(), Qt::LeftButton, {}, e2e::middleOf(actions).toPoint());
+            QVERIFY2(e2e::waitUntil([&] { return fake.requests(held).size() == before + 1 && app.loading(); }),
+                     "the menu's read is not on its way");
+        } else {
+            openSearch();
+            // Over whatever an earlier search left in the field.
+            QTest::keyClick(h().window(), Qt::Key_A, Qt::ControlModifier);
+            for (const char character : QByteArrayLiteral("so"))
+                QTest::keyClick(h().window(), character);
+            QVERIFY2(e2e::waitUntil([&] { return app.canGoBack() && h().topPath().contains(u"expr=so"); }),
+                     qPrintable(QStringLiteral("the results did not show: %1").arg(h().topPath())));
+            shown = h().topPath();
+            const int before = fake.requests(held).size();
+            app.playPause(e2e::addressOf(fake));
+            QVERIFY2(e2e::waitUntil([&] { return fake.requests(held).size() == before + 1 && app.working(); }),
+                     "the play/pause is not under way");
+            QCOMPARE(focused(), searchInput());
+        }
+
+        if (leave == u"escape") {
+            h().key(Qt::Key_Escape);
+            QVERIFY(e2e::waitUntil([&] { return !app.loading(); }));
+            if (!menu)
+                QVERIFY2(e2e::waitUntil([&] { return focused() == h().item(QStringLiteral("keys")); }),
+                         "Escape did not leave the search field");
+            shown = h().topPath();
+        } else {
+            QVERIFY(clickNav(QStringLiteral("Radio Paradise")));
+            QVERIFY(e2e::waitUntil([&] { return h().topPath().contains(u"RadioParadise"); }));
+            shown = h().topPath();
+        }
+        fake.release();
+        // The answer comes and changes nothing: the screen stays, no menu opens.
+        QVERIFY(e2e::waitUntil([&] { return fake.heldCount() == 0 && !app.working(); }));
+        QCoreApplication::processEvents();
+        QCOMPARE(h().topPath(), shown);
+        QVERIFY(menu ? !shown.contains(u"expr=") : shown.contains(u"expr=so"));
+        QVERIFY(!app.menuOpen());
     }
 
     // Tab leaves the players popup's address field for the popup's other controls, Shift+Tab goes

@@ -147,6 +147,27 @@ QString shotPath(const QString &name)
     return QDir(QStringLiteral(SCREENSHOT_DIR)).filePath(name);
 }
 
+// Every value an item's property takes, in order, each change as it is notified.
+class ChangeLog : public QObject {
+    Q_OBJECT
+public:
+    ChangeLog(QObject *target, const char *name) : m_target(target), m_name(name)
+    {
+        const QMetaObject *meta = target->metaObject();
+        const QMetaMethod changed = meta->property(meta->indexOfProperty(name)).notifySignal();
+        connect(target, changed, this, metaObject()->method(metaObject()->indexOfSlot("took()")));
+    }
+    QList<int> values() const { return m_values; }
+
+public Q_SLOTS:
+    void took() { m_values.append(m_target->property(m_name).toInt()); }
+
+private:
+    QObject *m_target;
+    const char *m_name;
+    QList<int> m_values;
+};
+
 } // namespace
 
 class TestEndToEndPressCounts : public QObject {
@@ -167,18 +188,22 @@ private:
     // The transport bar's volume control.
     QQuickItem *level() const { return h().item(QStringLiteral("level")); }
 
+    // A level asked of a player is still under way.
+    bool volumeUnderWay() const
+    {
+        return h().onCore([](corvale::AppContext &context) {
+            for (const auto &[address, record] : context.players)
+                if (record.underWay.has(corvale::UnderWayTarget::Volume{}))
+                    return true;
+            return false;
+        });
+    }
+
     // The player's volume, reported at once, and shown, once the levels asked before have been
     // reported (or given up on after the settle time, by which the fake's late reports are in).
     bool volumeShown(int volume)
     {
-        const bool atRest = e2e::waitUntil([&] {
-            return h().onCore([](corvale::AppContext &context) {
-                for (const auto &[address, record] : context.players)
-                    if (record.underWay.has(corvale::UnderWayTarget::Volume{}))
-                        return false;
-                return true;
-            });
-        });
+        const bool atRest = e2e::waitUntil([&] { return !volumeUnderWay(); });
         if (!atRest)
             return false;
         const QByteArray etag = "start-" + QByteArray::number(++m_statuses);
@@ -281,6 +306,128 @@ private Q_SLOTS:
                  QString::number(levels.last()));
         QTest::qWait(200);
         QCOMPARE(levelsAsked(), levels);
+    }
+
+    // A slow player, Louder clicked quickly: each click shows its step at once, counted from the
+    // level the click before asked rather than from the player's last report, and the bar never
+    // goes back meanwhile; the player ends five steps up. While one level is out only the newest
+    // waits, so the levels passed over are not sent. A player that keeps to a limit of its own
+    // reports it, and its report wins once the level asked has had its time.
+    void stepsShowAtOnceOnASlowPlayer_data()
+    {
+        QTest::addColumn<int>("answerAfter"); // ms before the player answers and reports
+        QTest::addColumn<int>("limit"); // the player's own highest level, 100: none
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<QList<int>>("shown"); // every level the bar shows from the first click on
+        QTest::newRow("a player that answers after 1.5 s")
+            << 1500 << 100 << QList<int>{30, 38} << QList<int>{30, 32, 34, 36, 38};
+        QTest::newRow("a player slower than 2 s") << 2200 << 100 << QList<int>{30, 38} << QList<int>{30, 32, 34, 36, 38};
+        QTest::newRow("a player that keeps to 33")
+            << 1500 << 33 << QList<int>{30, 38} << QList<int>{30, 32, 34, 36, 38, 33};
+    }
+
+    void stepsShowAtOnceOnASlowPlayer()
+    {
+        QFETCH(int, answerAfter);
+        QFETCH(int, limit);
+        QFETCH(QList<int>, sent);
+        QFETCH(QList<int>, shown);
+        QVERIFY2(volumeShown(28), "the window does not show the player's volume");
+        const auto restore = qScopeGuard([this] { routeSlowVolume(fake()); });
+        auto serial = std::make_shared<int>(0);
+        fake().route("GET", "/Volume", [player = &fake(), serial, answerAfter, limit](const fakeplayer::Request &request) {
+            const int level = std::min(request.query(QStringLiteral("level")).value_or(QString()).toInt(), limit);
+            const QByteArray etag = "slow-" + QByteArray::number(++*serial);
+            const QByteArray status = e2e::statusWith(etag, {{"volume", QByteArray::number(level)}});
+            QTimer::singleShot(answerAfter, player, [player, status, etag] { player->setStatus(status, etag); });
+            fakeplayer::Reply reply = fakeplayer::Reply::xml("<volume>ok</volume>\n");
+            reply.delay = std::chrono::milliseconds(answerAfter);
+            return reply;
+        });
+        settle();
+        fake().clearRequests();
+        QQuickItem *control = level();
+        // Every level the bar shows, each change as it happens.
+        ChangeLog seen(control, "level");
+        QQuickItem *louder = e2e::Harness::find(control, QStringLiteral("louder"));
+        e2e::quickClicks(window(), middleOf(louder), 5);
+        // Shown at once: the fifth click's level, before a slow player has answered the first.
+        QVERIFY2(e2e::waitUntil([&] { return control->property("level").toInt() == 38; }, 1s),
+                 qPrintable(QStringLiteral("shows %1").arg(control->property("level").toInt())));
+        if (answerAfter > 1000)
+            QCOMPARE(levelsAsked(), QList<int>{30});
+        QVERIFY2(e2e::waitUntil([&] {
+                     return levelsAsked() == sent && control->property("level").toInt() == shown.last()
+                         && !volumeUnderWay();
+                 }),
+                 qPrintable(QStringLiteral("shows %1").arg(control->property("level").toInt())));
+        QCOMPARE(seen.values(), shown);
+        QCOMPARE(e2e::Harness::find(control, QStringLiteral("reading"))->property("text").toString(),
+                 QString::number(shown.last()));
+    }
+
+    // A bar let go on a slow player shows what was asked from the release on, and keeps it until
+    // the player has answered and reported it: the volume bar and its reading, and the place in
+    // the track with its time. Nothing in between shows the value the player held before.
+    void aReleasedBarShowsWhatWasAsked_data()
+    {
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("the volume bar at 67") << QStringLiteral("volume");
+        QTest::newRow("the place in the track at half way") << QStringLiteral("position");
+    }
+
+    void aReleasedBarShowsWhatWasAsked()
+    {
+        QFETCH(QString, bar);
+        const bool volume = bar == u"volume";
+        QVERIFY2(volumeShown(28), "the window does not show the player's volume");
+        const QByteArray path = volume ? QByteArray("/Volume") : QByteArray("/Play");
+        fakeplayer::Reply held = fakeplayer::Reply::xml("<state>ok</state>\n");
+        held.hold = true;
+        fake().route("GET", path, held);
+        const auto restore = qScopeGuard([this, path, volume] {
+            fake().release();
+            if (volume)
+                routeSlowVolume(fake());
+            else
+                fake().route("GET", path, fakeplayer::Reply::xml("<state>ok</state>\n"));
+        });
+        corvale::AppWindow &app = h().app();
+        QQuickItem *track = volume ? e2e::Harness::find(level(), QStringLiteral("bar")) : h().item(QStringLiteral("scrubber"));
+        QVERIFY(track && track->isEnabled());
+        const qreal fraction = volume ? 0.67 : 0.5;
+        const int asked = volume ? 67 : int(std::lround(app.lengthSecs() * fraction));
+        QObject *shownBy = volume ? static_cast<QObject *>(level()) : static_cast<QObject *>(&app);
+        const char *property = volume ? "level" : "positionSecs";
+        settle();
+        fake().clearRequests();
+        ChangeLog seen(shownBy, property);
+        const QPointF from = track->mapToScene(QPointF(track->width() * 0.2, track->height() / 2));
+        const QPointF to = track->mapToScene(QPointF(track->width() * fraction, track->height() / 2));
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from.toPoint());
+        e2e::glide(window(), from, to);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to.toPoint());
+        QVERIFY2(e2e::waitUntil([&] { return fake().requests(path).size() == 1; }), "nothing was asked");
+        const QString query = volume ? QStringLiteral("level") : QStringLiteral("seek");
+        const int sent = fake().requests(path).first().query(query).value_or(QString()).toInt();
+        QVERIFY2(std::abs(sent - asked) <= 1, qPrintable(QStringLiteral("asked for %1").arg(sent)));
+        QVERIFY(e2e::waitUntil([&] { return shownBy->property(property).toInt() == sent; }, 1s));
+        // The player holds its answer; the ticker goes on turning meanwhile.
+        QTest::qWait(700);
+        QCOMPARE(shownBy->property(property).toInt(), sent);
+        fake().release();
+        const QByteArray etag = "asked-" + bar.toUtf8();
+        fake().setStatus(e2e::statusWith(etag, {{volume ? "volume" : "secs", QByteArray::number(sent)}}), etag);
+        QVERIFY(e2e::waitUntil([&] { return !volumeUnderWay() && !app.working(); }));
+        QVERIFY(!seen.values().isEmpty());
+        // From the release on, only the value asked (and, for the place in the track, the seconds
+        // it counts on from there once the player reports it).
+        for (const int value : seen.values())
+            QVERIFY2(value >= sent && value <= sent + 3,
+                     qPrintable(QStringLiteral("showed %1 after asking for %2").arg(value).arg(sent)));
+        if (volume)
+            QCOMPARE(e2e::Harness::find(level(), QStringLiteral("reading"))->property("text").toString(),
+                     QString::number(sent));
     }
 
     // Five quick clicks on Louder against a player that answers the later of its requests first:

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQmlExtensionPlugin>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -310,6 +311,63 @@ private Q_SLOTS:
         }
         QCOMPARE(asked(study(), "/AddSlave"), 1);
         QCOMPARE(asked(study(), "/RemoveSlave"), 1);
+        closePopup();
+    }
+
+    // A group press on a slow leader shows on Kitchen's card at once: its button reads
+    // "Grouping…" over a busy mark and takes no press, so a second press a moment later sends no
+    // second /AddSlave. Once the players have grouped and Study has answered, the card shows the
+    // group and its button undoes it. The card under way, dark and light, goes to the build folder.
+    void aGroupPressUnderWayIsShownAndNotRepeated()
+    {
+        const QString kitchen = kitchenAddress();
+        study().route("GET", "/AddSlave", [this](const fakeplayer::Request &) {
+            Reply reply = Reply::xml("<state>ok</state>\n");
+            reply.hold = true;
+            return reply;
+        });
+        const auto restore = qScopeGuard([this] {
+            study().release();
+            study().route("GET", "/AddSlave", [this](const fakeplayer::Request &request) {
+                if (request.query(QStringLiteral("port")) == QString::number(m_grouping->kitchen))
+                    regroup(*m_grouping, study(), m_kitchen.get(), true);
+                return m_answers->answer("/AddSlave", "<state>ok</state>\n");
+            });
+        });
+        QVERIFY(openPopup());
+        QCOMPARE(groupLabel(kitchen), QStringLiteral("Group with the selected player"));
+        const int before = asked(study(), "/AddSlave");
+        const int removals = asked(study(), "/RemoveSlave");
+        e2e::readQuestion();
+        QVERIFY(clickAt(groupButton(kitchen)));
+        QVERIFY2(e2e::waitUntil([&] { return groupLabel(kitchen) == QStringLiteral("Grouping…"); }, 1s),
+                 qPrintable(groupLabel(kitchen)));
+        QVERIFY(e2e::Harness::find(card(kitchen), QStringLiteral("groupingMark")));
+        QVERIFY(!groupButton(kitchen)->isEnabled());
+        QVERIFY(e2e::waitUntil([&] { return asked(study(), "/AddSlave") == before + 1; }));
+        shootBoth(QStringLiteral("e2e-grouping-under-way"));
+        // A second press, well after any double click, while the first is still on its way.
+        e2e::readQuestion();
+        QVERIFY(clickAt(groupButton(kitchen)));
+        h().app().ungroupPlayer(kitchen); // the same press as the card's button makes it
+        QTest::qWait(300);
+        QCOMPARE(asked(study(), "/AddSlave"), before + 1);
+        QCOMPARE(asked(study(), "/RemoveSlave"), removals);
+
+        regroup(*m_grouping, study(), m_kitchen.get(), true);
+        study().release();
+        QVERIFY2(e2e::waitUntil([&] {
+                     return groupLabel(kitchen) == QStringLiteral("Ungroup")
+                         && !e2e::Harness::find(card(kitchen), QStringLiteral("groupingMark"))
+                         && groupButton(kitchen)->isEnabled();
+                 }),
+                 qPrintable(groupLabel(kitchen)));
+        QCOMPARE(asked(study(), "/AddSlave"), before + 1);
+        // And back: the button does what it shows.
+        e2e::readQuestion();
+        QVERIFY(clickAt(groupButton(kitchen)));
+        QVERIFY(e2e::waitUntil([&] { return groupLabel(kitchen) == QStringLiteral("Group with the selected player"); }));
+        QCOMPARE(asked(study(), "/RemoveSlave"), removals + 1);
         closePopup();
     }
 
