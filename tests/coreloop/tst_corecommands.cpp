@@ -7,6 +7,8 @@ using namespace coretest;
 using corvale::Command;
 using corvale::TransportCommand;
 
+Q_DECLARE_METATYPE(QList<corvale::Command>)
+
 class TestCoreCommands : public QObject {
     Q_OBJECT
 
@@ -15,6 +17,10 @@ private slots:
     void regroupingRepublishesThePlayers();
     void overlappingCommandsShowBusyOnce();
     void quickCommandShowsNoBusy();
+    void aSecondPressCountsFromTheIntent_data();
+    void aSecondPressCountsFromTheIntent();
+    void whatTheStatusShowsEndsACommand_data();
+    void whatTheStatusShowsEndsACommand();
 };
 
 void TestCoreCommands::regroupingRepublishesThePlayers_data()
@@ -114,6 +120,124 @@ void TestCoreCommands::quickCommandShowsNoBusy()
     QTRY_COMPARE(fake.count("/Skip"), 1);
     QTest::qWait(500);
     QCOMPARE(core.publisher->loading, QList<bool>{});
+}
+
+// Quick presses on a player that holds its answers: each press counts from what the one before
+// asked, not from the status last read, so two presses of a toggle undo each other and three
+// of Louder go three steps. A value waits while one of its kind is out, and only the newest
+// waiting goes: the player cannot take them in another order. Play/pause toggles on its own.
+void TestCoreCommands::aSecondPressCountsFromTheIntent_data()
+{
+    QTest::addColumn<QList<Command>>("presses");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QStringList>("sent"); // the queries, in order
+    QTest::addColumn<int>("atOnce"); // how many go before the first is answered
+    const corvale::PlayerAddress player; // filled in by the test
+    QTest::newRow("mute twice") << QList<Command>{Command::ToggleMute{player}, Command::ToggleMute{player}}
+                                << QByteArray("/Volume") << QStringList{"mute=1", "mute=0"} << 1;
+    QTest::newRow("shuffle twice") << QList<Command>{Command::ToggleShuffle{player}, Command::ToggleShuffle{player}}
+                                   << QByteArray("/Shuffle") << QStringList{"state=1", "state=0"} << 1;
+    QTest::newRow("repeat twice") << QList<Command>{Command::CycleRepeat{player}, Command::CycleRepeat{player}}
+                                  << QByteArray("/Repeat") << QStringList{"state=0", "state=1"} << 1;
+    QTest::newRow("louder three times") << QList<Command>{Command::StepVolume{player, 2},
+                                                          Command::StepVolume{player, 2},
+                                                          Command::StepVolume{player, 2}}
+                                        << QByteArray("/Volume") << QStringList{"level=22", "level=26"} << 1;
+    QTest::newRow("play/pause twice") << QList<Command>{Command::Transport{player, TransportCommand::Toggle{}},
+                                                        Command::Transport{player, TransportCommand::Toggle{}}}
+                                      << QByteArray("/Pause") << QStringList{"toggle=1", "toggle=1"} << 2;
+}
+
+void TestCoreCommands::aSecondPressCountsFromTheIntent()
+{
+    QFETCH(QList<Command>, presses);
+    QFETCH(QByteArray, path);
+    QFETCH(QStringList, sent);
+    QFETCH(int, atOnce);
+    Core core;
+    Fake fake;
+    fakeplayer::Reply held = fakeplayer::Reply::xml("<state>ok</state>");
+    held.hold = true;
+    fake.player.route("GET", path, held);
+    corvale::adoptPlayer(core.context, fake.address());
+    QTRY_VERIFY(core.answering(fake.address()));
+
+    for (Command press : presses) {
+        std::visit(
+            [&](auto &command) {
+                if constexpr (requires { command.address = fake.address(); })
+                    command.address = fake.address();
+            },
+            press.value);
+        core.send(press);
+    }
+    const auto queries = [&] {
+        QStringList found;
+        for (const fakeplayer::Request &request : fake.player.requests(path))
+            found.append(QString::fromUtf8(request.rawQuery));
+        return found;
+    };
+    QTRY_COMPARE(queries().size(), qsizetype(atOnce));
+    for (int answered = 0; queries().size() < sent.size() && answered < sent.size(); ++answered) {
+        fake.player.release();
+        QTRY_VERIFY(queries().size() > answered + atOnce - 1);
+    }
+    fake.player.release();
+    QTRY_COMPARE(queries(), sent);
+}
+
+// A level or a mode asked shows until the status after the answer shows it, and then the
+// status alone: the command ends with that report. A player that keeps to a limit of its own
+// reports something else, and its report is shown once the settle time has passed. A refusal
+// ends the command at once.
+void TestCoreCommands::whatTheStatusShowsEndsACommand_data()
+{
+    QTest::addColumn<int>("reported"); // the level the status reports after the answer
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("endsAtTheReport");
+    QTest::newRow("the level asked") << 30 << false << true;
+    QTest::newRow("a limit of the player's own") << 25 << false << false;
+    QTest::newRow("refused") << 20 << true << true;
+}
+
+void TestCoreCommands::whatTheStatusShowsEndsACommand()
+{
+    QFETCH(int, reported);
+    QFETCH(bool, refused);
+    QFETCH(bool, endsAtTheReport);
+    corvale::CoreTimings timings = fastTimings();
+    timings.reportSettle = 800ms;
+    Core core(timings);
+    Fake fake;
+    fake.player.route("GET", "/Volume", [&fake, reported, refused](const fakeplayer::Request &) {
+        if (refused)
+            return fakeplayer::Reply::text(503, "busy");
+        fake.player.setStatus(
+            statusXml(QStringLiteral("b"), QStringLiteral("pause"))
+                .replace("<volume>20</volume>", "<volume>" + QByteArray::number(reported) + "</volume>"),
+            "b");
+        return fakeplayer::Reply::xml("<state>ok</state>");
+    });
+    corvale::adoptPlayer(core.context, fake.address());
+    QTRY_VERIFY(core.answering(fake.address()));
+    const auto intended = [&] {
+        const corvale::PlayerRecord *record = core.record(fake.address());
+        const auto level = record
+            ? record->underWay.intended<corvale::UnderWayIntent::Level>(corvale::UnderWayTarget::Volume{})
+            : std::nullopt;
+        return level ? level->level : -1;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    core.send(Command::Transport{fake.address(), TransportCommand::Volume{30}});
+    QTRY_COMPARE(fake.player.requests("/Volume").size(), qsizetype(1));
+    QTRY_COMPARE(intended(), -1);
+    if (endsAtTheReport)
+        QVERIFY2(clock.elapsed() < 800, "the command waited for the settle time");
+    else
+        QVERIFY2(clock.elapsed() >= 800, "the level asked did not wait for the settle time");
+    if (refused)
+        QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(1));
 }
 
 QTEST_GUILESS_MAIN(TestCoreCommands)

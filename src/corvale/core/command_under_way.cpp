@@ -157,21 +157,27 @@ void CommandUnderWay::answered()
         return;
     }
     command->stage = UnderWayCommand::Stage::Answered;
+    // A report that came before the answer may show it done already: nothing then waits.
+    const PlayerRecord *player = findPlayer(*m_context, m_player);
+    if (player && reportShows(*m_context, m_player, *player, *command, reportOf(m_target))) {
+        end();
+        return;
+    }
     m_handedOver = true;
     refreshWorking(*m_context);
     if (!m_context->coreContext)
         return;
-    QTimer::singleShot(m_context->timings.reportSettle, m_context->coreContext,
-                       [weak = std::weak_ptr<AppContext>(m_context), player = m_player, target = m_target,
-                        serial = m_serial] {
-                           if (const AppContextPtr context = weak.lock()) {
-                               if (removeCommand(*context, player, serial)) {
-                                   CLOG_DEBUG(logTarget, QStringLiteral("no report showed it; the player's wins"),
-                                              {"id", player.toString()}, {"target", targetText(target)});
-                                   showUnderWay(*context, player, target);
-                               }
-                           }
-                       });
+    QTimer::singleShot(
+        m_context->timings.reportSettle, m_context->coreContext,
+        [weak = std::weak_ptr<AppContext>(m_context), player = m_player, target = m_target, serial = m_serial] {
+            if (const AppContextPtr context = weak.lock()) {
+                if (removeCommand(*context, player, serial)) {
+                    CLOG_DEBUG(logTarget, QStringLiteral("no report showed it; the player's wins"),
+                               {"id", player.toString()}, {"target", targetText(target)});
+                    showUnderWay(*context, player, target);
+                }
+            }
+        });
 }
 
 void CommandUnderWay::readingBack()
