@@ -99,8 +99,15 @@ void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
             merged.removeIf([&seen](const KnownPlayer &entry) {
                 return entry.mac == seen.mac && !sameIp(entry.address, seen.address);
             });
-        rememberAddress(merged, seen.address);
+        rememberAddress(merged, seen.address, standingOf(seen));
         updateKnownMac(merged, seen.address, seen.mac);
+    }
+    // Players the user typed in or chose before the file was read.
+    for (const auto &[address, record] : context.players) {
+        if (record.typed)
+            keepKnownPlayer(merged, address, Standing::Typed);
+        else if (record.chosenByUser)
+            keepKnownPlayer(merged, address, Standing::Chosen);
     }
     const bool changed = merged != fromFile;
     context.knownPlayers = std::move(merged);
@@ -168,8 +175,11 @@ QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
         CLOG_DEBUG(logTarget, QStringLiteral("%1 remembered players are on another network").arg(elsewhere));
     for (const KnownPlayer &entry : fromFile) {
         const PlayerAddress address = entry.address;
-        if (adopt.contains(address))
-            adoptPlayer(context, address, std::nullopt, std::nullopt, entry.mac, true);
+        if (!adopt.contains(address))
+            continue;
+        adoptPlayer(context, address, std::nullopt, std::nullopt, entry.mac, true);
+        if (auto *record = findPlayer(*context, address); record && entry.typed)
+            record->typed = true;
     }
 
     if (options.discoveryDriver)
