@@ -133,6 +133,12 @@ bool closedByPeer(int fd, int ms)
     return false;
 }
 
+// How many descriptors the process has open.
+qsizetype openDescriptors(pid_t pid)
+{
+    return QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
 // A later start of the program on `home`: it shows the running copy's window and ends with 0,
 // saying so.
 bool handsOver(const QString &home, app::Program &running)
@@ -401,17 +407,9 @@ private slots:
     }
 
     // A client that connects and never speaks is let go after a moment; more of them at once
-    // than a process has descriptors neither use those up nor keep a later start out.
+    // than the program has descriptors to spare neither use those up nor keep a later start out.
     void silentClientsDoNotKeepALaterStartOut()
     {
-        rlimit limit = {};
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
-        const rlim_t wanted = 4096;
-        if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < 2000)
-            QSKIP("this test's own descriptors are limited to fewer than it needs");
-        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-        QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
-
         QTemporaryDir home;
         const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
         app::Program first(home.path(), fixture, {QStringLiteral("first")});
@@ -423,18 +421,25 @@ private slots:
         QVERIFY2(closedByPeer(lone, 10000), "a client that never speaks is kept");
         ::close(lone);
 
+        // The program's limit, whatever this machine's is, leaves room for 64 more descriptors.
+        const pid_t pid = pid_t(first.pid());
+        rlimit usual = {};
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, nullptr, &usual) == 0);
+        const rlimit tight = {rlim_t(openDescriptors(pid) + 64), usual.rlim_max};
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, &tight, nullptr) == 0);
         std::vector<int> crowd;
         auto closeCrowd = qScopeGuard([&] {
             for (const int fd : crowd)
                 ::close(fd);
         });
-        for (int i = 0; i < 1100; ++i) {
+        for (int i = 0; i < 200; ++i) {
             const int fd = connectSilently(socket);
             QVERIFY2(fd >= 0, qPrintable(QStringLiteral("connection %1: %2").arg(i).arg(qt_error_string(errno))));
             crowd.push_back(fd);
         }
         QVERIFY(handsOver(home.path(), first));
-        QVERIFY(first.running());
+        QVERIFY2(!first.out().contains("stopped listening"), first.talk().constData());
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, &usual, nullptr) == 0);
         first.signal(SIGTERM);
         QVERIFY(first.waitForEnd());
         QCOMPARE(first.exitCode(), 0);
