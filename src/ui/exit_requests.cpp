@@ -33,8 +33,8 @@ constexpr const char *target = "corvale_gui";
 namespace {
 
 int signalPipe[2] = {-1, -1};
-// What each watched signal did before: restored at the end; a watched signal whose entry says
-// it was ignored was left alone.
+// What each watched signal did before the program took it, given back at the end; `installed`
+// says which it took.
 struct sigaction before[3] = {};
 bool installed[3] = {};
 

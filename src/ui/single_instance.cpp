@@ -58,14 +58,17 @@ QString socketBaseName(const QString &folder)
 // the temporary folder, so that the comparison holds whatever call Qt takes it from.
 QString thisMachine()
 {
-    QLockFile probe(
-        QDir::temp().filePath(QStringLiteral("corvale-machine-%1.lock").arg(QCoreApplication::applicationPid())));
-    qint64 pid = 0;
-    QString host;
-    QString name;
-    if (!probe.tryLock(0) || !probe.getLockInfo(&pid, &host, &name))
-        return {};
-    return host;
+    static const QString name = [] {
+        QLockFile probe(
+            QDir::temp().filePath(QStringLiteral("corvale-machine-%1.lock").arg(QCoreApplication::applicationPid())));
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        if (!probe.tryLock(0) || !probe.getLockInfo(&pid, &host, &program))
+            return QString();
+        return host;
+    }();
+    return name;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -103,6 +106,10 @@ LockOwner lockOwner(const QLockFile &lock)
     QString name;
     if (!lock.getLockInfo(&pid, &host, &name) || pid <= 0)
         return {};
+    // This process holds no lock yet: a lock that names it was left by an earlier one of the same
+    // id. (One from before the machine restarted, Qt itself takes over.)
+    if (pid == QCoreApplication::applicationPid())
+        return {Holder::Gone, pid};
     if (!host.isEmpty()) {
         const QString here = thisMachine();
         if (!here.isEmpty() && host.compare(here, Qt::CaseInsensitive) != 0)

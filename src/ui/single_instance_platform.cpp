@@ -6,12 +6,14 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 
+#include <iterator>
+#include <limits>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
 #include <cerrno>
 #include <csignal>
-#include <limits>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>

@@ -334,17 +334,23 @@ private slots:
         const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
         app::Program first(home.path(), fixture, {QStringLiteral("first")});
         QVERIFY2(first.waitForLog("corvale-test: shown first"), first.talk().constData());
-        QVERIFY(
-            waitUntil([&] { return fileText(QDir(folder).filePath(QStringLiteral("searches"))) == "search first\n"; }));
-        const QStringList before = folderState(folder);
+        // Everything the first copy saves, saved, so that what changes after is the second's doing.
+        QVERIFY(waitUntil([&] {
+            return fileText(QDir(folder).filePath(QStringLiteral("stations")))
+                == stationsOf(QStringLiteral("first"), 1).toUtf8()
+                && fileText(QDir(folder).filePath(QStringLiteral("searches"))) == "search first\n";
+        }));
 
         first.signal(SIGSTOP);
+        const QStringList before = folderState(folder);
         app::Program second(home.path());
-        QVERIFY2(second.waitForEnd(), second.talk().constData());
+        const bool ended = second.waitForEnd();
+        const QStringList after = folderState(folder);
         first.signal(SIGCONT);
+        QVERIFY2(ended, second.talk().constData());
         QCOMPARE(second.exitCode(), 1);
         QCOMPARE(second.err(), QByteArray("corvale: already running\n"));
-        QCOMPARE(folderState(folder).join(u'|'), before.join(u'|'));
+        QCOMPARE(after.join(u'|'), before.join(u'|'));
 
         QVERIFY(handsOver(home.path(), first));
         first.signal(SIGTERM);

@@ -102,12 +102,10 @@ void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
         rememberAddress(merged, seen.address, standingOf(seen));
         updateKnownMac(merged, seen.address, seen.mac);
     }
-    // Players the user typed in or chose before the file was read.
+    // Addresses the user typed in before the file was read, which it lists already.
     for (const auto &[address, record] : context.players) {
         if (record.typed)
             keepKnownPlayer(merged, address, Standing::Typed);
-        else if (record.chosenByUser)
-            keepKnownPlayer(merged, address, Standing::Chosen);
     }
     const bool changed = merged != fromFile;
     context.knownPlayers = std::move(merged);
