@@ -99,18 +99,16 @@ ProcessKind processKind(qint64 pid)
         return GetLastError() == ERROR_INVALID_PARAMETER ? ProcessKind::Gone : ProcessKind::Other;
     ProcessKind kind = ProcessKind::Other;
     DWORD code = 0;
-    wchar_t image[32768];
-    DWORD length = DWORD(std::size(image));
+    wchar_t path[MAX_PATH * 4];
+    DWORD length = DWORD(std::size(path));
     if (GetExitCodeProcess(process, &code) && code != STILL_ACTIVE) {
         kind = ProcessKind::Gone;
     } else if (sameAccount(process)) {
-        kind = !QueryFullProcessImageNameW(process, 0, image, &length)
-                || QFileInfo(QString::fromWCharArray(image, int(length)))
-                        .fileName()
-                        .compare(programName(), Qt::CaseInsensitive)
-                    == 0
-            ? ProcessKind::Copy
-            : ProcessKind::Other;
+        // A process whose image cannot be named is taken for a copy, as on Unix.
+        const QString image = QueryFullProcessImageNameW(process, 0, path, &length)
+            ? QFileInfo(QString::fromWCharArray(path, int(length))).fileName()
+            : programName();
+        kind = image.compare(programName(), Qt::CaseInsensitive) == 0 ? ProcessKind::Copy : ProcessKind::Other;
     }
     CloseHandle(process);
     return kind;
