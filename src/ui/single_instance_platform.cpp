@@ -145,7 +145,7 @@ QString localSocketName(const QString &dataFolder, const QString &baseName)
     for (const QString &folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), dataFolder}) {
         if (!onlyMine(folder))
             continue;
-        const QString path = QDir(folder).filePath(baseName);
+        QString path = QDir(folder).filePath(baseName);
         if (fitsSocketAddress(path))
             return path;
     }

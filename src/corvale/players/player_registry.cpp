@@ -277,7 +277,7 @@ void PlayerRegistry::askForPlace(const bluos::Announcement &announcement, const 
     const auto asked = m_unanswered.constFind(key);
     const bool quiet =
         asked != m_unanswered.cend() && std::chrono::steady_clock::now() - *asked < m_options.newcomerQuiet;
-    if (quiet || m_asked.size() + m_waiting.size() >= qsizetype(m_options.newcomerAsks + m_options.newcomersWaiting)) {
+    if (quiet || m_asked.size() + m_waiting.size() >= qsizetype(m_options.newcomerAsks) + m_options.newcomersWaiting) {
         refuse(key);
         emit announcementHandled(key);
         return;
