@@ -3,7 +3,8 @@
 // and ends without touching the files; one that finds a running copy that does not answer says so
 // and ends with 1. A lock that names no running copy (empty, garbled, a dead copy's, another
 // program's) is taken over; a listener that is not a copy of this account is not believed; clients
-// that never speak, even more than a process has descriptors, do not keep a later start out.
+// that never speak, more than the program has descriptors to spare, do not keep a later start out,
+// nor does running out of descriptors; the leftovers of an interrupted save go at start.
 #include "app/program.h"
 
 #include <QCoreApplication>
