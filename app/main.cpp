@@ -82,11 +82,15 @@ int main(int argc, char *argv[])
     case corvale::ui::SingleInstance::Claim::First:
         break;
     case corvale::ui::SingleInstance::Claim::HandedOver:
+        // Whoever typed the command sees why no new window opened.
+        fail(QStringLiteral("already running; its window was brought to the front"));
         return 0;
     case corvale::ui::SingleInstance::Claim::Unreachable:
         fail(QStringLiteral("already running"));
         return 1;
     }
+    // The only copy on the folder: what a copy killed in the middle of a save left is nobody's.
+    corvale::StoredFiles::instance().removeLeftovers();
 
     // The rendering backend, before the first window: the software renderer where no GPU can
     // draw (ui/render_backend.h). Qt reports no failure of that choice to us.

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #endif
 
 namespace corvale::ui {
@@ -26,9 +28,15 @@ constexpr const char *target = "corvale_gui";
 // nothing, so it writes the signal's number into a socket pair, and the event loop reads it
 // there like any other event (the self-pipe pattern). The handlers stay in place while the
 // program ends: a SIGHUP that follows a logout's SIGTERM must not cut the exit's save short.
+// A SIGHUP or SIGINT that was ignored when the program started stays ignored: `nohup` and a
+// shell's background job ask for exactly that, so that the program outlives its terminal.
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// What each watched signal did before the program took it, given back at the end; `installed`
+// says which it took.
+struct sigaction before[3] = {};
+bool installed[3] = {};
 
 void onSignal(int number)
 {
@@ -39,6 +47,7 @@ void onSignal(int number)
 }
 
 constexpr int watchedSignals[] = {SIGTERM, SIGINT, SIGHUP};
+static_assert(std::size(watchedSignals) == std::size(installed));
 
 QString signalName(int number)
 {
@@ -73,20 +82,33 @@ ExitRequests::ExitRequests(std::function<void()> saveNow, QObject *parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : watchedSignals)
-        ::sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(watchedSignals); ++i) {
+        const int number = watchedSignals[i];
+        installed[i] = false;
+        if (::sigaction(number, nullptr, &before[i]) != 0)
+            continue;
+        // Whoever starts the program may have a shutdown's SIGTERM ignored by mistake; it is the
+        // one request to end that is always heard.
+        if (number != SIGTERM && before[i].sa_handler == SIG_IGN) {
+            CLOG_DEBUG(
+                target,
+                QStringLiteral("%1 was ignored when the program started: it stays ignored").arg(signalName(number)));
+            continue;
+        }
+        installed[i] = ::sigaction(number, &action, nullptr) == 0;
+    }
 }
 
 ExitRequests::~ExitRequests()
 {
     if (signalPipe[0] < 0)
         return;
-    // Back to the defaults, so that a signal after this point ends the process as usual.
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int number : watchedSignals)
-        ::sigaction(number, &action, nullptr);
+    // Back to what they did before, so that a signal after this point ends the process as usual
+    // (or is ignored, as it was at start).
+    for (std::size_t i = 0; i < std::size(watchedSignals); ++i) {
+        if (std::exchange(installed[i], false))
+            ::sigaction(watchedSignals[i], &before[i], nullptr);
+    }
     delete m_notifier;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);

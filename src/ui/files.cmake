@@ -15,6 +15,8 @@ list(APPEND corvale_ui_sources
     ${PROJECT_SOURCE_DIR}/src/ui/exit_requests.cpp
     ${PROJECT_SOURCE_DIR}/src/ui/single_instance.h
     ${PROJECT_SOURCE_DIR}/src/ui/single_instance.cpp
+    ${PROJECT_SOURCE_DIR}/src/ui/single_instance_platform.h
+    ${PROJECT_SOURCE_DIR}/src/ui/single_instance_platform.cpp
     # the C library's heap, set up before any thread allocates
     ${PROJECT_SOURCE_DIR}/src/ui/heap_setup.h
     ${PROJECT_SOURCE_DIR}/src/ui/heap_setup.cpp

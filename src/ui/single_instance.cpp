@@ -1,21 +1,29 @@
 #include "ui/single_instance.h"
 
 #include "log/log.h"
+#include "ui/single_instance_platform.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace corvale::ui {
 
 namespace {
+
+using instanceplatform::PeerRole;
+using instanceplatform::ProcessKind;
 
 constexpr const char *target = "corvale_gui";
 
@@ -24,11 +32,21 @@ constexpr QByteArrayView showRequest = "show\n";
 constexpr QByteArrayView shownAnswer = "shown\n";
 // A request is one short line; a peer that sends more is not a copy of this program.
 constexpr qint64 requestLimit = 64;
+// A later start says what it wants as soon as it is connected: a peer still silent after this
+// long is not one, and is let go.
+constexpr std::chrono::milliseconds peerTime{2000};
+// Connections heard at once; a further one takes the place of the oldest, so that clients that
+// never speak can neither use up the program's descriptors nor crowd out a later start.
+constexpr qsizetype peerLimit = 8;
+// How often the listener looks whether it still listens: Qt stops listening for good when
+// accepting a connection fails (at the descriptor limit), and tells nobody.
+constexpr std::chrono::milliseconds listenCheck{1000};
+// A copy that has just made its lock file writes its name into it a moment later.
+constexpr std::chrono::milliseconds namingTime{500};
 
 // The local socket's name: the same for every copy on one data folder and different between
-// folders, so that copies with folders of their own (the tests' among them) never meet. On Unix
-// the socket lives in the temporary folder; on Windows the name is a named pipe's.
-QString socketNameFor(const QString &folder)
+// folders, so that copies with folders of their own (the tests' among them) never meet.
+QString socketBaseName(const QString &folder)
 {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     const QByteArray key = (canonical.isEmpty() ? QDir(folder).absolutePath() : canonical).toUtf8();
@@ -40,29 +58,118 @@ QString socketNameFor(const QString &folder)
 // the temporary folder, so that the comparison holds whatever call Qt takes it from.
 QString thisMachine()
 {
-    QLockFile probe(
-        QDir::temp().filePath(QStringLiteral("corvale-machine-%1.lock").arg(QCoreApplication::applicationPid())));
-    qint64 pid = 0;
-    QString host;
-    QString name;
-    if (!probe.tryLock(0) || !probe.getLockInfo(&pid, &host, &name))
-        return {};
-    return host;
+    static const QString name = [] {
+        QLockFile probe(
+            QDir::temp().filePath(QStringLiteral("corvale-machine-%1.lock").arg(QCoreApplication::applicationPid())));
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        if (!probe.tryLock(0) || !probe.getLockInfo(&pid, &host, &program))
+            return QString();
+        return host;
+    }();
+    return name;
 }
 
-// A lock whose owner ran on another machine: the folder is a roaming profile's, carried here
-// with the lock a copy there left behind. QLockFile cannot tell whether a process elsewhere
-// lives, and keeps such a lock for ever; no copy on this machine holds it (this one would have
-// answered), so it is taken over.
-bool heldElsewhere(const QLockFile &lock)
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+}
+
+// Who holds a lock file, as far as the file says.
+enum class Holder {
+    // Nobody can be named: the file is empty or garbled (a power cut between its making and its
+    // first write), or it is being written this moment.
+    Unnamed,
+    // A process on another machine: the folder is a roaming profile's, carried here with the
+    // lock a copy there left behind. Whether that process lives cannot be told from here.
+    Elsewhere,
+    // No process of that id runs here.
+    Gone,
+    // A process that is not a copy of the program: its id was taken over by another program,
+    // or another program holds the file.
+    Other,
+    // A copy of the program.
+    Copy,
+};
+
+struct LockOwner {
+    Holder holder = Holder::Unnamed;
+    qint64 pid = 0;
+};
+
+LockOwner lockOwner(const QLockFile &lock)
 {
     qint64 pid = 0;
     QString host;
     QString name;
-    if (!lock.getLockInfo(&pid, &host, &name) || host.isEmpty())
+    if (!lock.getLockInfo(&pid, &host, &name) || pid <= 0)
+        return {};
+    // This process holds no lock yet: a lock that names it was left by an earlier one of the same
+    // id. (One from before the machine restarted, Qt itself takes over.)
+    if (pid == QCoreApplication::applicationPid())
+        return {Holder::Gone, pid};
+    if (!host.isEmpty()) {
+        const QString here = thisMachine();
+        if (!here.isEmpty() && host.compare(here, Qt::CaseInsensitive) != 0)
+            return {Holder::Elsewhere, pid};
+    }
+    switch (instanceplatform::processKind(pid)) {
+    case ProcessKind::Gone:
+        return {Holder::Gone, pid};
+    case ProcessKind::Other:
+        return {Holder::Other, pid};
+    case ProcessKind::Copy:
+        break;
+    }
+    return {Holder::Copy, pid};
+}
+
+// Takes a lock file from an owner that is no copy running here. Qt's own removal works only
+// while no process holds the file's lock; here a process that does hold it is no copy of the
+// program (one that took a dead copy's id, another program that locked the file), and is not
+// waited for: the file is removed all the same, but only while it still says what it said when
+// its owner was judged, so that a copy that took the folder meanwhile keeps it. A lock from
+// another machine is only taken when nothing holds it: that copy may well live.
+bool takeOver(QLockFile &lock, const QByteArray &judged, bool evenWhenHeld)
+{
+    if (lock.removeStaleLockFile())
+        return true;
+    if (!evenWhenHeld)
         return false;
-    const QString here = thisMachine();
-    return !here.isEmpty() && host.compare(here, Qt::CaseInsensitive) != 0;
+    // As Qt's removal does, one process at a time.
+    QLockFile removing(lock.fileName() + QStringLiteral(".rmlock"));
+    if (!removing.tryLock(0))
+        return false;
+    return fileBytes(lock.fileName()) == judged && QFile::remove(lock.fileName());
+}
+
+void sayTakingOver(const QLockFile &lock, const LockOwner &owner)
+{
+    const QString file = QDir::toNativeSeparators(lock.fileName());
+    switch (owner.holder) {
+    case Holder::Unnamed:
+        CLOG_WARN(target,
+                  QStringLiteral("%1 does not name the copy of the program that made it: taking it over").arg(file));
+        break;
+    case Holder::Elsewhere:
+        CLOG_WARN(target,
+                  QStringLiteral("%1 was left by a copy of the program on another machine: taking it over").arg(file));
+        break;
+    case Holder::Gone:
+        CLOG_WARN(target,
+                  QStringLiteral("%1 was left by a copy of the program that has ended: taking it over").arg(file));
+        break;
+    case Holder::Other:
+        CLOG_WARN(target,
+                  QStringLiteral("%1 is held by process %2, which is not a copy of the program: taking it over")
+                      .arg(file)
+                      .arg(owner.pid));
+        break;
+    case Holder::Copy:
+        break;
+    }
 }
 
 } // namespace
@@ -101,29 +208,26 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds limit)
                       .arg(QDir::toNativeSeparators(m_folder)));
         return Claim::First;
     }
-    m_socketName = socketNameFor(m_folder);
+    m_socketName = instanceplatform::localSocketName(m_folder, socketBaseName(m_folder));
+    if (m_socketName.isEmpty())
+        CLOG_WARN(target,
+                  QStringLiteral("no folder that only this account can write to can hold the socket for "
+                                 "later starts: a later start will say that the program is already running"));
     m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QStringLiteral("corvale.lock")));
-    // The lock lasts as long as the copy runs, however long that is: it is stale only when the
-    // process that took it is gone, never by age.
+    // The lock lasts as long as the copy runs, however long that is: it is stale only when its
+    // owner is no running copy, never by age.
     m_lock->setStaleLockTime(std::chrono::milliseconds::zero());
 
     const QDeadlineTimer deadline(limit);
+    // Since when the lock has named nobody.
+    std::optional<QDeadlineTimer> unnamed;
+    bool said = false;
     for (;;) {
-        // The running copy is asked first: its answer is surer than the lock's guess whether
-        // its owner still lives.
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-        if (askRunningCopy(std::min(std::chrono::milliseconds(1000), left)))
-            return Claim::HandedOver;
+        // Only a copy that holds the lock may be asked to show its window: whoever answers
+        // without it is not one.
         if (m_lock->tryLock(0)) {
             listen();
             return Claim::First;
-        }
-        if (m_lock->error() == QLockFile::LockFailedError && heldElsewhere(*m_lock)) {
-            CLOG_WARN(target,
-                      QStringLiteral("%1 was left by a copy of the program on another machine: taking it over")
-                          .arg(QDir::toNativeSeparators(m_lock->fileName())));
-            if (m_lock->removeStaleLockFile() && !deadline.hasExpired())
-                continue;
         }
         if (m_lock->error() != QLockFile::LockFailedError) {
             CLOG_WARN(target,
@@ -132,21 +236,65 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds limit)
             m_lock.reset();
             return Claim::First;
         }
-        // Held by a copy that is starting (it listens right after it locks) or ending (it lets
-        // go once its files are written): look again shortly.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        if (askRunningCopy(std::min(std::chrono::milliseconds(1000), left)))
+            return Claim::HandedOver;
+
+        const QByteArray judged = fileBytes(m_lock->fileName());
+        const LockOwner owner = lockOwner(*m_lock);
+        if (owner.holder != Holder::Unnamed)
+            unnamed.reset();
+        else if (!unnamed)
+            unnamed.emplace(namingTime);
+        // A running copy is waited for: it is starting (it listens right after it locks),
+        // ending (it lets go once its files are written), or stopped.
+        const bool stale = owner.holder != Holder::Copy && (owner.holder != Holder::Unnamed || unnamed->hasExpired());
+        if (stale) {
+            if (!std::exchange(said, true))
+                sayTakingOver(*m_lock, owner);
+            if (takeOver(*m_lock, judged, owner.holder != Holder::Elsewhere) && !deadline.hasExpired())
+                continue;
+        }
         if (deadline.hasExpired())
             return Claim::Unreachable;
         QThread::msleep(50);
     }
 }
 
+bool SingleInstance::trusted(const QLocalSocket &socket)
+{
+    const auto peer = instanceplatform::peerOf(socket, PeerRole::Server);
+    // A platform that gives no process id leaves the account to go by.
+    if (peer && peer->sameUser && (peer->pid == 0 || instanceplatform::processKind(peer->pid) == ProcessKind::Copy))
+        return true;
+    if (std::exchange(m_distrustSaid, true))
+        return false;
+    const QString name = QDir::toNativeSeparators(m_socketName);
+    if (!peer)
+        CLOG_WARN(target, QStringLiteral("cannot tell who listens at %1: not asking it").arg(name));
+    else if (!peer->sameUser)
+        CLOG_WARN(target, QStringLiteral("a process of another account listens at %1: not asking it").arg(name));
+    else
+        CLOG_WARN(target,
+                  QStringLiteral("process %1 listens at %2 but is not a copy of the program: not asking it")
+                      .arg(peer->pid)
+                      .arg(name));
+    return false;
+}
+
 bool SingleInstance::askRunningCopy(std::chrono::milliseconds limit)
 {
+    if (m_socketName.isEmpty())
+        return false;
     const QDeadlineTimer deadline(limit);
     QLocalSocket socket;
     socket.connectToServer(m_socketName);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return false;
+    if (!trusted(socket)) {
+        socket.abort();
+        return false;
+    }
     socket.write(showRequest.data(), showRequest.size());
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
         return false;
@@ -167,21 +315,51 @@ public:
     {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        // Called while the lock is held, so a socket of this name is one that a copy that died
-        // left behind.
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            return false;
         connect(m_server, &QLocalServer::newConnection, this, &Listener::accept);
-        return true;
+        auto *check = new QTimer(this);
+        check->setTimerType(Qt::VeryCoarseTimer);
+        connect(check, &QTimer::timeout, this, &Listener::keepListening);
+        check->start(listenCheck);
+        m_lost = !open();
+        return !m_lost;
     }
 
 private:
+    bool open()
+    {
+        // Called while the lock is held, so a socket of this name is one that a copy that died
+        // left behind, or one that is not ours to keep.
+        QLocalServer::removeServer(m_name);
+        return m_server->listen(m_name);
+    }
+
+    void keepListening()
+    {
+        if (m_server->isListening())
+            return;
+        if (!std::exchange(m_lost, true))
+            CLOG_WARN(target, QStringLiteral("stopped listening for later starts of the program: listening again"));
+        if (open()) {
+            m_lost = false;
+            CLOG_INFO(target, QStringLiteral("listening for later starts of the program again"));
+        }
+    }
+
     void accept()
     {
         while (QLocalSocket *peer = m_server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            const auto who = instanceplatform::peerOf(*peer, PeerRole::Client);
+            if (!who || !who->sameUser) {
+                CLOG_DEBUG(target, QStringLiteral("a process of another account asked for the window: not answering"));
+                drop(peer);
+                continue;
+            }
+            if (m_peers.size() >= peerLimit)
+                drop(m_peers.front());
+            m_peers.append(peer);
+            connect(peer, &QLocalSocket::disconnected, this, [this, peer] { forget(peer); });
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] { read(peer); });
+            QTimer::singleShot(peerTime, peer, [this, peer] { drop(peer); });
         }
     }
 
@@ -210,8 +388,15 @@ private:
         peer->disconnectFromServer();
     }
 
-    static void drop(QLocalSocket *peer)
+    void forget(QLocalSocket *peer)
     {
+        m_peers.removeOne(peer);
+        peer->deleteLater();
+    }
+
+    void drop(QLocalSocket *peer)
+    {
+        m_peers.removeOne(peer);
         peer->abort();
         peer->deleteLater();
     }
@@ -219,10 +404,16 @@ private:
     const QString m_name;
     SingleInstance *const m_owner;
     QLocalServer *m_server = nullptr;
+    // The connections being heard, oldest first.
+    QList<QLocalSocket *> m_peers;
+    // Not listening since the last look; said once until listening again.
+    bool m_lost = false;
 };
 
 void SingleInstance::listen()
 {
+    if (m_socketName.isEmpty())
+        return;
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("corvale-instance"));
     auto *listener = new Listener(m_socketName, this);

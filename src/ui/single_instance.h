@@ -1,8 +1,10 @@
 // One running copy of the program per data folder. Each copy keeps its stored files in memory and
 // writes them whole, so two copies on one folder would each write over what the other saved. The
-// first copy holds a lock file in the folder and listens on a local socket named after it, on a
-// small thread of its own so that it answers even while its window is still being made; a later
-// copy asks the running one to show its window and ends without touching the files.
+// first copy holds a lock file in the folder and listens on a local socket named after it, in a
+// folder only its account can write to (single_instance_platform.h), on a small thread of its own
+// so that it answers even while its window is still being made; a later copy asks the running one
+// to show its window and ends without touching the files. A lock that names no running copy is
+// taken over, and only a copy of the program under the same account is believed.
 #pragma once
 
 #include <QLockFile>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QLocalSocket;
 class QThread;
 
 namespace corvale::ui {
@@ -26,7 +29,8 @@ public:
         First,
         // Another copy runs and was asked to show its window: this one ends, with exit code 0.
         HandedOver,
-        // Another copy holds the folder but did not answer: this one ends with exit code 1.
+        // A running copy holds the folder but did not answer (it is ending, or stopped): this one
+        // ends with exit code 1.
         Unreachable,
     };
 
@@ -38,8 +42,9 @@ public:
     SingleInstance &operator=(const SingleInstance &) = delete;
 
     // Finds out whether this copy may run, waiting at most `limit` for a copy that starts at the
-    // same moment to answer. Called once, before the window is made; the lock of a copy that
-    // died is taken over. As First, this copy answers later starts from then on.
+    // same moment to answer. Called once, before the window is made; a lock that names no
+    // running copy (an empty or garbled one, or one of a copy that died) is taken over. As
+    // First, this copy answers later starts from then on.
     Claim claim(std::chrono::milliseconds limit = std::chrono::seconds(3));
 
     // Called once the program has begun to end: a later start from then on is not told that a
@@ -55,6 +60,9 @@ private:
     class Listener;
 
     bool askRunningCopy(std::chrono::milliseconds limit);
+    // Whether the process that listens at the other end of `socket` is a copy of the program of
+    // this account; says once why not.
+    bool trusted(const QLocalSocket &socket);
     void listen();
 
     const QString m_folder;
@@ -64,6 +72,8 @@ private:
     std::unique_ptr<QThread> m_thread;
     // This copy made the folder for its lock, and takes it away again when nothing else came.
     bool m_madeFolder = false;
+    // Whoever listens without being a copy has been warned about.
+    bool m_distrustSaid = false;
 };
 
 } // namespace corvale::ui

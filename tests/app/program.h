@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <signal.h>
 #include <unistd.h>
@@ -34,8 +35,11 @@ inline bool canIsolate()
 class Program {
 public:
     // A run over the data in `dataHome` (XDG_DATA_HOME: the stored files are in its "corvale").
-    // `rootQml` replaces the window when set; `words` reach it as the command line.
-    Program(const QString &dataHome, const QString &rootQml = {}, const QStringList &words = {})
+    // `rootQml` replaces the window when set; `words` reach it as the command line. `inChild`
+    // runs in the new process before the program starts (what it may call is what a signal
+    // handler may), as a shell's own preparations would.
+    Program(const QString &dataHome, const QString &rootQml = {}, const QStringList &words = {},
+            const std::function<void()> &inChild = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -43,7 +47,7 @@ public:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         // Qt warns without one; the program keeps nothing there.
-        const QString runtime = QDir(dataHome).filePath(QStringLiteral("runtime"));
+        const QString runtime = runtimeFolder(dataHome);
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
@@ -52,6 +56,8 @@ public:
         if (!rootQml.isEmpty())
             env.insert(QStringLiteral("CORVALE_ROOT_QML"), rootQml);
         m_process.setProcessEnvironment(env);
+        if (inChild)
+            m_process.setChildProcessModifier(inChild);
         // unshare -n replaces itself with the program: the process is the program's own, and a
         // signal sent to it reaches the program.
         QStringList command{geteuid() == 0 ? QStringLiteral("-n") : QStringLiteral("-rn"),
@@ -81,6 +87,9 @@ public:
         return true;
     }
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    qint64 pid() const { return m_process.processId(); }
+    // The folder it keeps its local socket in, as every Program is given one.
+    static QString runtimeFolder(const QString &dataHome) { return QDir(dataHome).filePath(QStringLiteral("runtime")); }
     // Waits at most `ms` for the end; true when the program ended.
     bool waitForEnd(int ms = 20000)
     {

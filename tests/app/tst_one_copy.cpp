@@ -1,16 +1,28 @@
 // Two starts of the program on one data folder: each copy writes its whole lists, so a second one
-// would write over what the first saved. The second start shows the first copy's window and ends
-// without touching the files; one that cannot reach the first says so and ends with 1; the lock
-// of a copy that died is taken over.
+// would write over what the first saved. The second start shows the first copy's window, says so
+// and ends without touching the files; one that finds a running copy that does not answer says so
+// and ends with 1. A lock that names no running copy (empty, garbled, a dead copy's, another
+// program's) is taken over; a listener that is not a copy of this account is not believed; clients
+// that never speak, more than the program has descriptors to spare, do not keep a later start out,
+// nor does running out of descriptors; the leftovers of an interrupted save go at start.
 #include "app/program.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -49,6 +61,96 @@ bool waitUntil(const std::function<bool()> &done, int ms = 20000)
 }
 
 const QString fixture = QStringLiteral(FIXTURES_DIR "/adds_and_tells.qml");
+const QByteArray handedOver = "corvale: already running; its window was brought to the front\n";
+
+// The name every copy on `folder` gives its local socket; the program kept it in the temporary
+// folder once, and now keeps it in the runtime folder.
+QString socketName(const QString &folder)
+{
+    const QByteArray key = QFileInfo(folder).canonicalFilePath().toUtf8();
+    return QStringLiteral("corvale-")
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+// A lock holder or listener that is not the program (one_copy_peer.cpp); killed with the test.
+class Peer {
+public:
+    explicit Peer(const QStringList &arguments)
+    {
+        m_process.start(QStringLiteral(PEER_BINARY), arguments);
+        m_ready = m_process.waitForStarted(10000) && m_process.waitForReadyRead(10000)
+            && m_process.readAllStandardOutput().contains("ready");
+    }
+    ~Peer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    Peer(const Peer &) = delete;
+    Peer &operator=(const Peer &) = delete;
+
+    bool ready() const { return m_ready; }
+    qint64 pid() const { return m_process.processId(); }
+    QByteArray why() { return m_process.readAllStandardError(); }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+// A client that connects to the local socket at `path` and says nothing; -1 when it cannot.
+// The connection waits for room in the listener's queue, but not for ever.
+int connectSilently(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    timeval wait = {5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    qstrncpy(address.sun_path, bytes.constData(), sizeof address.sun_path);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the other end closes the connection within `ms`.
+bool closedByPeer(int fd, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        pollfd watched = {fd, POLLIN, 0};
+        if (::poll(&watched, 1, int(std::min<qint64>(200, deadline.remainingTime()))) <= 0)
+            continue;
+        char byte = 0;
+        const ssize_t read = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+        if (read == 0 || (read < 0 && errno != EAGAIN))
+            return true;
+    }
+    return false;
+}
+
+// How many descriptors the process has open.
+qsizetype openDescriptors(pid_t pid)
+{
+    return QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
+// A later start of the program on `home`: it shows the running copy's window and ends with 0,
+// saying so.
+bool handsOver(const QString &home, app::Program &running)
+{
+    app::Program later(home);
+    if (!later.waitForEnd() || later.exitCode() != 0 || later.err() != handedOver) {
+        qWarning("%s", later.talk().constData());
+        return false;
+    }
+    return running.waitForLog("the program was started again: showing its window");
+}
 
 } // namespace
 
@@ -84,7 +186,7 @@ private slots:
                             {QStringLiteral("second"), QStringLiteral("20"), QStringLiteral("40")});
         QVERIFY2(second.waitForEnd(), second.talk().constData());
         QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(second.err(), QByteArray());
+        QCOMPARE(second.err(), handedOver);
         QVERIFY2(!second.out().contains("corvale-test"), second.talk().constData());
         QCOMPARE(folderState(folder).join(u'|'), before.join(u'|'));
         // The first copy's window came back from the task bar.
@@ -173,21 +275,251 @@ private slots:
         QVERIFY(!QFile::exists(lock));
     }
 
-    // The folder is held by a live process that does not answer: the start says why it ends.
-    void heldButSilentSaysAlreadyRunning()
+    // A lock that names no running copy of the program: the start runs, says why, and answers
+    // the start after it. An empty lock is what a power cut leaves between the making of the
+    // file and its first write.
+    void lockThatNamesNoRunningCopyIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("empty") << "empty"
+                               << "does not name the copy of the program that made it: taking it over";
+        QTest::newRow("300 random bytes") << "garbled"
+                                          << "does not name the copy of the program that made it: taking it over";
+        QTest::newRow("held by a live process that is not the program")
+            << "held"
+            << "which is not a copy of the program: taking it over";
+    }
+    void lockThatNamesNoRunningCopyIsTakenOver()
+    {
+        QFETCH(QString, lock);
+        QFETCH(QString, said);
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString lockFile = QDir(folder).filePath(QStringLiteral("corvale.lock"));
+        std::unique_ptr<Peer> holder;
+        if (lock == QLatin1String("held")) {
+            holder = std::make_unique<Peer>(QStringList{QStringLiteral("--lock"), lockFile});
+            QVERIFY2(holder->ready(), holder->why().constData());
+        } else {
+            QFile file(lockFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (lock == QLatin1String("garbled")) {
+                QByteArray bytes(300, '\0');
+                for (char &byte : bytes)
+                    byte = char(QRandomGenerator::global()->bounded(256));
+                file.write(bytes);
+            }
+        }
+        QLockFile probe(lockFile);
+        QVERIFY2(!probe.tryLock(0), "Qt itself takes over such a lock: this test shows nothing");
+
+        app::Program program(home.path(), fixture, {QStringLiteral("mine")});
+        QVERIFY2(program.waitForLog("corvale-test: shown mine"), program.talk().constData());
+        QVERIFY2(program.out().contains(said.toUtf8()), program.talk().constData());
+        QVERIFY(handsOver(home.path(), program));
+        program.signal(SIGTERM);
+        QVERIFY(program.waitForEnd());
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFile::exists(lockFile));
+        QVERIFY2(program.qtWarnings().isEmpty(), program.qtWarnings().join('\n').constData());
+    }
+
+    // A copy that runs but cannot answer (stopped here; a copy busy ending is the same): the
+    // later start says that one is running, ends with 1 and touches nothing. Running again, the
+    // copy answers the next start.
+    void runningCopyThatDoesNotAnswerSaysAlreadyRunning()
+    {
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        app::Program first(home.path(), fixture, {QStringLiteral("first")});
+        QVERIFY2(first.waitForLog("corvale-test: shown first"), first.talk().constData());
+        // Everything the first copy saves, saved, so that what changes after is the second's doing.
+        QVERIFY(waitUntil([&] {
+            return fileText(QDir(folder).filePath(QStringLiteral("stations")))
+                == stationsOf(QStringLiteral("first"), 1).toUtf8()
+                && fileText(QDir(folder).filePath(QStringLiteral("searches"))) == "search first\n";
+        }));
+
+        first.signal(SIGSTOP);
+        const QStringList before = folderState(folder);
+        app::Program second(home.path());
+        const bool ended = second.waitForEnd();
+        const QStringList after = folderState(folder);
+        first.signal(SIGCONT);
+        QVERIFY2(ended, second.talk().constData());
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(second.err(), QByteArray("corvale: already running\n"));
+        QCOMPARE(after.join(u'|'), before.join(u'|'));
+
+        QVERIFY(handsOver(home.path(), first));
+        first.signal(SIGTERM);
+        QVERIFY(first.waitForEnd());
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    // Something that is not a copy of the program of this account listens where a copy would,
+    // answers "shown" to anything and holds the folder's lock: the start does not believe it, runs,
+    // takes the socket's place, and answers the start after it itself.
+    void listenerThatIsNoCopyIsNotBelieved_data()
+    {
+        QTest::addColumn<bool>("oldPlace"); // the temporary folder, which anyone can write to
+        QTest::addColumn<int>("uid"); // -1: this account
+        QTest::addColumn<QString>("warned"); // empty: the program never asks it
+        QTest::newRow("another account, at the old name") << true << 65534 << QString();
+        QTest::newRow("another account, at the socket's place")
+            << false << 65534 << QStringLiteral("a process of another account listens at");
+        QTest::newRow("this account, not the program, at the socket's place")
+            << false << -1 << QStringLiteral("but is not a copy of the program: not asking it");
+    }
+    void listenerThatIsNoCopyIsNotBelieved()
+    {
+        QFETCH(bool, oldPlace);
+        QFETCH(int, uid);
+        QFETCH(QString, warned);
+        if (uid >= 0 && ::geteuid() != 0)
+            QSKIP("acting as another account needs root");
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        const QString runtime = app::Program::runtimeFolder(home.path());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString place =
+            oldPlace ? QDir::temp().filePath(socketName(folder)) : QDir(runtime).filePath(socketName(folder));
+        QStringList arguments{QStringLiteral("--lock"),   QDir(folder).filePath(QStringLiteral("corvale.lock")),
+                              QStringLiteral("--listen"), place,
+                              QStringLiteral("--answer"), QStringLiteral("shown")};
+        if (uid >= 0)
+            arguments << QStringLiteral("--uid") << QString::number(uid);
+        Peer impostor(arguments);
+        QVERIFY2(impostor.ready(), impostor.why().constData());
+
+        app::Program program(home.path(), fixture, {QStringLiteral("mine")});
+        QVERIFY2(program.waitForLog("corvale-test: shown mine"), program.talk().constData());
+        if (!warned.isEmpty())
+            QVERIFY2(program.out().contains(warned.toUtf8()), program.talk().constData());
+        else
+            QVERIFY2(!program.out().contains("listens at"), program.talk().constData());
+        QVERIFY2(program.out().contains(
+                     QStringLiteral("is held by process %1, which is not a copy").arg(impostor.pid()).toUtf8()),
+                 program.talk().constData());
+        QVERIFY(handsOver(home.path(), program));
+        program.signal(SIGTERM);
+        QVERIFY(program.waitForEnd());
+        QCOMPARE(program.exitCode(), 0);
+        if (oldPlace)
+            QFile::remove(place);
+    }
+
+    // A client that connects and never speaks is let go after a moment; more of them at once
+    // than the program has descriptors to spare neither use those up nor keep a later start out.
+    void silentClientsDoNotKeepALaterStartOut()
+    {
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        app::Program first(home.path(), fixture, {QStringLiteral("first")});
+        QVERIFY2(first.waitForLog("corvale-test: shown first"), first.talk().constData());
+        const QString socket = QDir(app::Program::runtimeFolder(home.path())).filePath(socketName(folder));
+
+        const int lone = connectSilently(socket);
+        QVERIFY(lone >= 0);
+        QVERIFY2(closedByPeer(lone, 10000), "a client that never speaks is kept");
+        ::close(lone);
+
+        // The program's limit, whatever this machine's is, leaves room for 64 more descriptors.
+        const pid_t pid = pid_t(first.pid());
+        rlimit usual = {};
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, nullptr, &usual) == 0);
+        const rlimit tight = {rlim_t(openDescriptors(pid) + 64), usual.rlim_max};
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, &tight, nullptr) == 0);
+        std::vector<int> crowd;
+        auto closeCrowd = qScopeGuard([&] {
+            for (const int fd : crowd)
+                ::close(fd);
+        });
+        for (int i = 0; i < 200; ++i) {
+            const int fd = connectSilently(socket);
+            QVERIFY2(fd >= 0, qPrintable(QStringLiteral("connection %1: %2").arg(i).arg(qt_error_string(errno))));
+            crowd.push_back(fd);
+        }
+        QVERIFY(handsOver(home.path(), first));
+        QVERIFY2(!first.out().contains("stopped listening"), first.talk().constData());
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, &usual, nullptr) == 0);
+        first.signal(SIGTERM);
+        QVERIFY(first.waitForEnd());
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    // The program runs out of descriptors just as a client connects, which ends Qt's listening
+    // for good: the program listens again, and a later start is handed over.
+    void listenerComesBackAfterTheDescriptorLimit()
+    {
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        app::Program first(home.path(), fixture, {QStringLiteral("first")});
+        QVERIFY2(first.waitForLog("corvale-test: shown first"), first.talk().constData());
+        const QString socket = QDir(app::Program::runtimeFolder(home.path())).filePath(socketName(folder));
+        const pid_t pid = pid_t(first.pid());
+
+        rlimit usual = {};
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, nullptr, &usual) == 0);
+        const auto open =
+            QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QVERIFY(!open.isEmpty());
+        // Room for one more descriptor, at most.
+        const rlimit tight = {rlim_t(open.size() + 1), usual.rlim_max};
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, &tight, nullptr) == 0);
+        std::vector<int> clients;
+        auto closeClients = qScopeGuard([&] {
+            for (const int fd : clients)
+                ::close(fd);
+        });
+        for (int i = 0; i < 4; ++i) {
+            const int fd = connectSilently(socket);
+            if (fd >= 0)
+                clients.push_back(fd);
+        }
+        QVERIFY2(first.waitForLog("stopped listening for later starts of the program: listening again"),
+                 first.talk().constData());
+        QVERIFY(::prlimit(pid, RLIMIT_NOFILE, &usual, nullptr) == 0);
+        QVERIFY2(first.waitForLog("listening for later starts of the program again"), first.talk().constData());
+
+        QVERIFY(handsOver(home.path(), first));
+        first.signal(SIGTERM);
+        QVERIFY(first.waitForEnd());
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    // A copy killed in the middle of a save leaves its temporary file: the next copy to run removes
+    // those of the stored files, and nothing else.
+    void leftoversOfAnInterruptedSaveGo()
     {
         QTemporaryDir home;
         const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
         QVERIFY(QDir().mkpath(folder));
-        QLockFile held(QDir(folder).filePath(QStringLiteral("corvale.lock")));
-        QVERIFY(held.tryLock(0));
-        const QStringList before = folderState(folder);
-
-        app::Program program(home.path());
-        QVERIFY2(program.waitForEnd(), program.talk().constData());
-        QCOMPARE(program.exitCode(), 1);
-        QCOMPARE(program.err(), QByteArray("corvale: already running\n"));
-        QCOMPARE(folderState(folder).join(u'|'), before.join(u'|'));
+        const QStringList leftovers{QStringLiteral("stations.4242-1f3a9c.new"), QStringLiteral("stations.17-0.new"),
+                                    QStringLiteral("players.99-ffffffffffffffff.new"),
+                                    QStringLiteral("screen-order.5-ab.new")};
+        const QStringList others{QStringLiteral("stations.new"), QStringLiteral("notes.12-ab.new"),
+                                 QStringLiteral("stations.12-xyz.new"), QStringLiteral("stations.12-ab.new.txt")};
+        for (const QString &name : leftovers + others) {
+            QFile file(QDir(folder).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("half a list\n");
+        }
+        app::Program program(home.path(), fixture, {QStringLiteral("mine")});
+        QVERIFY2(program.waitForLog("corvale-test: shown mine"), program.talk().constData());
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
+        for (const QString &name : others)
+            QVERIFY2(QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
+        QVERIFY2(program.out().contains("removed 4 temporary files that an interrupted save left"),
+                 program.talk().constData());
+        program.signal(SIGTERM);
+        QVERIFY(program.waitForEnd());
+        QCOMPARE(program.exitCode(), 0);
     }
 };
 

@@ -91,8 +91,9 @@ std::unique_ptr<fakeplayer::FakePlayer> samplePlayer(const QString &name, quint3
     return e2e::startFake(name, serialMac(serial), port);
 }
 
-// A player of the passing crowd: answers its sync status and status (held as a player holds
-// it), until it is destroyed.
+// A player of the passing crowd: answers its sync status (readable, as a player's is: a full table
+// asks a newcomer for it before it gives up a place) and status (held as a player holds it), until
+// it is destroyed.
 std::unique_ptr<fakeplayer::FakePlayer> passingPlayer(const QHostAddress &host, quint32 serial)
 {
     auto player = std::make_unique<fakeplayer::FakePlayer>();
@@ -101,10 +102,10 @@ std::unique_ptr<fakeplayer::FakePlayer> passingPlayer(const QHostAddress &host, 
     player->setLongPollUnit(20ms);
     player->setStatus("<status etag=\"p\"><state>pause</state><title1>Passing by</title1></status>", "p");
     player->route("GET", "/SyncStatus",
-                  fakeplayer::Reply::xml(QStringLiteral("<SyncStatus etag=\"1\" name=\"Passing %1\" model=\"N\" "
-                                                        "mac=\"%2\" version=\"4.2.10\"/>")
+                  fakeplayer::Reply::xml(QStringLiteral("<SyncStatus etag=\"1\" id=\"%3\" name=\"Passing %1\" "
+                                                        "model=\"N\" mac=\"%2\" version=\"4.2.10\"/>")
                                              .arg(serial)
-                                             .arg(serialMac(serial))
+                                             .arg(serialMac(serial), host.toString())
                                              .toUtf8()));
     return player;
 }

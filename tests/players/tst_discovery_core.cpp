@@ -11,6 +11,7 @@
 #include "corvale/store/store.h"
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -160,6 +161,56 @@ struct Announcer {
     quint16 port() const { return socket.port(); }
 };
 
+// The MAC 02:00:<serial>:01 of one identity of a crowd; `prefix` keeps crowds apart.
+QByteArray serialMac(quint32 serial, quint8 prefix = 0x00)
+{
+    return QByteArray("\x02", 1) + char(prefix) + char((serial >> 16) & 0xff) + char((serial >> 8) & 0xff)
+        + char(serial & 0xff) + char(0x01);
+}
+
+QString macTextOf(const QByteArray &mac)
+{
+    QStringList pairs;
+    for (const char byte : mac)
+        pairs.append(QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')));
+    return pairs.join(u':');
+}
+
+// The n-th host of a crowd on the loopback network 127.<net>.0.0/16.
+QHostAddress crowdHost(quint8 net, int n)
+{
+    return QHostAddress((quint32(127) << 24) | (quint32(net) << 16) | (quint32(n / 200) << 8) | quint32(n % 200 + 1));
+}
+
+// One identity of a passing crowd at `host`: answers its sync status with its MAC and holds its
+// status as a player does, until it is destroyed.
+std::unique_ptr<fakeplayer::FakePlayer> passingPlayer(const QHostAddress &host, const QByteArray &mac)
+{
+    auto player = std::make_unique<fakeplayer::FakePlayer>();
+    if (!player->listen(host))
+        return nullptr;
+    player->setLongPollUnit(20ms);
+    player->setStatus("<status etag=\"p\"><state>pause</state><title1>Passing by</title1></status>", "p");
+    player->route(
+        "GET", "/SyncStatus",
+        fakeplayer::Reply::xml(syncStatusXml(QStringLiteral("1"), QStringLiteral("Passing"), macTextOf(mac))));
+    return player;
+}
+
+QByteArray announcementOf(const QHostAddress &host, quint16 port, const QByteArray &mac)
+{
+    const quint32 ip = host.toIPv4Address();
+    return playerAnnouncement(mac, octets(quint8(ip >> 24), quint8(ip >> 16), quint8(ip >> 8), quint8(ip)),
+                              portText(port), "Passing");
+}
+
+quint16 freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
 } // namespace
 
 class TestDiscoveryCore : public QObject {
@@ -173,6 +224,9 @@ private slots:
     void playersThatLeftMakeRoom();
     void movedPlayerIsFollowed_data();
     void movedPlayerIsFollowed();
+    void crowdLeavesTheUsersPlayers_data();
+    void crowdLeavesTheUsersPlayers();
+    void silentCrowdGetsNoPlace();
 };
 
 void TestDiscoveryCore::announcedPlayerIsAdopted()
@@ -493,4 +547,182 @@ void TestDiscoveryCore::movedPlayerIsFollowed()
 }
 
 QTEST_GUILESS_MAIN(TestDiscoveryCore)
+void TestDiscoveryCore::crowdLeavesTheUsersPlayers_data()
+{
+    QTest::addColumn<bool>("typedNow");
+    QTest::newRow("typed in an earlier run") << false;
+    QTest::newRow("typed in this run") << true;
+}
+
+// Three remembered players that are switched off, one of them typed in by the user, and a host
+// that announces 300 identities, each answering while it passes and gone before the next come.
+// The crowd takes the places of the silent players in the full table, but never the typed one's,
+// which is still asked and is heard as soon as it is back; and the players file keeps all three,
+// however many of the crowd it remembered.
+void TestDiscoveryCore::crowdLeavesTheUsersPlayers()
+{
+    QFETCH(bool, typedNow);
+    const PlayerAddress den(QHostAddress(QHostAddress::LocalHost), freePort());
+    const PlayerAddress hall(QHostAddress(QHostAddress::LocalHost), freePort());
+    const PlayerAddress study(QHostAddress(QHostAddress::LocalHost), freePort());
+    QVERIFY(den != hall && hall != study && den != study);
+    const QString studyLine = study.toString() + QStringLiteral(" 02:ff:00:00:00:03 typed\n");
+    QString file = QStringLiteral("# Players Corvale has seen: host:port, then the MAC it last answered with.\n");
+    file += den.toString() + QStringLiteral(" 02:ff:00:00:00:01\n") + hall.toString()
+        + QStringLiteral(" 02:ff:00:00:00:02\n");
+    file += typedNow ? study.toString() + QStringLiteral(" 02:ff:00:00:00:03\n") : studyLine;
+
+    Announcer announcer;
+    LogLines log("corvale_gui=debug,bluos=info");
+    Rig rig;
+    rig.writePlayersFile(file.toUtf8());
+    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, loopbackDiscovery(announcer.port())));
+    rig.start();
+    // After the first sweep every announcement reaches the registry, none is merged away.
+    QTRY_COMPARE(rig.lookingValues(), (QList<bool>{true, false}));
+    const quint16 discoveryPort = announcer.socket.received.first().fromPort;
+    QTRY_VERIFY(rig.call([&] { return rig.context->knownPlayersLoaded; }));
+    QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(3));
+    if (typedNow)
+        rig.commands.send(Command::AddPlayerByAddress{study.toString()});
+    QTRY_VERIFY(rig.call([&] {
+        const auto *record = corvale::findPlayer(*rig.context, study);
+        return record && record->typed;
+    }));
+
+    auto remembered = [&](const PlayerAddress &address) {
+        return rig.call([&] {
+            return std::any_of(rig.context->knownPlayers.cbegin(), rig.context->knownPlayers.cend(),
+                               [&](const corvale::KnownPlayer &entry) { return entry.address == address; });
+        });
+    };
+    auto answering = [&](const PlayerAddress &address) {
+        return rig.call([&] {
+            const auto *record = corvale::findPlayer(*rig.context, address);
+            return record && record->card.answering;
+        });
+    };
+    PlayerAddress last;
+    for (int group = 0; group < 15; ++group) {
+        std::vector<std::unique_ptr<fakeplayer::FakePlayer>> passing;
+        QList<PlayerAddress> addresses;
+        for (int i = 0; i < 20; ++i) {
+            const int serial = group * 20 + i;
+            const QHostAddress host = crowdHost(1, serial);
+            passing.push_back(passingPlayer(host, serialMac(quint32(serial))));
+            QVERIFY(passing.back());
+            addresses.append(PlayerAddress(host, passing.back()->port()));
+            announcer.socket.send(announcementOf(host, passing.back()->port(), serialMac(quint32(serial))),
+                                  QHostAddress(QHostAddress::LocalHost), discoveryPort);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(addresses.cbegin(), addresses.cend(), remembered), 10000);
+        passing.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(addresses.cbegin(), addresses.cend(), answering), 10000);
+        last = addresses.back();
+    }
+
+    // The list is full, and still holds the three.
+    const corvale::KnownPlayers known = rig.call([&] { return rig.context->knownPlayers; });
+    QCOMPARE(known.size(), corvale::knownPlayersLimit);
+    for (const PlayerAddress &mine : {den, hall, study})
+        QVERIFY2(std::any_of(known.cbegin(), known.cend(),
+                             [&](const corvale::KnownPlayer &entry) { return entry.address == mine; }),
+                 qPrintable(mine.toString()));
+    // So does the file, once the last of the crowd reached it.
+    QTRY_VERIFY(readFile(rig.path("players")).contains(last.toString().toUtf8()));
+    const QByteArray onDisk = readFile(rig.path("players"));
+    QVERIFY(onDisk.contains((den.toString() + QStringLiteral(" 02:ff:00:00:00:01\n")).toUtf8()));
+    QVERIFY(onDisk.contains((hall.toString() + QStringLiteral(" 02:ff:00:00:00:02\n")).toUtf8()));
+    QVERIFY2(onDisk.contains(studyLine.toUtf8()), onDisk.constData());
+
+    // The silent ones gave up their places in the table; the typed one kept its own.
+    for (const PlayerAddress &silent : {den, hall})
+        QCOMPARE(log.matching({"gives its place to an announced one", "id=" + silent.toString()}).size(), 1);
+    QVERIFY(log.matching({"gives its place", "id=" + study.toString()}).isEmpty());
+    QVERIFY(rig.known(study));
+    QVERIFY(!rig.known(den));
+
+    // Back on, the typed one is asked again.
+    fakeplayer::FakePlayer back;
+    back.setLongPollUnit(100ms);
+    back.setStatus(statusXml(QStringLiteral("a"), QStringLiteral("pause")), "a");
+    back.route("GET", "/SyncStatus",
+               fakeplayer::Reply::xml(
+                   syncStatusXml(QStringLiteral("1"), QStringLiteral("Study"), QStringLiteral("02:ff:00:00:00:03"))));
+    QVERIFY(back.listen(study.host(), study.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(answering(study), 10000);
+}
+
+// A table full of remembered players that are not answering, and 500 identities that announce
+// themselves and never answer: not one gets a place, so no remembered player is pushed out for
+// them and the table does not churn; each is asked once, and not again when it announces itself
+// again. A player that answers still gets a place.
+void TestDiscoveryCore::silentCrowdGetsNoPlace()
+{
+    QByteArray file = "# Players Corvale has seen: host:port, then the MAC it last answered with.\n";
+    for (int n = 0; n < 256; ++n)
+        file += QStringLiteral("%1:%2 %3\n")
+                    .arg(crowdHost(3, n / 4).toString())
+                    .arg(1 + n % 4)
+                    .arg(macTextOf(serialMac(quint32(n), 0xee)))
+                    .toLatin1();
+    Announcer announcer;
+    LogLines log("corvale_gui=debug,bluos=info");
+    Rig rig;
+    // The remembered players are asked again now and then, not hammered.
+    rig.options.timings.backoffStart = 1s;
+    rig.options.timings.backoffCeiling = 4s;
+    rig.writePlayersFile(file);
+    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, loopbackDiscovery(announcer.port())));
+    rig.start();
+    QTRY_COMPARE(rig.lookingValues(), (QList<bool>{true, false}));
+    const quint16 discoveryPort = announcer.socket.received.first().fromPort;
+    QTRY_COMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(256));
+    auto table = [&] {
+        return rig.call([&] {
+            QList<PlayerAddress> addresses;
+            for (const auto &[address, record] : rig.context->players)
+                addresses.append(address);
+            return addresses;
+        });
+    };
+    const QList<PlayerAddress> before = table();
+    const qsizetype adopted = log.matching({"adopted a player"}).size();
+
+    auto announce = [&](int n) {
+        announcer.socket.send(announcementOf(crowdHost(4, n), 11000, serialMac(quint32(n))),
+                              QHostAddress(QHostAddress::LocalHost), discoveryPort);
+        return QStringLiteral("id=%1:11000").arg(crowdHost(4, n).toString());
+    };
+    auto refusedTimes = [&](const QString &id, qsizetype times) {
+        return log.matching({"ignoring an announcement: already tracking 256 players", id}).size() == times;
+    };
+    for (int group = 0; group < 20; ++group) {
+        QStringList ids;
+        for (int i = 0; i < 25; ++i)
+            ids.append(announce(group * 25 + i));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(ids.cbegin(), ids.cend(), [&](const QString &id) { return refusedTimes(id, 1); }), 10000);
+    }
+    QCOMPARE(log.matching({"adopted a player"}).size(), adopted);
+    QVERIFY(log.matching({"gives its place"}).isEmpty());
+    QCOMPARE(log.matching({"does not answer, so no place is given up for it"}).size(), 500);
+    QCOMPARE(table(), before);
+
+    // Announced again, they are refused without being asked.
+    QStringList again;
+    for (int n = 0; n < 25; ++n)
+        again.append(announce(n));
+    QTRY_VERIFY(std::all_of(again.cbegin(), again.cend(), [&](const QString &id) { return refusedTimes(id, 2); }));
+    QCOMPARE(log.matching({"does not answer, so no place is given up for it"}).size(), 500);
+
+    Fake kitchen(QStringLiteral("Kitchen"), macText);
+    announcer.socket.send(
+        playerAnnouncement(macBytes, octets(127, 0, 0, 1), portText(kitchen.player.port()), "Kitchen"),
+        QHostAddress(QHostAddress::LocalHost), discoveryPort);
+    QTRY_VERIFY(rig.known(kitchen.address()));
+    QCOMPARE(log.matching({"gives its place to an announced one", "to=" + kitchen.text()}).size(), 1);
+    QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(256));
+}
+
 #include "tst_discovery_core.moc"

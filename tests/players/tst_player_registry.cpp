@@ -97,6 +97,26 @@ corvale::ReadPlayerMac scripted(ScriptedIdentity *script)
     return [script](PlayerAddress address) { return readScripted(script, address); };
 }
 
+// Addresses that announce themselves: those in `answering` answer when asked, after a moment;
+// the others never do. The log lists the addresses asked, in the order the asks began.
+struct Newcomers {
+    QSet<QString> answering;
+    QStringList asked;
+    int running = 0;
+    int mostAtOnce = 0;
+};
+
+QCoro::Task<std::optional<QString>> askNewcomer(Newcomers *newcomers, PlayerAddress address)
+{
+    newcomers->asked << address.toString();
+    newcomers->mostAtOnce = std::max(newcomers->mostAtOnce, ++newcomers->running);
+    co_await QCoro::sleepFor(20ms);
+    --newcomers->running;
+    if (!newcomers->answering.contains(address.toString()))
+        co_return std::nullopt;
+    co_return QString();
+}
+
 } // namespace
 
 class TestPlayerRegistry : public QObject {
@@ -440,6 +460,62 @@ private slots:
         registry.handleAnnouncement(announcement("192.168.1.2"), QHostAddress("192.168.1.2"));
         QCOMPARE(recorder.take(), QStringList{"seen 192.168.1.2:11000"});
         QCOMPARE(registry.player(at("192.168.1.2"))->mac, mac);
+    }
+
+    // A full table: before a place is given up for a new address, the address is asked whether
+    // a player answers there. One that does gets the place; one that does not gets none and is
+    // not asked again for a while; an address being asked is asked once however often it
+    // announces itself; past the asks under way and those waiting an announcement is refused;
+    // and with nobody to yield nobody is asked.
+    void fullTableAsksNewcomersFirst()
+    {
+        Newcomers newcomers;
+        newcomers.answering = {QStringLiteral("192.168.1.8:11000")};
+        bool canYield = false;
+        QStringList roomFor;
+        auto o = options();
+        o.playerLimit = 2;
+        o.newcomerAsks = 1;
+        o.newcomersWaiting = 1;
+        o.newcomerQuiet = 1h;
+        o.askNewcomer = [&newcomers](PlayerAddress address) { return askNewcomer(&newcomers, address); };
+        o.roomCanBeMade = [&canYield] { return canYield; };
+        o.makeRoom = [&roomFor](const PlayerAddress &key) {
+            roomFor << key.toString();
+            return std::optional(at("192.168.1.1"));
+        };
+        PlayerRegistry registry(o);
+        registry.adoptPlayer(at("192.168.1.1"), std::nullopt, std::nullopt, std::nullopt, false);
+        registry.adoptPlayer(at("192.168.1.2"), std::nullopt, std::nullopt, std::nullopt, false);
+        Recorder recorder(registry);
+        auto announce = [&registry](const char *ip) {
+            registry.handleAnnouncement(announcement(ip, QByteArray()), QHostAddress(QString::fromLatin1(ip)));
+        };
+
+        // Every place is held so that none may yield: nobody is asked.
+        announce("192.168.1.9");
+        QVERIFY(newcomers.asked.isEmpty());
+
+        canYield = true;
+        announce("192.168.1.7"); // asked at once, never answers
+        announce("192.168.1.8"); // waits its turn, answers
+        announce("192.168.1.6"); // neither room to ask nor to wait: refused
+        announce("192.168.1.7"); // already being asked
+        QTRY_COMPARE(recorder.events, QStringList{"adopted 192.168.1.8:11000 Kitchen/NODE"});
+        QCOMPARE(newcomers.asked, (QStringList{"192.168.1.7:11000", "192.168.1.8:11000"}));
+        QCOMPARE(newcomers.mostAtOnce, 1);
+        QCOMPARE(roomFor, QStringList{"192.168.1.8:11000"});
+        QCOMPARE(registry.addresses(), (QList<PlayerAddress>{at("192.168.1.2"), at("192.168.1.8")}));
+
+        // The silent one is not asked again; the one refused for want of room to ask is.
+        announce("192.168.1.7");
+        announce("192.168.1.6");
+        QTRY_COMPARE(newcomers.asked.size(), 3);
+        QCOMPARE(newcomers.asked.back(), QStringLiteral("192.168.1.6:11000"));
+        QTRY_COMPARE(newcomers.running, 0);
+        QCOMPARE(roomFor.size(), 1);
+        QCOMPARE(recorder.take().size(), 1);
+        QCOMPARE(registry.size(), 2);
     }
 };
 

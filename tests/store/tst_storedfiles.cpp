@@ -30,7 +30,8 @@ QStringList describe(const KnownPlayers &entries)
 {
     QStringList out;
     for (const KnownPlayer &e : entries)
-        out.append(e.address.toString() + (e.mac ? u' ' + *e.mac : QString()));
+        out.append(e.address.toString() + (e.mac ? u' ' + *e.mac : QString())
+                   + (e.typed ? QStringLiteral(" typed") : QString()));
     return out;
 }
 
@@ -106,6 +107,10 @@ private slots:
     void playersBadLinesAreSaidOnce();
     void playersFormat();
     void rememberAddressLimits();
+    void playersLimitKeepsTypedOnes();
+    void rememberAddressKeepsTheUsersPlayers_data();
+    void rememberAddressKeepsTheUsersPlayers();
+    void standingOfAKnownPlayerRises();
     void updateKnownMacChanges();
     // screen order
     void screenOrderParse_data();
@@ -233,6 +238,17 @@ void TestStoredFiles::playersParse_data()
         << lines({"  192.0.2.5:11000 00:11:22:aa:bb:cc   extra  "}) << QStringList{"192.0.2.5:11000"}
         << " WARN corvale_gui::known: ignoring all but the address on 192.0.2.5:11000 00:11:22:aa:bb:cc   extra in "
            "the players file";
+    QTest::newRow("typed, with a mac") << lines({"192.0.2.5:11000 00:11:22:aa:bb:cc typed"})
+                                       << QStringList{"192.0.2.5:11000 001122aabbcc typed"} << "";
+    QTest::newRow("typed, without a mac")
+        << lines({"192.0.2.5:11000\ttyped "}) << QStringList{"192.0.2.5:11000 typed"} << "";
+    QTest::newRow("typed, bad mac") << lines({"192.0.2.5:11000 zz typed"}) << QStringList{"192.0.2.5:11000 typed"}
+                                    << "ignoring the MAC on 192.0.2.5:11000 zz typed in the players file";
+    QTest::newRow("the mark not last")
+        << lines({"192.0.2.5:11000 typed 00:11:22:aa:bb:cc"}) << QStringList{"192.0.2.5:11000"}
+        << "ignoring all but the address on 192.0.2.5:11000 typed 00:11:22:aa:bb:cc in the players file";
+    QTest::newRow("the mark alone") << lines({"typed"}) << QStringList{}
+                                    << "ignoring typed in the players file: not an address";
     QTest::newRow("no final line feed") << QStringLiteral("192.0.2.9:1") << QStringList{"192.0.2.9:1"} << "";
     QTest::newRow("empty") << QString() << QStringList{} << "";
 }
@@ -315,10 +331,18 @@ void TestStoredFiles::playersFormat()
 {
     QCOMPARE(formatKnownPlayers({}), playersHeader);
     const KnownPlayers entries{{QStringLiteral("001122aabbcc"), address("192.0.2.5:11000")},
-                               {std::nullopt, address("[2001:db8::6]:11001")}};
+                               {std::nullopt, address("[2001:db8::6]:11001")},
+                               {QStringLiteral("001122aabbcd"), address("192.0.2.7:11000"), true},
+                               {std::nullopt, address("192.0.2.8:11000"), true}};
     const QString text = formatKnownPlayers(entries);
-    QCOMPARE(text, playersHeader + lines({"192.0.2.5:11000 00:11:22:aa:bb:cc", "[2001:db8::6]:11001"}));
-    QCOMPARE(parseKnownPlayers(text), entries);
+    QCOMPARE(text,
+             playersHeader
+                 + lines({"192.0.2.5:11000 00:11:22:aa:bb:cc", "[2001:db8::6]:11001",
+                          "192.0.2.7:11000 00:11:22:aa:bb:cd typed", "192.0.2.8:11000 typed"}));
+    const KnownPlayers read = parseKnownPlayers(text);
+    QCOMPARE(read, entries);
+    // What the file held at start is the user's, whatever put it there.
+    QVERIFY(std::all_of(read.cbegin(), read.cend(), [](const KnownPlayer &e) { return e.kept; }));
 }
 
 void TestStoredFiles::rememberAddressLimits()
@@ -334,9 +358,8 @@ void TestStoredFiles::rememberAddressLimits()
     const QString afterFifth = fifthLog.finish();
     QCOMPARE(entries.size(), 4);
     QCOMPARE(afterDuplicate, QString());
-    QCOMPARE(
-        afterFifth,
-        QStringLiteral("DEBUG corvale_gui::known: not remembering: 4 already from that address id=192.0.2.5:5\n"));
+    QCOMPARE(afterFifth,
+             QStringLiteral("DEBUG corvale_gui::known: not remembering: 4 already from that address id=192.0.2.5:5\n"));
     QVERIFY(rememberAddress(entries, address("192.0.2.6:5")));
     QCOMPARE(entries.back().mac, std::nullopt);
 
@@ -348,6 +371,101 @@ void TestStoredFiles::rememberAddressLimits()
     QCOMPARE(full.size(), 256);
     QCOMPARE(full.front().address.toString(), QStringLiteral("10.0.0.1:11000"));
     QCOMPARE(full.back().address.toString(), QStringLiteral("192.0.2.77:11000"));
+}
+
+// The newest 256 of a long file, but never at the cost of one the user typed in.
+void TestStoredFiles::playersLimitKeepsTypedOnes()
+{
+    QString text = playersHeader + lines({"192.0.2.1:11000 typed", "192.0.2.2:11000 00:11:22:aa:bb:cc typed"});
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("10.0.%1.%2:11000\n").arg(i / 200).arg(i % 200);
+    const QStringList parsed = describe(parseKnownPlayers(text));
+    QCOMPARE(parsed.size(), 256);
+    QCOMPARE(parsed.mid(0, 3),
+             (QStringList{"192.0.2.1:11000 typed", "192.0.2.2:11000 001122aabbcc typed", "10.0.0.46:11000"}));
+    QCOMPARE(parsed.back(), QStringLiteral("10.0.1.99:11000"));
+}
+
+// A full list and a newcomer: players that only announced themselves in this run give way to
+// each other, never to one of the file's or one the user chose or typed; players of the user's
+// own take the place of the oldest one not typed in.
+void TestStoredFiles::rememberAddressKeepsTheUsersPlayers_data()
+{
+    QTest::addColumn<int>("fromFile"); // the oldest entries, read from the file
+    QTest::addColumn<int>("typed"); // of those, the oldest ones
+    QTest::addColumn<int>("standing"); // of the newcomer
+    QTest::addColumn<bool>("remembered");
+    QTest::addColumn<QString>("gone"); // empty: none
+
+    const int announced = int(corvale::Standing::Announced);
+    const int chosen = int(corvale::Standing::Chosen);
+    const int typed = int(corvale::Standing::Typed);
+    QTest::newRow("announced, the file's players and this run's") << 3 << 1 << announced << true << "10.0.0.3:11000";
+    QTest::newRow("announced, all the file's") << 256 << 1 << announced << false << "";
+    QTest::newRow("chosen, all the file's") << 256 << 1 << chosen << true << "10.0.0.1:11000";
+    QTest::newRow("typed, all the file's") << 256 << 2 << typed << true << "10.0.0.2:11000";
+    QTest::newRow("typed, all typed") << 256 << 256 << typed << true << "10.0.0.0:11000";
+    QTest::newRow("chosen, this run's announced first") << 255 << 0 << chosen << true << "10.0.0.255:11000";
+}
+void TestStoredFiles::rememberAddressKeepsTheUsersPlayers()
+{
+    QFETCH(int, fromFile);
+    QFETCH(int, typed);
+    QFETCH(int, standing);
+    QFETCH(bool, remembered);
+    QFETCH(QString, gone);
+    QString text = playersHeader;
+    for (int i = 0; i < fromFile; ++i)
+        text += QStringLiteral("10.0.%1.%2:11000%3\n").arg(i / 256).arg(i % 256).arg(i < typed ? " typed" : "");
+    KnownPlayers entries = parseKnownPlayers(text);
+    // The rest answered in this run after they announced themselves.
+    for (int i = fromFile; i < 256; ++i)
+        QVERIFY(rememberAddress(entries, PlayerAddress{QHostAddress(quint32(0x0A000000 + i)), 11000}));
+    QCOMPARE(entries.size(), 256);
+    const KnownPlayers before = entries;
+
+    LogCapture log;
+    const PlayerAddress newcomer = address("192.0.2.77:11000");
+    QCOMPARE(rememberAddress(entries, newcomer, corvale::Standing(standing)), remembered);
+    const QString logged = log.finish();
+    QCOMPARE(entries.size(), 256);
+    if (!remembered) {
+        QCOMPARE(entries, before);
+        QCOMPARE(logged,
+                 QStringLiteral("DEBUG corvale_gui::known: not remembering: the players file is full of players to "
+                                "keep id=192.0.2.77:11000\n"));
+        return;
+    }
+    QCOMPARE(entries.back().address, newcomer);
+    QCOMPARE(entries.back().typed, standing == int(corvale::Standing::Typed));
+    QStringList missing;
+    for (const KnownPlayer &entry : before) {
+        if (!entries.contains(entry))
+            missing.append(entry.address.toString());
+    }
+    QCOMPARE(missing, QStringList{gone});
+}
+
+// An entry the user typed in or chose later: the mark reaches the file, and the entry outlasts a
+// crowd that only announced itself.
+void TestStoredFiles::standingOfAKnownPlayerRises()
+{
+    KnownPlayers entries;
+    const PlayerAddress mine = address("192.0.2.5:11000");
+    QVERIFY(rememberAddress(entries, mine));
+    QVERIFY(!keepKnownPlayer(entries, mine, corvale::Standing::Chosen)); // the file's text is the same
+    QVERIFY(entries.front().kept);
+    QVERIFY(!rememberAddress(entries, mine, corvale::Standing::Chosen));
+    QVERIFY(rememberAddress(entries, mine, corvale::Standing::Typed));
+    QVERIFY(!rememberAddress(entries, mine, corvale::Standing::Typed));
+    QVERIFY(!keepKnownPlayer(entries, address("192.0.2.6:11000"), corvale::Standing::Typed)); // not there
+    QCOMPARE(formatKnownPlayers(entries), playersHeader + lines({"192.0.2.5:11000 typed"}));
+
+    for (int i = 0; i < 600; ++i)
+        rememberAddress(entries, PlayerAddress{QHostAddress(quint32(0x0A000000 + i)), 11000});
+    QCOMPARE(entries.size(), 256);
+    QCOMPARE(entries.front().address, mine);
+    QCOMPARE(entries.back().address.toString(), QStringLiteral("10.0.2.87:11000"));
 }
 
 void TestStoredFiles::updateKnownMacChanges()

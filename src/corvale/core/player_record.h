@@ -112,6 +112,11 @@ struct PlayerRecord {
     // announcement or a typed address wakes the status poll of the restarting player even
     // before it is seen not answering.
     int upgradeWatches = 0;
+    // The user typed its address in, in this run or an earlier one (the players file says so):
+    // it never gives up its place in a full table, since nothing else may ever find it again.
+    bool typed = false;
+    // The user chose it in this run: once remembered, the players file keeps it.
+    bool chosenByUser = false;
     PlayerCard card;
 
     // The etag of the sync status applied last.

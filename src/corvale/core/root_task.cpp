@@ -99,8 +99,13 @@ void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
             merged.removeIf([&seen](const KnownPlayer &entry) {
                 return entry.mac == seen.mac && !sameIp(entry.address, seen.address);
             });
-        rememberAddress(merged, seen.address);
+        rememberAddress(merged, seen.address, standingOf(seen));
         updateKnownMac(merged, seen.address, seen.mac);
+    }
+    // Addresses the user typed in before the file was read, which it lists already.
+    for (const auto &[address, record] : context.players) {
+        if (record.typed)
+            keepKnownPlayer(merged, address, Standing::Typed);
     }
     const bool changed = merged != fromFile;
     context.knownPlayers = std::move(merged);
@@ -168,8 +173,11 @@ QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
         CLOG_DEBUG(logTarget, QStringLiteral("%1 remembered players are on another network").arg(elsewhere));
     for (const KnownPlayer &entry : fromFile) {
         const PlayerAddress address = entry.address;
-        if (adopt.contains(address))
-            adoptPlayer(context, address, std::nullopt, std::nullopt, entry.mac, true);
+        if (!adopt.contains(address))
+            continue;
+        adoptPlayer(context, address, std::nullopt, std::nullopt, entry.mac, true);
+        if (auto *record = findPlayer(*context, address); record && entry.typed)
+            record->typed = true;
     }
 
     if (options.discoveryDriver)

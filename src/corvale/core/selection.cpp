@@ -109,6 +109,11 @@ void addPlayerByAddress(const AppContextPtr &context, const QString &text)
     }
     context->toast(QStringLiteral("looking for a player at %1").arg(address->toString()));
     adoptPlayer(context, *address);
+    // Typed in, it is one the user wants whether or not discovery could ever find it.
+    if (auto *record = findPlayer(*context, *address))
+        record->typed = true;
+    if (keepKnownPlayer(context->knownPlayers, *address, Standing::Typed))
+        context->saveKnownPlayers();
 }
 
 namespace {
@@ -143,6 +148,9 @@ void selectPlayer(const AppContextPtr &context, const PlayerAddress &player)
         leaveOtherPlayersPage(ctx, player);
     }
     ctx.selectionChanged = true;
+    if (auto *record = findPlayer(ctx, player))
+        record->chosenByUser = true;
+    keepKnownPlayer(ctx.knownPlayers, player, Standing::Chosen);
     ctx.publisher->publishPlayers(ctx);
     showSelection(context, player, changed);
 }

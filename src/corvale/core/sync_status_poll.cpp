@@ -53,7 +53,10 @@ QCoro::Task<std::optional<bluos::SyncStatus>> syncStatusPoll(AppContextPtr conte
             [&](const KnownPlayer &entry) { return entry.mac == mac && !sameIp(entry.address, stored); });
         changed = ctx.knownPlayers.size() != before;
     }
-    changed = rememberAddress(ctx.knownPlayers, stored) || changed;
+    const Standing standing = record->typed ? Standing::Typed
+        : record->chosenByUser              ? Standing::Chosen
+                                            : Standing::Announced;
+    changed = rememberAddress(ctx.knownPlayers, stored, standing) || changed;
     changed = updateKnownMac(ctx.knownPlayers, stored, mac) || changed;
     if (changed)
         ctx.saveKnownPlayers();

@@ -48,15 +48,17 @@ bool ownsPage(const AppState &state, const PlayerAddress &address)
 // The player that gives up its place when the table is full and another announces itself: of
 // those not answering now, the one not heard from for longest (a player that answered a while
 // ago and left before one adopted a moment ago). A place is never taken from the chosen player
-// or a player that answers, nor from one being updated, one whose firmware is offered or
-// waits to be, or the player of the page on show. None when every place is held so.
+// or a player that answers, nor from one whose address the user typed in, one being updated,
+// one whose firmware is offered or waits to be, or the player of the page on show. None when
+// every place is held so.
 std::optional<PlayerAddress> quietestPlayer(const AppContext &context)
 {
     std::optional<PlayerAddress> found;
     std::chrono::steady_clock::time_point since;
     for (const auto &[address, record] : context.players) {
-        if (!record.silentSince || record.card.answering || isSelected(context, address) || record.upgradeWatches > 0
-            || record.runningUpgrade || firmwareOffered(context, address) || ownsPage(context.state, address))
+        if (!record.silentSince || record.card.answering || record.typed || isSelected(context, address)
+            || record.upgradeWatches > 0 || record.runningUpgrade || firmwareOffered(context, address)
+            || ownsPage(context.state, address))
             continue;
         if (!found || *record.silentSince < since) {
             found = address;
@@ -83,6 +85,13 @@ public:
             setup.registry.makeRoom = [self = QPointer<DiscoveryService>(this)](const PlayerAddress &key) {
                 return self ? self->makeRoom(key) : std::nullopt;
             };
+        if (!setup.registry.roomCanBeMade)
+            setup.registry.roomCanBeMade = [self = QPointer<DiscoveryService>(this)] {
+                const auto context = self ? self->liveContext() : nullptr;
+                return context && quietestPlayer(*context).has_value();
+            };
+        if (!setup.registry.askNewcomer)
+            setup.registry.askNewcomer = newcomerReader();
         m_registry = new PlayerRegistry(std::move(setup.registry), this);
 
         connect(m_socket, &bluos::DiscoverySocket::announcementReceived, this, &DiscoveryService::announced);
@@ -145,6 +154,22 @@ private:
                 if (const auto *record = findPlayer(*context, address))
                     client = record->client;
                 timeout = context->timings.*limit;
+            }
+            return readMacWith(std::move(client), timeout);
+        };
+    }
+
+    // Asks an address that is not in the table, within the short limit of the question whether
+    // a player is still at its old address: the same question, whether anyone answers there.
+    ReadPlayerMac newcomerReader()
+    {
+        return [self = QPointer<DiscoveryService>(this)](PlayerAddress address) {
+            std::optional<bluos::PlayerClient> client;
+            std::chrono::milliseconds timeout = CoreTimings{}.oldAddressTimeout;
+            if (const auto context = self ? self->liveContext() : nullptr) {
+                // Stopped with discovery, so that no read outlives the core's HTTP client.
+                client = bluos::PlayerClient(address, context->http).withStop(self->m_stop.token());
+                timeout = context->timings.oldAddressTimeout;
             }
             return readMacWith(std::move(client), timeout);
         };

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace corvale {
 
 namespace {
@@ -228,10 +230,19 @@ bool PlayerRegistry::movePlayer(const PlayerAddress &old, const PlayerAddress &k
 }
 
 void PlayerRegistry::finishAnnouncement(const bluos::Announcement &announcement, const PlayerAddress &key,
-                                        const std::optional<QString> &mac)
+                                        const std::optional<QString> &mac, bool answered)
 {
     if (m_players.size() >= m_options.playerLimit && !find(key)) {
-        const std::optional<PlayerAddress> freed = m_options.makeRoom ? m_options.makeRoom(key) : std::nullopt;
+        if (!m_options.makeRoom || (m_options.roomCanBeMade && !m_options.roomCanBeMade())) {
+            refuse(key);
+            emit announcementHandled(key);
+            return;
+        }
+        if (m_options.askNewcomer && !answered) {
+            askForPlace(announcement, key, mac);
+            return;
+        }
+        const std::optional<PlayerAddress> freed = m_options.makeRoom(key);
         if (!freed || !find(*freed)) {
             refuse(key);
             emit announcementHandled(key);
@@ -251,6 +262,72 @@ void PlayerRegistry::finishAnnouncement(const bluos::Announcement &announcement,
     adoptPlayer(key, name, model, mac, false);
     if (self)
         emit announcementHandled(key);
+}
+
+void PlayerRegistry::askForPlace(const bluos::Announcement &announcement, const PlayerAddress &key,
+                                 const std::optional<QString> &mac)
+{
+    // The answer to the question already asked decides for this announcement too.
+    const bool waiting =
+        std::any_of(m_waiting.cbegin(), m_waiting.cend(), [&key](const Newcomer &n) { return n.key == key; });
+    if (m_asked.contains(key) || waiting) {
+        emit announcementHandled(key);
+        return;
+    }
+    const auto asked = m_unanswered.constFind(key);
+    const bool quiet =
+        asked != m_unanswered.cend() && std::chrono::steady_clock::now() - *asked < m_options.newcomerQuiet;
+    if (quiet || m_asked.size() + m_waiting.size() >= qsizetype(m_options.newcomerAsks) + m_options.newcomersWaiting) {
+        refuse(key);
+        emit announcementHandled(key);
+        return;
+    }
+    m_waiting.append(Newcomer{announcement, key, mac});
+    askWaitingNewcomers();
+}
+
+void PlayerRegistry::askWaitingNewcomers()
+{
+    QPointer<PlayerRegistry> self(this);
+    while (self && m_asked.size() < m_options.newcomerAsks && !m_waiting.isEmpty()) {
+        Newcomer next = m_waiting.takeFirst();
+        m_asked.insert(next.key);
+        // A read that ends at once answers within this call, and may start the next itself.
+        askNewcomer(self, std::move(next.announcement), next.key, std::move(next.mac), m_options.askNewcomer);
+    }
+}
+
+QCoro::Task<> PlayerRegistry::askNewcomer(QPointer<PlayerRegistry> self, bluos::Announcement announcement,
+                                          PlayerAddress key, std::optional<QString> mac, ReadPlayerMac read)
+{
+    const std::optional<QString> answer = co_await read(key);
+    if (self)
+        self->newcomerAnswered(announcement, key, mac, answer.has_value());
+}
+
+void PlayerRegistry::newcomerAnswered(const bluos::Announcement &announcement, const PlayerAddress &key,
+                                      const std::optional<QString> &mac, bool answers)
+{
+    m_asked.remove(key);
+    QPointer<PlayerRegistry> self(this);
+    if (answers) {
+        m_unanswered.remove(key);
+        finishAnnouncement(announcement, key, mac, true);
+    } else {
+        const auto now = std::chrono::steady_clock::now();
+        // Bounded, for a flood of identities: those past their quiet time go first.
+        if (m_unanswered.size() >= qsizetype(m_options.playerLimit) * 4)
+            m_unanswered.removeIf([&](const auto &entry) { return now - entry.value() >= m_options.newcomerQuiet; });
+        if (m_unanswered.size() >= qsizetype(m_options.playerLimit) * 4)
+            m_unanswered.clear();
+        m_unanswered.insert(key, now);
+        CLOG_DEBUG(target, QStringLiteral("an announced player does not answer, so no place is given up for it"),
+                   {"id", key.toString()});
+        refuse(key);
+        emit announcementHandled(key);
+    }
+    if (self)
+        askWaitingNewcomers();
 }
 
 void PlayerRegistry::refuse(const PlayerAddress &key)

@@ -63,6 +63,20 @@ struct RegistryOptions {
     // out of the program's table to make room for `key` and gives its address, or gives none
     // when no player should yield.
     std::function<std::optional<PlayerAddress>(const PlayerAddress &key)> makeRoom;
+    // Whether makeRoom would find a player to yield now, without taking one out. Without one,
+    // makeRoom decides alone.
+    std::function<bool()> roomCanBeMade;
+    // How a new address is asked, while the table is full, whether a player answers there at
+    // all: a place is given up only for one that does (any answer but std::nullopt). Anyone can
+    // announce endless identities that never answer. Without one, every announced address is
+    // worth a place.
+    ReadPlayerMac askNewcomer;
+    // At most this many new addresses are asked at once, and this many more wait their turn;
+    // the announcement of one beyond those is refused (a player announces itself again).
+    int newcomerAsks = 4;
+    int newcomersWaiting = 64;
+    // An address that did not answer is refused without asking again for this long.
+    std::chrono::milliseconds newcomerQuiet = std::chrono::seconds(60);
 };
 
 // Keeps the known players and decides about adoptions and moves. It only keeps identities; the
@@ -147,8 +161,18 @@ private:
     void oldAddressAnswered(const bluos::Announcement &announcement, const PlayerAddress &old, const PlayerAddress &key,
                             const QString &mac, const std::optional<QString> &answer);
     // The end of every announcement that gets this far: the limit, then the adoption.
+    // `answered`: the address answered askNewcomer just now.
     void finishAnnouncement(const bluos::Announcement &announcement, const PlayerAddress &key,
-                            const std::optional<QString> &mac);
+                            const std::optional<QString> &mac, bool answered = false);
+    // The table is full and `key` would take a place: asks it first, or refuses it.
+    void askForPlace(const bluos::Announcement &announcement, const PlayerAddress &key,
+                     const std::optional<QString> &mac);
+    // Starts the next waiting asks, as many as may run.
+    void askWaitingNewcomers();
+    static QCoro::Task<> askNewcomer(QPointer<PlayerRegistry> self, bluos::Announcement announcement, PlayerAddress key,
+                                     std::optional<QString> mac, ReadPlayerMac read);
+    void newcomerAnswered(const bluos::Announcement &announcement, const PlayerAddress &key,
+                          const std::optional<QString> &mac, bool answers);
     // The announcement of `key` finds the table full: logs it, as a warning the first time.
     void refuse(const PlayerAddress &key);
     static QCoro::Task<> askOldAddress(QPointer<PlayerRegistry> self, bluos::Announcement announcement,
@@ -165,6 +189,16 @@ private:
     QSet<PlayerAddress> m_asking;
     // Announced addresses refused for a full table since they last got a place.
     QSet<PlayerAddress> m_refused;
+    // New addresses being asked whether they answer, and those waiting their turn.
+    struct Newcomer {
+        bluos::Announcement announcement;
+        PlayerAddress key;
+        std::optional<QString> mac;
+    };
+    QSet<PlayerAddress> m_asked;
+    QList<Newcomer> m_waiting;
+    // When each address that did not answer was asked.
+    QHash<PlayerAddress, std::chrono::steady_clock::time_point> m_unanswered;
     bluos::StopSource m_stop;
 };
 

@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char *target = "corvale_gui::known";
 constexpr auto header = "# Players Corvale has seen: host:port, then the MAC it last answered with.\n";
+// The last word of a line whose address the user typed in.
+constexpr auto typedMark = u"typed";
 
 QList<QStringView> words(QStringView line)
 {
@@ -63,10 +65,24 @@ struct BadLines {
     }
 };
 
+// The oldest entry before `end` that `pick` accepts; -1 when there is none.
+template <typename Pick>
+qsizetype oldest(const KnownPlayers &entries, qsizetype end, Pick pick)
+{
+    for (qsizetype i = 0; i < end; ++i) {
+        if (pick(entries.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+// A long file loses its oldest entries, those the user typed last.
 void keepNewest(KnownPlayers &entries)
 {
-    if (entries.size() > knownPlayersLimit)
-        entries.remove(0, entries.size() - knownPlayersLimit);
+    while (entries.size() > knownPlayersLimit) {
+        const qsizetype untyped = oldest(entries, entries.size(), [](const KnownPlayer &e) { return !e.typed; });
+        entries.removeAt(untyped >= 0 ? untyped : 0);
+    }
 }
 
 } // namespace
@@ -93,7 +109,10 @@ KnownPlayers parseKnownPlayers(QStringView text)
         const QStringView line = storetext::trimmed(raw);
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        const QList<QStringView> parts = words(line);
+        QList<QStringView> parts = words(line);
+        const bool typed = parts.size() > 1 && parts.back() == typedMark;
+        if (typed)
+            parts.removeLast();
         const std::optional<PlayerAddress> address = parsePlayerAddress(parts.front());
         if (!address) {
             notAddresses.add(line);
@@ -104,7 +123,7 @@ KnownPlayers parseKnownPlayers(QStringView text)
         seen.insert(*address);
         if (seen.size() == before)
             continue;
-        KnownPlayer entry{std::nullopt, *address};
+        KnownPlayer entry{std::nullopt, *address, typed, true};
         if (parts.size() == 2) {
             entry.mac = parseMac(parts[1]);
             if (!entry.mac)
@@ -134,6 +153,8 @@ QString formatKnownPlayers(const KnownPlayers &entries)
         text += entry.address.toString();
         if (entry.mac)
             text += u' ' + macText(*entry.mac);
+        if (entry.typed)
+            text += u' ' + QString::fromUtf16(typedMark);
         text += u'\n';
     }
     return text;
@@ -164,12 +185,34 @@ bool updateKnownMac(KnownPlayers &entries, const PlayerAddress &address, const s
     return false;
 }
 
-bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address)
+Standing standingOf(const KnownPlayer &entry)
+{
+    if (entry.typed)
+        return Standing::Typed;
+    return entry.kept ? Standing::Chosen : Standing::Announced;
+}
+
+bool keepKnownPlayer(KnownPlayers &entries, const PlayerAddress &address, Standing standing)
+{
+    for (KnownPlayer &entry : entries) {
+        if (entry.address != address)
+            continue;
+        if (standing != Standing::Announced)
+            entry.kept = true;
+        if (standing != Standing::Typed || entry.typed)
+            return false;
+        entry.typed = true;
+        return true;
+    }
+    return false;
+}
+
+bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address, Standing standing)
 {
     qsizetype sameIp = 0;
     for (const KnownPlayer &entry : entries) {
         if (entry.address == address)
-            return false;
+            return keepKnownPlayer(entries, address, standing);
         if (entry.address.sameHost(address))
             ++sameIp;
     }
@@ -178,8 +221,20 @@ bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address)
                    {"id", address.toString()});
         return false;
     }
-    entries.append(KnownPlayer{std::nullopt, address});
-    keepNewest(entries);
+    if (entries.size() >= knownPlayersLimit) {
+        // A host may announce any number of identities that answer once: they take the places of
+        // their own kind, never those of the players the user had or picked.
+        qsizetype place = oldest(entries, entries.size(), [](const KnownPlayer &e) { return !e.kept; });
+        if (place < 0 && standing == Standing::Announced) {
+            CLOG_DEBUG(target, QStringLiteral("not remembering: the players file is full of players to keep"),
+                       {"id", address.toString()});
+            return false;
+        }
+        if (place < 0)
+            place = oldest(entries, entries.size(), [](const KnownPlayer &e) { return !e.typed; });
+        entries.removeAt(place >= 0 ? place : 0);
+    }
+    entries.append(KnownPlayer{std::nullopt, address, standing == Standing::Typed, standing != Standing::Announced});
     return true;
 }
 

@@ -15,11 +15,26 @@ class Store;
 struct KnownPlayer {
     std::optional<QString> mac; // 12 lower-case hexadecimal digits, as parseMac gives them
     PlayerAddress address;
-    friend bool operator==(const KnownPlayer &, const KnownPlayer &) = default;
+    // The user typed the address in, in this run or an earlier one: the file says so.
+    bool typed = false;
+    // Not given up for a player that only announced itself: the entry was in the file at start,
+    // or the user chose or typed the player in this run. Not written; every entry read back
+    // from the file is kept.
+    bool kept = false;
+
+    // Equal when the file says the same of both.
+    friend bool operator==(const KnownPlayer &a, const KnownPlayer &b)
+    {
+        return a.mac == b.mac && a.address == b.address && a.typed == b.typed;
+    }
 };
 
 // Oldest first, newest last; no two entries share an address.
 using KnownPlayers = QList<KnownPlayer>;
+
+// Why a player is remembered, weakest first: it answered after it announced itself; the user
+// chose it; the user typed its address in.
+enum class Standing { Announced, Chosen, Typed };
 
 inline constexpr qsizetype knownPlayersLimit = 256;
 // Entries remembered for one IP address (different ports) before more are refused.
@@ -39,7 +54,15 @@ void saveKnownPlayers(Store &store, const KnownPlayers &entries);
 
 // Sets the MAC of the entry at `address`; true when it changed.
 bool updateKnownMac(KnownPlayers &entries, const PlayerAddress &address, const std::optional<QString> &mac);
-// Appends `address` without a MAC; false when it is already there or its IP has 4 entries.
-bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address);
+// Appends `address` without a MAC, or raises the standing of its entry; true when the file's
+// text changed. Refused for a fifth port of one IP. A full list gives up its oldest entry that
+// only announced itself in this run; when none is left, a player that only announced itself is
+// not remembered, and one the user chose or typed takes the place of the oldest entry not typed.
+bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address, Standing standing = Standing::Announced);
+// Raises the standing of the entry at `address`, if there is one; true when the file's text
+// changed.
+bool keepKnownPlayer(KnownPlayers &entries, const PlayerAddress &address, Standing standing);
+// The standing an entry gives its player when it is remembered again elsewhere.
+Standing standingOf(const KnownPlayer &entry);
 
 } // namespace corvale

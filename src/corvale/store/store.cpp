@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThreadPool>
 
@@ -358,6 +359,28 @@ Store &StoredFiles::decoded()
 Store &StoredFiles::searches()
 {
     return at(m_searches, "searches", false);
+}
+
+int StoredFiles::removeLeftovers()
+{
+    if (!m_folder)
+        return 0;
+    // The names temporaryPath() gives, for the five files only: nothing else in the folder is ours
+    // to judge.
+    static const QRegularExpression leftover(
+        QStringLiteral("^(players|screen-order|stations|decoded|searches)\\.[0-9]+-[0-9a-f]+\\.new$"));
+    const QDir folder(*m_folder);
+    int removed = 0;
+    for (const QString &name : folder.entryList({QStringLiteral("*.new")}, QDir::Files | QDir::Hidden)) {
+        if (leftover.match(name).hasMatch() && QFile::remove(folder.filePath(name)))
+            ++removed;
+    }
+    if (removed > 0)
+        CLOG_INFO(target,
+                  QStringLiteral("removed %1 temporary files that an interrupted save left in %2")
+                      .arg(removed)
+                      .arg(QDir::toNativeSeparators(*m_folder)));
+    return removed;
 }
 
 void StoredFiles::flushAll()

@@ -136,6 +136,10 @@ public:
 
     // The exit flush: stations, players, searches, screen-order, decoded, creating unused ones.
     void flushAll();
+    // Removes the temporary files that a write of one of the five left behind when its process
+    // was killed: "<name>.<pid>-<hex>.new". Only for the one copy of the program on the folder,
+    // before any write of its own. Gives how many went.
+    int removeLeftovers();
 
     // Where every store of the set tells of a save that failed.
     SaveFailureNotice &failureNotice() { return *m_options.failureNotice; }
