@@ -10,9 +10,11 @@
 // interval and distance but lands on another control than the one the last press reached: what
 // is there came on screen (or under the pointer) by that press, and no one has seen it yet. And a
 // control whose one press changes something asks `allows()` when a pointer click is about to act,
-// which refuses the second click of a double click on it too. Controls where every press counts
-// (a stepper, Quieter and Louder, skipping a song, a switch the user flips twice, an Edit toggle)
-// do not ask. Keys and assistive tools always act: the gate judges only pointer presses.
+// which refuses the second click of a double click on it too. Both steps measure from press to
+// press on the input events' clock, however long either button was held: a tap (pressed and
+// released at once, as a touchpad sends it) is judged as a held click. Controls where every press
+// counts (a stepper, Quieter and Louder, skipping a song, a switch the user flips twice, an Edit
+// toggle) do not ask. Keys and assistive tools always act: the gate judges only pointer presses.
 #pragma once
 
 #include <QElapsedTimer>

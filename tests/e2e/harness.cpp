@@ -181,12 +181,29 @@ QPointF trackCentre(QQuickItem *list, int index)
 
 namespace {
 
+void pressAt(QWindow *window, QPointF at, int stamp)
+{
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        {}, stamp);
+}
+
+void releaseAt(QWindow *window, QPointF at, int stamp)
+{
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp);
+}
+
 // One press and release at `at` (window coordinates), stamped `stamp` on the input clock.
 void clickAt(QWindow *window, QPointF at, int stamp)
 {
-    const QPointF global = window->mapToGlobal(at);
-    qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, stamp);
-    qt_handleMouseEvent(window, at, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp + 30);
+    pressAt(window, at, stamp);
+    releaseAt(window, at, stamp + 30);
+}
+
+// Turns the event loop until `clock` has reached `ms`.
+void waitTill(const QElapsedTimer &clock, qint64 ms)
+{
+    while (clock.elapsed() < ms)
+        QTest::qWait(int(std::min<qint64>(ms - clock.elapsed(), 10)));
 }
 
 } // namespace
@@ -208,6 +225,26 @@ void quickClicks(QWindow *window, QPointF at, int count, const std::function<boo
         clickAt(window, at, last);
     }
     QTest::lastMouseTimestamp = last + 30 + interval + 1;
+}
+
+void clickTwice(QWindow *window, QPointF at, std::chrono::milliseconds gap, std::chrono::milliseconds firstHold,
+                std::chrono::milliseconds secondHold, const std::function<bool()> &shown)
+{
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const int start = QTest::lastMouseTimestamp + interval + 1;
+    const int second = start + int(gap.count());
+    QElapsedTimer clock;
+    clock.start();
+    pressAt(window, at, start);
+    waitTill(clock, firstHold.count());
+    releaseAt(window, at, start + int(firstHold.count()));
+    if (shown)
+        QVERIFY2(waitUntil(shown), "the first click showed nothing");
+    waitTill(clock, gap.count());
+    pressAt(window, at, second);
+    waitTill(clock, clock.elapsed() + secondHold.count());
+    releaseAt(window, at, second + int(secondHold.count()));
+    QTest::lastMouseTimestamp = second + int(secondHold.count()) + interval + 1;
 }
 
 namespace {

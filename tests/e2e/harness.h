@@ -80,6 +80,15 @@ inline void doubleClick(QWindow *window, QPointF at, const std::function<bool()>
     quickClicks(window, at, 2, shown);
 }
 
+// Two clicks at `at` (window coordinates) whose presses come `gap` apart on the input clock, the
+// button held `firstHold` and `secondHold` (0: a tap, press and release at once, as a touchpad or
+// `xdotool click` sends them). Between them the window is left to show what the first click did
+// for the rest of the gap, and until `shown` holds when given; the stamps keep to `gap` however
+// long that takes, as a busy machine handles input late. The first click pairs with no earlier
+// one, and QTest's next click pairs with neither.
+void clickTwice(QWindow *window, QPointF at, std::chrono::milliseconds gap, std::chrono::milliseconds firstHold,
+                std::chrono::milliseconds secondHold, const std::function<bool()> &shown = {});
+
 // The longest time between two turns of a 20 ms timer on the GUI thread since it was made or
 // last reset: how long the window went without drawing or taking input.
 class GuiGaps {

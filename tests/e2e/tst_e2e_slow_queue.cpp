@@ -1,18 +1,22 @@
 // A slow player's queue in the real window, against fake players on loopback whose queues really
 // change on /Move and /Delete: a press lands where the user meant, once. A removal or a move
 // marks its song at once and holds it until the player has answered, so a second press on the
-// same trash removes nothing more and a second drag of the moved song moves nothing; edits made
-// meanwhile lower down the queue still reach the songs the user touched; a refused edit gives the
-// queue back as the player holds it, with a notice in plain words. The save-as-playlist form goes
-// when another player is chosen, and Escape ends the queue's question and a drag under way
-// without sending anything. The row being removed, dark and light, goes to the build folder.
+// same trash removes nothing more and a second drag of the moved song moves nothing; a second
+// click within a double-click interval, tapped or held, removes nothing though the player has
+// answered and the next song has moved under the pointer; edits made meanwhile lower down the
+// queue still reach the songs the user touched; a refused edit gives the queue back as the player
+// holds it, with a notice in plain words. The save-as-playlist form goes when another player is
+// chosen, and Escape ends the queue's question and a drag under way without sending anything.
+// The row being removed, dark and light, goes to the build folder.
 #include "e2e/harness.h"
 
 #include "corvale/core/app_context.h"
 #include "corvale/core/player_table.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlExtensionPlugin>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -274,6 +278,55 @@ private Q_SLOTS:
         QCOMPARE(deletes.first().query(QStringLiteral("id")), QStringLiteral("4"));
         QVERIFY(titles().contains(before.at(5)));
         QCOMPARE(editsTaken(), taken + 1);
+    }
+
+    // Two clicks on a song's trash, the player answering the removal at once: the next song has
+    // moved up under the pointer when the second click comes. Within the desktop's double-click
+    // interval of the first it removes nothing, whether the clicks are taps (press and release at
+    // once, as a touchpad or a tool sends them) or held; beyond it, it removes the next song too.
+    void twoClicksOnATrashRemoveOneSong_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("firstHold");
+        QTest::addColumn<int>("secondHold");
+        QTest::addColumn<int>("removed");
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        QTest::newRow("two taps 300 ms apart") << 300 << 0 << 0 << 1;
+        QTest::newRow("two held clicks 300 ms apart") << 300 << 80 << 80 << 1;
+        QTest::newRow("a tap and a held click just within the interval") << interval - 1 << 0 << 80 << 1;
+        QTest::newRow("two taps beyond the interval") << interval + 100 << 0 << 0 << 2;
+    }
+
+    void twoClicksOnATrashRemoveOneSong()
+    {
+        QFETCH(int, gap);
+        QFETCH(int, firstHold);
+        QFETCH(int, secondHold);
+        QFETCH(int, removed);
+        startEditing();
+        const QStringList before = titles();
+        // Below the bands of the current song and the next, whose room moves with them.
+        const int row = 6;
+        const QPointF trash = trashOf(row);
+        QVERIFY(!trash.isNull());
+        const quint64 taken = editsTaken();
+        const auto nextUnderThePointer = [&] {
+            return titles().value(row) == before.at(row + 1) && !anyPending()
+                && !QQuickTest::qIsPolishScheduled(window()) && trashOf(row) == trash;
+        };
+        e2e::clickTwice(window(), trash, std::chrono::milliseconds(gap), std::chrono::milliseconds(firstHold),
+                        std::chrono::milliseconds(secondHold), nextUnderThePointer);
+        if (QTest::currentTestFailed())
+            return;
+        // A removal the second click asked for was sent before this reads the core.
+        QCOMPARE(editsTaken(), taken + quint64(removed));
+        QStringList expected = before;
+        expected.remove(row, removed);
+        QVERIFY2(e2e::waitUntil([&] { return settledOn(expected); }), qPrintable(titles().join(u", ")));
+        QStringList asked;
+        for (const fakeplayer::Request &request : study().requests("/Delete"))
+            asked.append(request.query(QStringLiteral("id")).value_or(QString()));
+        QCOMPARE(asked, QStringList(removed, QString::number(row)));
     }
 
     // A song dropped one place down stands there, marked, until the player has answered: it does

@@ -118,16 +118,19 @@ bool QuickTestSupport::quickClicks(QQuickItem *item, const QVariantList &points)
     // or after pairs with them.
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     int stamp = QTest::lastMouseTimestamp + 1000000;
-    for (const QVariant &point : points) {
-        const QVariantMap at = point.toMap();
+    int released = stamp;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QVariantMap at = points.at(i).toMap();
         const QPointF local =
             item->mapToScene(QPointF(at.value(QStringLiteral("x")).toReal(), at.value(QStringLiteral("y")).toReal()));
         const QPointF global = window->mapToGlobal(local);
+        if (i > 0)
+            stamp += at.value(QStringLiteral("after"), 100).toInt();
+        released = stamp + at.value(QStringLiteral("hold"), 30).toInt();
         qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, stamp);
-        qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, stamp + 30);
-        stamp += 100;
+        qt_handleMouseEvent(window, local, global, {}, Qt::LeftButton, QEvent::MouseButtonRelease, {}, released);
     }
-    QTest::lastMouseTimestamp = stamp + interval;
+    QTest::lastMouseTimestamp = released + interval;
     return true;
 }
 

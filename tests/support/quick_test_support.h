@@ -47,7 +47,10 @@ public:
     // 100 ms apart on the input clock, which is what the desktop tells a double click by (Qt Quick
     // Test's own clicks are stamped a double-click interval apart). They go through the
     // application as the platform's do, so a second one within the interval and distance is the
-    // second press of a double click. False when the item is not in a window.
+    // second press of a double click. A point may say how long its button is held ("hold", 30 ms
+    // when left out; 0 is a tap, press and release at once as a touchpad sends them) and how long
+    // after the press before it its press comes ("after", 100 ms). False when the item is not in a
+    // window.
     Q_INVOKABLE bool quickClicks(QQuickItem *item, const QVariantList &points) const;
 
     // Writes a plain picture into the build folder and returns its file URL.

@@ -7,7 +7,8 @@ import CorvaleTest
 // The buttons act once per deliberate press: a double click presses once, while clicks apart,
 // keys and assistive tools press every time; a stepper or a toggle counts every click; the answer
 // of a question takes no click made as the question came up, but a key press at once. And the
-// second press of a double click reaches nothing that the first one brought under the pointer.
+// second press of a double click reaches nothing that the first one brought under the pointer,
+// whether the clicks are taps or held.
 WidgetTestCase {
     id: testCase
     name: "Presses"
@@ -200,6 +201,46 @@ WidgetTestCase {
         verify(swap.swapped, "the first click took the button away");
         verify(swap.taker && swap.taker.visible, "the newcomer is there");
         compare(swap.presses, data.presses);
+    }
+
+    // Taps (press and release at once, as a touchpad or a tool sends them) and held clicks are one
+    // thing: a second press within the desktop's double-click interval and distance of the first
+    // acts on nothing, neither on the button pressed nor on what the first press brought under
+    // the pointer, whatever the hold of either click; one beyond the interval is a press of its
+    // own and acts.
+    function test_tapsAndHeldClicks_data() {
+        const interval = Qt.styleHints.mouseDoubleClickInterval;
+        const holds = [["two taps", 0, 0], ["two held clicks", 80, 80], ["a tap, then a held click", 0, 80],
+                       ["a held click, then a tap", 80, 0]];
+        const gaps = [["300 ms apart", 300, false], ["just within the interval", interval - 1, false],
+                      ["just beyond the interval", interval + 1, true]];
+        const rows = [];
+        for (const target of ["the same button", "made", "moved"]) {
+            for (const hold of holds) {
+                for (const gap of gaps) {
+                    rows.push({ tag: target + ": " + hold[0] + " " + gap[0], target: target, first: hold[1],
+                                second: hold[2], after: gap[1], acts: gap[2] });
+                }
+            }
+        }
+        return rows;
+    }
+
+    function test_tapsAndHeldClicks(data) {
+        const clicks = [{ x: 10, y: 10, hold: data.first }, { x: 10, y: 10, hold: data.second, after: data.after }];
+        if (data.target === "the same button") {
+            const button = make(iconComponent);
+            verify(TestSupport.quickClicks(button, clicks));
+            compare(spy.count, data.acts ? 2 : 1);
+            return;
+        }
+        const swap = createTemporaryObject(swapComponent, testCase, { arrival: data.target });
+        verify(swap);
+        waitForRendering(swap);
+        verify(TestSupport.quickClicks(swap, clicks));
+        verify(swap.swapped, "the first click took the button away");
+        verify(swap.taker && swap.taker.visible, "the newcomer is there");
+        compare(swap.presses, data.acts ? 1 : 0);
     }
 
     // A stepper that stays under the pointer takes every click of a quick run.
