@@ -334,9 +334,8 @@ void TestStoredFiles::rememberAddressLimits()
     const QString afterFifth = fifthLog.finish();
     QCOMPARE(entries.size(), 4);
     QCOMPARE(afterDuplicate, QString());
-    QCOMPARE(
-        afterFifth,
-        QStringLiteral("DEBUG corvale_gui::known: not remembering: 4 already from that address id=192.0.2.5:5\n"));
+    QCOMPARE(afterFifth,
+             QStringLiteral("DEBUG corvale_gui::known: not remembering: 4 already from that address id=192.0.2.5:5\n"));
     QVERIFY(rememberAddress(entries, address("192.0.2.6:5")));
     QCOMPARE(entries.back().mac, std::nullopt);
 
