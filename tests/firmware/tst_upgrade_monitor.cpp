@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(core.run(corvale::firmware::watchUpgrade(core.context, core.player(), unsure, clock), 20s));
         QCOMPARE(core.publisher->toasts, QStringList{ending});
         // Losing the player mid-update stays in the log once the notice has gone.
-        QCOMPARE(log.matching({" WARN corvale_gui::firmware: lost the player while it was updating",
+        QCOMPARE(log.matching({" WARN corvale_gui: lost the player while it was updating",
                                "id=" + core.fake.text()})
                      .size(),
                  ending.startsWith(u"Lost the player") ? 1 : 0);

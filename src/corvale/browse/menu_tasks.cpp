@@ -16,7 +16,7 @@ namespace corvale::browse {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 const char *const sourcesDefault = "/ui/Sources";
 
 // The URI of the configuration's first item with this id (empty when it names none).

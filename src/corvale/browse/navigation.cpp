@@ -19,7 +19,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 
 const QString notConfiguredYet = QStringLiteral("This player has not said what it offers yet");
 

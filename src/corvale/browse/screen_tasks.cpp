@@ -15,7 +15,7 @@ namespace corvale::browse {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 
 void restartPrefetch(const AppContextPtr &context, const PlayerAddress &player)
 {

@@ -13,7 +13,7 @@ namespace corvale {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::queue";
+constexpr const char *logTarget = "corvale_gui";
 
 struct QueueEdit {
     enum class Kind { Move, Remove, Save };

@@ -24,7 +24,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::settings";
+constexpr const char *logTarget = "corvale_gui";
 
 // Halves away from zero; not-a-number gives 0 and values past the range saturate.
 qint64 roundToInt64(double value)
