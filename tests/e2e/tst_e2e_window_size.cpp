@@ -146,10 +146,13 @@ private Q_SLOTS:
         setQueueOpen(queue);
         int width = transportMinimum();
         if (page == QLatin1String("stations")) {
-            // The page's form: the name's 100 px, the address's 120, the add button and Edit.
+            // The page's form: the name's 100 px, the address's room for its whole hint, the add
+            // button and Edit.
             QQuickItem *edit = h().item(QStringLiteral("editToggle"));
             QVERIFY(edit);
-            const int stations = qCeil(12 + 100 + 8 + 120 + 8 + 34 + 8 + edit->width() + 12);
+            const qreal address = h().item(QStringLiteral("new-url"))->property("hintRoom").toReal();
+            QVERIFY(address >= 120);
+            const int stations = qCeil(12 + 100 + 8 + address + 8 + 34 + 8 + edit->width() + 12);
             width = qMax(width, 268 + (queue ? 330 : 0) + stations);
         }
         QCOMPARE(window()->minimumWidth(), width);
@@ -212,9 +215,18 @@ private Q_SLOTS:
         }
         if (page == QLatin1String("stations")) {
             QVERIFY(h().item(QStringLiteral("new-name"))->width() >= 100);
-            QVERIFY(h().item(QStringLiteral("new-url"))->width() >= 120);
-            // What is typed stays inside the address field.
-            QVERIFY(h().item(QStringLiteral("new-url"))->clip());
+            QQuickItem *address = h().item(QStringLiteral("new-url"));
+            QVERIFY(address->width() >= 120);
+            // What is typed stays inside the address field; its hint, with nothing typed, is
+            // shown whole.
+            QVERIFY(address->clip());
+            QQuickItem *hint =
+                e2e::findWith(address, QString(), "text", QStringLiteral("Enter a http or https address."));
+            QVERIFY(hint && hint->isVisible());
+            QVERIFY(!hint->property("truncated").toBool());
+            QVERIFY2(
+                hint->property("contentWidth").toReal() <= hint->width() + 0.5,
+                qPrintable(QStringLiteral("%1 in %2").arg(hint->property("contentWidth").toReal()).arg(hint->width())));
         }
         QVERIFY(!h().shoot(true, shotPath(QStringLiteral("e2e-smallest-%1.png").arg(page))).isNull());
         open(QStringLiteral("browse"));

@@ -174,7 +174,7 @@ std::optional<QCoro::Task<void>> openSettingsLink(const AppContextPtr &context, 
     const auto slash = afterHost.indexOf(u'/');
     const QString path = slash < 0 ? QString() : afterHost.mid(slash + 1);
     if (path.startsWith(u"wificfg")) {
-        context->send(Command::OpenPlayerPage{QStringLiteral("Wi-Fi"), u'/' + path, player});
+        context->send(Command::OpenPlayerPage{QStringLiteral("WiFi"), u'/' + path, player});
         return std::nullopt;
     }
     if (!context->hooks.openInBrowser)
