@@ -20,7 +20,8 @@ ColumnLayout {
     signal addStation(string name, string address)
     // Whether one of the page's fields holds the keyboard, each time that changes.
     signal typingMarked(bool typing)
-    // Escape in a field: the keyboard goes to the window's key scope; what is typed stays.
+    // Escape in a field (the add form's, or a card's name): the keyboard goes to the window's key
+    // scope; what is typed stays.
     signal leaveRequested()
     signal editStations()
     signal playStation(int row)
@@ -173,6 +174,7 @@ ColumnLayout {
             onSaveStations: root.saveStations()
             onRemoveStation: row => root.removeStation(row)
             onMoveStation: (from, to) => root.moveStation(from, to)
+            onLeaveRequested: root.leaveRequested()
         }
     }
 }
