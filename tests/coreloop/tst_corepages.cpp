@@ -414,11 +414,23 @@ void TestCorePages::chooseServiceByPage()
     PagesCore core;
     PageFake fake;
     choose(core, fake);
-    // Entry 4 of the home screen is its TIDAL chip: the screen for that service goes on top.
+    // Entry 4 of the home screen is its TIDAL chip: the screen for that service goes on top, and
+    // the navigation marks TIDAL's own row, the first source, as it shows.
     core.send(Command::ChooseService{4});
-    core.settle();
-    QCOMPARE(core.started, QStringList{"GET /ui/Home?service=Tidal"});
-    QCOMPARE(stackPaths(core.state()), (QStringList{"/ui/Home", "/ui/Home?service=Tidal"}));
+    QTRY_COMPARE(core.started, QStringList{"GET /ui/Home?service=Tidal"});
+    QTRY_COMPARE(stackPaths(core.state()), (QStringList{"/ui/Home", "/ui/Home?service=Tidal"}));
+    const auto marked = [&core, &fake] {
+        const auto mark = core.state().navChoice.find(fake.address());
+        return mark == core.state().navChoice.end() ? std::pair{-1, -1}
+                                                    : std::pair{mark->second.section, mark->second.item};
+    };
+    QCOMPARE(marked(), (std::pair{1, 0}));
+    // Entry 6, Library, has no row of its own: the mark stays where it was.
+    core.started.clear();
+    core.send(Command::ChooseService{6});
+    QTRY_COMPARE(core.started, QStringList{"GET /ui/Home?service=LocalMusic"});
+    QTRY_COMPARE(stackPaths(core.state()).size(), 3);
+    QCOMPARE(marked(), (std::pair{1, 0}));
 
     // On the settings page the same row is the settings row: a press on switch number 4.
     const bluos::Settings document = settingsDocument(

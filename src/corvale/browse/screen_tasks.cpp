@@ -76,6 +76,15 @@ std::optional<QString> OpenMode::carriedText() const
     return std::nullopt;
 }
 
+bool OpenMode::marksItsRow() const
+{
+    if (const auto *push = as<Push>())
+        return push->marksItsRow;
+    if (const auto *replace = as<ReplaceTop>())
+        return replace->marksItsRow;
+    return false;
+}
+
 bool OpenMode::pageOpenedSince(quint64 pageSerial) const
 {
     if (const auto *home = as<Home>())
@@ -207,6 +216,11 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
 
     const quint64 opened = state.listSerial;
     const bool returnHeld = browseReturnHolds(state, epoch);
+    // A page that is also a row of the navigation, reached from the screen (a service chosen in
+    // the title row), marks that row as it shows: the column says what the main area shows.
+    const std::optional<NavChoice> ownRow = mode.marksItsRow() ? navRowOfPage(state, path) : std::nullopt;
+    if (ownRow)
+        state.navChoice[player] = *ownRow;
     ShownScreen entry;
     entry.path = path;
     entry.loadedRows = quint64(screen.loadedRows());
@@ -223,7 +237,7 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
 
     if (browsing)
         ctx.showPage();
-    if (mode.home())
+    if (mode.home() || ownRow)
         ctx.publisher->publishNav(ctx);
     restartPrefetch(context, player);
 }
