@@ -16,6 +16,7 @@ namespace corvale {
 
 class AppContext;
 struct AppState;
+struct NavChoice;
 struct ShownScreen;
 
 // The chosen player, when the shown screens are its own and the choice has not moved since;

@@ -317,8 +317,12 @@ QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client
                           read.error());
         co_return;
     }
-    if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial))
+    if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial)) {
+        CLOG_DEBUG(logTarget,
+                   QStringLiteral("dropping the part of the list from %1: the list has moved on").arg(request.offset),
+                   {"id", request.player.toString()});
         co_return;
+    }
     ctx.publisher->publishScreen(ctx);
     if (toEnd) {
         ctx.publisher->bumpJumpSerial();
