@@ -94,6 +94,11 @@ bluos::Settings settingsDocument(const QString &xml)
 // test that passes waits only as long as that takes.
 constexpr int patience = 20000;
 
+// Waits until the core has started exactly `expected`, and names what it started when it has not.
+#define QTRY_STARTED(core, expected)                                                                                   \
+    QTRY_VERIFY2_WITH_TIMEOUT((core).started == (expected), qPrintable((core).started.join(QStringLiteral(" | "))),    \
+                              patience)
+
 // A screen the fake serves where a test needs one beyond the samples.
 const QByteArray smallScreen = "<screen id=\"s\"><list><item title=\"One\"/><item title=\"Two\"/></list></screen>\n";
 
@@ -183,7 +188,7 @@ void choose(PagesCore &core, const Fake &fake)
 {
     core.watch(fake);
     corvale::adoptPlayer(core.context, fake.address());
-    QTRY_VERIFY(core.answering(fake.address()));
+    QTRY_VERIFY_WITH_TIMEOUT(core.answering(fake.address()), patience);
     core.send(Command::SelectPlayer{fake.address()});
     QTRY_COMPARE(core.context->selected, std::optional(fake.address()));
     // The reads the choice started (configuration, sources, home screen) have landed, and so has
@@ -343,7 +348,7 @@ void TestCorePages::navigationEntries()
     core.flush();
     QCOMPARE(core.state().page.is<PageKind::Browse>(), marked);
     // The arm has decided: what it started comes as it comes.
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, started, patience);
+    QTRY_STARTED(core, started);
     QTRY_COMPARE_WITH_TIMEOUT(stackPaths(core.state()), stack, patience);
     QTRY_COMPARE_WITH_TIMEOUT(core.state().page.is<PageKind::Browse>(), browsing, patience);
     const auto mark = core.state().navChoice.find(fake.address());
@@ -437,7 +442,7 @@ void TestCorePages::groupLinkNamedAfterItsGroup()
     core.state().sourcesScreen->sections = {inputs, group};
 
     core.send(Command::OpenNavItem{2, 1});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, QStringList{"GET /Rescan"}, patience);
+    QTRY_STARTED(core, QStringList{"GET /Rescan"});
     QTRY_COMPARE_WITH_TIMEOUT(core.publisher->toasts.size(), qsizetype(1), patience);
     const QString notice = core.publisher->toasts.first();
     QVERIFY2(notice.contains(named), qPrintable(notice));
@@ -451,7 +456,7 @@ void TestCorePages::searchMarksItsEntry()
     const PageFake &fake = browsing.fake;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
     core.send(Command::OpenSearch{});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, QStringList{"GET /ui/Search"}, patience);
+    QTRY_STARTED(core, QStringList{"GET /ui/Search"});
     QTRY_COMPARE_WITH_TIMEOUT(stackPaths(core.state()), (QStringList{"/ui/Albums", "/ui/Search"}), patience);
     QCOMPARE(core.state().navChoice.at(fake.address()).item, 1);
 
@@ -500,8 +505,7 @@ void TestCorePages::chooseServiceByPage()
     core.started.clear();
     core.send(Command::ChooseService{4});
     // The switch is written, and the level read again.
-    QTRY_COMPARE_WITH_TIMEOUT(core.started,
-                              (QStringList{R"(POST /Settings/general {"autoplay":"1"})", "GET /Settings"}), patience);
+    QTRY_STARTED(core, (QStringList{R"(POST /Settings/general {"autoplay":"1"})", "GET /Settings"}));
 }
 
 void TestCorePages::sourcesAlreadyShownRepublish()
@@ -525,8 +529,7 @@ void TestCorePages::sourcesAlreadyShownRepublish()
     core.started.clear();
     core.send(Command::SourcesChanged{other.address()});
     core.send(Command::SourcesChanged{fake.address()});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, (QStringList{"GET /ui/Configuration", "GET /ui/Sources", "GET /ui/Home"}),
-                              patience);
+    QTRY_STARTED(core, (QStringList{"GET /ui/Configuration", "GET /ui/Sources", "GET /ui/Home"}));
     QTRY_COMPARE_WITH_TIMEOUT(stackPaths(core.state()), QStringList{"/ui/Home"}, patience);
     QCOMPARE(core.state().sourcesGeneration, generation + 1);
 }
@@ -611,9 +614,9 @@ void TestCorePages::foreignScreensAreRefused()
     core.state().screenStack.last().screen.sections.append(buttons);
 
     core.send(Command::PressBrowseRow{1});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, QStringList{"GET /Play?x=1"}, patience);
+    QTRY_STARTED(core, QStringList{"GET /Play?x=1"});
     core.send(Command::OpenRowMenu{2});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, (QStringList{"GET /Play?x=1", "GET /ui/menu?row=2"}), patience);
+    QTRY_STARTED(core, (QStringList{"GET /Play?x=1", "GET /ui/menu?row=2"}));
     QTRY_VERIFY_WITH_TIMEOUT(core.state().contextMenu, patience);
     core.started.clear();
 
@@ -629,8 +632,7 @@ void TestCorePages::foreignScreensAreRefused()
     QCOMPARE(core.publisher->toasts,
              (QStringList{"That screen is another player's", "That screen is another player's"}));
     // Only the new choice's sources are read, one read after the other.
-    QTRY_COMPARE_WITH_TIMEOUT(
-        core.started, (QStringList{"Den GET /ui/Configuration", "Den GET /ui/Sources", "Den GET /ui/Home"}), patience);
+    QTRY_STARTED(core, (QStringList{"Den GET /ui/Configuration", "Den GET /ui/Sources", "Den GET /ui/Home"}));
 }
 
 void TestCorePages::pageCommandsElsewhereDoNothing_data()
@@ -747,7 +749,7 @@ void TestCorePages::confirmedSwitchRunsOnce()
     core.send(Command::AnswerConfirmation{true});
     core.flush();
     QCOMPARE(core.publisher->switchInputs, (QStringList{"Optical", "HDMI"}));
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, QStringList{"GET /Play?url=HDMI"}, patience);
+    QTRY_STARTED(core, QStringList{"GET /Play?url=HDMI"});
     // The confirmed input is the row marked.
     QCOMPARE(core.state().navChoice.at(fake.address()).section, 1);
     QCOMPARE(core.state().navChoice.at(fake.address()).item, 2);
@@ -773,7 +775,7 @@ void TestCorePages::questionsAnswerOnce()
     core.send(Command::ChooseMenuItem{1});
     core.flush();
     // Only the second question was open, and it is answered once.
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, QStringList{"GET /Play?replace=2"}, patience);
+    QTRY_STARTED(core, QStringList{"GET /Play?replace=2"});
     QVERIFY(!core.state().question);
     QCOMPARE(core.publisher->questions, 4);
 
@@ -838,11 +840,10 @@ void TestCorePages::letterJumps()
     // and the part of the player's own length is read instead.
     // Each read starts when the one before has landed: the reads and what they bring are
     // waited for, however long the chain pauses.
-    QTRY_COMPARE_WITH_TIMEOUT(core.started,
-                              (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
-                                           "GET /ui/Albums?service=LocalMusic&listContinuation=10",
-                                           "GET /ui/Albums?service=LocalMusic&listContinuation=20"}),
-                              patience);
+    QTRY_STARTED(core,
+                 (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
+                              "GET /ui/Albums?service=LocalMusic&listContinuation=10",
+                              "GET /ui/Albums?service=LocalMusic&listContinuation=20"}));
     QTRY_COMPARE_WITH_TIMEOUT(state.screenStack.last().screen.sections.last().items.size(), 100, patience);
     // The last read has ended: nothing more is read above the list's top.
     QTRY_VERIFY_WITH_TIMEOUT(!state.loadingEarlierRows, patience);
@@ -861,8 +862,7 @@ void TestCorePages::letterJumps()
     QVERIFY(core.started.isEmpty());
     core.send(Command::VisibleRowsChanged{50, 61});
     core.send(Command::VisibleRowsChanged{10, 21});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=0"},
-                              patience);
+    QTRY_STARTED(core, QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=0"});
 }
 
 void TestCorePages::listEndsAndPaging()
@@ -875,7 +875,7 @@ void TestCorePages::listEndsAndPaging()
     // Without a total the end is unknown; the start always is.
     core.send(Command::JumpToListEnd{true});
     core.send(Command::JumpToListEnd{false});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, QStringList{"GET /ui/Albums?listContinuation=0"}, patience);
+    QTRY_STARTED(core, QStringList{"GET /ui/Albums?listContinuation=0"});
     state.screenStack.last().screen.listTotal = 250;
     state.screenStack.last().loadedRows = 100;
     core.send(Command::JumpToListEnd{true});
@@ -972,7 +972,7 @@ void TestCorePages::settingsLinks()
 
     core.send(Command::PressSettingRow{0});
     core.flush();
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, started, patience);
+    QTRY_STARTED(core, started);
     QCOMPARE(core.publisher->toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
     // The form page the Wi-Fi link put up has given way to the settings again.
     QTRY_VERIFY_WITH_TIMEOUT(core.state().page.is<PageKind::Settings>(), patience);
@@ -1138,9 +1138,7 @@ void TestCorePages::playerForms()
     core.send(Command::SubmitForm{6});
     core.send(Command::SubmitForm{5});
     core.send(Command::SubmitForm{3});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started,
-                              (QStringList{"POST /wificfg band=5&dhcp=on&ssid=&scan=Scan", "GET /Settings?id=network"}),
-                              patience);
+    QTRY_STARTED(core, (QStringList{"POST /wificfg band=5&dhcp=on&ssid=&scan=Scan", "GET /Settings?id=network"}));
     QTRY_COMPARE_WITH_TIMEOUT(core.publisher->toasts, QStringList{"Joining the network & restarting"}, patience);
     QTRY_VERIFY_WITH_TIMEOUT(core.state().page.is<PageKind::Settings>(), patience);
     const auto *settings = core.state().page.as<PageKind::Settings>();
@@ -1257,7 +1255,7 @@ void TestCorePages::helpAndDetailsRows()
         "GET /redirectToCp?href=/diagnostics",
         u"openInBrowser %1/redirectToCp?href=/diagnostics"_s.arg(browsing.fake.player.baseUrl())};
     core.send(Command::PressSettingRow{2});
-    QTRY_COMPARE_WITH_TIMEOUT(core.started, diagnostics, patience);
+    QTRY_STARTED(core, diagnostics);
     core.send(Command::PressSettingRow{5});
     core.flush();
     QCOMPARE(core.started, diagnostics);

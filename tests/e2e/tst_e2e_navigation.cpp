@@ -257,8 +257,14 @@ private Q_SLOTS:
             const int before = serviceHomeRequests(asked);
             QVERIFY(h.click(QStringLiteral("swap")));
             QQuickItem *entry = nullptr;
+            // The picker's entries, "service0" and on.
             QVERIFY(e2e::waitUntil([&] {
-                return (entry = e2e::findWith(h.item(QStringLiteral("services")), QString(), "title", service, true));
+                for (int i = 0; i < 8 && !entry; ++i) {
+                    QQuickItem *at = h.item(QStringLiteral("service%1").arg(i));
+                    if (at && at->isVisible() && at->property("title").toString() == service)
+                        entry = at;
+                }
+                return entry != nullptr;
             }));
             QTest::qWait(300); // the popup's own opening
             e2e::clickAt(h.window(), entry);

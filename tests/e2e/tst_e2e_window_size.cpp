@@ -275,8 +275,6 @@ private Q_SLOTS:
     // column go to the build folder.
     void everyLetterClickedInALowWindow()
     {
-        window()->resize(960, 420);
-        QVERIFY(e2e::waitUntil([&] { return window()->size() == QSize(960, 420); }));
         h().app().openNavItem(0, 0);
         QQuickItem *all = nullptr;
         QVERIFY(e2e::waitUntil([&] {
@@ -286,6 +284,9 @@ private Q_SLOTS:
         QTest::qWait(300); // the page's fades
         e2e::clickAt(window(), all);
         QVERIFY(e2e::waitUntil([&] { return h().app().jumpLetters().count() == 26; }));
+        // The list open, the window is made low.
+        window()->resize(960, 420);
+        QVERIFY(e2e::waitUntil([&] { return window()->size() == QSize(960, 420); }));
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("letter25")) != nullptr; }));
         QQuickItem *column = h().item(QStringLiteral("letterColumn"));
         QQuickItem *scroller = h().item(QStringLiteral("letterScroll"));
@@ -326,10 +327,11 @@ private Q_SLOTS:
             const auto [top, bottom] = rise(cell);
             QVERIFY2(top >= columnTop - 0.5 && bottom <= columnBottom + 0.5, qPrintable(letter));
             if (i < 25 && !list->property("atYEnd").toBool())
-                QVERIFY2(!showsLetter(letter), qPrintable(letter + u": " + shownTitles(list).join(u", ")));
+                QVERIFY2(!showsLetter(letter),
+                         qPrintable(letter + QStringLiteral(": ") + shownTitles(list).join(u", ")));
             e2e::clickAt(window(), cell);
             QVERIFY2(e2e::waitUntil([&] { return showsLetter(letter); }),
-                     qPrintable(letter + u": " + shownTitles(list).join(u", ")));
+                     qPrintable(letter + QStringLiteral(": ") + shownTitles(list).join(u", ")));
         }
         // The first letters were reached by turning the wheel back: the column shows its top.
         QVERIFY(scroller->property("atYBeginning").toBool());
