@@ -111,8 +111,7 @@ void TestBrowser::launches_data()
 
     QTest::newRow("opened") << QStringLiteral("HTTP://Example.com/a?b=c") << QString()
                             << QStringLiteral("Opened example.com in your browser")
-                            << QStringLiteral(
-                                   "INFO corvale_gui: opening HTTP://Example.com/a?b=*** in a browser")
+                            << QStringLiteral("INFO corvale_gui: opening HTTP://Example.com/a?b=*** in a browser")
                             << true;
     QTest::newRow("the notice names the host alone, the log no secret")
         << QStringLiteral("https://user:secret@example.com:8443/p?token=x") << QString()
