@@ -23,6 +23,8 @@ ListView {
     signal saveStations()
     signal removeStation(int row)
     signal moveStation(int from, int to)
+    // Escape in a card's name field: the keyboard is to go to the window.
+    signal leaveRequested()
 
     objectName: "station-list"
     clip: true
@@ -95,6 +97,7 @@ ListView {
                     onRemove: list.removeStation(slot.index)
                     onRename: text => list.renameStation(slot.index, text)
                     onSave: list.saveStations()
+                    onLeave: list.leaveRequested()
                 }
             }
         }

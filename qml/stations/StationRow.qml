@@ -25,6 +25,8 @@ RowFrame {
     signal remove()
     signal rename(string text)
     signal save()
+    // Escape in the name field: the keyboard leaves it, as it leaves the add form's fields.
+    signal leave()
 
     objectName: "StationRow"
     height: 56
@@ -141,6 +143,12 @@ RowFrame {
             onActiveFocusChanged: {
                 if (!renameField.activeFocus)
                     root.save();
+            }
+            // What is typed stays the name; leaving the field saves it, and later keys are the
+            // window's, not the name's.
+            Keys.onEscapePressed: event => {
+                event.accepted = true;
+                root.leave();
             }
         }
     }

@@ -20,7 +20,8 @@ ColumnLayout {
     signal addStation(string name, string address)
     // Whether one of the page's fields holds the keyboard, each time that changes.
     signal typingMarked(bool typing)
-    // Escape in a field: the keyboard goes to the window's key scope; what is typed stays.
+    // Escape in a field (the add form's, or a card's name): the keyboard goes to the window's key
+    // scope; what is typed stays.
     signal leaveRequested()
     signal editStations()
     signal playStation(int row)
@@ -68,7 +69,8 @@ ColumnLayout {
         }
 
         // The name is 200 px wide while there is room; in a narrow window it gives way before
-        // the address does, and the address keeps 120 px to show what is typed.
+        // the address does, and the address keeps the room its hint needs, whole, so an empty
+        // form still says what it wants.
         StationField {
             id: nameField
             objectName: "new-name"
@@ -84,9 +86,16 @@ ColumnLayout {
             id: urlField
             objectName: "new-url"
             Layout.fillWidth: true
-            Layout.preferredWidth: 120
-            Layout.minimumWidth: 120
+            Layout.preferredWidth: urlField.hintRoom
+            Layout.minimumWidth: urlField.hintRoom
             placeholderText: "Enter a http or https address."
+            readonly property real hintRoom: Math.max(120, Math.ceil(hintMetrics.advanceWidth)
+                                                               + urlField.leftPadding + urlField.rightPadding + 2)
+            TextMetrics {
+                id: hintMetrics
+                font: urlField.font
+                text: urlField.placeholderText
+            }
             font.pointSize: Theme.smallPoints
             Accessible.description: urlField.marked ? "Not an http or https address" : ""
             onAccepted: root.add(urlField.text)
@@ -165,6 +174,7 @@ ColumnLayout {
             onSaveStations: root.saveStations()
             onRemoveStation: row => root.removeStation(row)
             onMoveStation: (from, to) => root.moveStation(from, to)
+            onLeaveRequested: root.leaveRequested()
         }
     }
 }

@@ -111,8 +111,7 @@ void TestBrowser::launches_data()
 
     QTest::newRow("opened") << QStringLiteral("HTTP://Example.com/a?b=c") << QString()
                             << QStringLiteral("Opened example.com in your browser")
-                            << QStringLiteral(
-                                   "INFO corvale_gui::browse: opening HTTP://Example.com/a?b=*** in a browser")
+                            << QStringLiteral("INFO corvale_gui: opening HTTP://Example.com/a?b=*** in a browser")
                             << true;
     QTest::newRow("the notice names the host alone, the log no secret")
         << QStringLiteral("https://user:secret@example.com:8443/p?token=x") << QString()
@@ -125,18 +124,18 @@ void TestBrowser::launches_data()
         << QStringLiteral("opening http://example.com/%7Euser/a%2Fb?q=*** in a browser") << true;
     QTest::newRow("a relative link is refused")
         << QStringLiteral("/help") << QString() << QStringLiteral("That link is not a web page")
-        << QStringLiteral("WARN corvale_gui::browse: refusing to open /help: not a web page") << false;
+        << QStringLiteral("WARN corvale_gui: refusing to open /help: not a web page") << false;
     QTest::newRow("another scheme is refused")
         << QStringLiteral("ftp://example.com/x") << QString() << QStringLiteral("That link is not a web page")
         << QStringLiteral("refusing to open ftp://example.com/x: not a web page") << false;
     QTest::newRow("the launcher reports an error")
         << QStringLiteral("http://example.com/") << QStringLiteral("no handler for web links")
         << QStringLiteral("Could not open your browser")
-        << QStringLiteral("WARN corvale_gui::browse: could not open a browser: no handler for web links") << true;
+        << QStringLiteral("WARN corvale_gui: could not open a browser: no handler for web links") << true;
     QTest::newRow("the launch does not finish")
         << QStringLiteral("http://example.com/") << QStringLiteral("throw")
         << QStringLiteral("Could not open your browser")
-        << QStringLiteral("WARN corvale_gui::browse: browser launch did not finish: the launcher fell over") << true;
+        << QStringLiteral("WARN corvale_gui: browser launch did not finish: the launcher fell over") << true;
 }
 
 void TestBrowser::launches()

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace coretest {
@@ -188,6 +189,12 @@ struct Core {
         options.files = files;
         options.limits = limits;
         context = corvale::buildContext(options);
+        context->hooks.visibleRows = [this](quint64 first, quint64 last) {
+            if (first == markerRow)
+                ++markers;
+            else if (visibleRows)
+                visibleRows(first, last);
+        };
         corvale::readStoredFiles(*context);
         // Saves are allowed at once: no players file is read in these runs.
         context->knownPlayersLoaded = true;
@@ -201,6 +208,22 @@ struct Core {
     }
 
     void send(corvale::Command command) const { context->send(std::move(command)); }
+
+    // A report of rows in view this far down marks how far the loop has served; the others go
+    // to `visibleRows`.
+    static constexpr quint64 markerRow = quint64(1) << 40;
+    int markers = 0;
+    std::function<void(quint64, quint64)> visibleRows;
+    // Serves everything sent so far, and the commands that sends on: a marker is served after
+    // what was queued before it, and a second one after what the first round sent.
+    void flush()
+    {
+        for (int round = 0; round < 2; ++round) {
+            const int before = markers;
+            send(corvale::Command::VisibleRowsChanged{markerRow, markerRow});
+            QTRY_VERIFY_WITH_TIMEOUT(markers > before, 20000);
+        }
+    }
     corvale::PlayerRecord *record(const corvale::PlayerAddress &address) const
     {
         return corvale::findPlayer(*context, address);

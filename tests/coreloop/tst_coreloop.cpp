@@ -78,8 +78,8 @@ void TestCoreLoop::failedTransportIsLoggedAndTold()
     corvale::adoptPlayer(core.context, fake.address());
     QTRY_VERIFY(core.answering(fake.address()));
     core.send(Command::Transport{fake.address(), TransportCommand::Toggle{}});
-    QTRY_COMPARE(
-        log.matching({"WARN", "corvale_gui", "command failed: ", "id=" + fake.text(), "action=Toggle"}).size(), 1);
+    QTRY_COMPARE(log.matching({"WARN", "corvale_gui", "command failed: ", "id=" + fake.text(), "action=Toggle"}).size(),
+                 1);
     QTRY_COMPARE(core.publisher->toasts,
                  QStringList{QStringLiteral("play/pause failed: Kitchen answered 500 Internal Server Error")});
 }

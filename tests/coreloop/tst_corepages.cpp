@@ -11,7 +11,9 @@
 #include "corvale/browse/list_jumps.h"
 #include "corvale/browse/menus.h"
 #include "corvale/browse/navigation.h"
+#include "corvale/core/lane.h"
 #include "corvale/core/signal.h"
+#include "corvale/core/user_reads.h"
 #include "corvale/settings/alarm_commands.h"
 #include "corvale/settings/settings_pages.h"
 
@@ -88,6 +90,15 @@ bluos::Settings settingsDocument(const QString &xml)
     return read.value();
 }
 
+// How long a test waits for what it expects to happen, on a machine loaded with other work; a
+// test that passes waits only as long as that takes.
+constexpr int patience = 20000;
+
+// Waits until the core has started exactly `expected`, and names what it started when it has not.
+#define QTRY_STARTED(core, expected)                                                                                   \
+    QTRY_VERIFY2_WITH_TIMEOUT((core).started == (expected), qPrintable((core).started.join(QStringLiteral(" | "))),    \
+                              patience)
+
 // A screen the fake serves where a test needs one beyond the samples.
 const QByteArray smallScreen = "<screen id=\"s\"><list><item title=\"One\"/><item title=\"Two\"/></list></screen>\n";
 
@@ -115,23 +126,12 @@ struct PagesCore : Core {
     QStringList started;
     std::shared_ptr<corvale::Signal> hang = std::make_shared<corvale::Signal>();
     std::optional<std::chrono::milliseconds> launchTime; // none: the launch hangs
-    // A report of rows in view this far down marks how far the loop has served; the others go
-    // to `visibleRows`.
-    static constexpr quint64 markerRow = quint64(1) << 40;
-    int markers = 0;
-    std::function<void(quint64, quint64)> visibleRows;
 
     explicit PagesCore(corvale::CoreTimings timings = fastTimings()) : Core(timings)
     {
         context->hooks.openInBrowser = [this](corvale::AppContextPtr, QString link) -> QCoro::Task<void> {
             started.append(QStringLiteral("openInBrowser ") + link);
             return launchTime ? launchThatTakes(*launchTime) : launchThatHangs(hang);
-        };
-        context->hooks.visibleRows = [this](quint64 first, quint64 last) {
-            if (first == markerRow)
-                ++markers;
-            else if (visibleRows)
-                visibleRows(first, last);
         };
     }
     ~PagesCore() { hang->raise(); }
@@ -153,24 +153,17 @@ struct PagesCore : Core {
                          });
     }
 
-    // Serves everything sent so far, and the commands that sends on: a marker is served after
-    // what was queued before it, and a second one after what the first round sent.
-    void flush()
-    {
-        for (int round = 0; round < 2; ++round) {
-            const int before = markers;
-            send(Command::VisibleRowsChanged{markerRow, markerRow});
-            QTRY_VERIFY(markers > before);
-        }
-    }
-    // As flush, and then until the tasks have gone quiet: nothing new for a while.
-    void settle()
+    // Once every change sent so far to the player has been carried out (its lane has let every
+    // turn taken before this one go), with the loop flushed before and after.
+    void laneDone(const PlayerAddress &player)
     {
         flush();
-        for (int rounds = 0, seen = -1; seen != started.size() && rounds < 50; ++rounds) {
-            seen = int(started.size());
-            QTest::qWait(60);
-        }
+        corvale::PlayerRecord *found = record(player);
+        QVERIFY(found);
+        corvale::LaneTurn turn = found->lane.takeTurn();
+        QCoro::waitFor(corvale::waitForTurn(turn));
+        turn.release();
+        flush();
     }
     // The lines of `started` that begin with `prefix`.
     QStringList startedWith(const QString &prefix) const
@@ -181,10 +174,11 @@ struct PagesCore : Core {
                 found.append(line);
         return found;
     }
-    void serve(Command command)
+    // Sends a change for the player and waits until it has been carried out.
+    void serve(const PlayerAddress &player, Command command)
     {
         send(std::move(command));
-        settle();
+        laneDone(player);
     }
 };
 
@@ -194,11 +188,20 @@ void choose(PagesCore &core, const Fake &fake)
 {
     core.watch(fake);
     corvale::adoptPlayer(core.context, fake.address());
-    QTRY_VERIFY(core.answering(fake.address()));
+    QTRY_VERIFY_WITH_TIMEOUT(core.answering(fake.address()), patience);
     core.send(Command::SelectPlayer{fake.address()});
     QTRY_COMPARE(core.context->selected, std::optional(fake.address()));
-    QTRY_VERIFY(core.state().topScreen() && core.state().topScreen()->path == u"/ui/Home");
-    core.settle();
+    // The reads the choice started (configuration, sources, home screen) have landed, and so has
+    // the refresh of the home screen that the player's status may start as it arrives.
+    const auto chosenAndRead = [&core, &fake] {
+        const corvale::PlayerRecord *record = core.record(fake.address());
+        return core.state().configPlayer == fake.address() && core.state().topScreen()
+            && core.state().topScreen()->path == u"/ui/Home" && core.context->userReads.pending == 0 && record
+            && record->lastStatus && record->lastStatus->etag == QString::fromLatin1(fake.player.statusEtag())
+            && !core.context->pageRefreshRunning;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(chosenAndRead(), patience);
+    core.flush();
     core.started.clear();
     core.publisher->toasts.clear();
 }
@@ -275,6 +278,8 @@ private slots:
     void navigationEntries_data();
     void navigationEntries();
     void navigationBeforeConfiguration();
+    void groupLinkNamedAfterItsGroup_data();
+    void groupLinkNamedAfterItsGroup();
     void searchMarksItsEntry();
     void chooseServiceByPage();
     void sourcesAlreadyShownRepublish();
@@ -342,10 +347,10 @@ void TestCorePages::navigationEntries()
     core.send(Command::OpenNavItem{section, item});
     core.flush();
     QCOMPARE(core.state().page.is<PageKind::Browse>(), marked);
-    core.settle();
-    QCOMPARE(core.started, started);
-    QCOMPARE(stackPaths(core.state()), stack);
-    QCOMPARE(core.state().page.is<PageKind::Browse>(), browsing);
+    // The arm has decided: what it started comes as it comes.
+    QTRY_STARTED(core, started);
+    QTRY_COMPARE_WITH_TIMEOUT(stackPaths(core.state()), stack, patience);
+    QTRY_COMPARE_WITH_TIMEOUT(core.state().page.is<PageKind::Browse>(), browsing, patience);
     const auto mark = core.state().navChoice.find(fake.address());
     QCOMPARE(mark != core.state().navChoice.end(), marked);
     if (marked) {
@@ -371,20 +376,77 @@ void TestCorePages::navigationBeforeConfiguration()
     const quint64 generation = core.state().sourcesGeneration;
 
     core.send(Command::OpenNavItem{0, 0});
-    core.settle();
+    core.flush();
     QCOMPARE(core.publisher->toasts, QStringList{"This player has not said what it offers yet"});
     // The configuration is asked for, the page left alone.
+    QTRY_COMPARE_WITH_TIMEOUT(fake.player.heldCount(), 1, patience);
     QCOMPARE(core.started, QStringList{"GET /ui/Configuration"});
     QCOMPARE(core.state().sourcesGeneration, generation + 1);
     QVERIFY(core.state().page.is<PageKind::Help>());
     QVERIFY(core.state().navChoice.empty());
 
     core.send(Command::OpenSearch{});
-    core.settle();
+    core.flush();
     QCOMPARE(core.publisher->toasts.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(fake.player.heldCount(), 2, patience);
     QCOMPARE(core.started, (QStringList{"GET /ui/Configuration", "GET /ui/Configuration"}));
     QCOMPARE(core.state().sourcesGeneration, generation + 2);
-    QCOMPARE(fake.player.heldCount(), 2);
+}
+
+void TestCorePages::groupLinkNamedAfterItsGroup_data()
+{
+    QTest::addColumn<QString>("title"); // the group's; empty: none
+    QTest::addColumn<QString>("key"); // the group's id; empty: none
+    QTest::addColumn<QString>("own"); // the link's own title; empty: none
+    QTest::addColumn<QString>("named"); // what the notice calls the link
+
+    QTest::newRow("the group's title") << "Library"
+                                       << "local-music"
+                                       << ""
+                                       << "\"Library\"";
+    QTest::newRow("the group's key, its dashes as blanks") << ""
+                                                           << "local-music"
+                                                           << ""
+                                                           << "\"local music\"";
+    QTest::newRow("the link's own title first") << "Library"
+                                                << "local-music"
+                                                << "Rescan"
+                                                << "\"Rescan\"";
+    QTest::newRow("a group with neither") << ""
+                                          << ""
+                                          << ""
+                                          << "that action";
+}
+
+// A group's own link (the caption of its heading in the navigation) that has no title of its
+// own is named after its group where the user reads about it: here, the notice of its failure.
+void TestCorePages::groupLinkNamedAfterItsGroup()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, key);
+    QFETCH(QString, own);
+    QFETCH(QString, named);
+    Browsing browsing;
+    PagesCore &core = browsing.core;
+    browsing.fake.player.route("GET", "/Rescan", fakeplayer::Reply::text(500, "busy"));
+    bluos::ScreenSection inputs, group;
+    inputs.items = {item(QStringLiteral("Optical"))};
+    if (!title.isEmpty())
+        group.title = title;
+    if (!key.isEmpty())
+        group.id = key;
+    bluos::ScreenAction rescan = action(QStringLiteral("/Rescan"), bluos::ActionKind::PlayerLink);
+    if (!own.isEmpty())
+        rescan.title = own;
+    group.buttons = {button(QStringLiteral("Update"), rescan)};
+    core.state().sourcesScreen->sections = {inputs, group};
+
+    core.send(Command::OpenNavItem{2, 1});
+    QTRY_STARTED(core, QStringList{"GET /Rescan"});
+    QTRY_COMPARE_WITH_TIMEOUT(core.publisher->toasts.size(), qsizetype(1), patience);
+    const QString notice = core.publisher->toasts.first();
+    QVERIFY2(notice.contains(named), qPrintable(notice));
+    QVERIFY2(!notice.contains(u"/Rescan"), qPrintable(notice));
 }
 
 void TestCorePages::searchMarksItsEntry()
@@ -394,18 +456,17 @@ void TestCorePages::searchMarksItsEntry()
     const PageFake &fake = browsing.fake;
     core.state().pushScreen(listScreen(QStringLiteral("/ui/Albums"), 3));
     core.send(Command::OpenSearch{});
-    core.settle();
-    QCOMPARE(core.started, QStringList{"GET /ui/Search"});
-    QCOMPARE(stackPaths(core.state()), (QStringList{"/ui/Albums", "/ui/Search"}));
+    QTRY_STARTED(core, QStringList{"GET /ui/Search"});
+    QTRY_COMPARE_WITH_TIMEOUT(stackPaths(core.state()), (QStringList{"/ui/Albums", "/ui/Search"}), patience);
     QCOMPARE(core.state().navChoice.at(fake.address()).item, 1);
 
     // A search link that is no browse entry opens with no entry marked.
     core.state().navChoice.clear();
     core.state().searchUrl = QStringLiteral("/ui/Search?q=");
     core.send(Command::OpenSearch{});
-    core.settle();
-    QCOMPARE(core.started.last(), QStringLiteral("GET /ui/Search?q="));
-    QCOMPARE(stackPaths(core.state()), (QStringList{"/ui/Albums", "/ui/Search", "/ui/Search?q="}));
+    QTRY_COMPARE_WITH_TIMEOUT(core.started.last(), QStringLiteral("GET /ui/Search?q="), patience);
+    QTRY_COMPARE_WITH_TIMEOUT(stackPaths(core.state()), (QStringList{"/ui/Albums", "/ui/Search", "/ui/Search?q="}),
+                              patience);
     QVERIFY(core.state().navChoice.empty());
 }
 
@@ -414,11 +475,23 @@ void TestCorePages::chooseServiceByPage()
     PagesCore core;
     PageFake fake;
     choose(core, fake);
-    // Entry 4 of the home screen is its TIDAL chip: the screen for that service goes on top.
+    // Entry 4 of the home screen is its TIDAL chip: the screen for that service goes on top, and
+    // the navigation marks TIDAL's own row, the first source, as it shows.
     core.send(Command::ChooseService{4});
-    core.settle();
-    QCOMPARE(core.started, QStringList{"GET /ui/Home?service=Tidal"});
-    QCOMPARE(stackPaths(core.state()), (QStringList{"/ui/Home", "/ui/Home?service=Tidal"}));
+    QTRY_COMPARE(core.started, QStringList{"GET /ui/Home?service=Tidal"});
+    QTRY_COMPARE(stackPaths(core.state()), (QStringList{"/ui/Home", "/ui/Home?service=Tidal"}));
+    const auto marked = [&core, &fake] {
+        const auto mark = core.state().navChoice.find(fake.address());
+        return mark == core.state().navChoice.end() ? std::pair{-1, -1}
+                                                    : std::pair{mark->second.section, mark->second.item};
+    };
+    QCOMPARE(marked(), (std::pair{1, 0}));
+    // Entry 6, Library, has no row of its own: the mark stays where it was.
+    core.started.clear();
+    core.send(Command::ChooseService{6});
+    QTRY_COMPARE(core.started, QStringList{"GET /ui/Home?service=LocalMusic"});
+    QTRY_COMPARE(stackPaths(core.state()).size(), 3);
+    QCOMPARE(marked(), (std::pair{1, 0}));
 
     // On the settings page the same row is the settings row: a press on switch number 4.
     const bluos::Settings document = settingsDocument(
@@ -431,9 +504,8 @@ void TestCorePages::chooseServiceByPage()
     core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
     core.started.clear();
     core.send(Command::ChooseService{4});
-    core.settle();
     // The switch is written, and the level read again.
-    QCOMPARE(core.started, (QStringList{R"(POST /Settings/general {"autoplay":"1"})", "GET /Settings"}));
+    QTRY_STARTED(core, (QStringList{R"(POST /Settings/general {"autoplay":"1"})", "GET /Settings"}));
 }
 
 void TestCorePages::sourcesAlreadyShownRepublish()
@@ -445,7 +517,7 @@ void TestCorePages::sourcesAlreadyShownRepublish()
 
     const int pages = core.publisher->page;
     core.send(Command::RefreshSources{});
-    core.settle();
+    core.flush();
     QVERIFY(core.started.isEmpty());
     QCOMPARE(core.publisher->page, pages + 1);
 
@@ -457,10 +529,9 @@ void TestCorePages::sourcesAlreadyShownRepublish()
     core.started.clear();
     core.send(Command::SourcesChanged{other.address()});
     core.send(Command::SourcesChanged{fake.address()});
-    core.settle();
-    QCOMPARE(core.started, (QStringList{"GET /ui/Configuration", "GET /ui/Sources", "GET /ui/Home"}));
+    QTRY_STARTED(core, (QStringList{"GET /ui/Configuration", "GET /ui/Sources", "GET /ui/Home"}));
+    QTRY_COMPARE_WITH_TIMEOUT(stackPaths(core.state()), QStringList{"/ui/Home"}, patience);
     QCOMPARE(core.state().sourcesGeneration, generation + 1);
-    QCOMPARE(stackPaths(core.state()), QStringList{"/ui/Home"});
 }
 
 void TestCorePages::staleResultsAreDropped()
@@ -487,8 +558,11 @@ void TestCorePages::staleResultsAreDropped()
     core.send(Command::GoBack{});
     core.flush();
     const bluos::Screen shown = state.screenStack.last().screen;
+    // The jump's answer comes after the list it was for has gone: it is dropped.
+    LogLines log;
     fake.player.release();
-    core.settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"dropping the part of the list from 297: the list has moved on"}).isEmpty(),
+                             patience);
     QCOMPARE(stackPaths(state), QStringList{"/ui/Artists"});
     QCOMPARE(state.screenStack.last().screen, shown);
     // Nor would it land at any later time.
@@ -540,11 +614,10 @@ void TestCorePages::foreignScreensAreRefused()
     core.state().screenStack.last().screen.sections.append(buttons);
 
     core.send(Command::PressBrowseRow{1});
-    core.settle();
+    QTRY_STARTED(core, QStringList{"GET /Play?x=1"});
     core.send(Command::OpenRowMenu{2});
-    core.settle();
-    QCOMPARE(core.started, (QStringList{"GET /Play?x=1", "GET /ui/menu?row=2"}));
-    QVERIFY(core.state().contextMenu);
+    QTRY_STARTED(core, (QStringList{"GET /Play?x=1", "GET /ui/menu?row=2"}));
+    QTRY_VERIFY_WITH_TIMEOUT(core.state().contextMenu, patience);
     core.started.clear();
 
     corvale::adoptPlayer(core.context, other.address());
@@ -554,12 +627,12 @@ void TestCorePages::foreignScreensAreRefused()
     core.send(Command::OpenRowMenu{2});
     core.send(Command::LoadMoreRows{});
     core.send(Command::JumpToListEnd{false});
-    core.settle();
-    // Only the new choice's sources are read.
-    QCOMPARE(core.started, (QStringList{"Den GET /ui/Configuration", "Den GET /ui/Sources", "Den GET /ui/Home"}));
-    // The presses say why; the list commands end silently.
+    // The presses say why as the loop serves them; the list commands end silently.
+    core.flush();
     QCOMPARE(core.publisher->toasts,
              (QStringList{"That screen is another player's", "That screen is another player's"}));
+    // Only the new choice's sources are read, one read after the other.
+    QTRY_STARTED(core, (QStringList{"Den GET /ui/Configuration", "Den GET /ui/Sources", "Den GET /ui/Home"}));
 }
 
 void TestCorePages::pageCommandsElsewhereDoNothing_data()
@@ -596,7 +669,7 @@ void TestCorePages::pageCommandsElsewhereDoNothing()
     const quint64 pageSerial = core.state().pageSerial, formSerial = core.context->playerFormSerial;
     const int pages = core.publisher->page;
     core.send(command);
-    core.settle();
+    core.laneDone(fake.address());
     QVERIFY(core.started.isEmpty());
     QVERIFY(core.state().page.is<PageKind::Browse>());
     QCOMPARE(core.state().pageSerial, pageSerial);
@@ -638,9 +711,10 @@ void TestCorePages::inputSwitchAsks()
     core.state().sourcesScreen->sections[0].items[0].action = action(uri, bluos::ActionKind(kind));
 
     core.send(Command::OpenNavItem{1, 0});
-    core.settle();
+    core.flush();
     if (!asks) {
-        QCOMPARE(core.started, QStringList{u"GET "_s + uri});
+        QTRY_VERIFY2_WITH_TIMEOUT(core.started == QStringList{u"GET "_s + uri}, qPrintable(core.started.join(u" | ")),
+                                  patience);
         QVERIFY(core.publisher->switchInputs.isEmpty());
         return;
     }
@@ -651,7 +725,7 @@ void TestCorePages::inputSwitchAsks()
     // No drops what waits; a later yes finds nothing to run.
     core.send(Command::AnswerConfirmation{false});
     core.send(Command::AnswerConfirmation{true});
-    core.settle();
+    core.flush();
     QVERIFY(core.started.isEmpty());
     QVERIFY(!core.state().pendingInputSwitch);
     QVERIFY(!core.state().navChoice.contains(fake.address()));
@@ -673,9 +747,9 @@ void TestCorePages::confirmedSwitchRunsOnce()
     core.send(Command::OpenNavItem{1, 2});
     core.send(Command::AnswerConfirmation{true});
     core.send(Command::AnswerConfirmation{true});
-    core.settle();
+    core.flush();
     QCOMPARE(core.publisher->switchInputs, (QStringList{"Optical", "HDMI"}));
-    QCOMPARE(core.started, QStringList{"GET /Play?url=HDMI"});
+    QTRY_STARTED(core, QStringList{"GET /Play?url=HDMI"});
     // The confirmed input is the row marked.
     QCOMPARE(core.state().navChoice.at(fake.address()).section, 1);
     QCOMPARE(core.state().navChoice.at(fake.address()).item, 2);
@@ -699,16 +773,16 @@ void TestCorePages::questionsAnswerOnce()
     QCOMPARE(core.publisher->questions, 2);
     core.send(Command::ChooseMenuItem{1});
     core.send(Command::ChooseMenuItem{1});
-    core.settle();
+    core.flush();
     // Only the second question was open, and it is answered once.
-    QCOMPARE(core.started, QStringList{"GET /Play?replace=2"});
+    QTRY_STARTED(core, QStringList{"GET /Play?replace=2"});
     QVERIFY(!core.state().question);
     QCOMPARE(core.publisher->questions, 4);
 
     // A choice past the end closes the question and runs nothing.
     corvale::askQuestion(*core.context, fake.address(), core.context->selectionEpoch, first);
     core.send(Command::ChooseMenuItem{7});
-    core.settle();
+    core.flush();
     QCOMPARE(core.started.size(), 1);
     QVERIFY(!core.state().question);
 }
@@ -723,10 +797,10 @@ void TestCorePages::visibleRowsWakeThePrefetchOnce()
     QSignalSpy woken(channel.get(), &corvale::PrefetchChannel::changed);
     core.send(Command::VisibleRowsChanged{10, 19});
     core.send(Command::VisibleRowsChanged{10, 19});
-    core.settle();
+    core.flush();
     QCOMPARE(woken.size(), 1);
     core.send(Command::VisibleRowsChanged{11, 20});
-    core.settle();
+    core.flush();
     QCOMPARE(woken.size(), 2);
     QCOMPARE(channel->value().visible, std::optional(corvale::VisibleRows{11, 20}));
 }
@@ -746,7 +820,7 @@ void TestCorePages::letterJumps()
     core.send(Command::JumpToLetter{"B"});
     core.send(Command::JumpToLetter{"D"});
     core.send(Command::JumpToLetter{"Q"});
-    core.settle();
+    core.flush();
     QVERIFY(core.started.isEmpty());
     QCOMPARE(core.publisher->scrolls, (QList<int>{10, 30}));
     core.publisher->scrolls.clear();
@@ -759,19 +833,20 @@ void TestCorePages::letterJumps()
     const quint64 list = state.listSerial, jump = state.jumpSerial + 1;
     core.send(Command::JumpToLetter{"B"});
     core.send(Command::JumpToLetter{"Q"});
-    core.settle();
     // Its answer lands: the part from there replaces the list, shown from its top; the list,
     // entered part way, then grows upwards by the part before it. The window keeps the rows in
     // view in place itself: no scroll is sent for them, and the core counts them 50 rows down.
     // A part of 60 before row 70 comes back 50 rows short of it: nothing goes in with a hole,
     // and the part of the player's own length is read instead.
-    // Each read starts when the one before has landed: on a loaded machine the chain can pause
-    // longer than settle() waits, so the reads and what they bring are waited for.
-    QTRY_COMPARE(core.started,
+    // Each read starts when the one before has landed: the reads and what they bring are
+    // waited for, however long the chain pauses.
+    QTRY_STARTED(core,
                  (QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=70",
                               "GET /ui/Albums?service=LocalMusic&listContinuation=10",
                               "GET /ui/Albums?service=LocalMusic&listContinuation=20"}));
-    QTRY_COMPARE(state.screenStack.last().screen.sections.last().items.size(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(state.screenStack.last().screen.sections.last().items.size(), 100, patience);
+    // The last read has ended: nothing more is read above the list's top.
+    QTRY_VERIFY_WITH_TIMEOUT(!state.loadingEarlierRows, patience);
     const corvale::ShownScreen &top = state.screenStack.last();
     QCOMPARE(top.screen.listOffset, std::optional<quint32>(20));
     QCOMPARE(core.publisher->scrolls, (QList<int>{0}));
@@ -783,12 +858,11 @@ void TestCorePages::letterJumps()
     // it reads nothing. Once a report shows the rows in view moved down, scrolling up reads on.
     core.started.clear();
     core.send(Command::VisibleRowsChanged{0, 11});
-    core.settle();
+    core.flush();
     QVERIFY(core.started.isEmpty());
     core.send(Command::VisibleRowsChanged{50, 61});
     core.send(Command::VisibleRowsChanged{10, 21});
-    core.settle();
-    QTRY_COMPARE(core.started, QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=0"});
+    QTRY_STARTED(core, QStringList{"GET /ui/Albums?service=LocalMusic&listContinuation=0"});
 }
 
 void TestCorePages::listEndsAndPaging()
@@ -801,12 +875,11 @@ void TestCorePages::listEndsAndPaging()
     // Without a total the end is unknown; the start always is.
     core.send(Command::JumpToListEnd{true});
     core.send(Command::JumpToListEnd{false});
-    core.settle();
-    QCOMPARE(core.started, QStringList{"GET /ui/Albums?listContinuation=0"});
+    QTRY_STARTED(core, QStringList{"GET /ui/Albums?listContinuation=0"});
     state.screenStack.last().screen.listTotal = 250;
     state.screenStack.last().loadedRows = 100;
     core.send(Command::JumpToListEnd{true});
-    core.settle();
+    QTRY_COMPARE_WITH_TIMEOUT(core.started.size(), 2, patience);
     QCOMPARE(core.started.last(), QStringLiteral("GET /ui/Albums?listContinuation=150"));
 
     // No continuation link: nothing to read. With one, three presses start one read, and one
@@ -814,7 +887,7 @@ void TestCorePages::listEndsAndPaging()
     state.screenStack.last() = listScreen(QStringLiteral("/ui/Albums"), 3);
     core.started.clear();
     core.send(Command::LoadMoreRows{});
-    core.settle();
+    core.flush();
     QVERIFY(core.started.isEmpty());
     fakeplayer::Reply held = fakeplayer::Reply::xml(smallScreen);
     held.hold = true;
@@ -823,15 +896,15 @@ void TestCorePages::listEndsAndPaging()
     core.send(Command::LoadMoreRows{});
     core.send(Command::LoadMoreRows{});
     core.send(Command::LoadMoreRows{});
-    core.settle();
+    core.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(browsing.fake.player.heldCount(), 1, patience);
     QCOMPARE(core.started, QStringList{"GET /ui/Songs?listContinuation=3"});
     QVERIFY(state.loadingMoreRows);
     QVERIFY(state.moreRowsWanted);
     browsing.fake.player.route("GET", "/ui/Songs", fakeplayer::Reply::xml(smallScreen));
     browsing.fake.player.release();
-    core.settle();
-    QVERIFY(!state.loadingMoreRows);
-    QCOMPARE(state.screenStack.last().screen.sections.last().items.size(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(state.screenStack.last().screen.sections.last().items.size(), 5, patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!state.loadingMoreRows, patience);
 }
 
 void TestCorePages::goBackPopsAndRepublishes()
@@ -846,7 +919,7 @@ void TestCorePages::goBackPopsAndRepublishes()
     const int pages = core.publisher->page;
     core.send(Command::GoBack{});
     core.send(Command::GoBack{});
-    core.settle();
+    core.flush();
     // The second back on the first screen changes and publishes nothing.
     QCOMPARE(core.state().screenStack.size(), 1);
     QCOMPARE(core.publisher->page, pages + 1);
@@ -854,10 +927,10 @@ void TestCorePages::goBackPopsAndRepublishes()
 
     core.state().page = PageKind::Stations{true};
     core.send(Command::GoBack{});
-    core.settle();
+    core.flush();
     QVERIFY(core.state().page.is<PageKind::Stations>());
     core.send(Command::GoBack{});
-    core.settle();
+    core.flush();
     QVERIFY(core.state().page.is<PageKind::Browse>());
     QCOMPARE(core.publisher->page, pages + 3);
     QCOMPARE(restarts, 1);
@@ -898,11 +971,11 @@ void TestCorePages::settingsLinks()
     core.state().page = PageKind::Settings{fake.address(), {PageKind::SettingsSubPage{std::nullopt, document}}};
 
     core.send(Command::PressSettingRow{0});
-    core.settle();
-    QCOMPARE(core.started, started);
+    core.flush();
+    QTRY_STARTED(core, started);
     QCOMPARE(core.publisher->toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
     // The form page the Wi-Fi link put up has given way to the settings again.
-    QVERIFY(core.state().page.is<PageKind::Settings>());
+    QTRY_VERIFY_WITH_TIMEOUT(core.state().page.is<PageKind::Settings>(), patience);
 }
 
 void TestCorePages::browserLaunchWaitIsBounded()
@@ -968,22 +1041,22 @@ void TestCorePages::sliderWritesOnTheStepGrid()
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Slid{9.0f}});
     core.send(Command::ChangeSetting{1, corvale::SettingInput::Typed{"Kitchen"}});
     core.send(Command::ChangeSetting{0, corvale::SettingInput::Chosen{0}}); // a range has no options
-    core.settle();
+    core.laneDone(fake.address());
     QCOMPARE(core.startedWith("POST"),
              (QStringList{R"(POST /Settings/audio {"treble":"3.25"})", R"(POST /Settings/audio {"treble":"6.00"})",
                           R"(POST /Settings/audio {"name":"Kitchen"})"}));
     // Each write reads its level again.
-    QCOMPARE(core.startedWith("GET"), QStringList(3, "GET /Settings?id=audio"));
+    QTRY_COMPARE_WITH_TIMEOUT(core.startedWith("GET"), QStringList(3, "GET /Settings?id=audio"), patience);
 
     // Both ends of a two-handled range, on the grid, low first, at least the least distance apart.
     core.started.clear();
     // Each after the one before has been written: a newer value sent while one waits takes its place.
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{23, 71}});
-    core.settle();
+    core.laneDone(fake.address());
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{55, 52}});
-    core.settle();
+    core.laneDone(fake.address());
     core.send(Command::ChangeSetting{2, corvale::SettingInput::SlidRange{98, 100}});
-    core.settle();
+    core.laneDone(fake.address());
     QCOMPARE(core.startedWith("POST"),
              (QStringList{R"(POST /Settings/audio {"light":"20,70"})", R"(POST /Settings/audio {"light":"50,60"})",
                           R"(POST /Settings/audio {"light":"90,100"})"}));
@@ -993,19 +1066,19 @@ void TestCorePages::sliderWritesOnTheStepGrid()
     core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QString()}});
     core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QStringLiteral("abcde")}});
     core.send(Command::ChangeSetting{3, corvale::SettingInput::Typed{QStringLiteral("abcd")}});
-    core.settle();
+    core.laneDone(fake.address());
     QCOMPARE(core.startedWith("POST"), QStringList{R"(POST /Settings/audio {"code":"abcd"})"});
     QCOMPARE(core.publisher->toasts, (QStringList{"code: Use 1 to 4 characters", "code: Use 1 to 4 characters"}));
 
     // Typed texts belong to one sub-page; cancelling one republishes, cancelling none does not.
     core.send(Command::EditSettingText{1, QStringLiteral("Kit")});
-    core.settle();
+    core.flush();
     QCOMPARE(core.state().typedSettings.texts.value(QStringLiteral("name")), QStringLiteral("Kit"));
     const int pages = core.publisher->page;
     const quint64 edits = core.context->settingsEditSerial;
     core.send(Command::CancelRowEdit{0});
     core.send(Command::CancelRowEdit{1});
-    core.settle();
+    core.flush();
     QVERIFY(core.state().typedSettings.texts.isEmpty());
     QCOMPARE(core.publisher->page, pages + 1);
     QCOMPARE(core.context->settingsEditSerial, edits + 1);
@@ -1036,8 +1109,7 @@ void TestCorePages::playerForms()
     QCOMPARE(form->identity, quint64(1));
     QCOMPARE(form->note, std::optional<QString>(QStringLiteral("Reading the page…")));
     fake.player.release();
-    core.settle();
-    QCOMPARE(form->form.buttons.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(form->form.buttons.size(), 2, patience);
 
     // The page as read in its place: a note, three fields and two buttons.
     bluos::WebForm read;
@@ -1069,19 +1141,19 @@ void TestCorePages::playerForms()
     core.send(Command::SubmitForm{6});
     core.send(Command::SubmitForm{5});
     core.send(Command::SubmitForm{3});
-    core.settle();
-    QCOMPARE(core.started, (QStringList{"POST /wificfg band=5&dhcp=on&ssid=&scan=Scan", "GET /Settings?id=network"}));
-    QCOMPARE(core.publisher->toasts, QStringList{"Joining the network & restarting"});
+    QTRY_STARTED(core, (QStringList{"POST /wificfg band=5&dhcp=on&ssid=&scan=Scan", "GET /Settings?id=network"}));
+    QTRY_COMPARE_WITH_TIMEOUT(core.publisher->toasts, QStringList{"Joining the network & restarting"}, patience);
+    QTRY_VERIFY_WITH_TIMEOUT(core.state().page.is<PageKind::Settings>(), patience);
     const auto *settings = core.state().page.as<PageKind::Settings>();
     QVERIFY(settings);
     QCOMPARE(settings->subPages.back().title, std::optional<QString>(QStringLiteral("network")));
 
     // Leaving a form by going back puts back the sub-page that was open too.
     core.send(Command::OpenPlayerPage{QStringLiteral("Network"), web + u"/wificfg"_s, fake.address()});
-    core.settle();
+    core.flush();
     QVERIFY(core.state().page.is<PageKind::PlayerForm>());
     core.send(Command::GoBack{});
-    core.settle();
+    core.flush();
     settings = core.state().page.as<PageKind::Settings>();
     QVERIFY(settings);
     QCOMPARE(settings->subPages.back().title, std::optional<QString>(QStringLiteral("network")));
@@ -1109,13 +1181,13 @@ void TestCorePages::alarmEditor()
     // save the player takes closes it.
     // The alarm requests carry the local time zone, which the test leaves out.
     const auto sent = [&core] { return core.started.replaceInStrings(QRegularExpression(u"&tz=[^&]*"_s), QString()); };
-    core.serve(Command::ChangeSetting{1, corvale::SettingInput::Pressed{}});
+    core.serve(fake.address(), Command::ChangeSetting{1, corvale::SettingInput::Pressed{}});
     QCOMPARE(core.started, QStringList{"GET /Alarms?id=12&enable=0"});
     core.started.clear();
-    core.serve(Command::PressSettingRow{9009});
-    core.serve(Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
-    core.serve(Command::ChangeSetting{9001, corvale::SettingInput::Slid{250}});
-    core.serve(Command::SaveAlarm{});
+    core.serve(fake.address(), Command::PressSettingRow{9009});
+    core.serve(fake.address(), Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
+    core.serve(fake.address(), Command::ChangeSetting{9001, corvale::SettingInput::Slid{250}});
+    core.serve(fake.address(), Command::SaveAlarm{});
     QCOMPARE(sent(),
              QStringList{"GET /Alarms?hour=07&minute=00&days=0000000&volume=100&fadein=0&enable=1"
                          "&shuffle=false&canShuffle=false&useBackup=false&end=0800"});
@@ -1125,14 +1197,14 @@ void TestCorePages::alarmEditor()
     // From here the player refuses every change: the editor stays with what it holds.
     fake.player.route("GET", "/Alarms", fakeplayer::Reply::text(500, "busy"));
     core.started.clear();
-    core.serve(Command::PressSettingRow{9007});
-    core.serve(Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
-    core.serve(Command::ChangeSetting{9001, corvale::SettingInput::Slid{-3}});
-    core.serve(Command::PressSettingRow{9005});
-    core.serve(Command::ChangeSetting{9000, corvale::SettingInput::Chosen{1}});
-    core.serve(Command::PressSettingRow{9005});
+    core.serve(fake.address(), Command::PressSettingRow{9007});
+    core.serve(fake.address(), Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
+    core.serve(fake.address(), Command::ChangeSetting{9001, corvale::SettingInput::Slid{-3}});
+    core.serve(fake.address(), Command::PressSettingRow{9005});
+    core.serve(fake.address(), Command::ChangeSetting{9000, corvale::SettingInput::Chosen{1}});
+    core.serve(fake.address(), Command::PressSettingRow{9005});
     // Never saved: deleting only closes the editor.
-    core.serve(Command::PressSettingRow{9006});
+    core.serve(fake.address(), Command::PressSettingRow{9006});
     QCOMPARE(sent(),
              (QStringList{"GET /Alarms?hour=07&minute=00&days=0000000&volume=0&fadein=0&enable=1"
                           "&shuffle=false&canShuffle=false&useBackup=true&end=0900",
@@ -1142,10 +1214,10 @@ void TestCorePages::alarmEditor()
 
     // A saved alarm keeps its stop time and is deleted by asking the player.
     core.started.clear();
-    core.serve(Command::PressSettingRow{1});
-    core.serve(Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
-    core.serve(Command::PressSettingRow{9005});
-    core.serve(Command::PressSettingRow{9006});
+    core.serve(fake.address(), Command::PressSettingRow{1});
+    core.serve(fake.address(), Command::ChangeSetting{9000, corvale::SettingInput::Chosen{6}});
+    core.serve(fake.address(), Command::PressSettingRow{9005});
+    core.serve(fake.address(), Command::PressSettingRow{9006});
     QCOMPARE(sent(),
              (QStringList{"GET /Alarms?hour=21&minute=00&days=0000000&volume=0&fadein=0&enable=1"
                           "&shuffle=false&canShuffle=false&useBackup=false&id=12&end=2215",
@@ -1169,28 +1241,34 @@ void TestCorePages::helpAndDetailsRows()
 {
     Browsing browsing;
     PagesCore &core = browsing.core;
-    core.serve(Command::OpenNavItem{0, 1});
+    core.send(Command::OpenNavItem{0, 1});
+    core.flush();
     QVERIFY(!core.state().navChoice.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(stackPaths(core.state()), QStringList{"/ui/Search"}, patience);
     core.started.clear();
 
     // Help keeps the browse screens' mark for their return (the column shows it only with
     // them); its rows are the help entries, and nothing past them.
-    core.serve(Command::OpenHelp{});
+    core.send(Command::OpenHelp{});
+    core.flush();
     QVERIFY(core.state().page.is<PageKind::Help>());
     QVERIFY(!core.state().navChoice.empty());
     // Diagnostics the player cannot give as lines open its own page in the browser.
-    core.serve(Command::PressSettingRow{2});
-    core.serve(Command::PressSettingRow{5});
-    QCOMPARE(core.started,
-             (QStringList{"GET /redirectToCp?href=/diagnostics",
-                          u"openInBrowser %1/redirectToCp?href=/diagnostics"_s.arg(browsing.fake.player.baseUrl())}));
+    const QStringList diagnostics{
+        "GET /redirectToCp?href=/diagnostics",
+        u"openInBrowser %1/redirectToCp?href=/diagnostics"_s.arg(browsing.fake.player.baseUrl())};
+    core.send(Command::PressSettingRow{2});
+    QTRY_STARTED(core, diagnostics);
+    core.send(Command::PressSettingRow{5});
+    core.flush();
+    QCOMPARE(core.started, diagnostics);
 
     // The details page's update row asks to confirm the update of the player it describes.
     PageKind::Details details;
     details.player = browsing.fake.address();
     core.state().page = details;
-    core.serve(Command::PressSettingRow{9100});
-    QCOMPARE(core.publisher->firmwareNames, QStringList{"Kitchen"});
+    core.send(Command::PressSettingRow{9100});
+    QTRY_COMPARE_WITH_TIMEOUT(core.publisher->firmwareNames, QStringList{"Kitchen"}, patience);
 }
 
 void TestCorePages::settingsReloadWithoutAPlayer()
@@ -1199,10 +1277,12 @@ void TestCorePages::settingsReloadWithoutAPlayer()
     core.context->settingsEditSerial = 4;
     const PlayerAddress gone(QHostAddress(QStringLiteral("127.0.0.9")), 11000);
     // Nothing is chosen: the reload cannot run, and the page shown counts as reloaded.
-    core.serve(Command::OpenSettings{QStringLiteral("audio"), corvale::SettingsOpen::Reload{gone}});
+    core.send(Command::OpenSettings{QStringLiteral("audio"), corvale::SettingsOpen::Reload{gone}});
+    core.flush();
     QCOMPARE(core.context->settingsOpenSerial->load(), quint64(4));
     core.context->settingsEditSerial = 5;
-    core.serve(Command::OpenSettings{std::nullopt, corvale::SettingsOpen::Root{}});
+    core.send(Command::OpenSettings{std::nullopt, corvale::SettingsOpen::Root{}});
+    core.flush();
     QCOMPARE(core.context->settingsOpenSerial->load(), quint64(4));
     QVERIFY(core.started.isEmpty());
 }

@@ -159,7 +159,8 @@ void TestCorePlaylists::failedAddKeepsThePicker()
     core.send(Command::ChoosePlaylist{0});
     QTRY_COMPARE(core.publisher->toasts, QStringList{"Could not add to Road trip"});
     QVERIFY(picker(core));
-    QCOMPARE(log.matching({"WARN", "could not add to Road trip: ", core.player().toString()}).size(), qsizetype(1));
+    QCOMPARE(log.matching({" WARN corvale_gui: could not add to Road trip: ", core.player().toString()}).size(),
+             qsizetype(1));
 }
 
 QTEST_GUILESS_MAIN(TestCorePlaylists)

@@ -9,6 +9,20 @@ using namespace coretest;
 using corvale::Command;
 using corvale::PlayerAddress;
 
+namespace {
+
+// How long a test waits for what it expects to happen, on a machine loaded with other work.
+constexpr int patience = 20000;
+
+// No read of the player's queue is under way, nor waiting to begin.
+bool queueReadsIdle(const Core &core, const corvale::PlayerAddress &address)
+{
+    const auto *record = core.record(address);
+    return record && !record->queueReads->running && !core.context->state.loadingMoreQueue;
+}
+
+} // namespace
+
 class TestCoreQueue : public QObject {
     Q_OBJECT
 private slots:
@@ -61,9 +75,13 @@ void TestCoreQueue::loadMoreWithEverythingHeldSendsNothing()
     fake.length = 300;
     chooseFake(core, fake);
     QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(300));
+    QTRY_VERIFY_WITH_TIMEOUT(queueReadsIdle(core, fake.address()), patience);
+    const QStringList before = fake.playlistStarts();
+    // The loop decides at once that there is nothing more to read.
     core.send(Command::LoadMoreQueue{});
-    QTest::qWait(150);
-    QCOMPARE(fake.playlistStarts(), QStringList{"0"});
+    core.flush();
+    QCOMPARE(fake.playlistStarts(), before);
+    QVERIFY(queueReadsIdle(core, fake.address()));
     QVERIFY(!core.context->state.loadingMoreQueue);
 }
 
@@ -95,7 +113,8 @@ void TestCoreQueue::pageOfAReplacedQueue()
     chooseFake(core, fake);
     QTRY_VERIFY(core.record(fake.address())->lastStatus);
     QTRY_VERIFY(fake.player.requests("/Playlist").size() >= 1);
-    QTest::qWait(50);
+    // The reads that choosing it started have ended.
+    QTRY_VERIFY_WITH_TIMEOUT(queueReadsIdle(core, fake.address()), patience);
     // Read again now that the status is known, with nothing held.
     core.record(fake.address())->cachedQueue.reset();
     QCoro::waitFor(corvale::queueReread(core.context, fake.address()));
@@ -128,7 +147,7 @@ void TestCoreQueue::pageWaitsForTheReadUnderWay()
     QueueFake fake;
     chooseFake(core, fake);
     QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(queueReadsIdle(core, fake.address()), patience);
     fake.player.clearRequests();
     fake.player.route("GET", "/Playlist", [&fake](const fakeplayer::Request &request) {
         const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
@@ -142,30 +161,26 @@ void TestCoreQueue::pageWaitsForTheReadUnderWay()
     QTRY_COMPARE(fake.player.heldCount(), 1);
     core.send(Command::LoadMoreQueue{});
     core.send(Command::LoadMoreQueue{});
-    QTest::qWait(150);
+    // Served, the wishes wait behind the read that is held.
+    core.flush();
     QCOMPARE(fake.playlistStarts(), QStringList{"0"});
     fake.player.release();
-    QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(1000));
-    QTest::qWait(150);
+    QTRY_COMPARE_WITH_TIMEOUT(heldRows(core, fake.address()), qsizetype(1000), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(queueReadsIdle(core, fake.address()), patience);
     QCOMPARE(fake.playlistStarts(), (QStringList{"0", "500"}));
     QVERIFY(!core.context->state.loadingMoreQueue);
 }
 
-// The re-read the chosen player's queue pane asks for, after the reads adoption started.
+// The re-read the chosen player's queue pane asks for, once it cannot read the queue: the
+// reads that adopting and choosing the player started have stored its queue and ended, so no
+// retry of theirs runs beside this one, and the queue is then taken away and its reads fail.
 void rereadFailing(Core &core, QueueFake &fake, qsizetype &before)
 {
-    fake.playlistStatus = 500;
     chooseFake(core, fake);
-    // The reads that adopting and choosing it started (the queue's, and the one a player that
-    // answers again while its screens are read asks for) have given up: nothing asked for longer
-    // than their longest pause, eight times the first.
-    const auto quiet = int(core.context->timings.queueRetryStart.count()) * 9;
-    for (qsizetype seen = -1, rounds = 0; seen != fake.player.requests("/Playlist").size() && rounds < 10; ++rounds) {
-        seen = fake.player.requests("/Playlist").size();
-        QTest::qWait(quiet);
-    }
+    QTRY_VERIFY_WITH_TIMEOUT(heldRows(core, fake.address()) > 0 && queueReadsIdle(core, fake.address()), patience);
+    fake.playlistStatus = 500;
+    core.record(fake.address())->cachedQueue.reset();
     before = fake.player.requests("/Playlist").size();
-    // A read of its own, not one that joins a retry of adoption's read still under way.
     corvale::queueReread(core.context, fake.address(), corvale::QueueReadCause::Changed);
 }
 
@@ -173,20 +188,25 @@ void TestCoreQueue::retriesThenGivesUp()
 {
     Core core(queueTimings());
     QueueFake fake;
+    LogLines log;
     qsizetype before = 0;
     rereadFailing(core, fake, before);
-    LogLines log; // the lines of this read only
-    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"gave up reading the queue", "tries=4"}).isEmpty(), 5000);
-    QTest::qWait(100);
+    // The retries have ended once it gave up.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"gave up reading the queue", "tries=4"}).isEmpty(), patience);
     const QList<qint64> at = fake.times("/Playlist").mid(before);
-    // The read, then four more after pauses of 40, 80, 160 and 320 ms; no fifth retry.
+    // The read, then four more after pauses of 40, 80, 160 and 320 ms, each twice the one before
+    // as the log says when it waits; no fifth retry. The pauses last at least that long.
     QCOMPARE(at.size(), qsizetype(5));
-    for (int gap = 1; gap < 5; ++gap) {
-        const qint64 pause = 40 << (gap - 1);
-        const qint64 took = at.at(gap) - at.at(gap - 1);
-        QVERIFY2(took >= pause && took < pause + 150,
-                 qPrintable(QStringLiteral("gap %1 took %2 ms").arg(gap).arg(took)));
+    for (int attempt = 1; attempt < 5; ++attempt) {
+        const qint64 pause = 40 << (attempt - 1);
+        QCOMPARE(log.matching({QStringLiteral("reading the queue again in %1ms").arg(pause),
+                               QStringLiteral("attempt=%1").arg(attempt)})
+                     .size(),
+                 qsizetype(1));
+        const qint64 took = at.at(attempt) - at.at(attempt - 1);
+        QVERIFY2(took >= pause, qPrintable(QStringLiteral("pause %1 took %2 ms").arg(attempt).arg(took)));
     }
+    QCOMPARE(log.matching({"reading the queue again in"}).size(), qsizetype(4));
     QCOMPARE(heldRows(core, fake.address()), qsizetype(-1));
 }
 
@@ -199,15 +219,18 @@ void TestCoreQueue::retryStopsWhenAnotherPlayerIsChosen()
     corvale::adoptPlayer(core.context, other.address());
     QTRY_VERIFY(core.answering(other.address()));
     QueueFake fake;
+    LogLines log;
     qsizetype before = 0;
     rereadFailing(core, fake, before);
-    LogLines log; // the lines of this read only
-    QTRY_COMPARE(fake.player.requests("/Playlist").size(), before + 1);
-    core.send(Command::SelectPlayer{other.address()});
-    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"the pane is not waiting on this read any more", "attempt=1"}).isEmpty(),
-                             3000);
-    QTest::qWait(100);
+    // The read failed and its first retry waits: then another player is chosen.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"reading the queue again in", "attempt=1"}).isEmpty(), patience);
     QCOMPARE(fake.player.requests("/Playlist").size(), before + 1);
+    core.send(Command::SelectPlayer{other.address()});
+    // The retry wakes, finds the pane waiting for another player's queue and ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching({"the pane is not waiting on this read any more", "attempt=1"}).isEmpty(),
+                             patience);
+    QCOMPARE(fake.player.requests("/Playlist").size(), before + 1);
+    QCOMPARE(log.matching({"reading the queue again in", "attempt=2"}).size(), qsizetype(0));
 }
 
 // The paths of the requests after the first `from`, in arrival order, with their queries.
@@ -244,12 +267,13 @@ void TestCoreQueue::editsWaitForTheEarlierEditAndItsReread()
 
     core.send(Command::MoveQueueRow{2, 5});
     core.send(Command::RemoveQueueRow{1});
-    QTRY_COMPARE(fake.player.heldCount(), 1);
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(fake.player.heldCount(), 1, patience);
+    // Served, the removal waits for the move's turn to end.
+    core.flush();
     QCOMPARE(targetsFrom(fake, before), QList<QByteArray>{"/Move?new=5&old=2"});
 
     fake.player.release();
-    QTRY_COMPARE(targetsFrom(fake, before).size(), qsizetype(4));
+    QTRY_COMPARE_WITH_TIMEOUT(targetsFrom(fake, before).size(), qsizetype(4), patience);
     QCOMPARE(targetsFrom(fake, before),
              (QList<QByteArray>{"/Move?new=5&old=2", "/Playlist", "/Delete?id=1", "/Playlist"}));
     QVERIFY(core.publisher->toasts.isEmpty());
@@ -281,7 +305,8 @@ void TestCoreQueue::saveQueue()
 
     core.send(Command::SaveQueue{typed});
     if (sent.isEmpty()) {
-        QTest::qWait(150);
+        // A blank name is refused as the loop serves it.
+        core.flush();
         QCOMPARE(fake.count("/Save"), 0);
         QVERIFY(core.publisher->toasts.isEmpty());
         return;
@@ -300,10 +325,12 @@ void TestCoreQueue::failedRemoveShowsWhyAndReadsNothing()
     QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(500));
     const qsizetype reads = fake.count("/Playlist");
     core.send(Command::RemoveQueueRow{3});
-    QTRY_COMPARE(core.publisher->toasts.size(), qsizetype(1));
+    QTRY_COMPARE_WITH_TIMEOUT(core.publisher->toasts.size(), qsizetype(1), patience);
     QCOMPARE(core.publisher->toasts.first(),
              QStringLiteral("removing the track failed: Kitchen answered 500 Internal Server Error"));
-    QTest::qWait(100);
+    // The removal has ended, and read nothing after it.
+    QTRY_VERIFY_WITH_TIMEOUT(core.record(fake.address())->queueEdits.pending.isEmpty(), patience);
+    QVERIFY(queueReadsIdle(core, fake.address()));
     QCOMPARE(fake.count("/Playlist"), reads);
     QCOMPARE(heldRows(core, fake.address()), qsizetype(500));
 }

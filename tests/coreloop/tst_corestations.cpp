@@ -63,7 +63,8 @@ void TestCoreStations::addStation()
     QTRY_COMPARE(run.shown().size(), qsizetype(1));
     run.core.send(Command::AddStation{QStringLiteral("Jazz"), address});
     run.core.send(Command::SaveStations{});
-    QTest::qWait(100);
+    // The loop has served them: each station is judged as it is served.
+    run.core.flush();
     QCOMPARE(run.shown().size(), qsizetype(count));
     QCOMPARE(run.core.publisher->toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
 }
@@ -77,7 +78,7 @@ void TestCoreStations::fullListTakesNoMore()
         run.core.send(
             Command::AddStation{QStringLiteral("S%1").arg(i), QStringLiteral("http://radio.example/%1").arg(i)});
     run.core.send(Command::SaveStations{});
-    QTest::qWait(200);
+    run.core.flush();
     QCOMPARE(run.shown().size(), qsizetype(128));
     QCOMPARE(run.shown().last().url, QStringLiteral("http://radio.example/127"));
     // The refused one is not refused without a word.

@@ -132,8 +132,8 @@ void TestMarkup::xmlAttributeValue_data()
     QTest::newRow("no semicolon") << u"a&amp"_s << u"-"_s;
     QTest::newRow("NUL") << u"&#0;"_s << u"-"_s;
     QTest::newRow("upper X") << u"&#X41;"_s << u"-"_s;
-    QTest::newRow("references between long runs")
-        << u"abcdefghij&amp;klmnopqrstuvwxyz&#65;0123456789\t&lt;&gt;z"_s << u"abcdefghij&klmnopqrstuvwxyzA0123456789 <>z"_s;
+    QTest::newRow("references between long runs") << u"abcdefghij&amp;klmnopqrstuvwxyz&#65;0123456789\t&lt;&gt;z"_s
+                                                  << u"abcdefghij&klmnopqrstuvwxyzA0123456789 <>z"_s;
 }
 
 void TestMarkup::xmlAttributeValue()

@@ -138,7 +138,8 @@ void TestScreenReader::documents_data()
         << u"screen{sections=[{list items=[{item title=\"inner\"} {item title=\"next\"}]}]}"_s;
     QTest::newRow("long names with digits and colons; references between long runs")
         << screen
-        << u"<screen><item data-2:extra=\"&lt;&gt;\" title=\"&amp;abcdefghijklmnop&quot;qrstuvwxyz0123&#x41;\tend&amp;\" "
+        << u"<screen><item data-2:extra=\"&lt;&gt;\" "
+           u"title=\"&amp;abcdefghijklmnop&quot;qrstuvwxyz0123&#x41;\tend&amp;\" "
            "subTitle=\"abcdefghijklmnopqrstuvw&apos;xy\"/></screen>"_s
         << u"screen{sections=[{list items=[{item title=\"&abcdefghijklmnop\"qrstuvwxyz0123A end&\" "
            "subTitle=\"abcdefghijklmnopqrstuvw'xy\" attrs={data-2:extra=\"<>\"}}]}]}"_s;

@@ -240,6 +240,46 @@ private Q_SLOTS:
                  "the heading's link did not reach the player");
         QVERIFY(e2e::waitUntil([&] { return m_run.harness->app().pageTitle() == QLatin1String("Music Services"); }));
     }
+
+    // A service chosen with the title row's switch shows that service's page, and when the page
+    // is also a row of the navigation, that row is the one marked, as when the row itself is
+    // pressed: whether the service replaces the screen shown or goes on top of it.
+    void serviceChosenInTheTitleRowMarksItsRow()
+    {
+        e2e::Harness &h = *m_run.harness;
+        clickRow(QStringLiteral("Home"), 60);
+        QVERIFY(e2e::waitUntil([&] { return e2e::markedNavRows(list()) == QStringList{"Home"}; }));
+        QVERIFY(e2e::waitUntil([&] { return h.app().pageTitle() == QLatin1String("Home"); }));
+
+        const auto choose = [&](const QString &service, const QString &asked, const QString &marked) {
+            QVERIFY(e2e::waitUntil([&] { return h.item(QStringLiteral("swap")) != nullptr; }));
+            QTest::qWait(300); // the page's fades
+            const int before = serviceHomeRequests(asked);
+            QVERIFY(h.click(QStringLiteral("swap")));
+            QQuickItem *entry = nullptr;
+            // The picker's entries, "service0" and on.
+            QVERIFY(e2e::waitUntil([&] {
+                for (int i = 0; i < 8 && !entry; ++i) {
+                    QQuickItem *at = h.item(QStringLiteral("service%1").arg(i));
+                    if (at && at->isVisible() && at->property("title").toString() == service)
+                        entry = at;
+                }
+                return entry != nullptr;
+            }));
+            QTest::qWait(300); // the popup's own opening
+            e2e::clickAt(h.window(), entry);
+            QVERIFY2(e2e::waitUntil([&] { return serviceHomeRequests(asked) > before; }), qPrintable(service));
+            QVERIFY2(e2e::waitUntil([&] { return e2e::markedNavRows(list()) == QStringList{marked}; }),
+                     qPrintable(e2e::markedNavRows(list()).join(u", ")));
+        };
+        // Radio Paradise takes the place of the screen shown; Library goes on top of it.
+        choose(QStringLiteral("Radio Paradise"), QStringLiteral("RadioParadise"), QStringLiteral("Radio Paradise"));
+        choose(QStringLiteral("Library"), QStringLiteral("LocalMusic"), QStringLiteral("Local Music"));
+        // Back on the screen under it, the row of that screen is marked again.
+        h.app().goBack();
+        QVERIFY2(e2e::waitUntil([&] { return e2e::markedNavRows(list()) == QStringList{"Radio Paradise"}; }),
+                 qPrintable(e2e::markedNavRows(list()).join(u", ")));
+    }
 };
 
 QTEST_MAIN(TestEndToEndNavigation)

@@ -200,7 +200,7 @@ private Q_SLOTS:
 
         QVERIFY(openFromSettings(QStringLiteral("Wi-Fi")));
         QVERIFY(e2e::waitUntil([&] { return rowOf(app, QStringLiteral("Fixed address")) >= 0; }));
-        QCOMPARE(app.pageTitle(), QStringLiteral("Wi-Fi"));
+        QCOMPARE(app.pageTitle(), QStringLiteral("WiFi"));
         QCOMPARE(kinds(app), (QStringList{"list", "list", "password", "boolean", "text", "button", "button"}));
         QCOMPARE(app.settingRows().at(0).valueText, QStringLiteral("Home Net"));
         // The page's own words for its choices, also where a label follows its radio button.
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QTest::qWait(300); // the page's fades
         QVERIFY(h.click(h.settingRow(QStringLiteral("Wi-Fi"))));
         QVERIFY(e2e::waitUntil([&] { return field(h, QStringLiteral("Fixed address"), "field") != nullptr; }));
-        QCOMPARE(app.pageTitle(), QStringLiteral("Wi-Fi"));
+        QCOMPARE(app.pageTitle(), QStringLiteral("WiFi"));
         QTest::qWait(300);
 
         const auto typeInto = [&](const QString &label, const char *kind, const QString &text) {

@@ -5,11 +5,14 @@
 // scrolling. Pictures of the pages at that size go to the build folder.
 #include "e2e/harness.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
@@ -51,6 +54,40 @@ std::pair<qreal, qreal> span(const QQuickItem *item)
 {
     const QPointF left = item->mapToScene(QPointF(0, 0));
     return {left.x(), left.x() + item->width()};
+}
+
+// The item's top and bottom edges in window coordinates.
+std::pair<qreal, qreal> rise(const QQuickItem *item)
+{
+    const QPointF top = item->mapToScene(QPointF(0, 0));
+    return {top.y(), top.y() + item->height()};
+}
+
+// The titles of the browse rows that the list shows within its height.
+QStringList shownTitles(QQuickItem *list)
+{
+    QStringList titles;
+    QList<QQuickItem *> items{list};
+    while (!items.isEmpty()) {
+        QQuickItem *it = items.takeFirst();
+        if (it->objectName() == QLatin1String("BrowseRowView") && it->isVisible()) {
+            const qreal y = it->mapToItem(list, QPointF()).y();
+            if (y >= -0.5 && y + it->height() <= list->height() + 0.5)
+                titles.append(it->property("title").toString());
+        }
+        items.append(it->childItems());
+    }
+    return titles;
+}
+
+// One notch of a mouse wheel at a window point, later than the one before, as a mouse sends them.
+void turnWheel(QQuickWindow *window, QPointF at, int notches)
+{
+    static quint64 stamp = 1000;
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    wheel.setTimestamp(stamp += 100);
+    QCoreApplication::sendEvent(window, &wheel);
 }
 
 } // namespace
@@ -146,10 +183,13 @@ private Q_SLOTS:
         setQueueOpen(queue);
         int width = transportMinimum();
         if (page == QLatin1String("stations")) {
-            // The page's form: the name's 100 px, the address's 120, the add button and Edit.
+            // The page's form: the name's 100 px, the address's room for its whole hint, the add
+            // button and Edit.
             QQuickItem *edit = h().item(QStringLiteral("editToggle"));
             QVERIFY(edit);
-            const int stations = qCeil(12 + 100 + 8 + 120 + 8 + 34 + 8 + edit->width() + 12);
+            const qreal address = h().item(QStringLiteral("new-url"))->property("hintRoom").toReal();
+            QVERIFY(address >= 120);
+            const int stations = qCeil(12 + 100 + 8 + address + 8 + 34 + 8 + edit->width() + 12);
             width = qMax(width, 268 + (queue ? 330 : 0) + stations);
         }
         QCOMPARE(window()->minimumWidth(), width);
@@ -212,12 +252,92 @@ private Q_SLOTS:
         }
         if (page == QLatin1String("stations")) {
             QVERIFY(h().item(QStringLiteral("new-name"))->width() >= 100);
-            QVERIFY(h().item(QStringLiteral("new-url"))->width() >= 120);
-            // What is typed stays inside the address field.
-            QVERIFY(h().item(QStringLiteral("new-url"))->clip());
+            QQuickItem *address = h().item(QStringLiteral("new-url"));
+            QVERIFY(address->width() >= 120);
+            // What is typed stays inside the address field; its hint, with nothing typed, is
+            // shown whole.
+            QVERIFY(address->clip());
+            QQuickItem *hint =
+                e2e::findWith(address, QString(), "text", QStringLiteral("Enter a http or https address."));
+            QVERIFY(hint && hint->isVisible());
+            QVERIFY(!hint->property("truncated").toBool());
+            QVERIFY2(
+                hint->property("contentWidth").toReal() <= hint->width() + 0.5,
+                qPrintable(QStringLiteral("%1 in %2").arg(hint->property("contentWidth").toReal()).arg(hint->width())));
         }
         QVERIFY(!h().shoot(true, shotPath(QStringLiteral("e2e-smallest-%1.png").arg(page))).isNull());
         open(QStringLiteral("browse"));
+    }
+
+    // A low window (960 × 420) with a list of 26 letters, more than its letter column can show
+    // at once: the column ends above the transport bar, the wheel over it brings each letter into
+    // view, and a click on each letter, the last ones too, jumps the list to it. Pictures of the
+    // column go to the build folder.
+    void everyLetterClickedInALowWindow()
+    {
+        h().app().openNavItem(0, 0);
+        QQuickItem *all = nullptr;
+        QVERIFY(e2e::waitUntil([&] {
+            return (all = e2e::findWith(h().item(QStringLiteral("browse-list")), QStringLiteral("BrowseRowView"),
+                                        "title", QStringLiteral("All albums"), true));
+        }));
+        QTest::qWait(300); // the page's fades
+        e2e::clickAt(window(), all);
+        QVERIFY(e2e::waitUntil([&] { return h().app().jumpLetters().count() == 26; }));
+        // The list open, the window is made low.
+        window()->resize(960, 420);
+        QVERIFY(e2e::waitUntil([&] { return window()->size() == QSize(960, 420); }));
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("letter25")) != nullptr; }));
+        QQuickItem *column = h().item(QStringLiteral("letterColumn"));
+        QQuickItem *scroller = h().item(QStringLiteral("letterScroll"));
+        QQuickItem *list = h().item(QStringLiteral("browse-list"));
+        QVERIFY(column && scroller && list);
+        QTest::qWait(300); // the layouts have placed the page
+
+        // The column has less height than its letters and ends where the list does, above the
+        // bar; the bar beside the letters says there are more.
+        const auto [columnTop, columnBottom] = rise(column);
+        QVERIFY2(columnBottom <= rise(h().item(QStringLiteral("transport"))).first + 0.5,
+                 qPrintable(QString::number(columnBottom)));
+        QCOMPARE(columnBottom, rise(list).second);
+        QVERIFY(column->height() < 26 * 18);
+        QVERIFY(h().item(QStringLiteral("letterBar"))->isVisible());
+        QVERIFY(h().shootBoth(QStringLiteral(SCREENSHOT_DIR), QStringLiteral("e2e-letters-low-window")).isEmpty());
+
+        const QPointF over((span(column).first + span(column).second) / 2, (columnTop + columnBottom) / 2);
+        const auto showsLetter = [&](const QString &letter) {
+            const QStringList titles = shownTitles(list);
+            return std::any_of(titles.cbegin(), titles.cend(),
+                               [&](const QString &title) { return title.startsWith(letter); });
+        };
+        // From the last letter up, so that each jump goes where the list is not: the rows of the
+        // letter after it are the ones shown, unless the list has reached its end.
+        for (int i = 25; i >= 0; --i) {
+            QQuickItem *cell = h().item(QStringLiteral("letter%1").arg(i));
+            QVERIFY(cell);
+            const QString letter = e2e::Harness::find(cell, QStringLiteral("label"))->property("text").toString();
+            // Wheel turns over the column until the letter's cell is in view as a whole.
+            for (int turns = 0; turns < 40; ++turns) {
+                const auto [top, bottom] = rise(cell);
+                if (top >= columnTop - 0.5 && bottom <= columnBottom + 0.5)
+                    break;
+                turnWheel(window(), over, bottom > columnBottom ? -1 : 1);
+                QVERIFY(e2e::waitUntil([&] { return !scroller->property("moving").toBool(); }));
+            }
+            const auto [top, bottom] = rise(cell);
+            QVERIFY2(top >= columnTop - 0.5 && bottom <= columnBottom + 0.5, qPrintable(letter));
+            if (i < 25 && !list->property("atYEnd").toBool())
+                QVERIFY2(!showsLetter(letter),
+                         qPrintable(letter + QStringLiteral(": ") + shownTitles(list).join(u", ")));
+            e2e::clickAt(window(), cell);
+            QVERIFY2(e2e::waitUntil([&] { return showsLetter(letter); }),
+                     qPrintable(letter + QStringLiteral(": ") + shownTitles(list).join(u", ")));
+        }
+        // The first letters were reached by turning the wheel back: the column shows its top.
+        QVERIFY(scroller->property("atYBeginning").toBool());
+        QVERIFY(h().shootBoth(QStringLiteral(SCREENSHOT_DIR), QStringLiteral("e2e-letters-low-window-end")).isEmpty());
+        h().app().openNavItem(0, 0);
+        QVERIFY(e2e::waitUntil([&] { return h().app().jumpLetters().count() == 0; }));
     }
 
     // A low window leaves the navigation list room for a few rows: the rest are reached with the

@@ -107,10 +107,9 @@ private Q_SLOTS:
         QVERIFY(core.run(corvale::firmware::watchUpgrade(core.context, core.player(), unsure, clock), 20s));
         QCOMPARE(core.publisher->toasts, QStringList{ending});
         // Losing the player mid-update stays in the log once the notice has gone.
-        QCOMPARE(log.matching({" WARN corvale_gui::firmware: lost the player while it was updating",
-                               "id=" + core.fake.text()})
-                     .size(),
-                 ending.startsWith(u"Lost the player") ? 1 : 0);
+        QCOMPARE(
+            log.matching({" WARN corvale_gui: lost the player while it was updating", "id=" + core.fake.text()}).size(),
+            ending.startsWith(u"Lost the player") ? 1 : 0);
         QCOMPARE(int(core.monitorReads(core.fake.player).size()), rounds);
         QCOMPARE(int(core.publisher->upgradeStages.size()), stages);
         QCOMPARE(core.publisher->upgradeEnds, QList<corvale::PlayerAddress>{core.player()});

@@ -143,8 +143,9 @@ private slots:
         QTest::newRow("unset: corvale_gui warn") << false << QByteArray() << "corvale_gui" << warn << true;
         QTest::newRow("unset: sub-target info") << false << QByteArray() << "corvale_gui::store" << info << true;
         QTest::newRow("unset: core info") << false << QByteArray() << "corvale_gui" << info << true;
-        QTest::newRow("unset: core sub-target info") << false << QByteArray() << "corvale_gui::browse" << info << true;
-        QTest::newRow("unset: no core debug") << false << QByteArray() << "corvale_gui::queue" << debug << false;
+        QTest::newRow("unset: artwork info") << false << QByteArray() << "corvale_gui::artwork" << info << true;
+        QTest::newRow("unset: no players file debug")
+            << false << QByteArray() << "corvale_gui::known" << debug << false;
         QTest::newRow("unset: bluos sub-target info") << false << QByteArray() << "bluos::discovery" << info << true;
         QTest::newRow("unset: no debug") << false << QByteArray() << "bluos" << debug << false;
         QTest::newRow("unset: no other target") << false << QByteArray() << "other" << error << false;

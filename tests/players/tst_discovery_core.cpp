@@ -16,6 +16,7 @@
 #include <QtTest>
 
 using namespace coretest;
+using namespace Qt::StringLiterals;
 using namespace lsdptest;
 using corvale::Command;
 using corvale::PlayerAddress;
@@ -211,6 +212,13 @@ quint16 freePort()
     return server.serverPort();
 }
 
+// The target of a log line as the log writes it: "LEVEL target: message fields".
+QString targetOf(const QString &line)
+{
+    const qsizetype end = line.indexOf(QStringLiteral(": "), 6);
+    return end < 0 ? QString() : line.mid(6, end - 6);
+}
+
 } // namespace
 
 class TestDiscoveryCore : public QObject {
@@ -218,6 +226,7 @@ class TestDiscoveryCore : public QObject {
 
 private slots:
     void announcedPlayerIsAdopted();
+    void logTargetsAreTheProgramsOwn();
     void bindFailureStillAdoptsRememberedPlayers();
     void staleRememberedPlayersMakeRoom_data();
     void staleRememberedPlayersMakeRoom();
@@ -266,6 +275,53 @@ void TestDiscoveryCore::announcedPlayerIsAdopted()
     QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(1));
 }
 
+// What the start, the registry, the announcements and the queue reads write goes to the
+// program's own target, corvale_gui, with no part of it under a name of its own; every other
+// line of the run goes to one of the few named targets (the stored files' and the artwork's,
+// the client's and the discovery socket's) or is one of Qt's own messages.
+void TestDiscoveryCore::logTargetsAreTheProgramsOwn()
+{
+    Fake fake(QStringLiteral("Kitchen"), macText);
+    fake.player.route("GET", "/Playlist", fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(3, 42, 0, 499)));
+    // The announcer speaks for a player on a network the machine is not on.
+    Announcer announcer;
+    announcer.answer = playerAnnouncement(macBytes, octets(10, 0, 0, 5), "11000", "Far away");
+    const QHostAddress far(QStringLiteral("10.0.0.5"));
+    const PlayerAddress elsewhere(QHostAddress(QStringLiteral("198.51.100.5")), 11000);
+
+    LogLines log("trace");
+    Rig rig;
+    rig.writePlayersFile(fake.text().toUtf8() + "\n" + elsewhere.toString().toUtf8() + "\n");
+    rig.options.onLocalNetwork = [elsewhere](const PlayerAddress &address) { return address != elsewhere; };
+    auto setup = loopbackDiscovery(announcer.port());
+    setup.registry.onLocalNetwork = [far](const QHostAddress &address) { return address != far; };
+    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, setup));
+    rig.start();
+
+    // Each a line of its own part of the program, waited for as it comes.
+    const QStringList written{
+        QStringLiteral("1 remembered players are on another network"), // the start
+        QStringLiteral("adopted a player"), // the registry
+        QStringLiteral("ignoring an announcement for an address on no local network"), // an announcement
+        QStringLiteral("read the queue"), // the chosen player's queue
+    };
+    for (const QString &message : written) {
+        QTRY_VERIFY2_WITH_TIMEOUT(!log.matching({u": "_s + message}).isEmpty(), qPrintable(message), 10000);
+        for (const QString &line : log.matching({u": "_s + message}))
+            QCOMPARE(targetOf(line), QStringLiteral("corvale_gui"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.lookingValues(), (QList<bool>{true, false}), 10000);
+
+    const QStringList named{QStringLiteral("corvale_gui"),          QStringLiteral("corvale_gui::store"),
+                            QStringLiteral("corvale_gui::artwork"), QStringLiteral("corvale_gui::known"),
+                            QStringLiteral("corvale_gui::order"),   QStringLiteral("bluos::client"),
+                            QStringLiteral("bluos::discovery"),     QStringLiteral("qt")};
+    const QStringList lines = log.lines();
+    QVERIFY(lines.size() > written.size());
+    for (const QString &line : lines)
+        QVERIFY2(named.contains(targetOf(line)), qPrintable(line));
+}
+
 void TestDiscoveryCore::bindFailureStillAdoptsRememberedPlayers()
 {
     // Another program holds the port without sharing it.
@@ -287,7 +343,7 @@ void TestDiscoveryCore::bindFailureStillAdoptsRememberedPlayers()
     QVERIFY2(toasts.first().startsWith(QStringLiteral("could not bind the discovery port: ")),
              qPrintable(toasts.first()));
     QVERIFY(toasts.first().endsWith(QStringLiteral(". Add players by address instead.")));
-    QCOMPARE(log.matching({"WARN", "corvale_gui::players", "could not bind the discovery port: "}).size(), 1);
+    QCOMPARE(log.matching({"WARN corvale_gui: could not bind the discovery port: "}).size(), 1);
 
     rig.start();
     QTRY_VERIFY(rig.known(fake.address()));

@@ -8,6 +8,7 @@
 #include "corvale/publish/core_publisher.h"
 #include "corvale/window/app_window.h"
 #include "publisher_on_window.h"
+#include "support/log_lines.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -551,8 +552,10 @@ private Q_SLOTS:
         f.publish();
         f.window.browseRows().replace({}); // not the publisher's doing
         f.top().sections[0].items[3].subTitle = QStringLiteral("Changed");
+        LogLines log;
         f.publish();
         QCOMPARE(f.window.browseRows().count(), 0);
+        QCOMPARE(log.matching({"DEBUG corvale_gui: the browse list is not the one that was published"}).size(), 1);
         f.publish();
         QCOMPARE(f.window.browseRows().count(), 40);
         QCOMPARE(f.window.browseRows().at(3).subtitle, QStringLiteral("Changed"));

@@ -16,7 +16,7 @@ namespace {
 
 constexpr char target[] = "bluos::discovery";
 // The listener's lines belong to the program's start-up and supervision.
-constexpr char supervisionTarget[] = "corvale_gui::players";
+constexpr char supervisionTarget[] = "corvale_gui";
 
 constexpr qsizetype receiveBufferSize = 65535;
 // Datagrams read per read notification; the rest wait for the next turn of the event loop, so

@@ -6,7 +6,7 @@
 namespace corvale::browse {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 } // namespace
 
 QCoro::Task<void> addPreset(AppContextPtr context, bluos::PlayerClient client, bluos::PresetInput item)

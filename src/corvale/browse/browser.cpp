@@ -16,7 +16,7 @@ namespace corvale::browse {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 
 // How the job on the pool ended: it ran through (with the launcher's answer), or it did not.
 struct LaunchOutcome {

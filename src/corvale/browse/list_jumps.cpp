@@ -20,7 +20,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 // How near the first row in view must come to the list's first loaded row for the part before it
 // to be read: 18 rows of 52 px, about the 900 px by which the list asks for its next part.
 constexpr quint64 earlierRowsEdge = 18;

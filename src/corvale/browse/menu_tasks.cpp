@@ -16,7 +16,7 @@ namespace corvale::browse {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 const char *const sourcesDefault = "/ui/Sources";
 
 // The URI of the configuration's first item with this id (empty when it names none).
@@ -233,15 +233,17 @@ QCoro::Task<void> chooseInput(AppContextPtr context, quint64 row)
         if (const std::optional<QString> service = serviceParam(*action->uri))
             servicePath = serviceQueryUrl(top->path, *service);
     }
-    OpenMode mode = OpenMode::Push{};
+    // A service chosen from the title row's chips shows its page; when that page is also a row
+    // of the navigation, that row is marked once it shows.
+    OpenMode mode = OpenMode::Push{selector};
     if (selector && section->replaceScreen)
-        mode = OpenMode::ReplaceTop{top->carriedText};
+        mode = OpenMode::ReplaceTop{top->carriedText, true};
     else if (top->carriedText)
         // A result chosen from a search makes the search a recent one.
         ctx.send(Command::RememberSearch{*top->carriedText});
 
     if (servicePath) {
-        OpenMode replace = OpenMode::ReplaceTop{};
+        OpenMode replace = OpenMode::ReplaceTop{std::nullopt, true};
         co_await openPage(context, player, *servicePath, std::move(replace));
         co_return;
     }

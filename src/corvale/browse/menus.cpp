@@ -15,7 +15,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 
 // The menu path the player's configuration names, while it is the chosen player's; else the
 // path every player answers.

@@ -19,7 +19,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 
 const QString notConfiguredYet = QStringLiteral("This player has not said what it offers yet");
 
@@ -131,6 +131,26 @@ std::optional<NavInput> navInputAction(const bluos::ScreenItem &item)
         return std::nullopt;
     const QString name = item.title ? *item.title : item.text.value_or(QStringLiteral("that input"));
     return NavInput{*action, name};
+}
+
+std::optional<NavChoice> navRowOfPage(const AppState &state, const QString &path)
+{
+    for (qsizetype i = 0; i < state.browseEntries.size(); ++i) {
+        if (state.browseEntries.at(i).url == path)
+            return NavChoice{0, qint32(i), state.sourcesGeneration};
+    }
+    if (!state.sourcesScreen)
+        return std::nullopt;
+    qint32 number = 0;
+    for (const bluos::ScreenSection &section : state.sourcesScreen->sections) {
+        for (const bluos::ScreenItem &item : section.items) {
+            const std::optional<NavInput> input = navInputAction(item);
+            if (input && input->action.link() == path)
+                return NavChoice{1, number, state.sourcesGeneration};
+            ++number;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<bluos::ScreenAction> sectionButtonAction(const bluos::Screen &screen, qint64 n)

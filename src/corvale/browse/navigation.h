@@ -16,6 +16,7 @@ namespace corvale {
 
 class AppContext;
 struct AppState;
+struct NavChoice;
 struct ShownScreen;
 
 // The chosen player, when the shown screens are its own and the choice has not moved since;
@@ -44,6 +45,10 @@ struct NavInput {
     QString name;
 };
 std::optional<NavInput> navInputAction(const bluos::ScreenItem &item);
+// The navigation row that opens the page at `path` with the configuration held: a browse entry
+// of that URL, else a source item whose action (or play action) links there; none when no row
+// does.
+std::optional<NavChoice> navRowOfPage(const AppState &state, const QString &path);
 // The action of the first button of the n-th section (below 0 counts as 0).
 std::optional<bluos::ScreenAction> sectionButtonAction(const bluos::Screen &screen, qint64 n);
 // (key, label) of the player's source group at `index` (the section of its sources screen with

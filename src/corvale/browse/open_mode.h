@@ -24,7 +24,11 @@ struct OpenModeAlternatives {
     struct HomeQuiet {
         quint64 pageSerial = 0;
     };
-    struct Push {};
+    // `marksItsRow`: the navigation row whose page this is, when one is, is marked once the
+    // screen shows (a page reached from the screen, not from the column).
+    struct Push {
+        bool marksItsRow = false;
+    };
     // A search's results: they replace results on top (a top carrying a text), else go on top.
     // `read`: the search's own read the user waits for (UserRead::serial), whose results land
     // only while the user still waits for it; 0 for none.
@@ -34,6 +38,7 @@ struct OpenModeAlternatives {
     };
     struct ReplaceTop {
         std::optional<QString> text;
+        bool marksItsRow = false;
     };
     // The top screen read again: lands only while the top is still read from `path`.
     struct Refresh {
@@ -55,6 +60,8 @@ struct OpenMode : VariantRecord<OpenModeAlternatives> {
     bool pageOpenedSince(quint64 pageSerial) const;
     // The text the pushed entry carries.
     std::optional<QString> carriedText() const;
+    // The screen, once shown, marks the navigation row of its page.
+    bool marksItsRow() const;
 };
 
 } // namespace corvale::browse

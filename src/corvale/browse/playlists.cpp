@@ -7,7 +7,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 
 // What a row of the picker stands for: each group's playlists, then its new-playlist row
 // when the group allows one.

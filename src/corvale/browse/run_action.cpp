@@ -23,7 +23,7 @@ namespace corvale::browse {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 
 // What every branch works with, fixed when the action starts.
 struct ActionRun {

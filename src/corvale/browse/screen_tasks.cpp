@@ -15,7 +15,7 @@ namespace corvale::browse {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::browse";
+constexpr const char *logTarget = "corvale_gui";
 
 void restartPrefetch(const AppContextPtr &context, const PlayerAddress &player)
 {
@@ -74,6 +74,15 @@ std::optional<QString> OpenMode::carriedText() const
     if (const auto *refresh = as<Refresh>())
         return refresh->text;
     return std::nullopt;
+}
+
+bool OpenMode::marksItsRow() const
+{
+    if (const auto *push = as<Push>())
+        return push->marksItsRow;
+    if (const auto *replace = as<ReplaceTop>())
+        return replace->marksItsRow;
+    return false;
 }
 
 bool OpenMode::pageOpenedSince(quint64 pageSerial) const
@@ -207,6 +216,11 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
 
     const quint64 opened = state.listSerial;
     const bool returnHeld = browseReturnHolds(state, epoch);
+    // A page that is also a row of the navigation, reached from the screen (a service chosen in
+    // the title row), marks that row as it shows: the column says what the main area shows.
+    const std::optional<NavChoice> ownRow = mode.marksItsRow() ? navRowOfPage(state, path) : std::nullopt;
+    if (ownRow)
+        state.navChoice[player] = *ownRow;
     ShownScreen entry;
     entry.path = path;
     entry.loadedRows = quint64(screen.loadedRows());
@@ -223,7 +237,7 @@ QCoro::Task<void> openPage(AppContextPtr context, PlayerAddress player, QString 
 
     if (browsing)
         ctx.showPage();
-    if (mode.home())
+    if (mode.home() || ownRow)
         ctx.publisher->publishNav(ctx);
     restartPrefetch(context, player);
 }
@@ -303,8 +317,12 @@ QCoro::Task<void> jumpToLetter(AppContextPtr context, bluos::PlayerClient client
                           read.error());
         co_return;
     }
-    if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial))
+    if (!applyJumpedPage(ctx.state, read.value(), request.offset, request.listSerial, request.jumpSerial)) {
+        CLOG_DEBUG(logTarget,
+                   QStringLiteral("dropping the part of the list from %1: the list has moved on").arg(request.offset),
+                   {"id", request.player.toString()});
         co_return;
+    }
     ctx.publisher->publishScreen(ctx);
     if (toEnd) {
         ctx.publisher->bumpJumpSerial();

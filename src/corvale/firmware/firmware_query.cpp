@@ -6,7 +6,7 @@
 namespace corvale::firmware {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::firmware";
+constexpr const char *logTarget = "corvale_gui";
 } // namespace
 
 QCoro::Task<bluos::ClientResult<FirmwareAnswer>> askAboutFirmware(AppContextPtr context, PlayerAddress player)

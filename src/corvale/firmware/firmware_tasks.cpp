@@ -9,7 +9,7 @@ namespace corvale::firmware {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::firmware";
+constexpr const char *logTarget = "corvale_gui";
 
 QString couldNotStart(const bluos::ClientError &error)
 {

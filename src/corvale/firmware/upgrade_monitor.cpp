@@ -62,7 +62,7 @@ std::optional<QString> afterSilence(const CoreTimings &timings, Watch &watch, Up
         return std::nullopt;
     if (watch.seenUpgrading) {
         // The notice fades; the log keeps that the update's end was never seen.
-        CLOG_WARN("corvale_gui::firmware", QStringLiteral("lost the player while it was updating"),
+        CLOG_WARN("corvale_gui", QStringLiteral("lost the player while it was updating"),
                   {"id", watch.player.toString()});
         return QStringLiteral("Lost the player while it was updating — it may still be working");
     }

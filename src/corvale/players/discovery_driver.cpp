@@ -19,7 +19,7 @@ namespace corvale {
 
 namespace {
 
-constexpr char logTarget[] = "corvale_gui::players";
+constexpr char logTarget[] = "corvale_gui";
 
 // A player's MAC attribute as its /SyncStatus gives it; none when it could not be read.
 QCoro::Task<std::optional<QString>> readMacWith(std::optional<bluos::PlayerClient> client,

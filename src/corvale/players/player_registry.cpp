@@ -14,7 +14,7 @@ namespace corvale {
 
 namespace {
 
-constexpr char target[] = "corvale_gui::players";
+constexpr char target[] = "corvale_gui";
 
 } // namespace
 

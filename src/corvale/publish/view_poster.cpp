@@ -508,7 +508,7 @@ ViewPoster::BrowsePost ViewPoster::postBrowse(const BrowsePage &page, quint64 id
             state->shownRevision = model.revision();
         } else if (model.revision() != state->shownRevision) {
             // Someone else wrote the list: drop the change and make the next publish send it all.
-            CLOG_DEBUG("corvale_gui::publish", QStringLiteral("the browse list is not the one that was published"));
+            CLOG_DEBUG("corvale_gui", QStringLiteral("the browse list is not the one that was published"));
             state->fingerprint.clear();
             QMutexLocker relock(&state->lock);
             state->entries.clear();

@@ -14,7 +14,7 @@ namespace corvale {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::queue";
+constexpr const char *logTarget = "corvale_gui";
 
 enum class EditKind { Move, Remove };
 

@@ -8,7 +8,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::queue";
+constexpr const char *logTarget = "corvale_gui";
 
 using Round = QueueReads::Round;
 

@@ -9,7 +9,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::queue";
+constexpr const char *logTarget = "corvale_gui";
 constexpr const char *defaultQueuePath = "/ui/Queue";
 
 // The kinds numbered from 0 as the pane's roles count them; a kind the reader did not know

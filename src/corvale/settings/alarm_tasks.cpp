@@ -12,7 +12,7 @@ namespace corvale::settings {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::settings";
+constexpr const char *logTarget = "corvale_gui";
 
 // The alarms page of `player`, when that is the page shown.
 PageKind::Alarms *shownAlarms(AppContext &context, const PlayerAddress &player)

@@ -8,7 +8,7 @@
 namespace corvale::settings {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::settings";
+constexpr const char *logTarget = "corvale_gui";
 } // namespace
 
 QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player,

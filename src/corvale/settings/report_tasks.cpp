@@ -10,7 +10,7 @@ namespace corvale::settings {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::settings";
+constexpr const char *logTarget = "corvale_gui";
 
 // Shows a report for `player`: a fresh page in open mode, or the same kind of report of the
 // same player read again in place. False when the page has moved on.

@@ -25,7 +25,7 @@
 namespace corvale {
 
 namespace {
-constexpr const char *logTarget = "corvale_gui::settings";
+constexpr const char *logTarget = "corvale_gui";
 
 // Halves away from zero; not-a-number gives 0 and values past the range saturate.
 qint64 roundToInt64(double value)
@@ -175,7 +175,7 @@ std::optional<QCoro::Task<void>> openSettingsLink(const AppContextPtr &context, 
     const auto slash = afterHost.indexOf(u'/');
     const QString path = slash < 0 ? QString() : afterHost.mid(slash + 1);
     if (path.startsWith(u"wificfg")) {
-        context->send(Command::OpenPlayerPage{QStringLiteral("Wi-Fi"), u'/' + path, player});
+        context->send(Command::OpenPlayerPage{QStringLiteral("WiFi"), u'/' + path, player});
         return std::nullopt;
     }
     if (!context->hooks.openInBrowser)

@@ -8,7 +8,7 @@ namespace corvale::settings {
 
 namespace {
 
-constexpr const char *logTarget = "corvale_gui::settings";
+constexpr const char *logTarget = "corvale_gui";
 
 // The page shown is `player`'s settings page (with at least one level when `needsLevel`).
 PageKind::Settings *shownSettings(AppState &state, const PlayerAddress &player, bool needsLevel)

@@ -235,6 +235,29 @@ WindowTestCase {
         compare(item(data.field).text, "Jazz");
     }
 
+    // Escape in a card's name field lets the keyboard go as the form's fields do: the name typed
+    // so far is saved as the field is left, later keys are the window's and do not reach the
+    // name, and the next Escape goes back.
+    function test_escapeLeavesTheRenameField() {
+        showStations(2, true);
+        App.canGoBack = true;
+        const field = findChild(card(1), "rename");
+        mouseClick(field);
+        keyClick(Qt.Key_End);
+        type("x");
+        Recorder.clearCalls();
+        keyClick(Qt.Key_Escape);
+        compare(win.activeFocusItem, item("keys"));
+        compare(calls(), ["saveStations()"]);
+        compare(field.text, "Station 1x");
+        type("yz");
+        compare(field.text, "Station 1x");
+        compare(calls().filter(c => c.startsWith("renameStation")), []);
+        keyClick(Qt.Key_Escape);
+        compare(calls().filter(c => c === "goBack()"), ["goBack()"]);
+        verify(page() !== null, "the page stays until the program leaves it");
+    }
+
     function test_nameFieldKeepsItsWidth() {
         item("new-name").forceActiveFocus();
         type("A very long name for a station that goes on and on and on");
