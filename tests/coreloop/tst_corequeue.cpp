@@ -329,7 +329,7 @@ void TestCoreQueue::failedRemoveShowsWhyAndReadsNothing()
     QCOMPARE(core.publisher->toasts.first(),
              QStringLiteral("removing the track failed: Kitchen answered 500 Internal Server Error"));
     // The removal has ended, and read nothing after it.
-    QTRY_VERIFY_WITH_TIMEOUT(core.record(fake.address())->queueEdits.pending.isEmpty(), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(core.record(fake.address())->underWay.queueEdits().isEmpty(), patience);
     QVERIFY(queueReadsIdle(core, fake.address()));
     QCOMPARE(fake.count("/Playlist"), reads);
     QCOMPARE(heldRows(core, fake.address()), qsizetype(500));
