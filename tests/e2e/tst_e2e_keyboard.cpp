@@ -174,8 +174,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("waiting"); // what is on its way when the user leaves
         QTest::addColumn<QString>("leave"); // how: Escape, or another page
-        QTest::newRow("a play/pause, Escape in the search field") << QStringLiteral("play/pause")
-                                                                  << QStringLiteral("escape");
+        QTest::newRow("a play/pause, Escape in the search field")
+            << QStringLiteral("play/pause") << QStringLiteral("escape");
         QTest::newRow("a row's menu, Escape") << QStringLiteral("menu") << QStringLiteral("escape");
         QTest::newRow("a row's menu, another page") << QStringLiteral("menu") << QStringLiteral("page");
     }

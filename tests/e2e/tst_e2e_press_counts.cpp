@@ -321,7 +321,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("shown"); // every level the bar shows from the first click on
         QTest::newRow("a player that answers after 1.5 s")
             << 1500 << 100 << QList<int>{30, 38} << QList<int>{30, 32, 34, 36, 38};
-        QTest::newRow("a player slower than 2 s") << 2200 << 100 << QList<int>{30, 38} << QList<int>{30, 32, 34, 36, 38};
+        QTest::newRow("a player slower than 2 s")
+            << 2200 << 100 << QList<int>{30, 38} << QList<int>{30, 32, 34, 36, 38};
         QTest::newRow("a player that keeps to 33")
             << 1500 << 33 << QList<int>{30, 38} << QList<int>{30, 32, 34, 36, 38, 33};
     }
@@ -335,15 +336,16 @@ private Q_SLOTS:
         QVERIFY2(volumeShown(28), "the window does not show the player's volume");
         const auto restore = qScopeGuard([this] { routeSlowVolume(fake()); });
         auto serial = std::make_shared<int>(0);
-        fake().route("GET", "/Volume", [player = &fake(), serial, answerAfter, limit](const fakeplayer::Request &request) {
-            const int level = std::min(request.query(QStringLiteral("level")).value_or(QString()).toInt(), limit);
-            const QByteArray etag = "slow-" + QByteArray::number(++*serial);
-            const QByteArray status = e2e::statusWith(etag, {{"volume", QByteArray::number(level)}});
-            QTimer::singleShot(answerAfter, player, [player, status, etag] { player->setStatus(status, etag); });
-            fakeplayer::Reply reply = fakeplayer::Reply::xml("<volume>ok</volume>\n");
-            reply.delay = std::chrono::milliseconds(answerAfter);
-            return reply;
-        });
+        fake().route(
+            "GET", "/Volume", [player = &fake(), serial, answerAfter, limit](const fakeplayer::Request &request) {
+                const int level = std::min(request.query(QStringLiteral("level")).value_or(QString()).toInt(), limit);
+                const QByteArray etag = "slow-" + QByteArray::number(++*serial);
+                const QByteArray status = e2e::statusWith(etag, {{"volume", QByteArray::number(level)}});
+                QTimer::singleShot(answerAfter, player, [player, status, etag] { player->setStatus(status, etag); });
+                fakeplayer::Reply reply = fakeplayer::Reply::xml("<volume>ok</volume>\n");
+                reply.delay = std::chrono::milliseconds(answerAfter);
+                return reply;
+            });
         settle();
         fake().clearRequests();
         QQuickItem *control = level();
@@ -393,7 +395,8 @@ private Q_SLOTS:
                 fake().route("GET", path, fakeplayer::Reply::xml("<state>ok</state>\n"));
         });
         corvale::AppWindow &app = h().app();
-        QQuickItem *track = volume ? e2e::Harness::find(level(), QStringLiteral("bar")) : h().item(QStringLiteral("scrubber"));
+        QQuickItem *track =
+            volume ? e2e::Harness::find(level(), QStringLiteral("bar")) : h().item(QStringLiteral("scrubber"));
         QVERIFY(track && track->isEnabled());
         const qreal fraction = volume ? 0.67 : 0.5;
         const int asked = volume ? 67 : int(std::lround(app.lengthSecs() * fraction));
@@ -487,8 +490,8 @@ private Q_SLOTS:
         const auto waiting = [&] {
             return h().onCore([&](corvale::AppContext &context) {
                 const corvale::PlayerRecord *record = corvale::findPlayer(context, *address);
-                for (const corvale::UnderWayCommand &command : record ? record->underWay.commands
-                                                                      : QList<corvale::UnderWayCommand>()) {
+                for (const corvale::UnderWayCommand &command :
+                     record ? record->underWay.commands : QList<corvale::UnderWayCommand>()) {
                     const auto *level = command.intent.as<corvale::UnderWayIntent::Level>();
                     if (level && command.stage == corvale::UnderWayCommand::Stage::Waiting)
                         return level->level;

@@ -366,7 +366,8 @@ private Q_SLOTS:
         // And back: the button does what it shows.
         e2e::readQuestion();
         QVERIFY(clickAt(groupButton(kitchen)));
-        QVERIFY(e2e::waitUntil([&] { return groupLabel(kitchen) == QStringLiteral("Group with the selected player"); }));
+        QVERIFY(
+            e2e::waitUntil([&] { return groupLabel(kitchen) == QStringLiteral("Group with the selected player"); }));
         QCOMPARE(asked(study(), "/RemoveSlave"), removals + 1);
         closePopup();
     }

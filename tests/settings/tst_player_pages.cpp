@@ -77,7 +77,7 @@ private Q_SLOTS:
         core.send(Command::PressSettingRow{wifiRow});
         QVERIFY(core.until([&] { return core.form() && !core.form()->form.fields.isEmpty(); }));
         const PageKind::PlayerForm &page = *core.form();
-        QCOMPARE(page.title, QStringLiteral("Wi-Fi"));
+        QCOMPARE(page.title, QStringLiteral("WiFi"));
         QCOMPARE(core.webRequests("GET").first().target, QByteArray("/wificfg?noheader=1"));
         // What the page shows: script markup and the hidden block are no fields.
         QCOMPARE(fieldNames(page.form),

@@ -59,7 +59,8 @@ Stored storeStatus(AppContext &context, const PlayerAddress &address, bluos::Sta
         result.indexingFinished = last.indexing && *last.indexing != 0 && !(status.indexing && *status.indexing != 0);
         // A new queue that is already stored (read back after a change of the program's own,
         // before the status named it) needs no second read.
-        const bool storedAlready = record->cachedQueue && record->cachedQueue->id && record->cachedQueue->id == status.pid;
+        const bool storedAlready =
+            record->cachedQueue && record->cachedQueue->id && record->cachedQueue->id == status.pid;
         result.queueChanged = last.pid != status.pid && !storedAlready;
         if (result.queueChanged)
             record->cachedQueue.reset();

@@ -239,8 +239,9 @@ void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player)
     const PlayerUnderWay *underWay = underWayOf(*context, player);
     const auto intent = underWay ? underWay->intended<Intent::Mode>(Target::Repeat{}) : std::nullopt;
     const auto read = playerRepeat(*context, player);
-    const std::optional<int> current = intent ? std::optional(int(intent->mode)) : read ? std::optional(int(*read))
-                                                                                         : std::nullopt;
+    const std::optional<int> current = intent ? std::optional(int(intent->mode))
+        : read                                ? std::optional(int(*read))
+                                              : std::nullopt;
     const int next = current ? (*current + 1) % 3 : 0;
     transport(context, player, T::Repeat{RepeatMode(next)});
 }

@@ -53,7 +53,8 @@ bool leavesUserRead(const AppContext &context, const Command &command)
         || command.is<C::CheckForUpgrade>() || command.is<C::OpenNavItem>() || command.is<C::Search>()
         || command.is<C::PressBrowseRow>() || command.is<C::PressInfoButton>() || command.is<C::ToggleNowPlaying>()
         || command.is<C::OpenSearch>() || command.is<C::OpenStations>() || command.is<C::OpenAlarms>()
-        || command.is<C::OpenPlayerPage>() || command.is<C::ChooseMenuItem>() || command.is<C::AnswerConfirmation>()
+        || command.is<C::OpenPlayerPage>() || command.is<C::ChooseMenuItem>()
+        || command.is<C::AnswerConfirmation>()
         // A menu on its way is given up as a page is: by Back, or by going elsewhere.
         || command.is<C::OpenRowMenu>() || command.is<C::OpenQueueItemMenu>() || command.is<C::OpenNowPlayingMenu>();
 }

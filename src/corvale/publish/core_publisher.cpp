@@ -432,7 +432,7 @@ void CorePublisher::publishAlarms(AppContext &context)
         // The editor's save or delete still on its way to the player.
         const UnderWayCommand *waiting =
             record ? record->underWay.newest(UnderWayTarget::AlarmEditor{alarms.editSerial}) : nullptr;
-        const AlarmEditorWaits waits = !waiting                                   ? AlarmEditorWaits::Nothing
+        const AlarmEditorWaits waits = !waiting          ? AlarmEditorWaits::Nothing
             : waiting->intent.is<UnderWayIntent::Gone>() ? AlarmEditorWaits::Deleting
                                                          : AlarmEditorWaits::Saving;
         m_poster.postRowsPage(alarmEditorTitle(*alarms.editor),
@@ -442,9 +442,9 @@ void CorePublisher::publishAlarms(AppContext &context)
         // A switch flipped and not yet answered shows where the user put it.
         QList<bluos::Alarm> shown = alarms.alarms;
         for (bluos::Alarm &alarm : shown) {
-            if (const auto asked = record ? record->underWay.intended<UnderWayIntent::On>(
-                                                UnderWayTarget::AlarmSwitch{alarm.id})
-                                          : std::nullopt)
+            if (const auto asked = record
+                    ? record->underWay.intended<UnderWayIntent::On>(UnderWayTarget::AlarmSwitch{alarm.id})
+                    : std::nullopt)
                 alarm.enable = asked->on;
         }
         m_poster.postRowsPage(QStringLiteral("Alarms"), alarmListRows(shown, alarms.schedules, m_hooks.iconUrl),

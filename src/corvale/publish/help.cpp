@@ -70,9 +70,9 @@ QList<SettingItem> detailsRows(const QList<bluos::DetailLine> &lines, bool about
     for (const bluos::DetailLine &line : lines)
         rows.append(row(-1, line.label, line.value, QStringLiteral("none"), 25, icons));
     if (aboutChosenPlayer) {
-        SettingItem install = row(installUpdateRowId, QStringLiteral("Install update"),
-                                  QStringLiteral("Restarts the player. Takes a few minutes."), QStringLiteral("link"),
-                                  56, icons);
+        SettingItem install =
+            row(installUpdateRowId, QStringLiteral("Install update"),
+                QStringLiteral("Restarts the player. Takes a few minutes."), QStringLiteral("link"), 56, icons);
         // Asked for and not yet answered: it says so and takes no second press.
         if (updateStarting) {
             install.detail = QStringLiteral("Starting the update…");

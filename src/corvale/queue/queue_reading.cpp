@@ -78,8 +78,8 @@ QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, q
     }
     record->queueReads->rowsLoaded = queue.song.size();
     record->cachedQueue = std::move(queue);
-    record->queueShown = QueueShown{false, record->cachedQueue->song, record->cachedQueue->id,
-                                    record->cachedQueue->length};
+    record->queueShown =
+        QueueShown{false, record->cachedQueue->song, record->cachedQueue->id, record->cachedQueue->length};
     context->publisher->publishQueue(*context);
     readQueueScreen(context, address);
     startThumbnails(context, address, std::nullopt);
@@ -133,9 +133,9 @@ QCoro::Task<void> serveQueueReads(AppContextPtr context, PlayerAddress address, 
         if (reads->next) {
             const std::shared_ptr<Round> round = reads->current = std::exchange(reads->next, nullptr);
             reads->currentPid = statusPid(*context, address);
-            round->stored = co_await readFromTheTop(context, address,
-                                                    std::max(qsizetype(queuePageRows), reads->rowsLoaded),
-                                                    round->afterChange, reads->currentPid);
+            round->stored =
+                co_await readFromTheTop(context, address, std::max(qsizetype(queuePageRows), reads->rowsLoaded),
+                                        round->afterChange, reads->currentPid);
             reads->current.reset();
             round->done->raise();
         } else if (reads->moreWanted) {

@@ -169,8 +169,8 @@ void flipAlarm(const AppContextPtr &context, const PlayerAddress &player, quint3
     // A flip still on its way is what the switch is now: a second quick flip undoes it. The
     // flips are served in the order they were made, so each counts from the one before.
     const PlayerUnderWay *underWay = underWayOf(*context, player);
-    const auto asked = underWay ? underWay->intended<UnderWayIntent::On>(UnderWayTarget::AlarmSwitch{alarmId})
-                                : std::nullopt;
+    const auto asked =
+        underWay ? underWay->intended<UnderWayIntent::On>(UnderWayTarget::AlarmSwitch{alarmId}) : std::nullopt;
     const bool enabled = asked ? asked->on : alarm->enable;
     settings::setAlarmEnabled(context, playerLane(*context, player).takeTurn(), *client, player, alarmId, !enabled);
 }

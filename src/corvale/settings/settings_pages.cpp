@@ -217,8 +217,9 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
         // A flip counts from what the switch shows: the value a write still under way asked for.
         bluos::Setting flipped = *setting;
         const PlayerUnderWay *underWay = underWayOf(*context, player);
-        if (const auto asked = underWay ? underWay->intended<UnderWayIntent::Value>(UnderWayTarget::Setting{setting->id})
-                                        : std::nullopt)
+        if (const auto asked = underWay
+                ? underWay->intended<UnderWayIntent::Value>(UnderWayTarget::Setting{setting->id})
+                : std::nullopt)
             flipped.value = asked->value;
         value = bluos::toggledSettingValue(flipped);
     } else if (const auto *chosen = input.as<SettingInput::Chosen>()) {
