@@ -34,7 +34,7 @@ QCoro::Task<void> addPreset(AppContextPtr context, bluos::PlayerClient client, b
         co_return;
     CLOG_WARN(logTarget, QStringLiteral("saving a preset failed: %1").arg(saved.error().text()),
               {"id", client.address().toString()});
-    reportFailure(context, client.address(), QStringLiteral("saving %1 as a preset").arg(name), saved.error());
+    reportFailureAs(context, client.address(), QStringLiteral("could not save it"), saved.error());
 }
 
 } // namespace corvale::browse

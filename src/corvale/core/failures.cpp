@@ -33,15 +33,41 @@ QCoro::Task<void> recheckStatus(AppContextPtr context, bluos::PlayerClient clien
         context->publisher->publishNowPlaying(*context);
 }
 
-QString causeKey(const PlayerAddress &player, FailureKind kind, const QString &what, const bluos::ClientError &error)
+// What a notice is about: the player, the kind of failure and the action that failed (and, for
+// a refusal, what the player answered). The same notice is not given twice within its stay.
+QString causeKey(const PlayerAddress &player, FailureKind kind, const QString &action, const bluos::ClientError &error)
 {
-    QString key = player.toString() + u'|' + QString::number(int(kind));
-    // Silence is one cause whatever was asked; a refusal or a drop is one per request.
+    QString key = player.toString() + u'|' + QString::number(int(kind)) + u'|' + action;
     if (kind == FailureKind::Refused)
-        key += u'|' + what + u'|' + QString::number(error.failure().status);
-    else if (kind == FailureKind::Dropped || kind == FailureKind::Other)
-        key += u'|' + what;
+        key += u'|' + QString::number(error.failure().status);
     return key;
+}
+
+FailureKind tell(const AppContextPtr &context, const PlayerAddress &player, const QString &action,
+                 const QString &notice, const bluos::ClientError &error)
+{
+    const FailureKind kind = failureKind(error);
+    if (kind == FailureKind::Stopped)
+        return kind;
+    AppContext &ctx = *context;
+    const PlayerRecord *record = findPlayer(ctx, player);
+
+    const auto now = std::chrono::steady_clock::now();
+    const QString key = causeKey(player, kind, action, error);
+    const auto told = ctx.failureNotices.find(key);
+    if (told == ctx.failureNotices.end() || now - told->second >= ctx.timings.failureNoticeQuiet) {
+        ctx.failureNotices[key] = now;
+        ctx.toast(notice);
+    }
+
+    if ((kind == FailureKind::Silent || kind == FailureKind::Unreachable) && record && record->card.answering) {
+        const bluos::PlayerClient client = record->client;
+        markNotAnswering(ctx, player);
+        if (isSelected(ctx, player))
+            ctx.publisher->publishNowPlaying(ctx);
+        recheckStatus(context, client, player);
+    }
+    return kind;
 }
 } // namespace
 
@@ -66,52 +92,67 @@ FailureKind failureKind(const bluos::ClientError &error)
     return error.failure().sent ? FailureKind::Dropped : FailureKind::Other;
 }
 
-QString failureNotice(const QString &what, const QString &player, const bluos::ClientError &error)
+QString failureCause(const QString &player, const bluos::ClientError &error)
 {
-    switch (failureKind(error)) {
-    case FailureKind::Silent:
-        return QStringLiteral("%1 failed: %2 is not answering").arg(what, player);
-    case FailureKind::Unreachable:
-        return QStringLiteral("%1 failed: %2 cannot be reached").arg(what, player);
-    case FailureKind::Refused:
-        return QStringLiteral("%1 failed: %2 answered %3").arg(what, player, bluos::statusText(error.failure().status));
-    case FailureKind::Dropped:
-        return QStringLiteral("%1 may not have reached %2: the connection dropped before it answered")
-            .arg(what, player);
-    case FailureKind::Stopped:
-    case FailureKind::Other:
+    using Kind = bluos::ClientError::Kind;
+    switch (error.kind()) {
+    case Kind::RequestFailed:
+        switch (failureKind(error)) {
+        case FailureKind::Silent:
+            return QStringLiteral("%1 is not answering").arg(player);
+        case FailureKind::Unreachable:
+            return QStringLiteral("%1 cannot be reached").arg(player);
+        case FailureKind::Refused:
+            return QStringLiteral("%1 answered %2").arg(player, bluos::statusText(error.failure().status));
+        case FailureKind::Dropped:
+            return QStringLiteral("the connection to %1 dropped before it answered").arg(player);
+        case FailureKind::Stopped:
+        case FailureKind::Other:
+            break;
+        }
+        return QStringLiteral("%1 could not be asked").arg(player);
+    case Kind::ReplyTooLarge:
+        return QStringLiteral("%1 sent a reply too large to read").arg(player);
+    case Kind::BadXml:
+    case Kind::ScreenDocument:
+    case Kind::MalformedLsdp:
+        return QStringLiteral("%1 sent a reply that could not be read").arg(player);
+    case Kind::NotOnPlayer:
+        return QStringLiteral("that is not on %1").arg(player);
+    case Kind::Io:
+        return QStringLiteral("%1 cannot be reached").arg(player);
+    case Kind::Message:
         break;
     }
-    return QStringLiteral("%1 failed: %2").arg(what, error.text());
+    // The program's own plain reason.
+    return error.detail();
+}
+
+QString failureNotice(const QString &what, const QString &player, const bluos::ClientError &error)
+{
+    if (failureKind(error) == FailureKind::Dropped)
+        return QStringLiteral("%1 may not have reached %2: the connection dropped before it answered")
+            .arg(what, player);
+    return QStringLiteral("%1 failed: %2").arg(what, failureCause(player, error));
+}
+
+QString noticeName(const AppContext &context, const PlayerAddress &player)
+{
+    const PlayerRecord *record = findPlayer(context, player);
+    return record ? displayName(*record, player) : QStringLiteral("the player at %1").arg(player.toString());
 }
 
 FailureKind reportFailure(const AppContextPtr &context, const PlayerAddress &player, const QString &what,
                           const bluos::ClientError &error)
 {
-    const FailureKind kind = failureKind(error);
-    if (kind == FailureKind::Stopped)
-        return kind;
-    AppContext &ctx = *context;
-    const PlayerRecord *record = findPlayer(ctx, player);
-    const QString name =
-        record ? displayName(*record, player) : QStringLiteral("the player at %1").arg(player.toString());
+    return tell(context, player, what, failureNotice(what, noticeName(*context, player), error), error);
+}
 
-    const auto now = std::chrono::steady_clock::now();
-    const QString key = causeKey(player, kind, what, error);
-    const auto told = ctx.failureNotices.find(key);
-    if (told == ctx.failureNotices.end() || now - told->second >= ctx.timings.failureNoticeQuiet) {
-        ctx.failureNotices[key] = now;
-        ctx.toast(failureNotice(what, name, error));
-    }
-
-    if ((kind == FailureKind::Silent || kind == FailureKind::Unreachable) && record && record->card.answering) {
-        const bluos::PlayerClient client = record->client;
-        markNotAnswering(ctx, player);
-        if (isSelected(ctx, player))
-            ctx.publisher->publishNowPlaying(ctx);
-        recheckStatus(context, client, player);
-    }
-    return kind;
+FailureKind reportFailureAs(const AppContextPtr &context, const PlayerAddress &player, const QString &lead,
+                            const bluos::ClientError &error)
+{
+    return tell(context, player, lead,
+                QStringLiteral("%1: %2").arg(lead, failureCause(noticeName(*context, player), error)), error);
 }
 
 } // namespace corvale

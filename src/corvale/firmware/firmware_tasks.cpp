@@ -2,6 +2,7 @@
 
 #include "corvale/browse/screen_tasks.h"
 #include "corvale/core/command_under_way.h"
+#include "corvale/core/failures.h"
 #include "corvale/firmware/firmware_query.h"
 #include "log/log.h"
 
@@ -11,16 +12,22 @@ namespace {
 
 constexpr const char *logTarget = "corvale_gui";
 
-QString couldNotStart(const bluos::ClientError &error)
+// In plain words, naming the player as notices do; the detail is the log's.
+QString couldNotStart(const AppContext &context, const PlayerAddress &player, const bluos::ClientError &error)
 {
-    return QStringLiteral("could not start the update: %1").arg(error.text());
+    CLOG_WARN(logTarget, QStringLiteral("could not start the update: %1").arg(error.text()), {"id", player.toString()});
+    return QStringLiteral("could not start the update: %1").arg(failureCause(noticeName(context, player), error));
 }
 
 // Why the check right before the start forbids it, if it does.
-std::optional<QString> refusal(const bluos::ClientResult<bluos::UpgradeCheck> &check)
+std::optional<QString> refusal(const AppContext &context, const PlayerAddress &player,
+                               const bluos::ClientResult<bluos::UpgradeCheck> &check)
 {
-    if (!check)
-        return check.error().text();
+    if (!check) {
+        CLOG_WARN(logTarget, QStringLiteral("could not check before the update: %1").arg(check.error().text()),
+                  {"id", player.toString()});
+        return failureCause(noticeName(context, player), check.error());
+    }
     if (check.value().inProgress)
         return QStringLiteral("an upgrade is already running on this player");
     if (!check.value().available)
@@ -52,7 +59,7 @@ QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std:
     CommandUnderWay underWay(context, player, UnderWayTarget::Firmware{});
     const auto answer = co_await askAboutFirmware(context, player);
     if (!answer) {
-        context->toast(couldNotStart(answer.error()));
+        context->toast(couldNotStart(*context, player, answer.error()));
         co_return;
     }
     // Asked again right before the start, through whoever answered. A check that fails sent no
@@ -62,7 +69,7 @@ QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std:
     const auto check = co_await client.upgradeRequest(follower);
     if (!check && check.error().interrupted())
         co_return;
-    if (const std::optional<QString> refused = refusal(check)) {
+    if (const std::optional<QString> refused = refusal(*context, player, check)) {
         context->toast(QStringLiteral("could not start the update: %1").arg(*refused));
         co_return;
     }
@@ -77,7 +84,7 @@ QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std:
         context->toast(QStringLiteral("The player stopped answering — checking whether it started"));
         unsure = true;
     } else {
-        context->toast(couldNotStart(started.error()));
+        context->toast(couldNotStart(*context, player, started.error()));
         co_return;
     }
     underWay.end();

@@ -1,5 +1,6 @@
 #include "corvale/firmware/help_items.h"
 
+#include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/user_reads.h"
 #include "corvale/firmware/firmware_query.h"
@@ -11,9 +12,10 @@ namespace {
 
 const QString upgradeCheckTitle = QStringLiteral("Upgrade Check");
 
-QString couldNotAsk(const bluos::ClientError &error)
+// What a line of the page says of a question the player did not answer, in plain words.
+QString couldNotAsk(const AppContext &context, const PlayerAddress &player, const bluos::ClientError &error)
 {
-    return QStringLiteral("could not ask: %1").arg(error.text());
+    return QStringLiteral("could not ask: %1").arg(failureCause(noticeName(context, player), error));
 }
 
 // Where a details page goes: in place of the page shown, while the player chosen at the command
@@ -60,7 +62,7 @@ QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client
         lines.append(bluos::DetailLine{QString::fromLatin1(label), value});
     };
     if (!page)
-        line("Status", couldNotAsk(page.error()));
+        line("Status", couldNotAsk(ctx, chosen, page.error()));
     else
         line("Status", page.value().paragraph.value_or(QStringLiteral("The player did not answer clearly")));
     if (!installed)
@@ -69,7 +71,7 @@ QCoro::Task<void> upgradeCheck(AppContextPtr context, bluos::PlayerClient client
         line("Installed", *installed);
     std::optional<PlayerAddress> offerFor;
     if (!answer) {
-        line("Update", couldNotAsk(answer.error()));
+        line("Update", couldNotAsk(ctx, chosen, answer.error()));
     } else {
         const bluos::UpgradeCheck &check = answer.value().check;
         if (check.version)

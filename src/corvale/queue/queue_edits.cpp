@@ -18,9 +18,11 @@ constexpr const char *logTarget = "corvale_gui";
 
 enum class EditKind { Move, Remove };
 
-QString whatOf(EditKind kind)
+// How the edit's failures begin.
+QString leadOf(EditKind kind)
 {
-    return kind == EditKind::Move ? QStringLiteral("moving the track") : QStringLiteral("removing the track");
+    return kind == EditKind::Move ? QStringLiteral("could not move the track")
+                                  : QStringLiteral("could not remove the track");
 }
 
 // The edit a queue command under way stands for.
@@ -55,13 +57,13 @@ QString nameOf(const AppContext &context, const PlayerAddress &address)
     return record ? displayName(*record, address) : address.toString();
 }
 
-// A play of a clicked song, as its notices call it.
-const QString playingThatSong = QStringLiteral("playing that song");
+// How the notices of a play of a clicked song begin.
+const QString playingThatSongFailed = QStringLiteral("playing that song failed");
 
 void tellSongGone(AppContext &context, const PlayerAddress &address)
 {
     context.toast(
-        QStringLiteral("%1 failed: it is no longer in the queue of %2").arg(playingThatSong, nameOf(context, address)));
+        QStringLiteral("%1: it is no longer in the queue of %2").arg(playingThatSongFailed, nameOf(context, address)));
 }
 
 // The queue as the pane shows it, with the changes under way. While the player's new queue is
@@ -81,8 +83,9 @@ PaneQueue paneQueue(const PlayerRecord &record)
 // The places of a move, a removal or a play are those of the queue the player holds now, which
 // the change before has read back. When that read failed, or the status has since named another
 // queue, the places are not known: one more read, and without it nothing is to be sent (a place
-// off by one removes or plays another song). False, with the user told, when they stay unknown.
-QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QString what)
+// off by one removes or plays another song). False, with the user told (after `lead`), when they
+// stay unknown.
+QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QString lead)
 {
     if (placesKnown(*context, address))
         co_return true;
@@ -91,9 +94,9 @@ QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QStri
     const bool stored = co_await readPlayerQueue(context, address, cause);
     if (stored && placesKnown(*context, address))
         co_return true;
-    CLOG_WARN(logTarget, QStringLiteral("%1: the queue could not be read, so nothing was sent").arg(what),
+    CLOG_WARN(logTarget, QStringLiteral("%1: the queue could not be read, so nothing was sent").arg(lead),
               {"id", address.toString()});
-    context->toast(QStringLiteral("%1 failed: the queue of %2 could not be read").arg(what, nameOf(*context, address)));
+    context->toast(QStringLiteral("%1: the queue of %2 could not be read").arg(lead, nameOf(*context, address)));
     co_return false;
 }
 
@@ -103,14 +106,14 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
                                 CommandUnderWay command, EditKind kind)
 {
     co_await waitForTurn(turn);
-    const QString what = whatOf(kind);
+    const QString lead = leadOf(kind);
     const QString id = address.toString();
-    if (!co_await placesRead(context, address, what))
+    if (!co_await placesRead(context, address, lead))
         co_return;
     const std::optional<PendingQueueEdit> edit = editOf(*context, address, command.serial());
     const std::optional<QueueEditRows> rows = edit ? rowsNow(*context, address, *edit) : std::nullopt;
     if (!rows) {
-        CLOG_DEBUG(logTarget, QStringLiteral("%1: nothing to ask, the song is gone or already in place").arg(what),
+        CLOG_DEBUG(logTarget, QStringLiteral("%1: nothing to ask, the song is gone or already in place").arg(lead),
                    {"id", id});
         co_return;
     }
@@ -124,11 +127,11 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
     if (!result && result.error().interrupted())
         co_return;
     if (!result) {
-        CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(what, result.error().text()), {"id", id});
+        CLOG_WARN(logTarget, QStringLiteral("%1: %2").arg(lead, result.error().text()), {"id", id});
         // A connection that dropped after the request went out leaves it open whether the
         // player acted: the queue is read again to show what it did. Otherwise the player did
         // nothing, and the pane shows again what it holds.
-        if (reportFailure(context, address, what, result.error()) == FailureKind::Dropped) {
+        if (reportFailureAs(context, address, lead, result.error()) == FailureKind::Dropped) {
             const std::function<bool(const QList<bluos::QueueSong> &)> anyway;
             co_await readBackQueue(context, address, std::nullopt, anyway);
         }
@@ -153,14 +156,13 @@ QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContext
 {
     CommandUnderWay command(context, address, UnderWayTarget::Track{});
     co_await waitForTurn(turn);
-    const QString what = playingThatSong;
-    if (!co_await placesRead(context, address, what))
+    if (!co_await placesRead(context, address, playingThatSongFailed))
         co_return;
     const PlayerRecord *record = findPlayer(*context, address);
     const std::optional<quint32> place =
         record && record->cachedQueue ? placeNow(record->cachedQueue->song, wanted) : std::nullopt;
     if (!place) {
-        CLOG_DEBUG(logTarget, QStringLiteral("%1: the song is no longer in the queue").arg(what),
+        CLOG_DEBUG(logTarget, QStringLiteral("%1: the song is no longer in the queue").arg(playingThatSongFailed),
                    {"id", address.toString()});
         tellSongGone(*context, address);
         co_return;
@@ -178,14 +180,13 @@ QCoro::Task<void> saveTask(LaneTurn turn, bluos::PlayerClient client, AppContext
     CommandUnderWay command(context, address, UnderWayTarget::SavedPlaylist{});
     co_await waitForTurn(turn);
     command.sent();
-    const QString what = QStringLiteral("saving the queue");
+    const QString lead = QStringLiteral("could not save the queue");
     const auto result = co_await client.saveQueueAs(name);
     if (!result) {
         if (result.error().interrupted())
             co_return;
-        CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(what, result.error().text()),
-                  {"id", address.toString()});
-        reportFailure(context, address, what, result.error());
+        CLOG_WARN(logTarget, QStringLiteral("%1: %2").arg(lead, result.error().text()), {"id", address.toString()});
+        reportFailureAs(context, address, lead, result.error());
         co_return;
     }
     context->toast(QStringLiteral("Saved as \"%1\"").arg(name));

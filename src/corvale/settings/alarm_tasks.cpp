@@ -39,12 +39,12 @@ bool landAfterEdit(AppContext &context, const PlayerAddress &player, quint64 edi
     return true;
 }
 
-// Tells a failed request in the plain words of every failure notice; the detail goes to the log.
-void tellFailure(const AppContextPtr &context, const PlayerAddress &player, const QString &what,
+// Tells a failed request as "{lead}: {the cause in plain words}"; the detail goes to the log.
+void tellFailure(const AppContextPtr &context, const PlayerAddress &player, const QString &lead,
                  const bluos::ClientError &error)
 {
-    CLOG_WARN(logTarget, QStringLiteral("%1 failed: %2").arg(what, error.text()), {"id", player.toString()});
-    reportFailure(context, player, what, error);
+    CLOG_WARN(logTarget, QStringLiteral("%1: %2").arg(lead, error.text()), {"id", player.toString()});
+    reportFailureAs(context, player, lead, error);
 }
 
 } // namespace
@@ -63,9 +63,7 @@ QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chose
     if (!read) {
         if (read.error().interrupted())
             co_return;
-        CLOG_WARN(logTarget, QStringLiteral("could not read the alarms: %1").arg(read.error().text()),
-                  {"id", player.toString()});
-        reportFailure(context, player, QStringLiteral("reading the alarms"), read.error());
+        tellFailure(context, player, QStringLiteral("could not read the alarms"), read.error());
         co_return;
     }
     if (!mayOpenFor(ctx, player, chosenEpoch))
@@ -89,7 +87,7 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
     if (!changed) {
         if (changed.error().interrupted())
             co_return;
-        tellFailure(context, player, QStringLiteral("changing the alarm"), changed.error());
+        tellFailure(context, player, QStringLiteral("could not change the alarm"), changed.error());
         // The switch goes back to what the player last said.
         underWay.end();
         ++ctx.settingsEditSerial;
@@ -114,7 +112,7 @@ QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerC
     auto saved = co_await client.getAlarms(bluos::alarmQuery(alarm));
     if (!saved) {
         if (!saved.error().interrupted())
-            tellFailure(context, player, QStringLiteral("saving the alarm"), saved.error());
+            tellFailure(context, player, QStringLiteral("could not save the alarm"), saved.error());
         co_return;
     }
     bluos::AlarmList list = std::move(saved).value();
@@ -128,10 +126,8 @@ QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerC
         } else {
             CLOG_WARN(logTarget, QStringLiteral("switching the saved alarm off failed: %1").arg(off.error().text()),
                       {"id", player.toString()});
-            const PlayerRecord *record = findPlayer(*context, player);
-            const QString name = record ? displayName(*record, player) : player.toString();
-            notice = QStringLiteral("Alarm saved, but it is still switched on — %1")
-                         .arg(failureNotice(QStringLiteral("switching it off"), name, off.error()));
+            notice = QStringLiteral("Alarm saved, but it is still switched on — could not switch it off: %1")
+                         .arg(failureCause(noticeName(*context, player), off.error()));
         }
     }
     landAfterEdit(*context, player, editSerial, std::move(list), notice);
@@ -145,7 +141,7 @@ QCoro::Task<void> deleteAlarm(AppContextPtr context, LaneTurn turn, bluos::Playe
     auto deleted = co_await client.removeAlarm(alarmId);
     if (!deleted) {
         if (!deleted.error().interrupted())
-            tellFailure(context, player, QStringLiteral("deleting the alarm"), deleted.error());
+            tellFailure(context, player, QStringLiteral("could not delete the alarm"), deleted.error());
         co_return;
     }
     landAfterEdit(*context, player, editSerial, std::move(deleted).value(), QStringLiteral("Alarm deleted"));
@@ -167,7 +163,7 @@ QCoro::Task<void> readAlarmSourceLevel(AppContextPtr context, bluos::PlayerClien
     if (!alarms.editor || pickerSerial(alarms) != serial)
         co_return;
     if (!read) {
-        tellFailure(context, player, QStringLiteral("reading that list"), read.error());
+        tellFailure(context, player, QStringLiteral("could not read that list"), read.error());
         co_return;
     }
     AlarmSourceLevel level{std::move(title), {}, levelSerial};

@@ -1,6 +1,7 @@
 #include "corvale/settings/form_tasks.h"
 
 #include "corvale/core/command_under_way.h"
+#include "corvale/core/failures.h"
 #include "corvale/settings/report_tasks.h"
 #include "corvale/settings/settings_pages.h"
 #include "log/log.h"
@@ -47,7 +48,7 @@ QCoro::Task<void> submitForm(AppContextPtr context, LaneTurn turn, bluos::Player
             CLOG_WARN(logTarget,
                       QStringLiteral("could not send the form %1: %2").arg(submission.title, reply.error().text()),
                       {"id", submission.player.toString()});
-            ctx.toast(QStringLiteral("%1: %2").arg(submission.buttonValue, reply.error().text()));
+            reportFailureAs(context, submission.player, submission.buttonValue, reply.error());
         }
         co_return;
     }

@@ -4,6 +4,7 @@
 #include "corvale/browse/menus.h"
 #include "corvale/browse/screen_tasks.h"
 #include "corvale/core/command_under_way.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 
 #include <algorithm>
@@ -22,12 +23,13 @@ QCoro::Task<void> playPreset(bluos::PlayerClient client, AppContextPtr context, 
     if (reply)
         underWay.answered();
     if (!reply) {
-        context->toast(QStringLiteral("could not play it: %1").arg(reply.error().text()));
+        reportFailureAs(context, chosen, QStringLiteral("could not play it"), reply.error());
         co_return;
     }
     const auto dialog = bluos::readDialog(reply.value());
     if (!dialog) {
-        context->toast(QStringLiteral("could not play it: %1").arg(dialog.error().message));
+        context->toast(QStringLiteral("could not play it: %1 sent a reply that could not be read")
+                           .arg(noticeName(*context, chosen)));
         co_return;
     }
     if (dialog.value())
@@ -42,7 +44,7 @@ QCoro::Task<void> reorderPresets(bluos::PlayerClient client, AppContextPtr conte
     if (!moves.isEmpty()) {
         const auto sent = co_await client.postPresetOrder(prid, std::move(moves));
         if (!sent) {
-            context->toast(QStringLiteral("could not reorder them: %1").arg(sent.error().text()));
+            reportFailureAs(context, client.address(), QStringLiteral("could not reorder them"), sent.error());
             co_return;
         }
     }
@@ -90,7 +92,7 @@ QCoro::Task<void> playItem(AppContextPtr context, bluos::PlayerClient client, QS
     if (reply)
         underWay.answered();
     if (!reply) {
-        context->toast(QStringLiteral("could not do that: %1").arg(reply.error().text()));
+        reportFailureAs(context, chosen, QStringLiteral("could not do that"), reply.error());
         co_return;
     }
     if (reply.value())
@@ -108,7 +110,7 @@ QCoro::Task<void> setPreset(AppContextPtr context, bluos::PlayerClient client, P
     bluos::PresetInput item{std::move(name), preset.plays, preset.image};
     const auto stored = co_await client.storePreset(quint32(preset.number), std::move(item));
     if (!stored) {
-        context->toast(QStringLiteral("could not rename it: %1").arg(stored.error().text()));
+        reportFailureAs(context, client.address(), QStringLiteral("could not rename it"), stored.error());
         co_return;
     }
     context->toast(QStringLiteral("Preset renamed"));

@@ -119,7 +119,7 @@ QCoro::Task<void> submitSharesForm(AppContextPtr context, LaneTurn turn, ReportA
         if (!removed.error().interrupted()) {
             CLOG_WARN(logTarget, QStringLiteral("removing a share failed: %1").arg(removed.error().text()),
                       {"id", player.toString()});
-            reportFailure(context, player, QStringLiteral("removing %1").arg(share), removed.error());
+            reportFailureAs(context, player, QStringLiteral("could not remove %1").arg(share), removed.error());
         }
         co_return;
     }

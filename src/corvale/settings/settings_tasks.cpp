@@ -1,6 +1,7 @@
 #include "corvale/settings/settings_tasks.h"
 
 #include "corvale/core/command_under_way.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/user_reads.h"
 #include "log/log.h"
 
@@ -56,13 +57,13 @@ bool placeLevel(AppContext &context, const std::optional<QString> &key, const Se
     return true;
 }
 
-// A refused write is the user's to hear and the log's to keep.
-void reportWriteFailure(AppContext &context, const bluos::Setting &setting, const bluos::ClientError &error,
+// A refused write is the user's to hear, in plain words, and the log's to keep.
+void reportWriteFailure(const AppContextPtr &context, const bluos::Setting &setting, const bluos::ClientError &error,
                         const PlayerAddress &player)
 {
     CLOG_WARN(logTarget, QStringLiteral("could not write the setting %1: %2").arg(setting.id, error.text()),
               {"id", player.toString()});
-    context.toast(QStringLiteral("%1: %2").arg(settingLabel(setting), error.text()));
+    reportFailureAs(context, player, settingLabel(setting), error);
 }
 
 } // namespace
@@ -84,9 +85,9 @@ QCoro::Task<void> readSettings(AppContextPtr context, bluos::PlayerClient client
             withdrawReplacement(ctx);
         if (read.error().interrupted() || !userRead.wanted())
             co_return;
-        const QString text = QStringLiteral("could not read settings: %1").arg(read.error().text());
-        CLOG_WARN(logTarget, text, {"id", target.toString()});
-        ctx.toast(text);
+        CLOG_WARN(logTarget, QStringLiteral("could not read settings: %1").arg(read.error().text()),
+                  {"id", target.toString()});
+        reportFailureAs(context, target, QStringLiteral("could not read settings"), read.error());
         co_return;
     }
     // The user has gone elsewhere meanwhile: the settings they left do not come back.
@@ -108,7 +109,7 @@ QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::
     AppContext &ctx = *context;
     if (!written) {
         if (!written.error().interrupted())
-            reportWriteFailure(ctx, setting, written.error(), player);
+            reportWriteFailure(context, setting, written.error(), player);
         co_return;
     }
     // A button does something rather than holding a value: say that it was pressed.
@@ -134,7 +135,7 @@ QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::Pla
     if (!written) {
         if (written.error().interrupted())
             co_return;
-        reportWriteFailure(ctx, setting, written.error(), player);
+        reportWriteFailure(context, setting, written.error(), player);
         underWay.end();
         // A switch, list or slider shows the value last read again; a typed text stays typed.
         if (notTyped) {
