@@ -553,6 +553,7 @@ private Q_SLOTS:
         // The second write waits for the first one's read, which is still held.
         QCOMPARE(writes().size(), 1);
         if (!picture.isEmpty()) {
+            h().app().expireToast();
             const QString failed = h().shootBoth(QStringLiteral(SCREENSHOT_DIR), picture);
             QVERIFY2(failed.isEmpty(), qPrintable(failed));
         }
