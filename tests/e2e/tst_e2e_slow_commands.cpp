@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQmlExtensionPlugin>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -733,6 +734,11 @@ private Q_SLOTS:
         QFETCH(QStringList, after);
         QFETCH(QString, picture);
         *m_alarms = AlarmsPlayer{};
+        // Whatever happens, the next row finds the player answering at once.
+        const auto answering = qScopeGuard([this] {
+            m_alarms->hold = false;
+            study().release();
+        });
         corvale::AppWindow &app = h().app();
         app.openSettings();
         QVERIFY2(e2e::waitUntil([&] { return app.settingsOpen() && rowId(QStringLiteral("Alarms")) >= 0; }),
@@ -805,6 +811,10 @@ private Q_SLOTS:
         corvale::AppWindow &app = h().app();
         *m_upgrade = UpgradePlayer{};
         m_upgrade->offered = true;
+        const auto answering = qScopeGuard([this] {
+            m_upgrade->holdChecks = false;
+            study().release();
+        });
         QVERIFY(h().click(QStringLiteral("navHelp")));
         QVERIFY(e2e::waitUntil([&] { return h().settingRow(QStringLiteral("Upgrade Check")) != nullptr; }));
         e2e::readQuestion();
