@@ -3,8 +3,14 @@
 // /Settings into the window's settingRows; a switch is written as JSON to its group's url and
 // the page read again shows what the player now says; a refused write is told and the switch
 // goes back to the value last read; the alarms, the Wi-Fi form and the shares fill the rows too.
+// A page belongs to its player: another player chosen takes the page of the one before away at
+// once, and nothing on it sends any more; "Show me" on a firmware offer for another player ends
+// on that player's upgrade check.
 #include "e2e/harness.h"
 #include "support/test_network.h"
+
+#include "corvale/core/app_context.h"
+#include "corvale/core/player_table.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -15,6 +21,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
@@ -79,6 +88,44 @@ QQuickItem *buttonCaptioned(e2e::Harness &h, const QString &caption)
 QByteArray sampleSettings()
 {
     return fakeplayer::FakePlayer::sample(QStringLiteral("Settings.xml"));
+}
+
+// The id of the first settings row that `matches`, -1 for none.
+int rowIdWhere(corvale::AppWindow &app, const std::function<bool(const corvale::SettingItem &)> &matches)
+{
+    for (const corvale::SettingItem &row : app.settingRows().rows())
+        if (matches(row))
+            return row.rowId;
+    return -1;
+}
+int rowIdOf(corvale::AppWindow &app, const QString &label)
+{
+    return rowIdWhere(app, [&label](const corvale::SettingItem &row) { return row.label == label; });
+}
+
+// Every command the window has sent so far has been served, and so have the commands those sent
+// in turn, `rounds` deep: an address the program refuses goes through the same queue, and its
+// notice comes back once everything sent before it has been served.
+bool commandsServed(corvale::AppWindow &app, int rounds = 4)
+{
+    for (int round = 1; round <= rounds; ++round) {
+        const QString text = QStringLiteral("no address %1").arg(round);
+        app.addPlayer(text);
+        if (!e2e::waitUntil([&] { return app.toastText() == text + QStringLiteral(" is not an address"); }))
+            return false;
+    }
+    return true;
+}
+
+// What the fake was asked besides its polls and the covers of its queue (read ahead whoever is
+// chosen), as "path?query".
+QStringList askedBesidesPolls(const fakeplayer::FakePlayer &fake)
+{
+    QStringList targets;
+    for (const fakeplayer::Request &request : fake.requests())
+        if (request.path != "/Status" && request.path != "/SyncStatus" && request.path != "/Artwork")
+            targets.append(QString::fromUtf8(request.target));
+    return targets;
 }
 
 } // namespace
@@ -275,6 +322,197 @@ private Q_SLOTS:
                  QByteArray("mode=client&token=a%26b&ip=192.0.2.50&psk=secret&security=none"
                             "&ssid=Home%20Net&join=Join"));
         QVERIFY(e2e::waitUntil([&] { return app.toastText().startsWith(u"Joining the network"); }));
+    }
+
+    // Another player chosen, one slow to give its screens, while a page of the player chosen
+    // before is open: the page goes at once, before the new player has answered anything of its
+    // screens, and the main area says that they are on their way. Presses on the page that was
+    // left, still on their way to the program, send nothing to the player it belonged to.
+    void switchAwayLeavesNothingThatSends_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("settings") << QStringLiteral("settings");
+        QTest::newRow("alarms") << QStringLiteral("alarms");
+        QTest::newRow("alarm editor") << QStringLiteral("alarm editor");
+        QTest::newRow("upgrade check") << QStringLiteral("upgrade check");
+        QTest::newRow("Wi-Fi form") << QStringLiteral("wifi");
+    }
+
+    void switchAwayLeavesNothingThatSends()
+    {
+        QFETCH(QString, page);
+        const auto kitchen = e2e::startFake(QStringLiteral("Kitchen"));
+        QVERIFY(kitchen);
+        // Its web pages on port 80, where the program looks for them.
+        QVERIFY(kitchen->listen(QHostAddress::LocalHost, 0, 80));
+        const auto study = e2e::startFake(QStringLiteral("Study"));
+        QVERIFY(study);
+        fakeplayer::Reply held =
+            fakeplayer::Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Configuration.xml")));
+        held.hold = true;
+        study->route("GET", "/ui/Configuration", held);
+        e2e::Harness h(m_store.filePath(QStringLiteral("switch-away-") + page));
+        QVERIFY(startChosen(h, *kitchen));
+        const QString studyAddress = e2e::addressOf(*study);
+        h.app().addPlayer(studyAddress);
+        QVERIFY2(e2e::waitUntil([&] { return h.answering(studyAddress); }), "Study did not answer");
+        corvale::AppWindow &app = h.app();
+        const auto openFromSettings = [&](const QString &label, const QString &landed) {
+            app.openSettings();
+            if (!e2e::waitUntil([&] { return app.settingsOpen() && rowIdOf(app, label) >= 0; }))
+                return false;
+            app.pressSetting(rowIdOf(app, label));
+            return e2e::waitUntil([&] { return rowIdOf(app, landed) >= 0; });
+        };
+
+        // The page of Kitchen, and the presses on it that come too late.
+        std::vector<std::function<void()>> presses;
+        if (page == u"settings") {
+            app.openSettings();
+            QVERIFY(e2e::waitUntil([&] { return app.settingsOpen() && rowOf(app, QStringLiteral("Crossfade")) >= 0; }));
+            const int crossfade = rowIdOf(app, QStringLiteral("Crossfade"));
+            const int replayGain = rowIdOf(app, QStringLiteral("Replay Gain"));
+            presses = {[&app, crossfade] { app.toggleSetting(crossfade); },
+                       [&app, replayGain] { app.chooseSettingOption(replayGain, 1); },
+                       [&app, crossfade] { app.pressSetting(crossfade); }};
+        } else if (page == u"alarms" || page == u"alarm editor") {
+            QVERIFY(openFromSettings(QStringLiteral("Alarms"), QStringLiteral("New alarm…")));
+            const int first = rowIdOf(app, QStringLiteral("07:05"));
+            QVERIFY(first >= 0);
+            if (page == u"alarms") {
+                presses = {[&app, first] { app.toggleSetting(first); },
+                           [&app] { app.pressSetting(rowIdOf(app, QStringLiteral("New alarm…"))); }};
+            } else {
+                app.pressSetting(first);
+                QVERIFY(
+                    e2e::waitUntil([&] { return app.alarmEditorOpen() && rowIdOf(app, QStringLiteral("Save")) >= 0; }));
+                QVERIFY(e2e::waitUntil([&] { return h.item(QStringLiteral("AlarmEditorTree")) != nullptr; }));
+                const int save = rowIdOf(app, QStringLiteral("Save"));
+                const int remove = rowIdOf(app, QStringLiteral("Delete this alarm"));
+                presses = {[&app] { app.setAlarmStart(8, 15); }, [&app] { app.toggleAlarmDay(0); },
+                           [&app, save] { app.pressSetting(save); }, [&app, remove] { app.pressSetting(remove); }};
+            }
+        } else if (page == u"upgrade check") {
+            // Asked once about firmware when it was added, Kitchen has an update ready from now on.
+            QVERIFY(e2e::waitUntil([&] { return e2e::asked(*kitchen, "/upgrade", "upgrade=check") >= 1; }));
+            kitchen->offerFirmware(QStringLiteral("4.4.2"));
+            app.openHelp();
+            QVERIFY(e2e::waitUntil([&] { return rowIdOf(app, QStringLiteral("Upgrade Check")) >= 0; }));
+            app.pressSetting(rowIdOf(app, QStringLiteral("Upgrade Check")));
+            QVERIFY(e2e::waitUntil([&] { return rowIdOf(app, QStringLiteral("Install update")) >= 0; }));
+            const int install = rowIdOf(app, QStringLiteral("Install update"));
+            presses = {[&app, install] { app.pressSetting(install); }, [&app] { app.answerUpdate(true); }};
+        } else {
+            QVERIFY(openFromSettings(QStringLiteral("Wi-Fi"), QStringLiteral("Fixed address")));
+            const int address = rowIdOf(app, QStringLiteral("Fixed address"));
+            const int join = rowIdWhere(
+                app, [](const corvale::SettingItem &row) { return row.kind == u"button" && row.valueText == u"Join"; });
+            QVERIFY(join >= 0);
+            presses = {[&app, address] { app.editSettingText(address, QStringLiteral("192.0.2.9")); },
+                       [&app, join] { app.pressSetting(join); }};
+        }
+        QVERIFY(app.settingsOpen());
+        QVERIFY(e2e::waitUntil([&] { return h.item(QStringLiteral("SettingsListTree")) != nullptr; }));
+
+        kitchen->clearRequests();
+        app.selectPlayer(studyAddress);
+        QVERIFY2(e2e::waitUntil([&] {
+                     QQuickItem *empty = h.item(QStringLiteral("MainEmptyStateTree"));
+                     return !app.settingsOpen() && !app.alarmEditorOpen()
+                         && h.item(QStringLiteral("SettingsListTree")) == nullptr
+                         && h.item(QStringLiteral("AlarmEditorTree")) == nullptr && empty && empty->isVisible()
+                         && app.emptyTitle() == u"Asking Study for its screens";
+                 }),
+                 qPrintable(QStringLiteral("the window shows \"%1\" (\"%2\")").arg(app.pageTitle(), app.emptyTitle())));
+        // All that before Study has said what it offers.
+        QVERIFY2(e2e::waitUntil([&] { return study->heldCount() == 1; }), "Study was not asked what it offers");
+
+        for (const auto &press : presses)
+            press();
+        QVERIFY(commandsServed(app));
+        QVERIFY(!app.settingsOpen() && !app.alarmEditorOpen());
+        QVERIFY2(app.firmwarePlayerName().isEmpty(), "an update of Kitchen was asked about");
+        const QString kitchenAddress = e2e::addressOf(*kitchen);
+        const int underWay = h.onCore([&kitchenAddress](corvale::AppContext &context) {
+            const auto address = corvale::parsePlayerAddress(kitchenAddress);
+            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
+            return record ? int(record->underWay.commands.size()) : -1;
+        });
+        QCOMPARE(underWay, 0);
+        QVERIFY2(askedBesidesPolls(*kitchen).isEmpty(), qPrintable(askedBesidesPolls(*kitchen).join(u", ")));
+
+        // Study answers: its home screen shows, and still nothing went to Kitchen.
+        study->release();
+        QVERIFY2(e2e::waitUntil([&] { return app.pageTitle() == u"Home" && app.emptyTitle().isEmpty(); }),
+                 qPrintable(app.pageTitle()));
+        QCOMPARE(h.chosen(), studyAddress);
+        QVERIFY2(askedBesidesPolls(*kitchen).isEmpty(), qPrintable(askedBesidesPolls(*kitchen).join(u", ")));
+    }
+
+    // "Show me" on a firmware offer for a player other than the chosen one: that player is chosen
+    // and the page ends on its upgrade check, with the update to install, whether its home screen
+    // comes at once or only after the check.
+    void showMeEndsOnTheUpgradeCheck_data()
+    {
+        QTest::addColumn<bool>("homeLate");
+        QTest::newRow("its home screen at once") << false;
+        QTest::newRow("its home screen late") << true;
+    }
+
+    void showMeEndsOnTheUpgradeCheck()
+    {
+        QFETCH(bool, homeLate);
+        const auto living = e2e::startFake(QStringLiteral("Living Room"));
+        QVERIFY(living);
+        const auto kitchen = e2e::startFake(QStringLiteral("Kitchen"));
+        QVERIFY(kitchen);
+        kitchen->offerFirmware(QStringLiteral("4.4.2"));
+        fakeplayer::Reply home = fakeplayer::Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Home.xml")));
+        home.hold = homeLate;
+        kitchen->route("GET", "/ui/Home", home);
+        e2e::Harness h(m_store.filePath(QStringLiteral("show-me-%1").arg(homeLate ? "late" : "at-once")));
+        QVERIFY(startChosen(h, *living));
+        h.window()->requestActivate();
+        corvale::AppWindow &app = h.app();
+        QVERIFY(e2e::waitUntil([&] { return app.pageTitle() == u"Home"; }));
+        const QString kitchenAddress = e2e::addressOf(*kitchen);
+        app.addPlayer(kitchenAddress);
+
+        QQuickItem *showMe = nullptr;
+        QVERIFY2(e2e::waitUntil([&] {
+                     showMe = e2e::Harness::find(h.item(QStringLiteral("FirmwareOfferTree")), QStringLiteral("accept"));
+                     return showMe && showMe->isVisible() && app.offerPlayerName() == u"Kitchen";
+                 }),
+                 "no update was offered for Kitchen");
+        e2e::readQuestion();
+        QVERIFY(h.click(showMe));
+        QVERIFY2(e2e::waitUntil([&] {
+                     return h.chosen() == kitchenAddress && app.pageTitle() == u"Upgrade Check"
+                         && rowIdOf(app, QStringLiteral("Install update")) >= 0;
+                 }),
+                 qPrintable(QStringLiteral("the window shows \"%1\"").arg(app.pageTitle())));
+        if (homeLate) {
+            QVERIFY2(e2e::waitUntil([&] { return kitchen->heldCount() == 1; }),
+                     "Kitchen's home screen was not asked for");
+            kitchen->release();
+        }
+        // Kitchen's home screen has landed under the page, and what it brought has been shown.
+        QVERIFY2(e2e::waitUntil([&] {
+                     return h.onCore([&kitchenAddress](corvale::AppContext &context) {
+                         const corvale::AppState &state = context.state;
+                         return state.screensPlayer && state.screensPlayer->toString() == kitchenAddress
+                             && state.topScreen() && state.topScreen()->path == u"/ui/Home";
+                     });
+                 }),
+                 "Kitchen's home screen did not come");
+        QVERIFY(commandsServed(app, 1));
+        QCOMPARE(app.pageTitle(), QStringLiteral("Upgrade Check"));
+        QVERIFY(app.settingsOpen());
+        QVERIFY(rowIdOf(app, QStringLiteral("Install update")) >= 0);
+        QCOMPARE(h.chosen(), kitchenAddress);
+        // The way back leads to Kitchen's home screen.
+        app.goBack();
+        QVERIFY(e2e::waitUntil([&] { return app.pageTitle() == u"Help"; }));
     }
 };
 

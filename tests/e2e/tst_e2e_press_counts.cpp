@@ -1,8 +1,9 @@
 // Quick clicks in the real window against a fake player that answers slowly, as a hurried user
 // makes them. Where every click counts, every click reaches the player: Quieter and Louder step
 // the volume once per click, from the level the last click asked for while the player has not
-// reported it yet; skipping goes one song per click; a switch flips twice; the stations' Edit
-// toggles twice. Where the first click of a double click brings another page, the second one
+// reported it yet; skipping goes one song per click; a switch flips twice, also when the second
+// click comes while the page is read again after the first, and ends where that click put it; the
+// stations' Edit toggles twice. Where the first click of a double click brings another page, the second one
 // reaches nothing on it: neither the control that replaced Wi-Fi's "Join" nor the service picker
 // of the home page that the customise panel uncovers. The run goes in a network namespace of its
 // own, so that the player's web pages can be on port 80.
@@ -134,6 +135,38 @@ void routeSlowSettings(fakeplayer::FakePlayer &fake)
         fakeplayer::Reply reply = fakeplayer::Reply::text(200, "");
         reply.delay = reportDelay;
         return reply;
+    });
+}
+
+// A player that takes what is written to its audio settings at once but is slow to give its
+// settings page again: while `holdReads` is set, each /Settings waits for FakePlayer::release(),
+// and then shows what was written.
+struct SlowReadSettings {
+    QByteArray document = fakeplayer::FakePlayer::sample(QStringLiteral("Settings.xml"));
+    bool holdReads = false;
+
+    void setCrossfade(const QByteArray &value)
+    {
+        const qsizetype at =
+            document.indexOf("name=\"crossfade\" class=\"boolean\" displayName=\"Crossfade\" value=\"");
+        if (at < 0 || value.isEmpty())
+            return;
+        const qsizetype start = document.indexOf("value=\"", at) + 7;
+        document.replace(start, document.indexOf('"', start) - start, value);
+    }
+};
+
+void routeSettingsReadSlowly(fakeplayer::FakePlayer &fake, const std::shared_ptr<SlowReadSettings> &player)
+{
+    fake.route("GET", "/Settings", [player](const fakeplayer::Request &) {
+        fakeplayer::Reply reply = fakeplayer::Reply::xml(player->document);
+        reply.hold = player->holdReads;
+        return reply;
+    });
+    fake.route("POST", "/Settings/audio", [player](const fakeplayer::Request &request) {
+        const QJsonObject written = QJsonDocument::fromJson(request.body).object();
+        player->setCrossfade(written.value(u"crossfade").toString().toUtf8());
+        return fakeplayer::Reply::text(200, "");
     });
 }
 
@@ -563,6 +596,150 @@ private Q_SLOTS:
         toggle = e2e::Harness::find(h().settingRow(QStringLiteral("Crossfade")), QStringLiteral("switch"));
         QVERIFY(toggle && !toggle->property("checked").toBool());
         h().app().goBack();
+    }
+
+    // A switch flipped on a player that answers the write at once but is slow to give its page
+    // again, and flipped back while that page is still on its way: the second flip counts from what
+    // the switch shows, so the player is written the flip and then its undoing, and the switch
+    // shows each flip at once and stays where the last one put it while the page is read, never
+    // going back to the value the first read brings.
+    void flipDuringTheReadAgainUndoesIt_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("flipped");
+        QTest::addColumn<QString>("picture"); // the stem of the pictures taken meanwhile, empty for none
+        QTest::newRow("off: on, then off again") << QByteArray("0") << QByteArray("1") << QString();
+        QTest::newRow("on: off, then on again")
+            << QByteArray("1") << QByteArray("0") << QStringLiteral("e2e-switch-under-way");
+    }
+
+    void flipDuringTheReadAgainUndoesIt()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, flipped);
+        QFETCH(QString, picture);
+        const auto player = std::make_shared<SlowReadSettings>();
+        player->setCrossfade(start);
+        routeSettingsReadSlowly(fake(), player);
+        const auto restore = qScopeGuard([this] {
+            fake().release();
+            routeSlowSettings(fake());
+            h().app().goBack();
+        });
+        const bool startsOn = start == "1";
+        QVERIFY2(settingsShowing(QStringLiteral("Crossfade")), "the settings did not show");
+        const auto toggle = [&] {
+            return e2e::Harness::find(h().settingRow(QStringLiteral("Crossfade")), QStringLiteral("switch"));
+        };
+        QVERIFY(e2e::waitUntil([&] { return toggle() && toggle()->property("checked").toBool() == startsOn; }));
+        QTest::qWait(300); // the page's fades
+        settle();
+
+        // What the window's row says from the second flip on, each change once; and whether the
+        // switch itself ever showed anything else meanwhile.
+        const auto rowOn = [&] {
+            for (const corvale::SettingItem &row : h().app().settingRows().rows())
+                if (row.label == u"Crossfade")
+                    return row.on ? QStringLiteral("on") : QStringLiteral("off");
+            return QStringLiteral("none");
+        };
+        QStringList published;
+        bool recording = false;
+        const auto note = [&] {
+            if (recording && (published.isEmpty() || published.constLast() != rowOn()))
+                published.append(rowOn());
+        };
+        corvale::ListModelBase *rows = &h().app().settingRows();
+        const QList<QMetaObject::Connection> watching{connect(rows, &QAbstractItemModel::dataChanged, this, note),
+                                                      connect(rows, &QAbstractItemModel::modelReset, this, note),
+                                                      connect(rows, &QAbstractItemModel::rowsInserted, this, note),
+                                                      connect(rows, &corvale::ListModelBase::restated, this, note)};
+        const auto unwatch = qScopeGuard([&] {
+            for (const QMetaObject::Connection &connection : watching)
+                disconnect(connection);
+        });
+        QStringList shown;
+        const auto look = [&] {
+            QQuickItem *item = toggle();
+            const QString now = !item                ? QStringLiteral("none")
+                : item->property("checked").toBool() ? QStringLiteral("on")
+                                                     : QStringLiteral("off");
+            if (shown.isEmpty() || shown.constLast() != now)
+                shown.append(now);
+        };
+        const auto writes = [&] {
+            QList<QByteArray> bodies;
+            for (const fakeplayer::Request &request : fake().requests("/Settings/audio"))
+                bodies.append(request.body);
+            return bodies;
+        };
+        const auto write = [](const QByteArray &value) { return "{\"crossfade\":\"" + value + "\"}"; };
+        const QString was = startsOn ? QStringLiteral("on") : QStringLiteral("off");
+        const QString asked = startsOn ? QStringLiteral("off") : QStringLiteral("on");
+
+        player->holdReads = true;
+        fake().clearRequests();
+        QVERIFY(h().click(toggle()));
+        // The write is answered, and the page it changed is on its way back.
+        QVERIFY2(e2e::waitUntil([&] { return writes().size() == 1 && fake().heldCount() == 1; }),
+                 "the write was not answered and followed by a read of the page");
+        QCOMPARE(writes(), QList<QByteArray>{write(flipped)});
+        QCOMPARE(fake().requests("/Settings").size(), 1);
+        QVERIFY2(e2e::waitUntil([&] {
+                     look();
+                     return rowOn() == asked;
+                 }),
+                 "the flip does not show");
+        QCOMPARE(shown, QStringList{asked});
+
+        e2e::readQuestion(); // a press of its own, not the second click of a double click
+        recording = true;
+        QVERIFY(h().click(toggle()));
+        QVERIFY2(e2e::waitUntil([&] {
+                     look();
+                     return rowOn() == was;
+                 }),
+                 "the second flip does not show");
+        // The second write waits for the first one's read, which is still held.
+        QCOMPARE(writes().size(), 1);
+        if (!picture.isEmpty()) {
+            h().app().expireToast();
+            const QString failed = h().shootBoth(QStringLiteral(SCREENSHOT_DIR), picture);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        }
+
+        // The first read lands, with what the first write left; then the second write goes, and
+        // its own read is held in turn.
+        fake().release();
+        QVERIFY2(e2e::waitUntil([&] {
+                     look();
+                     return writes().size() == 2 && fake().heldCount() == 1;
+                 }),
+                 "the second flip did not reach the player");
+        QCOMPARE(writes(), (QList<QByteArray>{write(flipped), write(start)}));
+        player->holdReads = false;
+        fake().release();
+        const auto flipsLeft = [&] {
+            return h().onCore([](corvale::AppContext &context) {
+                for (const auto &[address, record] : context.players)
+                    if (record.underWay.has(corvale::UnderWayTarget::Setting{QStringLiteral("crossfade")}))
+                        return true;
+                return false;
+            });
+        };
+        QVERIFY2(e2e::waitUntil([&] {
+                     look();
+                     return fake().requests("/Settings").size() == 2 && !flipsLeft() && !h().app().working();
+                 }),
+                 "the page was not read again after the second write");
+        // What was posted for the last read has reached the window.
+        QCoreApplication::processEvents();
+        settle();
+        look();
+        note();
+        QCOMPARE(shown, (QStringList{asked, was}));
+        QCOMPARE(published, QStringList{was});
+        QCOMPARE(writes().size(), 2);
     }
 
     // A double click on an alarm's switch flips it twice: on and then off again, though the

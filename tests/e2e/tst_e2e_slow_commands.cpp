@@ -5,8 +5,10 @@
 // grouping still pending after the program's busy delay (300 ms) show the header's busy bar (or,
 // while the now-playing view covers the header, the same bar under its heading) until the player
 // answers or the failure is told; the bar stays while anything else the user waits for
-// is pending, a player switch included, and a second press still counts. The busy header of a
-// slow command, dark and light, goes to the build folder.
+// is pending, a player switch included, and a second press still counts. One-off commands on a
+// slow Study show at once that they are under way and take no second press: the alarm editor's
+// Create, Save and Delete, and a firmware update started from the upgrade check. The busy header
+// of a slow command and the alarm editor creating, dark and light, go to the build folder.
 #include "e2e/harness.h"
 
 #include "corvale/core/app_context.h"
@@ -102,6 +104,95 @@ struct Answers {
     }
 };
 
+// The alarms a player keeps, as /Alarms changes them: a time without an id makes an alarm, one
+// with an id saves that alarm anew, "delete" takes one out and "enable" switches one; each is
+// answered with the list as it is then. While `hold` is set, every change waits for
+// FakePlayer::release().
+struct AlarmsPlayer {
+    std::map<quint32, QByteArray> alarms; // by id, the <alarm .../> element
+    quint32 lastId = 0;
+    bool hold = false;
+
+    AlarmsPlayer()
+    {
+        const QByteArray sample = fakeplayer::FakePlayer::sample(QStringLiteral("Alarms.xml"));
+        for (const QByteArray &line : sample.split('\n')) {
+            const QByteArray element = line.trimmed();
+            if (!element.startsWith("<alarm "))
+                continue;
+            const qsizetype start = element.indexOf("id=\"") + 4;
+            const quint32 id = element.mid(start, element.indexOf('"', start) - start).toUInt();
+            alarms[id] = element;
+            lastId = std::max(lastId, id);
+        }
+    }
+
+    QByteArray document() const
+    {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<alarms supportsEndTime=\"true\">\n";
+        for (const auto &[id, element] : alarms)
+            xml += "  " + element + "\n";
+        return xml + "</alarms>\n";
+    }
+
+    Reply answer(const fakeplayer::Request &request)
+    {
+        const std::optional<QString> id = request.query(QStringLiteral("id"));
+        bool changed = true;
+        if (request.query(QStringLiteral("delete"))) {
+            alarms.erase(id.value_or(QString()).toUInt());
+        } else if (const auto enable = request.query(QStringLiteral("enable"));
+                   enable && !request.query(QStringLiteral("hour"))) {
+            QByteArray &element = alarms[id.value_or(QString()).toUInt()];
+            const qsizetype at = element.indexOf("enable=\"") + 8;
+            if (at >= 8)
+                element.replace(at, 1, enable->toUtf8());
+        } else if (request.query(QStringLiteral("hour"))) {
+            const quint32 made = id ? id->toUInt() : ++lastId;
+            QByteArray element = "<alarm id=\"" + QByteArray::number(made) + '"';
+            for (const auto &[name, value] : request.queryPairs()) {
+                if (name != u"id" && name != u"tz")
+                    element += ' ' + name.toUtf8() + "=\"" + value.toHtmlEscaped().toUtf8() + '"';
+            }
+            alarms[made] = element + "/>";
+        } else {
+            changed = false;
+        }
+        Reply reply = Reply::xml(document());
+        reply.hold = changed && hold;
+        return reply;
+    }
+};
+
+// A player's firmware check and update, as /upgrade answers them: once `offered`, an update
+// waits until it has been installed. While `holdChecks` is set, every check waits for
+// FakePlayer::release().
+struct UpgradePlayer {
+    bool offered = false;
+    bool installed = false;
+    bool holdChecks = false;
+
+    Reply answer(fakeplayer::FakePlayer &fake, const fakeplayer::Request &request)
+    {
+        if (request.query(QStringLiteral("noheader")))
+            return Reply::html(200,
+                               !offered || installed
+                                   ? "<div data-role=\"content\"><p>Your player is up to date.</p></div>"
+                                   : "<div data-role=\"content\"><p>Version 4.4.2 is ready to "
+                                     "install.</p></div>");
+        if (request.query(QStringLiteral("upgrade")) == u"this") {
+            installed = true;
+            fake.beginUpgrade(fakeplayer::FakePlayer::upgradeStages());
+            return Reply::xml("<upgrade started=\"true\"/>");
+        }
+        Reply reply =
+            Reply::xml(!offered || installed ? "<upgrade available=\"false\" inProgress=\"false\"/>"
+                                             : "<upgrade available=\"true\" inProgress=\"false\" version=\"4.4.2\"/>");
+        reply.hold = holdChecks;
+        return reply;
+    }
+};
+
 } // namespace
 
 class TestEndToEndSlowCommands : public QObject {
@@ -113,8 +204,12 @@ private:
     std::unique_ptr<fakeplayer::FakePlayer> m_kitchen;
     std::shared_ptr<Grouping> m_grouping = std::make_shared<Grouping>();
     std::shared_ptr<Answers> m_answers = std::make_shared<Answers>();
+    std::shared_ptr<AlarmsPlayer> m_alarms = std::make_shared<AlarmsPlayer>();
+    std::shared_ptr<UpgradePlayer> m_upgrade = std::make_shared<UpgradePlayer>();
     // Every notice the window was given, in order.
     QStringList m_told;
+    // How many times the window asked whether to update a player.
+    int m_confirmations = 0;
 
     e2e::Harness &h() const { return *m_run.harness; }
     fakeplayer::FakePlayer &study() const { return *m_run.fake; }
@@ -203,6 +298,60 @@ private:
         QVERIFY(e2e::waitUntil([&] { return !h().app().loading() && !h().app().working(); }));
     }
 
+    // The id of the settings list's row labelled `label`, -1 while there is none.
+    int rowId(const QString &label) const
+    {
+        for (const corvale::SettingItem &row : h().app().settingRows().rows())
+            if (row.label == label)
+                return row.rowId;
+        return -1;
+    }
+    const corvale::SettingItem *settingItem(const QString &label) const
+    {
+        for (const corvale::SettingItem &row : h().app().settingRows().rows())
+            if (row.label == label)
+                return &row;
+        return nullptr;
+    }
+    // The button of the settings row labelled `label`, once the list shows it.
+    QQuickItem *buttonOf(const QString &label) const
+    {
+        QQuickItem *button = e2e::Harness::find(h().settingRow(label), QStringLiteral("button"));
+        return button && button->isVisible() ? button : nullptr;
+    }
+    // The alarms the alarms page lists, by their times.
+    QStringList alarmTimes() const
+    {
+        QStringList times;
+        for (const corvale::SettingItem &row : h().app().settingRows().rows())
+            if (row.kind == u"boolean")
+                times.append(row.label);
+        return times;
+    }
+    // Out of the settings pages, back on the home screen.
+    void leavePages()
+    {
+        for (int step = 0; step < 6 && h().app().settingsOpen(); ++step) {
+            const QString title = h().app().pageTitle();
+            h().app().goBack();
+            QVERIFY(e2e::waitUntil([&] { return h().app().pageTitle() != title || !h().app().settingsOpen(); }));
+        }
+        QVERIFY(!h().app().settingsOpen());
+        backHome();
+    }
+    // Every command the window has sent so far has been served, and so have the commands those sent
+    // in turn, `rounds` deep: an address the program refuses goes through the same queue, and its
+    // notice comes back once everything sent before it has been served.
+    void commandsServed(int rounds = 4)
+    {
+        for (int round = 1; round <= rounds; ++round) {
+            const QString text = QStringLiteral("no address %1").arg(round);
+            h().app().addPlayer(text);
+            QVERIFY(e2e::waitUntil([&] { return m_told.contains(text + QStringLiteral(" is not an address")); }));
+        }
+        m_told.removeIf([](const QString &told) { return told.endsWith(u" is not an address"); });
+    }
+
     void shootBoth(const QString &stem)
     {
         const QString failed = h().shootBoth(QStringLiteral(SCREENSHOT_DIR), stem);
@@ -213,7 +362,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_store.isValid());
-        const auto routes = [g = m_grouping, answers = m_answers](fakeplayer::FakePlayer &fake) {
+        // An update's stages follow one another quickly.
+        m_run.tune = [](corvale::RootOptions &options) { options.timings.upgradePause = 50ms; };
+        const auto routes = [g = m_grouping, answers = m_answers, alarms = m_alarms,
+                             upgrade = m_upgrade](fakeplayer::FakePlayer &fake) {
             g->study = fake.port();
             fake.route("GET", "/SyncStatus",
                        [g](const fakeplayer::Request &) { return Reply::xml(syncStatus(*g, Room::Study)); });
@@ -226,11 +378,20 @@ private Q_SLOTS:
             fake.route("GET", "/Add", [answers](const fakeplayer::Request &) {
                 return answers->answer("/Add", "<addsong length=\"13\"/>\n");
             });
+            fake.route("GET", "/Alarms",
+                       [alarms](const fakeplayer::Request &request) { return alarms->answer(request); });
+            fake.route("GET", "/upgrade", [upgrade, player = &fake](const fakeplayer::Request &request) {
+                return upgrade->answer(*player, request);
+            });
         };
         QString error;
         QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Study"), &error, routes), qPrintable(error));
         connect(&h().app(), &corvale::AppWindow::toastSerialChanged, this,
                 [this] { m_told.append(h().app().toastText()); });
+        connect(&h().app(), &corvale::AppWindow::firmwarePlayerNameChanged, this, [this] {
+            if (!h().app().firmwarePlayerName().isEmpty())
+                ++m_confirmations;
+        });
 
         m_kitchen = e2e::startFake(QStringLiteral("Kitchen"));
         QVERIFY(m_kitchen);
@@ -591,6 +752,192 @@ private Q_SLOTS:
             QVERIFY(e2e::waitUntil([&] { return h().chosen() == e2e::addressOf(study()); }));
         }
         backHome();
+    }
+
+    // The alarm editor's Create, Save and Delete on a slow player: the button says at once what it
+    // does and takes no press until the player has answered, and a second press meanwhile, on the
+    // button or through the window's callbacks, sends nothing: one alarm is made, saved or deleted,
+    // and said so once.
+    void editorButtonActsOnce_data()
+    {
+        QTest::addColumn<QString>("open"); // the alarms page's row that opens the editor
+        QTest::addColumn<QString>("button"); // the editor's row whose button is pressed
+        QTest::addColumn<QString>("caption"); // what the button says at rest
+        QTest::addColumn<QString>("working"); // what it says while the player has not answered
+        QTest::addColumn<QByteArray>("sent"); // a part of the request the press sends
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QStringList>("after"); // the alarms listed once the player has answered
+        QTest::addColumn<QString>("picture"); // the stem of the pictures taken meanwhile, empty for none
+        QTest::newRow("Create") << QStringLiteral("New alarm…") << QStringLiteral("Create") << QStringLiteral("Create")
+                                << QStringLiteral("Creating…") << QByteArray("/Alarms?hour=07&minute=00&")
+                                << QStringLiteral("Alarm saved") << QStringList{"07:05", "09:30", "07:00"}
+                                << QStringLiteral("slow-alarm-creating");
+        QTest::newRow("Save") << QStringLiteral("07:05") << QStringLiteral("Save") << QStringLiteral("Save")
+                              << QStringLiteral("Saving…") << QByteArray("/Alarms?hour=07&minute=05&")
+                              << QStringLiteral("Alarm saved") << QStringList{"07:05", "09:30"} << QString();
+        QTest::newRow("Delete") << QStringLiteral("07:05") << QStringLiteral("Delete this alarm")
+                                << QStringLiteral("Delete") << QStringLiteral("Deleting…")
+                                << QByteArray("/Alarms?delete=1&id=1") << QStringLiteral("Alarm deleted")
+                                << QStringList{"09:30"} << QString();
+    }
+
+    void editorButtonActsOnce()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(QString, working);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, notice);
+        QFETCH(QStringList, after);
+        QFETCH(QString, picture);
+        *m_alarms = AlarmsPlayer{};
+        // Whatever happens, the next row finds the player answering at once.
+        const auto answering = qScopeGuard([this] {
+            m_alarms->hold = false;
+            study().release();
+        });
+        corvale::AppWindow &app = h().app();
+        app.openSettings();
+        QVERIFY2(e2e::waitUntil([&] { return app.settingsOpen() && rowId(QStringLiteral("Alarms")) >= 0; }),
+                 "the settings did not show");
+        app.pressSetting(rowId(QStringLiteral("Alarms")));
+        QVERIFY2(e2e::waitUntil([&] { return app.pageTitle() == u"Alarms" && rowId(open) >= 0; }),
+                 "the alarms did not show");
+        app.pressSetting(rowId(open));
+        QVERIFY2(e2e::waitUntil([&] {
+                     return app.alarmEditorOpen() && buttonOf(button)
+                         && buttonOf(button)->property("text").toString() == caption;
+                 }),
+                 "the editor did not open");
+        QTest::qWait(300); // the page's fades
+        QVERIFY(QQuickTest::qWaitForPolish(h().window()));
+        const int pressed = rowId(button);
+        const auto sends = [&] {
+            int count = 0;
+            for (const fakeplayer::Request &request : study().requests("/Alarms"))
+                count += request.target.startsWith(sent) ? 1 : 0;
+            return count;
+        };
+        m_alarms->hold = true;
+        QVERIFY(clickAt(buttonOf(button)));
+        QVERIFY2(e2e::waitUntil([&] { return sends() == 1 && study().heldCount() == 1; }), "nothing was sent");
+        // While the player has not answered, the button says what it does, and neither of the
+        // editor's buttons takes a press.
+        QVERIFY2(e2e::waitUntil([&] { return buttonOf(button) && buttonOf(button)->property("text") == working; }),
+                 qPrintable(buttonOf(button) ? buttonOf(button)->property("text").toString() : QStringLiteral("none")));
+        QVERIFY(!buttonOf(button)->isEnabled());
+        for (const QString &row :
+             {QStringLiteral("Create"), QStringLiteral("Save"), QStringLiteral("Delete this alarm")}) {
+            if (const corvale::SettingItem *item = settingItem(row))
+                QVERIFY2(!item->enabled, qPrintable(row));
+        }
+        QCOMPARE(settingItem(button)->valueText, working);
+        QVERIFY(app.alarmEditorOpen());
+        if (!picture.isEmpty())
+            shootBoth(picture);
+
+        // Pressed again, as a hurried user does, and as a press already on its way reaches the
+        // program; then the player answers.
+        e2e::readQuestion();
+        QVERIFY(clickAt(buttonOf(button)));
+        app.pressSetting(pressed);
+        commandsServed();
+        QCOMPARE(sends(), 1);
+        m_alarms->hold = false;
+        study().release();
+        QVERIFY2(e2e::waitUntil(
+                     [&] { return !app.alarmEditorOpen() && app.pageTitle() == u"Alarms" && alarmTimes() == after; }),
+                 qPrintable(alarmTimes().join(u", ")));
+        // A switch flipped now goes through the player's lane after anything the program took
+        // from the presses before.
+        app.toggleSetting(rowId(QStringLiteral("09:30")));
+        QVERIFY2(e2e::waitUntil([&] { return asked(study(), "/Alarms", "id=2&enable=1") == 1; }),
+                 "the flip did not reach the player");
+        QCOMPARE(sends(), 1);
+        QCOMPARE(qsizetype(m_alarms->alarms.size()), after.size());
+        QVERIFY(e2e::waitUntil([&] { return !app.working(); }));
+        QCOMPARE(m_told, QStringList{notice});
+        leavePages();
+    }
+
+    // Update on a slow player: the upgrade check's "Install update" says at once that the update is
+    // starting and takes no press, and a second Update meanwhile, on the row or through the
+    // window's callbacks, asks nothing: one confirmation, one check before the start, one start.
+    void updateShownAtOnceAndStartedOnce()
+    {
+        corvale::AppWindow &app = h().app();
+        *m_upgrade = UpgradePlayer{};
+        m_upgrade->offered = true;
+        const auto answering = qScopeGuard([this] {
+            m_upgrade->holdChecks = false;
+            study().release();
+        });
+        QVERIFY(h().click(QStringLiteral("navHelp")));
+        QVERIFY(e2e::waitUntil([&] { return h().settingRow(QStringLiteral("Upgrade Check")) != nullptr; }));
+        e2e::readQuestion();
+        QVERIFY(h().click(h().settingRow(QStringLiteral("Upgrade Check"))));
+        QVERIFY2(e2e::waitUntil([&] { return h().settingRow(QStringLiteral("Install update")) != nullptr; }),
+                 "the upgrade check offers no update");
+        QCOMPARE(app.pageTitle(), QStringLiteral("Upgrade Check"));
+        QTest::qWait(300); // the page's fades
+        QVERIFY(QQuickTest::qWaitForPolish(h().window()));
+        const auto install = [&] { return settingItem(QStringLiteral("Install update")); };
+        const QString resting = install()->detail;
+        const int checks = asked(study(), "/upgrade", "upgrade=check");
+        const qsizetype asksBefore = study().requests("/upgrade").size();
+        const int dialogs = m_confirmations;
+
+        m_upgrade->holdChecks = true;
+        e2e::readQuestion();
+        QVERIFY(h().click(h().settingRow(QStringLiteral("Install update"))));
+        QQuickItem *accept = nullptr;
+        QVERIFY(e2e::waitUntil([&] {
+            return (accept =
+                        e2e::Harness::find(h().item(QStringLiteral("FirmwareUpdateTree")), QStringLiteral("accept")));
+        }));
+        e2e::readQuestion();
+        QVERIFY(h().click(accept));
+        QVERIFY2(e2e::waitUntil([&] { return install() && install()->detail == u"Starting the update…"; }),
+                 qPrintable(install() ? install()->detail : QStringLiteral("no row")));
+        QVERIFY(!install()->enabled);
+        QVERIFY2(e2e::waitUntil([&] {
+                     QQuickItem *hint =
+                         e2e::Harness::find(h().settingRow(QStringLiteral("Install update")), QStringLiteral("hint"));
+                     return hint && hint->property("text").toString() == u"Starting the update…";
+                 }),
+                 "the row does not say that the update is starting");
+        QVERIFY2(e2e::waitUntil([&] { return asked(study(), "/upgrade", "upgrade=check") == checks + 1; }),
+                 "the update was not begun");
+        QCOMPARE(resting, QStringLiteral("Restarts the player. Takes a few minutes."));
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("FirmwareUpdateTree")) == nullptr; }));
+
+        // Update again, on the row, and as presses already on their way reach the program.
+        e2e::readQuestion();
+        QVERIFY(clickAt(h().settingRow(QStringLiteral("Install update"))));
+        app.pressSetting(install()->rowId);
+        app.answerUpdate(true);
+        commandsServed();
+        QCOMPARE(m_confirmations, dialogs + 1);
+        QVERIFY(app.firmwarePlayerName().isEmpty());
+        QCOMPARE(asked(study(), "/upgrade", "upgrade=check"), checks + 1);
+        QCOMPARE(install()->detail, QStringLiteral("Starting the update…"));
+
+        m_upgrade->holdChecks = false;
+        study().release();
+        QVERIFY2(e2e::waitUntil([&] { return m_told.contains(QStringLiteral("Update finished")); }, 15s),
+                 qPrintable(m_told.join(u'|')));
+        // Up to the start: the check the start began with, the one right before it, and the start.
+        QStringList asks;
+        for (const fakeplayer::Request &request : study().requests("/upgrade").mid(asksBefore))
+            asks.append(request.query(QStringLiteral("upgrade")).value_or(QStringLiteral("page")));
+        QCOMPARE(asks.mid(0, 3), (QStringList{"check", "check", "this"}));
+        QCOMPARE(asks.count(QStringLiteral("this")), 1);
+        QCOMPARE(m_told,
+                 (QStringList{QStringLiteral("Update started — leave the player powered on"),
+                              QStringLiteral("Update finished")}));
+        QCOMPARE(m_confirmations, dialogs + 1);
+        leavePages();
     }
 };
 

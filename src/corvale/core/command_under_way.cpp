@@ -26,7 +26,10 @@ void showUnderWay(AppContext &context, const PlayerAddress &player, const UnderW
         publisher.publishQueue(context);
     const bool onPage = target.is<T::Setting>() || target.is<T::AlarmSwitch>() || target.is<T::AlarmEditor>()
         || target.is<T::Form>() || target.is<T::ShareRemoval>() || target.is<T::Firmware>();
-    if (onPage && context.state.page.owner() == player)
+    // A details page belongs to no player, but the one about this player shows its update starting.
+    const auto *details = context.state.page.as<PageKind::Details>();
+    const bool pageOfPlayer = context.state.page.owner() == player || (details && details->player == player);
+    if (onPage && pageOfPlayer)
         publisher.publishPage(context);
 }
 

@@ -55,7 +55,11 @@ void firmwareOfferAnswered(const AppContextPtr &context, bool accepted)
     if (!offered)
         return;
     if (accepted) {
-        context->send(Command::SelectPlayer{*offered});
+        // Chosen here rather than by a command of its own, so that the read of its sources that
+        // the choice sends comes before the help page and the upgrade check: sent after them, that
+        // read would leave the check the user waits for, and its home screen would then replace
+        // the help page.
+        selectPlayer(context, *offered);
         context->send(Command::OpenHelp{});
         context->send(Command::CheckForUpgrade{1});
     }
