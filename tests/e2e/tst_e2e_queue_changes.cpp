@@ -118,8 +118,9 @@ private:
     bool allRemoving() const
     {
         const auto &rows = h().app().queueRows().rows();
-        return !rows.isEmpty()
-            && std::all_of(rows.cbegin(), rows.cend(), [](const corvale::QueueItem &row) { return row.pendingEdit == 1; });
+        return !rows.isEmpty() && std::all_of(rows.cbegin(), rows.cend(), [](const corvale::QueueItem &row) {
+            return row.pendingEdit == 1;
+        });
     }
 
     // Reads Study's record on the core.
@@ -158,9 +159,8 @@ private:
     bool readsAtRest() const
     {
         return onStudy([](const corvale::PlayerRecord *record) {
-            return record && record->underWay.commands.isEmpty() && !record->queueReads->running
-                && record->cachedQueue && record->lastStatus && record->cachedQueue->id
-                && record->cachedQueue->id == record->lastStatus->pid;
+            return record && record->underWay.commands.isEmpty() && !record->queueReads->running && record->cachedQueue
+                && record->lastStatus && record->cachedQueue->id && record->cachedQueue->id == record->lastStatus->pid;
         });
     }
     // The player has made every change, the window shows what it holds, and nothing is marked.
@@ -244,15 +244,47 @@ private:
         study().serveEditableQueue(queueLength, m_queueId, changes);
         study().route("GET", "/Save", Reply::xml("<saved><entries>12</entries></saved>\n"));
         const QByteArray etag = "q" + QByteArray::number(m_queueId);
-        study().setStatus(e2e::statusWith(etag, {{"pid", QByteArray::number(m_queueId)},
-                                                 {"song", QByteArray::number(playingRow)}}),
-                          etag);
+        const int screens = asked("/ui/Queue");
+        study().setStatus(
+            e2e::statusWith(etag, {{"pid", QByteArray::number(m_queueId)}, {"song", QByteArray::number(playingRow)}}),
+            etag);
         const QStringList fresh = numberedTitles(study().queueOrder());
-        QVERIFY2(e2e::waitUntil([&] { return storedQueueId() == m_queueId && settledOn(fresh) && readsAtRest(); }),
+        // The pane's buttons are read after the queue, and then nothing more.
+        QVERIFY2(e2e::waitUntil([&] {
+                     return storedQueueId() == m_queueId && settledOn(fresh) && readsAtRest()
+                         && asked("/ui/Queue") > screens;
+                 }),
                  qPrintable(titles().join(u", ")));
         settle();
         study().clearRequests();
         m_told.clear();
+    }
+
+    // Presses the pane's Clear and gives the question's own Clear; null when either does not show.
+    QQuickItem *clearQuestion()
+    {
+        QQuickItem *clear = nullptr;
+        if (!e2e::waitUntil([&] { return (clear = actionButton(QStringLiteral("Clear"))) != nullptr; }))
+            return nullptr;
+        if (!QQuickTest::qWaitForPolish(window()))
+            return nullptr;
+        click(middleOf(clear));
+        QQuickItem *confirm = nullptr;
+        e2e::waitUntil([&] {
+            confirm = e2e::Harness::find(h().item(QStringLiteral("confirmLine")), QStringLiteral("confirmButton"));
+            return confirm && QQuickTest::qWaitForPolish(window());
+        });
+        return confirm;
+    }
+    // Clears the queue as the user does: Clear, read, Clear.
+    bool clickClear()
+    {
+        QQuickItem *confirm = clearQuestion();
+        if (!confirm)
+            return false;
+        e2e::readQuestion();
+        click(middleOf(confirm));
+        return true;
     }
 
     // Opens the menu of the home screen's "So What" row and gives its entry `label` once the menu
@@ -378,19 +410,13 @@ private Q_SLOTS:
 
         QQuickItem *entry = nullptr;
         if (clearing) {
-            QQuickItem *clear = nullptr;
-            QVERIFY(e2e::waitUntil([&] { return (clear = actionButton(QStringLiteral("Clear"))) != nullptr; }));
-            click(middleOf(clear));
-            QVERIFY(e2e::waitUntil([&] {
-                return (entry = e2e::Harness::find(h().item(QStringLiteral("confirmLine")),
-                                                   QStringLiteral("confirmButton")))
-                    != nullptr;
-            }));
+            entry = clearQuestion();
         } else if (press == u"So What") {
             entry = homeRow(press);
         } else {
             entry = albumMenuEntry(press);
         }
+        const bool fromMenu = entry && press != u"Clear" && press != u"So What";
         QVERIFY(entry);
         settle();
         e2e::readQuestion();
@@ -400,6 +426,9 @@ private Q_SLOTS:
         study().freeze();
         click(entry->mapToScene(QPointF(std::min(entry->width() / 2, 60.0), entry->height() / 2)));
         QVERIFY2(e2e::waitUntil([&] { return asked(path) == 1; }), path.constData());
+        if (fromMenu)
+            QVERIFY2(e2e::waitUntil([&] { return h().item(QStringLiteral("TrackMenuTree")) == nullptr; }),
+                     "the menu stayed");
         if (clearing) {
             QVERIFY2(e2e::waitUntil([&] { return allRemoving(); }), "the rows do not show that they are going");
             QCOMPARE(titles().size(), queueLength);
@@ -410,8 +439,12 @@ private Q_SLOTS:
         settle();
         e2e::readQuestion();
         e2e::doubleClick(window(), trackCentre(row));
-        if (clearing)
+        if (clearing) {
             shootBoth(QStringLiteral("e2e-queue-changes-clearing"));
+            // Clear again, answered: it would only repeat the clear under way.
+            e2e::readQuestion();
+            QVERIFY(clickClear());
+        }
         study().thaw();
 
         if (plays) {
@@ -546,16 +579,19 @@ private Q_SLOTS:
         QCOMPARE(move.query(QStringLiteral("new")), QStringLiteral("8"));
     }
 
-    // Each change of the queue is followed by one read of it, and the status that then names the
-    // queue read (a player that gives each change a new id) reads nothing again.
+    // Each change of the queue is followed by one read of it, and the status that names the queue
+    // read (a player that gives each change a new id) reads nothing again, whether it comes
+    // before the player's answer or while the queue is being read after it.
     void aChangeIsFollowedByOneRead_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("renumbers");
-        for (const bool renumbers : {false, true}) {
-            const char *player = renumbers ? ", new id" : ", same id";
+        QTest::addColumn<bool>("reportedDuringTheRead"); // the status names the new queue only then
+        const QList<std::tuple<const char *, bool, bool>> players{
+            {"same id", false, false}, {"new id", true, false}, {"new id named during the read", true, true}};
+        for (const auto &[player, renumbers, late] : players) {
             for (const char *change : {"move", "removal", "clear", "play next"})
-                QTest::addRow("%s%s", change, player) << QString::fromLatin1(change) << renumbers;
+                QTest::addRow("%s, %s", change, player) << QString::fromLatin1(change) << renumbers << late;
         }
     }
 
@@ -563,7 +599,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(bool, renumbers);
+        QFETCH(bool, reportedDuringTheRead);
         serve(QueueChanges{renumbers, {}, {}, songsFrom(50, 2)});
+        const auto reads = std::make_shared<ReadScript>();
+        if (reportedDuringTheRead) {
+            scriptQueueReads(study(), reads);
+            reads->hold = true;
+            study().lagStatus();
+        }
         QStringList expected = titles();
         if (change == u"move") {
             drag(2, 5);
@@ -573,27 +616,25 @@ private Q_SLOTS:
             click(trashOf(5));
             expected.removeAt(5);
         } else if (change == u"clear") {
-            QQuickItem *clear = nullptr;
-            QVERIFY(e2e::waitUntil([&] { return (clear = actionButton(QStringLiteral("Clear"))) != nullptr; }));
-            click(middleOf(clear));
-            QQuickItem *confirm = nullptr;
-            QVERIFY(e2e::waitUntil([&] {
-                return (confirm = e2e::Harness::find(h().item(QStringLiteral("confirmLine")),
-                                                     QStringLiteral("confirmButton")))
-                    != nullptr;
-            }));
-            settle();
-            e2e::readQuestion();
-            click(middleOf(confirm));
+            QVERIFY(clickClear());
             expected.clear();
         } else {
             QQuickItem *entry = albumMenuEntry(QStringLiteral("Play next"));
             QVERIFY(entry);
             click(entry->mapToScene(QPointF(60, entry->height() / 2)));
+            QVERIFY2(e2e::waitUntil([&] { return h().item(QStringLiteral("TrackMenuTree")) == nullptr; }),
+                     "the menu stayed");
             expected.insert(playingRow + 1, QStringLiteral("Song 50"));
             expected.insert(playingRow + 2, QStringLiteral("Song 51"));
         }
         const qint64 finalId = renumbers ? m_queueId + 1 : m_queueId;
+        if (reportedDuringTheRead) {
+            QVERIFY2(e2e::waitUntil([&] { return study().heldCount() == 1; }), "the queue was not read back");
+            study().catchUpStatus();
+            QVERIFY(e2e::waitUntil([&] { return statusQueueId() == finalId; }));
+            reads->hold = false;
+            study().release();
+        }
         QVERIFY2(e2e::waitUntil([&] { return settledOn(expected) && storedQueueId() == finalId && readsAtRest(); }),
                  qPrintable(QStringLiteral("shown %1; held %2; stored %3, status %4")
                                 .arg(titles().join(u", "), numberedTitles(study().queueOrder()).join(u", "))
@@ -652,12 +693,12 @@ private Q_SLOTS:
         // Whether Study read its queue out while it still held the song being removed.
         auto earlyReads = std::make_shared<int>(0);
         auto removing = std::make_shared<quint32>(0);
-        const QMetaObject::Connection watch = connect(
-            &study(), &fakeplayer::FakePlayer::requestReceived, this,
-            [this, earlyReads, removing](const fakeplayer::Request &request) {
-                if (request.path == "/Playlist" && asked("/Delete") > 0 && study().queueOrder().contains(*removing))
-                    ++*earlyReads;
-            });
+        const QMetaObject::Connection watch = connect(&study(), &fakeplayer::FakePlayer::requestReceived, this,
+                                                      [this, earlyReads, removing](const fakeplayer::Request &request) {
+                                                          if (request.path == "/Playlist" && asked("/Delete") > 0
+                                                              && study().queueOrder().contains(*removing))
+                                                              ++*earlyReads;
+                                                      });
         startEditing();
         QStringList expected = titles();
         for (const int row : {1, 1, 3}) {
@@ -746,6 +787,7 @@ private Q_SLOTS:
                           QStringLiteral("Nothing queued"), true));
         QVERIFY(titles().isEmpty());
         QVERIFY2(!editing(), "Study's editing went on for Den");
+        h().app().setToastText(QString());
         settle();
         shootBoth(QStringLiteral("e2e-queue-changes-reading"));
 

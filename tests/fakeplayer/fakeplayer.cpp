@@ -817,7 +817,8 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
                 const QByteArray status = m_lateStatus ? m_lateStatus->first : m_statusDocument;
                 const qsizetype from = status.indexOf("<song>");
                 const qsizetype to = status.indexOf("</song>");
-                const qsizetype playing = from >= 0 && to > from ? status.mid(from + 6, to - from - 6).toLongLong() : -1;
+                const qsizetype playing =
+                    from >= 0 && to > from ? status.mid(from + 6, to - from - 6).toLongLong() : -1;
                 const bool next = playNow == QStringLiteral("-1");
                 change([songs, next, playing](QList<quint32> &order) {
                     const qsizetype at = next ? std::clamp(playing + 1, qsizetype(0), order.size()) : order.size();

@@ -78,8 +78,8 @@ QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, q
     }
     record->queueReads->rowsLoaded = queue.song.size();
     record->cachedQueue = std::move(queue);
-    record->queueShown = QueueShown{false, record->cachedQueue->song, record->cachedQueue->id,
-                                    record->cachedQueue->length};
+    record->queueShown =
+        QueueShown{false, record->cachedQueue->song, record->cachedQueue->id, record->cachedQueue->length};
     context->publisher->publishQueue(*context);
     readQueueScreen(context, address);
     startThumbnails(context, address, std::nullopt);
@@ -133,9 +133,9 @@ QCoro::Task<void> serveQueueReads(AppContextPtr context, PlayerAddress address, 
         if (reads->next) {
             const std::shared_ptr<Round> round = reads->current = std::exchange(reads->next, nullptr);
             reads->currentPid = statusPid(*context, address);
-            round->stored = co_await readFromTheTop(context, address,
-                                                    std::max(qsizetype(queuePageRows), reads->rowsLoaded),
-                                                    round->afterChange, reads->currentPid);
+            round->stored =
+                co_await readFromTheTop(context, address, std::max(qsizetype(queuePageRows), reads->rowsLoaded),
+                                        round->afterChange, reads->currentPid);
             reads->current.reset();
             round->done->raise();
         } else if (reads->moreWanted) {
@@ -172,26 +172,37 @@ QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, Q
 
 QCoro::Task<bool> readPlayerQueue(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
 {
-    PlayerRecord *record = findPlayer(*context, address);
-    if (!record)
-        co_return false;
-    const std::shared_ptr<QueueReads> reads = record->queueReads;
-    // A read under way that began before the status named another queue, or before a change of
-    // the program's own, may bring the queue as it was: this reader waits for the next one.
-    const bool joins = reads->current && cause == QueueReadCause::Show
-        && (!reads->currentPid || reads->currentPid == statusPid(*context, address));
-    std::shared_ptr<Round> round = joins ? reads->current : reads->next;
-    if (!round)
-        round = reads->next = std::make_shared<Round>();
-    if (cause == QueueReadCause::Changed)
-        round->afterChange = true;
-    if (!reads->running) {
-        reads->running = true;
-        serveQueueReads(context, address, reads);
+    // A reader that joined a read begun before the status named the queue it holds now reads
+    // once more when that read stored nothing.
+    for (bool joinedOlder = false;;) {
+        PlayerRecord *record = findPlayer(*context, address);
+        if (!record)
+            co_return false;
+        const std::shared_ptr<QueueReads> reads = record->queueReads;
+        // A read under way that began before the status named another queue, or before a change
+        // of the program's own, may bring the queue as it was: this reader waits for the next
+        // one. But a read after such a change began once the player had answered it, so it
+        // brings the queue the change made, which the status has come to name meanwhile: reading
+        // it again would cost a second read for every change. Should it bring an older queue, it
+        // stores nothing, and this reader reads again.
+        const bool named = !reads->currentPid || reads->currentPid == statusPid(*context, address);
+        const bool joins =
+            reads->current && cause == QueueReadCause::Show && !joinedOlder && (named || reads->current->afterChange);
+        std::shared_ptr<Round> round = joins ? reads->current : reads->next;
+        if (!round)
+            round = reads->next = std::make_shared<Round>();
+        if (cause == QueueReadCause::Changed)
+            round->afterChange = true;
+        if (!reads->running) {
+            reads->running = true;
+            serveQueueReads(context, address, reads);
+        }
+        if (!round->done->raised())
+            co_await waitFor(round->done, std::nullopt);
+        if (round->stored || !joins || named)
+            co_return round->stored;
+        joinedOlder = true;
     }
-    if (!round->done->raised())
-        co_await waitFor(round->done, std::nullopt);
-    co_return round->stored;
 }
 
 bool queueReadStillWanted(const AppContext &context, const PlayerAddress &address, const QueueReadTicket &ticket)
