@@ -55,6 +55,19 @@ QList<quint32> songsFrom(quint32 first, quint32 count)
     return out;
 }
 
+// A queue that gets a new id with each change (or keeps its id), and the songs a play or an add
+// puts in it (none: it changes nothing).
+QueueChanges changesOf(bool renumbers, const QList<quint32> &playNow = {}, const QList<quint32> &added = {})
+{
+    QueueChanges changes;
+    changes.renumbers = renumbers;
+    if (!playNow.isEmpty())
+        changes.playNowQueue = playNow;
+    if (!added.isEmpty())
+        changes.addedSongs = added;
+    return changes;
+}
+
 // The menu of the home screen's "So What" row, with the ways of putting an album in the queue.
 const QByteArray albumMenu = R"(<?xml version="1.0" encoding="UTF-8"?>
 <contextMenu title="Kind of Blue" subTitle="Miles Davis">
@@ -386,15 +399,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("toldGone");
         QList<quint32> ahead = songsFrom(40, 3);
         ahead.append(songsFrom(0, queueLength));
-        QTest::newRow("a clear") << QStringLiteral("Clear") << QueueChanges{true, {}, {}, {}} << false << false;
+        QTest::newRow("a clear") << QStringLiteral("Clear") << changesOf(true) << false << false;
         QTest::newRow("an album played in the queue's place")
-            << QStringLiteral("So What") << QueueChanges{true, {}, songsFrom(40, 6), {}} << false << true;
+            << QStringLiteral("So What") << changesOf(true, songsFrom(40, 6)) << false << true;
         QTest::newRow("an album played ahead of the queue")
-            << QStringLiteral("So What") << QueueChanges{false, {}, ahead, {}} << true << false;
-        QTest::newRow("play next") << QStringLiteral("Play next") << QueueChanges{true, {}, {}, songsFrom(50, 3)}
-                                   << true << false;
+            << QStringLiteral("So What") << changesOf(false, ahead) << true << false;
+        QTest::newRow("play next") << QStringLiteral("Play next") << changesOf(true, {}, songsFrom(50, 3)) << true
+                                   << false;
         QTest::newRow("add to the queue")
-            << QStringLiteral("Add to the queue") << QueueChanges{false, {}, {}, songsFrom(50, 3)} << true << false;
+            << QStringLiteral("Add to the queue") << changesOf(false, {}, songsFrom(50, 3)) << true << false;
     }
 
     void aRowClickedWhileTheQueueChangesPlaysThatSongOrNothing()
@@ -543,7 +556,7 @@ private Q_SLOTS:
         const auto reads = std::make_shared<ReadScript>();
         QStringList expected = titles();
         if (ownEdit) {
-            serve(QueueChanges{true, {}, {}, {}});
+            serve(changesOf(true));
             scriptQueueReads(study(), reads);
             reads->hold = true;
             drag(1, 2);
@@ -580,18 +593,22 @@ private Q_SLOTS:
     }
 
     // Each change of the queue is followed by one read of it, and the status that names the queue
-    // read (a player that gives each change a new id) reads nothing again, whether it comes
-    // before the player's answer or while the queue is being read after it.
+    // read (a player that gives each change a new id) reads nothing again, whether it comes with
+    // the player's answer, before it, or while the queue is being read after it.
     void aChangeIsFollowedByOneRead_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("renumbers");
-        QTest::addColumn<bool>("reportedDuringTheRead"); // the status names the new queue only then
-        const QList<std::tuple<const char *, bool, bool>> players{
-            {"same id", false, false}, {"new id", true, false}, {"new id named during the read", true, true}};
-        for (const auto &[player, renumbers, late] : players) {
+        QTest::addColumn<QString>("named"); // when the status names the changed queue
+        const QList<std::tuple<const char *, bool, const char *>> players{
+            {"same id", false, "at once"},
+            {"new id", true, "at once"},
+            {"new id named before the answer", true, "before the answer"},
+            {"new id named during the read", true, "during the read"}};
+        for (const auto &[player, renumbers, named] : players) {
             for (const char *change : {"move", "removal", "clear", "play next"})
-                QTest::addRow("%s, %s", change, player) << QString::fromLatin1(change) << renumbers << late;
+                QTest::addRow("%s, %s", change, player)
+                    << QString::fromLatin1(change) << renumbers << QString::fromLatin1(named);
         }
     }
 
@@ -599,14 +616,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(bool, renumbers);
-        QFETCH(bool, reportedDuringTheRead);
-        serve(QueueChanges{renumbers, {}, {}, songsFrom(50, 2)});
+        QFETCH(QString, named);
+        const bool beforeTheAnswer = named == u"before the answer";
+        const bool duringTheRead = named == u"during the read";
+        QueueChanges changes = changesOf(renumbers, {}, songsFrom(50, 2));
+        changes.answersHeld = beforeTheAnswer;
+        serve(changes);
+        // The reads are held where the status is to name the queue while one is out.
         const auto reads = std::make_shared<ReadScript>();
-        if (reportedDuringTheRead) {
-            scriptQueueReads(study(), reads);
-            reads->hold = true;
+        scriptQueueReads(study(), reads);
+        reads->hold = beforeTheAnswer || duringTheRead;
+        if (duringTheRead)
             study().lagStatus();
-        }
         QStringList expected = titles();
         if (change == u"move") {
             drag(2, 5);
@@ -628,9 +649,15 @@ private Q_SLOTS:
             expected.insert(playingRow + 2, QStringLiteral("Song 51"));
         }
         const qint64 finalId = renumbers ? m_queueId + 1 : m_queueId;
-        if (reportedDuringTheRead) {
+        if (duringTheRead) {
             QVERIFY2(e2e::waitUntil([&] { return study().heldCount() == 1; }), "the queue was not read back");
             study().catchUpStatus();
+        }
+        if (beforeTheAnswer) {
+            // The answer, and the read the status started.
+            QVERIFY2(e2e::waitUntil([&] { return study().heldCount() == 2; }), "the status did not start a read");
+        }
+        if (beforeTheAnswer || duringTheRead) {
             QVERIFY(e2e::waitUntil([&] { return statusQueueId() == finalId; }));
             reads->hold = false;
             study().release();
@@ -650,7 +677,7 @@ private Q_SLOTS:
     // from it, each followed by one read; the status that names it at last reads nothing again.
     void aReadBackNewerThanTheStatusIsKept()
     {
-        serve(QueueChanges{true, {}, {}, {}});
+        serve(changesOf(true));
         study().lagStatus();
         QStringList expected = titles();
         drag(2, 5);
@@ -689,7 +716,9 @@ private Q_SLOTS:
     void removalsOnAPlayerThatAnswersFirstTakeTheSongsShown()
     {
         QFETCH(bool, renumbers);
-        serve(QueueChanges{renumbers, madeLate, {}, {}});
+        QueueChanges changes = changesOf(renumbers);
+        changes.madeAfter = madeLate;
+        serve(changes);
         // Whether Study read its queue out while it still held the song being removed.
         auto earlyReads = std::make_shared<int>(0);
         auto removing = std::make_shared<quint32>(0);

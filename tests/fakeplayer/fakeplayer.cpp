@@ -780,7 +780,13 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
         const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
         return Reply::xml(numberedQueuePage(m_queueOrder, m_queueId, start, end));
     });
-    route("GET", "/Move", [change](const Request &request) {
+    // The answer to a change, kept until release() when the player reports its changes first.
+    const auto answer = [held = changes.answersHeld](const QByteArray &body) {
+        Reply reply = Reply::xml(body);
+        reply.hold = held;
+        return reply;
+    };
+    route("GET", "/Move", [change, answer](const Request &request) {
         bool fromOk = false;
         bool toOk = false;
         const qsizetype from = request.query(QStringLiteral("old")).value_or(QString()).toLongLong(&fromOk);
@@ -790,23 +796,23 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
             if (fromOk && toOk && from >= 0 && to >= 0 && from < count && to < count)
                 order.move(from, to);
         });
-        return Reply::xml("<state>ok</state>\n");
+        return answer("<state>ok</state>\n");
     });
-    route("GET", "/Delete", [change](const Request &request) {
+    route("GET", "/Delete", [change, answer](const Request &request) {
         bool ok = false;
         const qsizetype at = request.query(QStringLiteral("id")).value_or(QString()).toLongLong(&ok);
         change([=](QList<quint32> &order) {
             if (ok && at >= 0 && at < order.size())
                 order.removeAt(at);
         });
-        return Reply::xml("<playlist modified=\"1\"/>\n");
+        return answer("<playlist modified=\"1\"/>\n");
     });
-    route("GET", "/Clear", [change](const Request &) {
+    route("GET", "/Clear", [change, answer](const Request &) {
         change([](QList<quint32> &order) { order.clear(); });
-        return Reply::xml("<playlist modified=\"0\" length=\"0\"/>\n");
+        return answer("<playlist modified=\"0\" length=\"0\"/>\n");
     });
     if (changes.playNowQueue || changes.addedSongs) {
-        route("GET", "/Add", [this, change, changes](const Request &request) {
+        route("GET", "/Add", [this, change, changes, answer](const Request &request) {
             const std::optional<QString> playNow = request.query(QStringLiteral("playnow"));
             const QList<quint32> songs =
                 (playNow == QStringLiteral("1") ? changes.playNowQueue : changes.addedSongs).value_or(QList<quint32>());
@@ -826,7 +832,7 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
                         order.insert(at + i, songs.at(i));
                 });
             }
-            return Reply::xml("<addsong length=\"" + QByteArray::number(songs.size()) + "\"/>\n");
+            return answer("<addsong length=\"" + QByteArray::number(songs.size()) + "\"/>\n");
         });
     }
 }

@@ -160,6 +160,9 @@ public:
         // with playnow=-1 ("Play next"), at the end without it ("Add to the queue"). None: such
         // an /Add changes nothing.
         std::optional<QList<quint32>> addedSongs;
+        // The answer to each change is held until release(): a player whose status tells of a
+        // change before its answer comes.
+        bool answersHeld = false;
     };
     void serveEditableQueue(quint32 length, std::optional<quint32> id, const QueueChanges &changes);
     QList<quint32> queueOrder() const { return m_queueOrder; }
