@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <numeric>
 
 #include <arpa/inet.h>
@@ -443,6 +444,10 @@ void FakePlayer::answerStatus(Connection *connection, const Request &request)
 
 void FakePlayer::setStatus(const QByteArray &document, const QByteArray &etag)
 {
+    if (m_statusLags) {
+        m_lateStatus = std::pair(document, etag);
+        return;
+    }
     const bool changed = etag != m_statusEtag;
     m_statusOn = true;
     m_statusDocument = document;
@@ -456,6 +461,13 @@ void FakePlayer::setStatus(const QByteArray &document, const QByteArray &etag)
         if (entry.connection)
             answer(entry.connection, currentStatus());
     }
+}
+
+void FakePlayer::catchUpStatus()
+{
+    m_statusLags = false;
+    if (const auto late = std::exchange(m_lateStatus, std::nullopt))
+        setStatus(late->first, late->second);
 }
 
 int FakePlayer::heldStatusCount() const
@@ -746,7 +758,9 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
             if (!changes.renumbers || !m_queueId)
                 return;
             m_queueId = *m_queueId + 1;
-            QByteArray status = m_statusDocument;
+            // The status this one follows, though a lagging player has not given it yet.
+            QByteArray status = m_lateStatus ? m_lateStatus->first : m_statusDocument;
+            const QByteArray etag = m_lateStatus ? m_lateStatus->second : m_statusEtag;
             const QByteArray pid = "<pid>" + QByteArray::number(*m_queueId) + "</pid>";
             const qsizetype from = status.indexOf("<pid>");
             const qsizetype to = status.indexOf("</pid>");
@@ -754,7 +768,7 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
                 status.replace(from, to + 6 - from, pid);
             else
                 status.replace("</status>", pid + "</status>");
-            setStatus(status, m_statusEtag + "-q" + QByteArray::number(*m_queueId));
+            setStatus(status, etag + "-q" + QByteArray::number(*m_queueId));
         };
         if (changes.madeAfter.count() > 0)
             QTimer::singleShot(changes.madeAfter, this, make);
@@ -766,7 +780,13 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
         const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
         return Reply::xml(numberedQueuePage(m_queueOrder, m_queueId, start, end));
     });
-    route("GET", "/Move", [change](const Request &request) {
+    // The answer to a change, kept until release() when the player reports its changes first.
+    const auto answer = [held = changes.answersHeld](const QByteArray &body) {
+        Reply reply = Reply::xml(body);
+        reply.hold = held;
+        return reply;
+    };
+    route("GET", "/Move", [change, answer](const Request &request) {
         bool fromOk = false;
         bool toOk = false;
         const qsizetype from = request.query(QStringLiteral("old")).value_or(QString()).toLongLong(&fromOk);
@@ -776,26 +796,43 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
             if (fromOk && toOk && from >= 0 && to >= 0 && from < count && to < count)
                 order.move(from, to);
         });
-        return Reply::xml("<state>ok</state>\n");
+        return answer("<state>ok</state>\n");
     });
-    route("GET", "/Delete", [change](const Request &request) {
+    route("GET", "/Delete", [change, answer](const Request &request) {
         bool ok = false;
         const qsizetype at = request.query(QStringLiteral("id")).value_or(QString()).toLongLong(&ok);
         change([=](QList<quint32> &order) {
             if (ok && at >= 0 && at < order.size())
                 order.removeAt(at);
         });
-        return Reply::xml("<playlist modified=\"1\"/>\n");
+        return answer("<playlist modified=\"1\"/>\n");
     });
-    route("GET", "/Clear", [change](const Request &) {
+    route("GET", "/Clear", [change, answer](const Request &) {
         change([](QList<quint32> &order) { order.clear(); });
-        return Reply::xml("<playlist modified=\"0\" length=\"0\"/>\n");
+        return answer("<playlist modified=\"0\" length=\"0\"/>\n");
     });
-    if (changes.playNowQueue) {
-        route("GET", "/Add", [change, songs = *changes.playNowQueue](const Request &request) {
-            if (request.query(QStringLiteral("playnow")) == QStringLiteral("1"))
+    if (changes.playNowQueue || changes.addedSongs) {
+        route("GET", "/Add", [this, change, changes, answer](const Request &request) {
+            const std::optional<QString> playNow = request.query(QStringLiteral("playnow"));
+            const QList<quint32> songs =
+                (playNow == QStringLiteral("1") ? changes.playNowQueue : changes.addedSongs).value_or(QList<quint32>());
+            if (playNow == QStringLiteral("1") && changes.playNowQueue) {
                 change([songs](QList<quint32> &order) { order = songs; });
-            return Reply::xml("<addsong length=\"" + QByteArray::number(songs.size()) + "\"/>\n");
+            } else if (playNow != QStringLiteral("1") && changes.addedSongs) {
+                // The song playing now, as the status names it: "Play next" goes right after it.
+                const QByteArray status = m_lateStatus ? m_lateStatus->first : m_statusDocument;
+                const qsizetype from = status.indexOf("<song>");
+                const qsizetype to = status.indexOf("</song>");
+                const qsizetype playing =
+                    from >= 0 && to > from ? status.mid(from + 6, to - from - 6).toLongLong() : -1;
+                const bool next = playNow == QStringLiteral("-1");
+                change([songs, next, playing](QList<quint32> &order) {
+                    const qsizetype at = next ? std::clamp(playing + 1, qsizetype(0), order.size()) : order.size();
+                    for (qsizetype i = 0; i < songs.size(); ++i)
+                        order.insert(at + i, songs.at(i));
+                });
+            }
+            return answer("<addsong length=\"" + QByteArray::number(songs.size()) + "\"/>\n");
         });
     }
 }

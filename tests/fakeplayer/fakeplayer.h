@@ -136,6 +136,11 @@ public:
     // How long one second of the "timeout" query lasts (1 s by default).
     void setLongPollUnit(std::chrono::milliseconds unit) { m_longPollUnit = unit; }
     int heldStatusCount() const;
+    // A player whose status lags behind what it does: from lagStatus() on, a status set (by the
+    // test or by a change of the editable queue) is kept back, and the long-polls go on with the
+    // one before, until catchUpStatus() gives the newest one (doing nothing when none lags).
+    void lagStatus() { m_statusLags = true; }
+    void catchUpStatus();
 
     // A queue of `length` numbered songs as a player keeps one: /Playlist gives its pages (as
     // numberedQueuePage does) in the order it has now, and /Move takes the song at "old" to
@@ -151,6 +156,13 @@ public:
         std::chrono::milliseconds madeAfter{0};
         // /Add?playnow=1 puts these songs in the queue's place (none: /Add changes nothing).
         std::optional<QList<quint32>> playNowQueue;
+        // Any other /Add puts these songs in: right after the song playing (the status's <song>)
+        // with playnow=-1 ("Play next"), at the end without it ("Add to the queue"). None: such
+        // an /Add changes nothing.
+        std::optional<QList<quint32>> addedSongs;
+        // The answer to each change is held until release(): a player whose status tells of a
+        // change before its answer comes.
+        bool answersHeld = false;
     };
     void serveEditableQueue(quint32 length, std::optional<quint32> id, const QueueChanges &changes);
     QList<quint32> queueOrder() const { return m_queueOrder; }
@@ -222,6 +234,8 @@ private:
     bool m_statusOn = false;
     QByteArray m_statusDocument;
     QByteArray m_statusEtag;
+    bool m_statusLags = false;
+    std::optional<std::pair<QByteArray, QByteArray>> m_lateStatus; // document, etag
     std::chrono::milliseconds m_longPollUnit{1000};
     int m_connectionSerial = 0;
     QList<QByteArray> m_upgradeStages;

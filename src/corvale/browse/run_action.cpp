@@ -242,10 +242,19 @@ bool clearsQueue(const QString &link)
 // its turn, so that a song clicked meanwhile plays where the change leaves it.
 QCoro::Task<void> playerRequest(ActionRun run)
 {
+    const bool clears = clearsQueue(run.link);
+    // A clear asked while one is under way would only repeat it: every song is shown going.
+    if (const PlayerUnderWay *record = underWayOf(*run.context, run.player);
+        clears && record && record->clearsQueue()) {
+        CLOG_DEBUG(logTarget, QStringLiteral("the queue is being cleared already, so nothing is sent"),
+                   {"id", run.player.toString()});
+        co_return;
+    }
     CommandUnderWay underWay(run.context, run.player, UnderWayTarget::Queue{},
-                             UnderWayIntent::QueueChange{std::nullopt, clearsQueue(run.link)});
+                             UnderWayIntent::QueueChange{std::nullopt, clears});
     LaneTurn turn = playerLane(*run.context, run.player).takeTurn();
     co_await waitForTurn(turn);
+    const QueueBeforeChange before = queueBeforeChange(*run.context, run.player);
     underWay.sent();
     QString sent = run.link;
     bool queued = false;
@@ -283,12 +292,12 @@ QCoro::Task<void> playerRequest(ActionRun run)
         ctx.toast(*run.action.notification);
     // Still in the turn: the queue as the request left it, before a song clicked meanwhile plays.
     underWay.readingBack();
-    const std::optional<quint32> madeOn = storedQueueId(ctx, run.player);
     // A clear the player has not made yet still shows songs. (Named, not made inside the
     // co_await: GCC 12 destroys such a temporary twice.)
-    const std::function<bool(const QList<bluos::QueueSong> &)> undone =
-        [clears = clearsQueue(run.link)](const QList<bluos::QueueSong> &songs) { return clears && !songs.isEmpty(); };
-    co_await readBackQueue(run.context, run.player, madeOn, undone);
+    const std::function<bool(const QList<bluos::QueueSong> &)> undone = [clears](const QList<bluos::QueueSong> &songs) {
+        return clears && !songs.isEmpty();
+    };
+    co_await readBackQueue(run.context, run.player, before, undone);
     if (run.action.refreshScreen)
         co_await refreshCurrentPage(run.context);
 }

@@ -44,6 +44,13 @@ std::optional<QueueEditRows> rowsNow(const AppContext &context, const PlayerAddr
     return editRows(record->cachedQueue->song, edit);
 }
 
+// The id of the player's queue as stored now.
+std::optional<quint32> storedQueueId(const AppContext &context, const PlayerAddress &address)
+{
+    const PlayerRecord *record = findPlayer(context, address);
+    return record && record->cachedQueue ? record->cachedQueue->id : std::nullopt;
+}
+
 bool placesKnown(const AppContext &context, const PlayerAddress &address)
 {
     const PlayerRecord *record = findPlayer(context, address);
@@ -117,7 +124,7 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
                    {"id", id});
         co_return;
     }
-    const std::optional<quint32> madeOn = storedQueueId(*context, address);
+    const QueueBeforeChange before = queueBeforeChange(*context, address);
     command.sent();
     bluos::ClientResult<void> result;
     if (kind == EditKind::Move)
@@ -133,7 +140,7 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
         // nothing, and the pane shows again what it holds.
         if (reportFailureAs(context, address, lead, result.error()) == FailureKind::Dropped) {
             const std::function<bool(const QList<bluos::QueueSong> &)> anyway;
-            co_await readBackQueue(context, address, std::nullopt, anyway);
+            co_await readBackQueue(context, address, {}, anyway);
         }
         co_return;
     }
@@ -146,7 +153,7 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
             const std::optional<QueueEditRows> still = editRows(songs, asked);
             return still && still->from == rows.from && still->to == rows.to;
         };
-    co_await readBackQueue(context, address, madeOn, undone);
+    co_await readBackQueue(context, address, before, undone);
 }
 
 // A play of a song the user clicked while changes of its queue were under way: it waits for them
@@ -236,17 +243,24 @@ bool stillUndone(const AppContext &context, const PlayerAddress &address, const 
 
 } // namespace
 
-std::optional<quint32> storedQueueId(const AppContext &context, const PlayerAddress &address)
+QueueBeforeChange queueBeforeChange(const AppContext &context, const PlayerAddress &address)
 {
     const PlayerRecord *record = findPlayer(context, address);
-    return record && record->cachedQueue ? record->cachedQueue->id : std::nullopt;
+    return {storedQueueId(context, address), record && record->lastStatus ? record->lastStatus->pid : std::nullopt};
 }
 
-QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, std::optional<quint32> madeOn,
+QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, QueueBeforeChange before,
                                 std::function<bool(const QList<bluos::QueueSong> &)> undone)
 {
-    bool stored = co_await queueReread(context, address, QueueReadCause::Changed);
-    if (stored && stillUndone(*context, address, madeOn, undone)) {
+    // The status has named a new queue since the change was sent, often before the player's
+    // answer came: that queue shows the change. The read the status started brings it (this one
+    // joins it), or has stored it already (nothing is read again).
+    const std::optional<quint32> named = queueBeforeChange(*context, address).named;
+    const bool namedSince = before.named && named && *named != *before.named;
+    if (namedSince && placesKnown(*context, address) && storedQueueId(*context, address) == named)
+        co_return true;
+    bool stored = co_await queueReread(context, address, namedSince ? QueueReadCause::Show : QueueReadCause::Changed);
+    if (stored && stillUndone(*context, address, before.stored, undone)) {
         CLOG_DEBUG(logTarget, QStringLiteral("the player answered before it changed its queue; reading it again"),
                    {"id", address.toString()});
         if (co_await waitFor(context->shutdown, context->timings.reportSettle) != waitTimedOut)

@@ -23,13 +23,20 @@ bool playAfterQueueChanges(const AppContextPtr &context, const PlayerAddress &ad
 // A name that is only white space saves nothing, and neither does a second save while one is
 // under way.
 void saveQueue(const AppContextPtr &context, const QString &name);
+// The queue a change is made on, as the program knows it when it sends the change: the id of the
+// queue stored, and the id the player's status names.
+struct QueueBeforeChange {
+    std::optional<quint32> stored;
+    std::optional<quint32> named;
+};
+QueueBeforeChange queueBeforeChange(const AppContext &context, const PlayerAddress &address);
 // Reads the queue back after a change of it that the player has answered, inside the change's
 // lane turn. A player may answer before it has made the change: while the read still shows the
-// queue the change was made to (`madeOn`, its id then) with `undone` true of it, it is read once
-// more after the settle time. True when a queue was stored.
-QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, std::optional<quint32> madeOn,
+// queue the change was made to (`before`) with `undone` true of it, it is read once more after the
+// settle time. A player that gives each change a new id names the changed queue in its status as
+// it makes the change: once the status names another queue than it did before, the read that
+// status started, or the queue it stored, stands for this one. True when a queue was stored.
+QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, QueueBeforeChange before,
                                 std::function<bool(const QList<bluos::QueueSong> &)> undone);
-// The id of the player's queue as stored now.
-std::optional<quint32> storedQueueId(const AppContext &context, const PlayerAddress &address);
 
 } // namespace corvale

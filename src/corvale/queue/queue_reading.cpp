@@ -172,26 +172,37 @@ QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, Q
 
 QCoro::Task<bool> readPlayerQueue(AppContextPtr context, PlayerAddress address, QueueReadCause cause)
 {
-    PlayerRecord *record = findPlayer(*context, address);
-    if (!record)
-        co_return false;
-    const std::shared_ptr<QueueReads> reads = record->queueReads;
-    // A read under way that began before the status named another queue, or before a change of
-    // the program's own, may bring the queue as it was: this reader waits for the next one.
-    const bool joins = reads->current && cause == QueueReadCause::Show
-        && (!reads->currentPid || reads->currentPid == statusPid(*context, address));
-    std::shared_ptr<Round> round = joins ? reads->current : reads->next;
-    if (!round)
-        round = reads->next = std::make_shared<Round>();
-    if (cause == QueueReadCause::Changed)
-        round->afterChange = true;
-    if (!reads->running) {
-        reads->running = true;
-        serveQueueReads(context, address, reads);
+    // A reader that joined a read begun before the status named the queue it holds now reads
+    // once more when that read stored nothing.
+    for (bool joinedOlder = false;;) {
+        PlayerRecord *record = findPlayer(*context, address);
+        if (!record)
+            co_return false;
+        const std::shared_ptr<QueueReads> reads = record->queueReads;
+        // A read under way that began before the status named another queue, or before a change
+        // of the program's own, may bring the queue as it was: this reader waits for the next
+        // one. But a read after such a change began once the player had answered it, so it
+        // brings the queue the change made, which the status has come to name meanwhile: reading
+        // it again would cost a second read for every change. Should it bring an older queue, it
+        // stores nothing, and this reader reads again.
+        const bool named = !reads->currentPid || reads->currentPid == statusPid(*context, address);
+        const bool joins =
+            reads->current && cause == QueueReadCause::Show && !joinedOlder && (named || reads->current->afterChange);
+        std::shared_ptr<Round> round = joins ? reads->current : reads->next;
+        if (!round)
+            round = reads->next = std::make_shared<Round>();
+        if (cause == QueueReadCause::Changed)
+            round->afterChange = true;
+        if (!reads->running) {
+            reads->running = true;
+            serveQueueReads(context, address, reads);
+        }
+        if (!round->done->raised())
+            co_await waitFor(round->done, std::nullopt);
+        if (round->stored || !joins || named)
+            co_return round->stored;
+        joinedOlder = true;
     }
-    if (!round->done->raised())
-        co_await waitFor(round->done, std::nullopt);
-    co_return round->stored;
 }
 
 bool queueReadStillWanted(const AppContext &context, const PlayerAddress &address, const QueueReadTicket &ticket)

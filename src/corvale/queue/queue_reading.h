@@ -15,8 +15,9 @@ inline constexpr quint32 queuePageRows = 500;
 inline constexpr int queueReadRetries = 4;
 
 // Why the queue is read. A read already under way serves a reader that only wants the queue
-// shown, unless the status has named another queue since it began; one that follows a change
-// the program made to the queue must begin after it.
+// shown, unless the status has named another queue since it began (a read after a change of the
+// program's own serves it all the same: it brings the queue the change made); one that follows a
+// change the program made to the queue must begin after it.
 enum class QueueReadCause { Show, Changed };
 
 // Reads the queue from its first row, as many rows as the pane had loaded (500 at least), and
