@@ -140,12 +140,14 @@ void TestCoreFailures::silentPlayerToldOnceAndShownSilentUntilItAnswers()
     for (int i = 0; i < 3; ++i)
         core.send(Command::Transport{player, TransportCommand::Toggle{}});
     core.send(Command::Transport{player, TransportCommand::Volume{30}});
-    QTRY_COMPARE_WITH_TIMEOUT(core.toasts().size(), 1, 3000);
-    QCOMPARE(core.toasts().first(), QStringLiteral("play/pause failed: Kitchen is not answering"));
+    QTRY_COMPARE_WITH_TIMEOUT(core.toasts().size(), 2, 3000);
+    QCOMPARE(core.toasts(), (QStringList{QStringLiteral("play/pause failed: Kitchen is not answering"),
+                                         QStringLiteral("the volume change failed: Kitchen is not answering")}));
     QVERIFY(!core.answering(player));
-    // Every request has ended by now; silence is one cause, told once.
+    // Every request has ended by now; the same failure of the same action is told once, and each
+    // action that failed has a notice of its own.
     QTest::qWait(int(quickLimits().request.count()));
-    QCOMPARE(core.toasts().size(), 1);
+    QCOMPARE(core.toasts().size(), 2);
     QCOMPARE(core.asked("/Pause"), 3);
 
     core.fake.player.thaw();
@@ -164,7 +166,7 @@ void TestCoreFailures::droppedDeleteGoesOnceAndTheQueueIsReadAgain()
     QTRY_COMPARE(core.toasts().size(), 1);
     QCOMPARE(
         core.toasts().first(),
-        QStringLiteral("removing the track may not have reached Kitchen: the connection dropped before it answered"));
+        QStringLiteral("could not remove the track: the connection to Kitchen dropped before it answered"));
     // What the player did is read back.
     QTRY_VERIFY(core.fake.count("/Playlist") > reads);
     QCOMPARE(core.asked("/Delete"), 1);

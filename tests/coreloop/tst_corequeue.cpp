@@ -327,7 +327,7 @@ void TestCoreQueue::failedRemoveShowsWhyAndReadsNothing()
     core.send(Command::RemoveQueueRow{3});
     QTRY_COMPARE_WITH_TIMEOUT(core.publisher->toasts.size(), qsizetype(1), patience);
     QCOMPARE(core.publisher->toasts.first(),
-             QStringLiteral("removing the track failed: Kitchen answered 500 Internal Server Error"));
+             QStringLiteral("could not remove the track: Kitchen answered 500 Internal Server Error"));
     // The removal has ended, and read nothing after it.
     QTRY_VERIFY_WITH_TIMEOUT(core.record(fake.address())->underWay.queueEdits().isEmpty(), patience);
     QVERIFY(queueReadsIdle(core, fake.address()));
@@ -356,7 +356,7 @@ void TestCoreQueue::unreadPlacesSendNothing()
     const qsizetype reads = fake.count("/Playlist");
     core.send(Command::RemoveQueueRow{5});
     QTRY_COMPARE(core.publisher->toasts,
-                 QStringList{QStringLiteral("removing the track failed: the queue of Kitchen could not be read")});
+                 QStringList{QStringLiteral("could not remove the track: the queue of Kitchen could not be read")});
     QTRY_VERIFY(settled());
     QCOMPARE(fake.player.requests("/Delete").size(), qsizetype(1));
     QVERIFY(fake.count("/Playlist") > reads);

@@ -284,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(
             m_told,
             QStringList{QStringLiteral(
-                "removing the track may not have reached Living Room: the connection dropped before it answered")});
+                "could not remove the track: the connection to Living Room dropped before it answered")});
         QVERIFY2(e2e::waitUntil([&] { return asked(fake(), "/Playlist") > reads; }), "the queue is not read again");
         QTest::qWait(300);
         QCOMPARE(asked(fake(), "/Delete"), 1);

@@ -549,11 +549,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QString>("notice");
         QTest::newRow("a move") << QByteArray("/Move")
-                                << QStringLiteral("moving the track failed: Study answered 503 Service Unavailable");
+                                << QStringLiteral("could not move the track: Study answered 503 Service Unavailable");
         QTest::newRow("a removal") << QByteArray(
-            "/Delete") << QStringLiteral("removing the track failed: Study answered 503 Service Unavailable");
+            "/Delete") << QStringLiteral("could not remove the track: Study answered 503 Service Unavailable");
         QTest::newRow("a save") << QByteArray("/Save")
-                                << QStringLiteral("saving the queue failed: Study answered 503 Service Unavailable");
+                                << QStringLiteral("could not save the queue: Study answered 503 Service Unavailable");
     }
 
     void aRefusedEditIsToldAndUndone()

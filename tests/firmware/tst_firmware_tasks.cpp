@@ -83,15 +83,13 @@ private Q_SLOTS:
             << 0;
         QTest::newRow("start refused with a status")
             << offered << "refused"
-            << QStringList{"could not start the update: request to 127.0.0.1:PORT/upgrade failed: it answered 500 "
-                           "Internal Server Error: no"}
+            << QStringList{"could not start the update: Kitchen answered 500 Internal Server Error"}
             << 0;
         // The check right before the start gets no answer in time: no start was sent, so nothing
         // is followed.
         QTest::newRow("the second check times out")
             << offered << "check stalls"
-            << QStringList{"could not start the update: request to 127.0.0.1:PORT/upgrade failed: timed out waiting "
-                           "for a reply"}
+            << QStringList{"could not start the update: Kitchen is not answering"}
             << 0;
         QTest::newRow("already running") << QByteArray("<upgrade available=\"true\" inProgress=\"true\"/>") << "stages"
                                          << QStringList{"could not start the update: an upgrade is already running on "
@@ -217,8 +215,7 @@ private Q_SLOTS:
                                     << false;
         QTest::newRow("no answer") << QByteArray()
                                    << QStringList{status, installed,
-                                                  "Update: could not ask: request to 127.0.0.1:PORT/upgrade failed: "
-                                                  "it answered 500 Internal Server Error: no"}
+                                                  "Update: could not ask: Kitchen answered 500 Internal Server Error"}
                                    << false;
     }
     void upgradeCheck()

@@ -86,7 +86,7 @@ private Q_SLOTS:
         QTest::newRow("switch-off refused")
             << 503
             << QStringLiteral(
-                   "Alarm saved, but it is still switched on — switching it off failed: Kitchen answered 503 Service "
+                   "Alarm saved, but it is still switched on — could not switch it off: Kitchen answered 503 Service "
                    "Unavailable");
     }
     void saveSwitchedOff()
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(core.until([&] { return core.publisher->toasts.size() == 2; }));
         // In the words of every failure notice; the detail is the log's.
         QCOMPARE(core.publisher->toasts.last(),
-                 QStringLiteral("changing the alarm failed: Kitchen answered 500 Internal Server Error"));
+                 QStringLiteral("could not change the alarm: Kitchen answered 500 Internal Server Error"));
         QCOMPARE(core.context->settingsEditSerial, edits + 1);
     }
 
@@ -282,7 +282,7 @@ private Q_SLOTS:
         core.send(Command::OpenAlarms{core.player()});
         QVERIFY(core.until([&] { return !core.publisher->toasts.isEmpty(); }));
         QCOMPARE(core.publisher->toasts.first(),
-                 QStringLiteral("reading the alarms failed: Kitchen answered 404 Not Found"));
+                 QStringLiteral("could not read the alarms: Kitchen answered 404 Not Found"));
         QCOMPARE(log.matching({QStringLiteral("WARN"), QStringLiteral("could not read the alarms: ")}).size(), 1);
         QVERIFY(!alarms(core.state()));
     }

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(core.until([&] { return !core.publisher->toasts.isEmpty(); }));
         QCOMPARE(
             core.publisher->toasts,
-            QStringList{QStringLiteral("removing //nas/Old & Rare failed: Kitchen answered 503 Service Unavailable")});
+            QStringList{QStringLiteral("could not remove //nas/Old & Rare: Kitchen answered 503 Service Unavailable")});
         QCOMPARE(core.fake.player.requests("/sharecfg").size(), 1);
     }
 

@@ -57,15 +57,18 @@ private Q_SLOTS:
         QCOMPARE(settingsPage(core.state())->subPages.back().title, QStringLiteral("audio & more"));
     }
 
-    // A switch written as JSON to its URL: success reads the level again; a refusal shows the
-    // label and the error, asks for the row to be put back, and reads nothing.
+    // A switch written as JSON to its URL: success reads the level again; a failure shows the
+    // label and, in plain words, why (no address or socket wording), asks for the row to be put
+    // back, and reads nothing.
     void toggleWrite_data()
     {
-        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("status"); // -1: the player has gone, nothing listens at its address
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("rereads");
         QTest::newRow("accepted") << 200 << QString() << 1;
-        QTest::newRow("refused with 500") << 500 << QStringLiteral("Crossfade: ") << 0;
+        QTest::newRow("refused with 500") << 500 << QStringLiteral("Crossfade: Kitchen answered 500 Internal Server Error")
+                                          << 0;
+        QTest::newRow("the player gone") << -1 << QStringLiteral("Crossfade: Kitchen cannot be reached") << 0;
     }
     void toggleWrite()
     {
@@ -80,13 +83,18 @@ private Q_SLOTS:
         const quint64 edits = core.context->settingsEditSerial;
         const int pages = core.publisher->page;
         core.forget();
+        // Gone: the fake moves to other ports, so nothing answers where the player was.
+        if (status < 0)
+            QVERIFY(core.fake.player.listen());
 
         core.send(Command::ChangeSetting{crossfadeRow, SettingInput::Pressed{}});
-        QVERIFY(core.until([&] { return core.requests("/Settings/audio").size() == 1; }));
-        const fakeplayer::Request write = core.requests("/Settings/audio").first();
-        QCOMPARE(write.method, QByteArray("POST"));
-        QCOMPARE(write.header("content-type"), std::optional<QByteArray>("application/json"));
-        QCOMPARE(jsonBody(write), QJsonObject({{"crossfade", "1"}}));
+        if (status >= 0) {
+            QVERIFY(core.until([&] { return core.requests("/Settings/audio").size() == 1; }));
+            const fakeplayer::Request write = core.requests("/Settings/audio").first();
+            QCOMPARE(write.method, QByteArray("POST"));
+            QCOMPARE(write.header("content-type"), std::optional<QByteArray>("application/json"));
+            QCOMPARE(jsonBody(write), QJsonObject({{"crossfade", "1"}}));
+        }
         QVERIFY(core.until([&] { return core.context->settingsEditSerial == edits + 1; }));
         QVERIFY(core.until([&] { return core.requests("/Settings").size() == rereads; }));
         QVERIFY(core.quietOn("/Settings", 200));
@@ -94,9 +102,7 @@ private Q_SLOTS:
         if (toast.isEmpty()) {
             QVERIFY(core.publisher->toasts.isEmpty());
         } else {
-            QCOMPARE(core.publisher->toasts.size(), 1);
-            QVERIFY2(core.publisher->toasts.first().startsWith(toast), qPrintable(core.publisher->toasts.first()));
-            QVERIFY(core.publisher->toasts.first().contains(u"500"));
+            QCOMPARE(core.publisher->toasts, QStringList{toast});
             // Published again at once, so that the switch shows what the player last said.
             QVERIFY(core.publisher->page > pages);
         }
@@ -219,8 +225,8 @@ private Q_SLOTS:
         QVERIFY(core.adopt());
         core.send(Command::OpenSettings{std::nullopt, SettingsOpen::Root{}});
         QVERIFY(core.until([&] { return !core.publisher->toasts.isEmpty(); }));
-        QVERIFY2(core.publisher->toasts.first().startsWith(u"could not read settings: "),
-                 qPrintable(core.publisher->toasts.first()));
+        QCOMPARE(core.publisher->toasts,
+                 QStringList{QStringLiteral("could not read settings: Kitchen sent a reply that could not be read")});
         QCOMPARE(log.matching({QStringLiteral("WARN"), QStringLiteral("could not read settings: ")}).size(), 1);
         QVERIFY(core.state().page.is<PageKind::Browse>());
     }
