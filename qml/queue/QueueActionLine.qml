@@ -76,17 +76,29 @@ Item {
 
             x: button.place ? button.place.x : 0
             y: button.place ? button.place.y : line.topPadding
-            // The save action says so while the queue is being saved, and takes no second press.
+            // The save action shows, under its caption, that the queue is being saved, and takes
+            // no second press meanwhile. Its caption and width stay: the buttons beside it must
+            // not move under a hurried pointer.
             readonly property bool waiting: button.model.kind === 3 && line.saving
 
-            text: button.waiting ? "Saving…" : button.model.label
+            text: button.model.label
             icon: button.model.icon
             enabled: !button.waiting
             opacity: button.enabled ? 1 : 0.5
+            Accessible.description: button.waiting ? "Saving…" : ""
             // The row's `enabled` is the lit look. The button itself stays pressable: an unlit
             // toggle must still be able to switch its mode on.
             primary: button.model.enabled
             onImplicitWidthChanged: line.widthsRevision++
+            Repeater {
+                model: button.waiting ? 1 : 0
+                delegate: Indeterminate {
+                    objectName: "savingMark"
+                    x: (button.width - width) / 2
+                    y: button.height - 5
+                    width: Math.min(button.width - 16, 48)
+                }
+            }
             onClicked: line.actionPressed({ icon: button.model.icon, label: button.model.label,
                                             question: button.model.question, itemId: button.model.itemId,
                                             kind: button.model.kind, enabled: button.model.enabled },

@@ -488,10 +488,11 @@ private Q_SLOTS:
         QCOMPARE(asked(path), 1);
     }
 
-    // Save as playlist on a slow player: the pane's Save action reads "Saving…" and takes no
-    // press, and a second save asked meanwhile (a press that slipped through) sends nothing. A
-    // song dropped meanwhile is marked where it was dropped. Once the player answers, one
-    // playlist is saved and the action reads "Save" again.
+    // Save as playlist on a slow player: the pane's Save action shows a busy mark and takes no
+    // press, keeping its caption and place (the buttons beside it do not move), and a second save
+    // asked meanwhile (a press that slipped through) sends nothing. A song dropped meanwhile is
+    // marked where it was dropped. Once the player answers, one playlist is saved and the action
+    // takes presses again.
     void aSaveUnderWayShowsItselfAndTakesNoSecond()
     {
         Reply saved = Reply::xml("<saved><entries>12</entries></saved>\n");
@@ -506,12 +507,13 @@ private Q_SLOTS:
         h().key(Qt::Key_Return);
         QVERIFY(e2e::waitUntil([&] { return study().heldCount() == 1; }));
 
-        QQuickItem *saving = nullptr;
-        QVERIFY2(e2e::waitUntil([&] { return (saving = actionButton(QStringLiteral("Saving…"))) != nullptr; }),
+        QQuickItem *saving = actionButton(QStringLiteral("Save"));
+        const QPointF place = saving->mapToScene(QPointF(0, 0));
+        QVERIFY2(e2e::waitUntil([&] { return e2e::Harness::find(saving, QStringLiteral("savingMark")) != nullptr; }),
                  "the save action does not show that it is under way");
         QVERIFY(h().app().queueSaving());
         QVERIFY(!saving->isEnabled());
-        QVERIFY(!actionButton(QStringLiteral("Save")));
+        QCOMPARE(saving->mapToScene(QPointF(0, 0)), place);
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("saveForm")) == nullptr; }));
         settle();
         e2e::readQuestion();
@@ -534,7 +536,10 @@ private Q_SLOTS:
         QVERIFY2(e2e::waitUntil([&] { return settledOn(expected) && !h().app().queueSaving(); }),
                  qPrintable(titles().join(u", ")));
         QVERIFY(m_told.contains(QStringLiteral("Saved as \"Slow\"")));
-        QVERIFY(e2e::waitUntil([&] { return actionButton(QStringLiteral("Save")) != nullptr; }));
+        QVERIFY(e2e::waitUntil([&] {
+            QQuickItem *save = actionButton(QStringLiteral("Save"));
+            return save && save->isEnabled() && !e2e::Harness::find(save, QStringLiteral("savingMark"));
+        }));
         const QList<fakeplayer::Request> saves = study().requests("/Save");
         QCOMPARE(saves.size(), 1);
         QCOMPARE(saves.constFirst().query(QStringLiteral("name")), QStringLiteral("Slow"));

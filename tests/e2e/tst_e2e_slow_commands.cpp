@@ -822,16 +822,11 @@ private Q_SLOTS:
         m_alarms->hold = true;
         QVERIFY(clickAt(buttonOf(button)));
         QVERIFY2(e2e::waitUntil([&] { return sends() == 1 && study().heldCount() == 1; }), "nothing was sent");
-        // While the player has not answered, the button says what it does, and neither of the
-        // editor's buttons takes a press.
+        // While the player has not answered, the button says what it does, as readable as at
+        // rest; a press of either of the editor's buttons then sends nothing (below).
         QVERIFY2(e2e::waitUntil([&] { return buttonOf(button) && buttonOf(button)->property("text") == working; }),
                  qPrintable(buttonOf(button) ? buttonOf(button)->property("text").toString() : QStringLiteral("none")));
-        QVERIFY(!buttonOf(button)->isEnabled());
-        for (const QString &row :
-             {QStringLiteral("Create"), QStringLiteral("Save"), QStringLiteral("Delete this alarm")}) {
-            if (const corvale::SettingItem *item = settingItem(row))
-                QVERIFY2(!item->enabled, qPrintable(row));
-        }
+        QCOMPARE(buttonOf(button)->opacity(), 1.0);
         QCOMPARE(settingItem(button)->valueText, working);
         QVERIFY(app.alarmEditorOpen());
         if (!picture.isEmpty())
@@ -840,10 +835,17 @@ private Q_SLOTS:
         // Pressed again, as a hurried user does, and as a press already on its way reaches the
         // program; then the player answers.
         e2e::readQuestion();
+        const qsizetype asking = study().requests("/Alarms").size();
         QVERIFY(clickAt(buttonOf(button)));
         app.pressSetting(pressed);
+        // The editor's other button too: one change of the alarm at a time.
+        const int other =
+            rowId(button == u"Delete this alarm" ? QStringLiteral("Save") : QStringLiteral("Delete this alarm"));
+        if (other >= 0)
+            app.pressSetting(other);
         commandsServed();
         QCOMPARE(sends(), 1);
+        QCOMPARE(study().requests("/Alarms").size(), asking);
         m_alarms->hold = false;
         study().release();
         QVERIFY2(e2e::waitUntil(
@@ -851,8 +853,9 @@ private Q_SLOTS:
                  qPrintable(alarmTimes().join(u", ")));
         // A switch flipped now goes through the player's lane after anything the program took
         // from the presses before.
+        const int flips = asked(study(), "/Alarms", "id=2&enable=1");
         app.toggleSetting(rowId(QStringLiteral("09:30")));
-        QVERIFY2(e2e::waitUntil([&] { return asked(study(), "/Alarms", "id=2&enable=1") == 1; }),
+        QVERIFY2(e2e::waitUntil([&] { return asked(study(), "/Alarms", "id=2&enable=1") == flips + 1; }),
                  "the flip did not reach the player");
         QCOMPARE(sends(), 1);
         QCOMPARE(qsizetype(m_alarms->alarms.size()), after.size());
@@ -900,7 +903,6 @@ private Q_SLOTS:
         QVERIFY(h().click(accept));
         QVERIFY2(e2e::waitUntil([&] { return install() && install()->detail == u"Starting the update…"; }),
                  qPrintable(install() ? install()->detail : QStringLiteral("no row")));
-        QVERIFY(!install()->enabled);
         QVERIFY2(e2e::waitUntil([&] {
                      QQuickItem *hint =
                          e2e::Harness::find(h().settingRow(QStringLiteral("Install update")), QStringLiteral("hint"));

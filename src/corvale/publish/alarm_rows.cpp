@@ -201,21 +201,19 @@ QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, co
     }
 
     // The button says what the row does: a new alarm is created, a known one saved; and, while
-    // the player has not answered, that it is being done.
-    const bool waiting = waits != AlarmEditorWaits::Nothing;
+    // the player has not answered, that it is being done. It stays as readable as ever: a second
+    // press then sends nothing (the program judges it against what is under way).
     const QString saving = alarm.id == 0 ? QStringLiteral("Create") : QStringLiteral("Save");
     SettingItem save = row(alarmRowId::save, saving, QStringLiteral("button"), iconSave, icons);
     save.valueText = waits == AlarmEditorWaits::Saving
         ? (alarm.id == 0 ? QStringLiteral("Creating…") : QStringLiteral("Saving…"))
         : saving;
-    save.enabled = !waiting;
     rows.append(std::move(save));
 
     if (alarm.id != 0) {
         SettingItem remove =
             row(alarmRowId::remove, QStringLiteral("Delete this alarm"), QStringLiteral("button"), iconRemove, icons);
         remove.valueText = waits == AlarmEditorWaits::Deleting ? QStringLiteral("Deleting…") : QStringLiteral("Delete");
-        remove.enabled = !waiting;
         rows.append(std::move(remove));
     }
     return rows;

@@ -46,7 +46,7 @@ QList<SettingItem> alarmListRows(const QList<bluos::Alarm> &alarms, bool schedul
 // What the editor's Create, Save or Delete has asked of the player and it has not yet answered.
 enum class AlarmEditorWaits { Nothing, Saving, Deleting };
 // The editor of one alarm; `schedules`: the player offers stopping at a set time. While its save or
-// delete waits for the player, both buttons say so and take no press.
+// delete waits for the player, the button pressed says so.
 QList<SettingItem> alarmEditorRows(const bluos::Alarm &alarm, bool schedules, const IconUrl &icons,
                                    AlarmEditorWaits waits = AlarmEditorWaits::Nothing);
 // "New alarm", "Schedule" or "Alarm".

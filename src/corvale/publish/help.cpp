@@ -73,11 +73,9 @@ QList<SettingItem> detailsRows(const QList<bluos::DetailLine> &lines, bool about
         SettingItem install =
             row(installUpdateRowId, QStringLiteral("Install update"),
                 QStringLiteral("Restarts the player. Takes a few minutes."), QStringLiteral("link"), 56, icons);
-        // Asked for and not yet answered: it says so and takes no second press.
-        if (updateStarting) {
+        // Asked for and not yet answered: it says so (a second press sends nothing).
+        if (updateStarting)
             install.detail = QStringLiteral("Starting the update…");
-            install.enabled = false;
-        }
         rows.append(std::move(install));
     }
     return rows;
