@@ -165,8 +165,7 @@ void TestBrowseActions::dispatch_data()
         none, none, none, true);
     row("add a preset link the player refuses", ActionKind::DeepLink, "/add-preset?url=TuneIn%3As503&name=Jazz+FM",
         {"GET /Presets", "GET /SetPreset?url=TuneIn%3As503&name=Jazz+FM",
-         "toast could not save it: Kitchen answered 503 Service Unavailable", "page 0",
-         "top /ui/Home"});
+         "toast could not save it: Kitchen answered 503 Service Unavailable", "page 0", "top /ui/Home"});
     row("add a preset that is there already", ActionKind::DeepLink, "/add-preset?url=TuneIn%3As34804&name=x",
         {"GET /Presets", "toast Jazz 24 is already preset 3", "page 0", "top /ui/Home"});
     row("add what plays while nothing plays", ActionKind::DeepLink, "/add-preset",

@@ -141,8 +141,9 @@ void TestCoreFailures::silentPlayerToldOnceAndShownSilentUntilItAnswers()
         core.send(Command::Transport{player, TransportCommand::Toggle{}});
     core.send(Command::Transport{player, TransportCommand::Volume{30}});
     QTRY_COMPARE_WITH_TIMEOUT(core.toasts().size(), 2, 3000);
-    QCOMPARE(core.toasts(), (QStringList{QStringLiteral("play/pause failed: Kitchen is not answering"),
-                                         QStringLiteral("the volume change failed: Kitchen is not answering")}));
+    QCOMPARE(core.toasts(),
+             (QStringList{QStringLiteral("play/pause failed: Kitchen is not answering"),
+                          QStringLiteral("the volume change failed: Kitchen is not answering")}));
     QVERIFY(!core.answering(player));
     // Every request has ended by now; the same failure of the same action is told once, and each
     // action that failed has a notice of its own.
@@ -164,9 +165,8 @@ void TestCoreFailures::droppedDeleteGoesOnceAndTheQueueIsReadAgain()
     const int reads = core.fake.count("/Playlist");
     core.send(Command::RemoveQueueRow{2});
     QTRY_COMPARE(core.toasts().size(), 1);
-    QCOMPARE(
-        core.toasts().first(),
-        QStringLiteral("could not remove the track: the connection to Kitchen dropped before it answered"));
+    QCOMPARE(core.toasts().first(),
+             QStringLiteral("could not remove the track: the connection to Kitchen dropped before it answered"));
     // What the player did is read back.
     QTRY_VERIFY(core.fake.count("/Playlist") > reads);
     QCOMPARE(core.asked("/Delete"), 1);

@@ -281,10 +281,9 @@ private Q_SLOTS:
         // What the row's remove button calls.
         h().app().removeQueueRow(h().app().queueRows().at(1).itemId);
         QVERIFY(e2e::waitUntil([&] { return !m_told.isEmpty(); }));
-        QCOMPARE(
-            m_told,
-            QStringList{QStringLiteral(
-                "could not remove the track: the connection to Living Room dropped before it answered")});
+        QCOMPARE(m_told,
+                 QStringList{QStringLiteral(
+                     "could not remove the track: the connection to Living Room dropped before it answered")});
         QVERIFY2(e2e::waitUntil([&] { return asked(fake(), "/Playlist") > reads; }), "the queue is not read again");
         QTest::qWait(300);
         QCOMPARE(asked(fake(), "/Delete"), 1);

@@ -83,14 +83,11 @@ private Q_SLOTS:
             << 0;
         QTest::newRow("start refused with a status")
             << offered << "refused"
-            << QStringList{"could not start the update: Kitchen answered 500 Internal Server Error"}
-            << 0;
+            << QStringList{"could not start the update: Kitchen answered 500 Internal Server Error"} << 0;
         // The check right before the start gets no answer in time: no start was sent, so nothing
         // is followed.
         QTest::newRow("the second check times out")
-            << offered << "check stalls"
-            << QStringList{"could not start the update: Kitchen is not answering"}
-            << 0;
+            << offered << "check stalls" << QStringList{"could not start the update: Kitchen is not answering"} << 0;
         QTest::newRow("already running") << QByteArray("<upgrade available=\"true\" inProgress=\"true\"/>") << "stages"
                                          << QStringList{"could not start the update: an upgrade is already running on "
                                                         "this player"}

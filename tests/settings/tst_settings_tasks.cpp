@@ -66,8 +66,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("toast");
         QTest::addColumn<int>("rereads");
         QTest::newRow("accepted") << 200 << QString() << 1;
-        QTest::newRow("refused with 500") << 500 << QStringLiteral("Crossfade: Kitchen answered 500 Internal Server Error")
-                                          << 0;
+        QTest::newRow("refused with 500")
+            << 500 << QStringLiteral("Crossfade: Kitchen answered 500 Internal Server Error") << 0;
         QTest::newRow("the player gone") << -1 << QStringLiteral("Crossfade: Kitchen cannot be reached") << 0;
     }
     void toggleWrite()
