@@ -187,21 +187,34 @@ struct PagesCore : Core {
 void choose(PagesCore &core, const Fake &fake)
 {
     core.watch(fake);
+    const quint64 generationBefore = core.state().sourcesGeneration;
     corvale::adoptPlayer(core.context, fake.address());
     QTRY_VERIFY_WITH_TIMEOUT(core.answering(fake.address()), patience);
     core.send(Command::SelectPlayer{fake.address()});
     QTRY_COMPARE(core.context->selected, std::optional(fake.address()));
-    // The reads the choice started (configuration, sources, home screen) have landed, and so has
-    // the refresh of the home screen that the player's status may start as it arrives.
-    const auto chosenAndRead = [&core, &fake] {
+    // Every read the adoption and the choice started has landed (each moves the sources generation
+    // on and asks for the configuration, then the sources screen; the first also for the home
+    // screen), and so has the refresh of the home screen that the player's status may start as it
+    // arrives. Commands still queued are run before the check is believed, so that a read they
+    // start is waited for too.
+    const auto chosenAndRead = [&core, &fake, generationBefore] {
         const corvale::PlayerRecord *record = core.record(fake.address());
-        return core.state().configPlayer == fake.address() && core.state().topScreen()
+        const qsizetype readsStarted = qsizetype(core.state().sourcesGeneration - generationBefore);
+        const qsizetype configurations = core.startedWith(QStringLiteral("GET /ui/Configuration")).size();
+        const qsizetype sources = core.startedWith(QStringLiteral("GET /ui/Sources")).size();
+        return readsStarted > 0 && configurations == readsStarted && sources == readsStarted
+            && !core.state().sourcesReading && core.state().configPlayer == fake.address() && core.state().topScreen()
             && core.state().topScreen()->path == u"/ui/Home" && core.context->userReads.pending == 0 && record
             && record->lastStatus && record->lastStatus->etag == QString::fromLatin1(fake.player.statusEtag())
             && !core.context->pageRefreshRunning;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(chosenAndRead(), patience);
-    core.flush();
+    for (int round = 0; round < 10; ++round) {
+        QTRY_VERIFY_WITH_TIMEOUT(chosenAndRead(), patience);
+        core.flush();
+        if (chosenAndRead())
+            break;
+    }
+    QVERIFY(chosenAndRead());
     core.started.clear();
     core.publisher->toasts.clear();
 }
@@ -385,12 +398,18 @@ void TestCorePages::navigationBeforeConfiguration()
     QVERIFY(core.state().page.is<PageKind::Help>());
     QVERIFY(core.state().navChoice.empty());
 
+    // Asked again while that read waits: said again, and the one read is all that is sent.
     core.send(Command::OpenSearch{});
     core.flush();
     QCOMPARE(core.publisher->toasts.size(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(fake.player.heldCount(), 2, patience);
-    QCOMPARE(core.started, (QStringList{"GET /ui/Configuration", "GET /ui/Configuration"}));
-    QCOMPARE(core.state().sourcesGeneration, generation + 2);
+    QCOMPARE(fake.player.heldCount(), 1);
+    QCOMPARE(core.started, QStringList{"GET /ui/Configuration"});
+    QCOMPARE(core.state().sourcesGeneration, generation + 1);
+
+    // Once it lands, the navigation is there.
+    fake.player.release();
+    QTRY_COMPARE_WITH_TIMEOUT(core.state().configPlayer, std::optional(fake.address()), patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!core.state().sourcesReading, patience);
 }
 
 void TestCorePages::groupLinkNamedAfterItsGroup_data()

@@ -12,6 +12,8 @@
 #include "corvale/queue/queue_screen.h"
 #include "log/log.h"
 
+#include <QScopeGuard>
+
 namespace corvale::browse {
 
 namespace {
@@ -48,6 +50,11 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
 {
     // The page shown as the reads begin: a page opened while they run stays when they land.
     const quint64 pageSerial = context->state.pageSerial;
+    context->state.sourcesReading = AppState::SourcesRead{player, epoch, sourcesGeneration};
+    const auto readEnds = qScopeGuard([context, sourcesGeneration] {
+        if (context->state.sourcesReading && context->state.sourcesReading->generation == sourcesGeneration)
+            context->state.sourcesReading.reset();
+    });
     // A player chosen a moment ago that is slow to say what it offers: the navigation and the
     // screens of the one chosen before make way for word that this one's are on their way.
     const UserRead userRead(context, [player, epoch](AppContext &ctx) {

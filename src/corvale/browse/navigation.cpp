@@ -271,6 +271,10 @@ void refreshSources(const AppContextPtr &context, const std::optional<PlayerAddr
             ctx.showPage();
         return;
     }
+    // Already being read for this choice: what lands shows it.
+    if (state.sourcesReading && state.sourcesReading->player == chosen->address
+        && state.sourcesReading->epoch == chosen->epoch)
+        return;
     const auto client = playerClient(ctx, chosen->address);
     if (!client)
         return;

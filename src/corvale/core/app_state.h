@@ -112,6 +112,15 @@ struct AppState {
     std::map<PlayerAddress, NavChoice> navChoice;
     quint64 sourcesGeneration = 0;
     std::optional<quint64> navSourcesGeneration;
+    // The read of a player's configuration, sources and home screen under way, by the selection
+    // it was started under: asking again for the same player and selection waits on it instead
+    // of reading everything twice.
+    struct SourcesRead {
+        PlayerAddress player;
+        quint64 epoch = 0;
+        quint64 generation = 0;
+    };
+    std::optional<SourcesRead> sourcesReading;
 
     // The chosen player's configuration, as last read for configPlayer (none: not read).
     std::optional<PlayerAddress> configPlayer;
