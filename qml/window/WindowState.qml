@@ -31,9 +31,11 @@ QtObject {
     // Something above the window holds the keyboard for now: a menu, a dialog or the players
     // popup. The fields that had it (search, the queue's name) take it back once it goes.
     readonly property bool keyboardAway: shell.modalOpen || shell.playersOpen
-    // Changes whenever the main area's arrangement changes; the focus rule watches it.
-    readonly property string layoutState: App.pageTitle + "/" + String(App.jumpLetters.count)
-                                          + "/" + (shell.browsingSteadily ? "browse" : "aside")
+    // Changes whenever the main area's arrangement changes; the focus rule watches it. The letter
+    // column counts only while the browse list is shown: the list read again behind a settings page
+    // must not take the keyboard from its controls.
+    readonly property string layoutState: App.pageTitle + "/"
+                                          + (shell.browsingSteadily ? "browse" + String(App.jumpLetters.count) : "aside")
                                           + "/" + (App.nowPlayingOpen || App.customiseOpen ? "under" : "open")
                                           + "/" + (shell.modalOpen ? "asked" : "free")
     readonly property int pageWatch: App.pageSerial

@@ -286,7 +286,9 @@ private Q_SLOTS:
         choice->forceActiveFocus(Qt::TabFocusReason);
         h.key(Qt::Key_Down);
         h.key(Qt::Key_Down);
-        QCOMPARE(textOf(choice, "currentText"), QStringLiteral("Album"));
+        // The program's word on the first step may come between the keys and its word on the
+        // second: the list shows the second step once that has come, with nothing answered.
+        QVERIFY(e2e::waitUntil([&] { return textOf(choice, "currentText") == u"Album"; }));
         QVERIFY(e2e::waitUntil([&] { return fake.heldCount() == 1; }));
         QCOMPARE(fake.requests("/Settings/audio").constFirst().body, QByteArray(R"({"replayGain":"track"})"));
         QTest::qWait(200);
@@ -358,7 +360,10 @@ private Q_SLOTS:
             QQuickItem *slider = control(h, QStringLiteral("Crossfade duration"), QStringLiteral("control"));
             return slider && slider->hasActiveFocus();
         };
-        QVERIFY2(sliderFocused(), "Tab did not reach the slider");
+        QVERIFY2(sliderFocused(),
+                 qPrintable(QStringLiteral("Tab did not reach the slider but %1")
+                                .arg(h.window()->activeFocusItem() ? h.window()->activeFocusItem()->objectName()
+                                                                   : QStringLiteral("nothing"))));
         const struct {
             Qt::Key key;
             QByteArray written;

@@ -62,6 +62,20 @@ WindowTestCase {
         compare(win.activeFocusItem, item("keys"));
     }
 
+    // The browse list read again behind a settings page (its letters come or go) leaves the
+    // keyboard with the page's control; on the browse page itself the window takes it back.
+    function test_lettersBehindSettingsKeepTheFocus() {
+        holdSettingsField();
+        Recorder.setRows("jumpLetters", 3);
+        compare(win.activeFocusItem, item("field"));
+        App.settingsOpen = false;
+        Recorder.fill("settingRows", []);
+        tryVerify(() => win.shell.browsingSteadily);
+        field.forceActiveFocus();
+        Recorder.setRows("jumpLetters", 0);
+        compare(win.activeFocusItem, item("keys"));
+    }
+
     function test_queueFieldKeepsTheFocus() {
         field.forceActiveFocus();
         win.queueFocusHeld = true;
@@ -72,7 +86,7 @@ WindowTestCase {
     function test_modalKeepsTheFocus() {
         field.forceActiveFocus();
         App.menuOpen = true; // changes the layout state, but a modal panel holds the focus
-        compare(win.layoutState, "Browse/0/browse/open/asked");
+        compare(win.layoutState, "Browse/browse0/open/asked");
         const trap = win.activeFocusItem;
         verify(findChild(item("TrackMenuTree"), "trap").activeFocus, "the menu took the keyboard");
         win.refocusMainScope();
