@@ -98,7 +98,7 @@ WindowTestCase {
             { tag: "modalOpen", value: false },
             { tag: "hasSelectedPlayer", value: false },
             { tag: "transportReady", value: false },
-            { tag: "layoutState", value: "Browse/0/browse/open/free" },
+            { tag: "layoutState", value: "Browse/browse0/open/free" },
             { tag: "pageWatch", value: 0 },
             { tag: "toastShowing", value: false },
             { tag: "upgradeLine", value: "" },
