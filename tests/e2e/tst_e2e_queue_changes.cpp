@@ -6,7 +6,7 @@
 // chosen while its queue is still being read says so, and editing ends with the choice. The
 // queue being cleared, the queue saved with a move waiting, and a queue being read go to the
 // build folder, dark and light.
-#include "e2e/harness.h"
+#include "e2e/queue_pane_test.h"
 
 #include "corvale/core/app_context.h"
 #include "corvale/core/player_table.h"
@@ -28,6 +28,7 @@ namespace {
 
 using e2e::findWith;
 using e2e::middleOf;
+using e2e::numberedTitles;
 
 constexpr int queueLength = 12;
 // The song the status names as playing: "Play next" puts songs right after it.
@@ -38,14 +39,6 @@ constexpr auto madeLate = 800ms;
 constexpr auto settleTime = 2000ms;
 
 const QString goneNotice = QStringLiteral("playing that song failed: it is no longer in the queue of Study");
-
-QStringList numberedTitles(const QList<quint32> &songs)
-{
-    QStringList out;
-    for (const quint32 song : songs)
-        out.append(QStringLiteral("Song %1").arg(song));
-    return out;
-}
 
 QList<quint32> songsFrom(quint32 first, quint32 count)
 {
@@ -105,29 +98,17 @@ void scriptQueueReads(fakeplayer::FakePlayer &fake, const std::shared_ptr<ReadSc
 
 } // namespace
 
-class TestEndToEndQueueChanges : public QObject {
+class TestEndToEndQueueChanges : public e2e::QueuePaneTest {
     Q_OBJECT
 
 private:
     QTemporaryDir m_store;
-    e2e::PlayingRun m_run;
     std::unique_ptr<fakeplayer::FakePlayer> m_den;
     quint32 m_queueId = 300;
     QStringList m_told;
 
-    e2e::Harness &h() const { return *m_run.harness; }
-    QQuickWindow *window() const { return h().window(); }
-    fakeplayer::FakePlayer &study() const { return *m_run.fake; }
-    QString studyAddress() const { return e2e::addressOf(study()); }
     int asked(const QByteArray &path, const QByteArray &part = {}) const { return e2e::asked(study(), path, part); }
 
-    QStringList titles() const { return h().queueTitles(); }
-    int pendingAt(int row) const { return h().app().queueRows().rows().value(row).pendingEdit; }
-    bool anyPending() const
-    {
-        const auto &rows = h().app().queueRows().rows();
-        return std::any_of(rows.cbegin(), rows.cend(), [](const corvale::QueueItem &row) { return row.pendingEdit; });
-    }
     bool allRemoving() const
     {
         const auto &rows = h().app().queueRows().rows();
@@ -136,28 +117,10 @@ private:
         });
     }
 
-    // Reads Study's record on the core.
-    template <typename F>
-    auto onStudy(F &&read) const
-    {
-        const auto address = corvale::parsePlayerAddress(studyAddress());
-        return h().onCore([&](corvale::AppContext &context) {
-            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
-            return read(record);
-        });
-    }
     // A change of Study's queue is under way: an edit, a clear, an album played or added.
     bool queueUnderWay() const
     {
         return onStudy([](const corvale::PlayerRecord *record) { return record && record->underWay.changesQueue(); });
-    }
-    // The id of the queue the core holds for Study, -1 for none.
-    qint64 storedQueueId() const
-    {
-        return onStudy([](const corvale::PlayerRecord *record) {
-            return record && record->cachedQueue && record->cachedQueue->id ? qint64(*record->cachedQueue->id)
-                                                                            : qint64(-1);
-        });
     }
     // The queue id Study's last status named, -1 for none.
     qint64 statusQueueId() const
@@ -183,68 +146,16 @@ private:
             && !anyPending();
     }
 
-    QQuickItem *list() const { return h().item(QStringLiteral("queue-list")); }
-    QQuickItem *rowAt(int index) const { return e2e::rowAt(list(), index); }
-    QPointF trackCentre(int index) const { return e2e::trackCentre(list(), index); }
-    QQuickItem *actionButton(const QString &caption) const
-    {
-        return findWith(h().item(QStringLiteral("QueuePaneTree")), QString(), "text", caption, true);
-    }
     QQuickItem *homeRow(const QString &title) const
     {
         return findWith(window()->contentItem(), QStringLiteral("BrowseRowView"), "title", title, true);
     }
-    QPointF trashOf(int index) const
-    {
-        QQuickItem *remove = e2e::Harness::find(rowAt(index), QStringLiteral("remove"));
-        return remove && remove->isVisible() ? middleOf(remove) : QPointF();
-    }
     bool editing() const { return h().item(QStringLiteral("QueuePaneTree"))->property("editing").toBool(); }
 
-    void settle() const { QVERIFY(QQuickTest::qWaitForPolish(window())); }
-    void click(QPointF at) const { QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
     void shootBoth(const QString &stem)
     {
         const QString failed = h().shootBoth(QStringLiteral(SCREENSHOT_DIR), stem);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    }
-
-    void drag(int from, int to) const
-    {
-        const QPointF start = trackCentre(from);
-        const QPointF end = trackCentre(to);
-        QVERIFY(!start.isNull() && !end.isNull());
-        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
-        e2e::glide(window(), start, end);
-        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
-    }
-
-    void startEditing()
-    {
-        QQuickItem *edit = nullptr;
-        QVERIFY2(e2e::waitUntil([&] { return (edit = actionButton(QStringLiteral("Edit"))) != nullptr; }),
-                 "the queue's actions did not show");
-        settle();
-        click(middleOf(edit));
-        QVERIFY2(e2e::waitUntil([&] { return !trashOf(0).isNull(); }), "the queue did not go into edit mode");
-        settle();
-    }
-
-    // Chooses a player in the players popup, as the user does.
-    void choose(const QString &name, const QString &address)
-    {
-        QVERIFY(h().click(QStringLiteral("pick")));
-        QQuickItem *card = nullptr;
-        QVERIFY2(e2e::waitUntil([&] {
-                     card = findWith(h().item(QStringLiteral("playersPanel")), QStringLiteral("deviceCard"), "name",
-                                     name, true);
-                     return card != nullptr;
-                 }),
-                 "the players popup did not show the player");
-        settle();
-        click(card->mapToScene(QPointF(60, 30)));
-        QVERIFY2(e2e::waitUntil([&] { return h().chosen() == address && !h().item(QStringLiteral("playersPanel")); }),
-                 "the player was not chosen");
     }
 
     // Gives Study a fresh queue of numbered songs under a new id that changes as `changes` says,

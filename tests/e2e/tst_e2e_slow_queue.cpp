@@ -8,7 +8,7 @@
 // holds it, with a notice in plain words. The save-as-playlist form goes when another player is
 // chosen, and Escape ends the queue's question and a drag under way without sending anything.
 // The row being removed, dark and light, goes to the build folder.
-#include "e2e/harness.h"
+#include "e2e/queue_pane_test.h"
 
 #include "corvale/core/app_context.h"
 #include "corvale/core/player_table.h"
@@ -33,16 +33,9 @@ using e2e::findWith;
 
 using e2e::glide;
 using e2e::middleOf;
+using e2e::numberedTitles;
 
 constexpr int queueLength = 12;
-
-QStringList numberedTitles(const QList<quint32> &songs)
-{
-    QStringList out;
-    for (const quint32 song : songs)
-        out.append(QStringLiteral("Song %1").arg(song));
-    return out;
-}
 
 // One thing a hurried user does to the queue: remove the song shown at `row`, or drag it to `to`.
 struct Touch {
@@ -55,119 +48,29 @@ struct Touch {
 Q_DECLARE_METATYPE(Touch)
 Q_DECLARE_METATYPE(QList<Touch>)
 
-class TestEndToEndSlowQueue : public QObject {
+class TestEndToEndSlowQueue : public e2e::QueuePaneTest {
     Q_OBJECT
 
 private:
     QTemporaryDir m_store;
-    e2e::PlayingRun m_run;
     std::unique_ptr<fakeplayer::FakePlayer> m_kitchen;
     quint32 m_queueId = 77;
-
-    e2e::Harness &h() const { return *m_run.harness; }
-    QQuickWindow *window() const { return h().window(); }
-    fakeplayer::FakePlayer &study() const { return *m_run.fake; }
-    QString studyAddress() const { return e2e::addressOf(study()); }
-
-    QStringList titles() const { return h().queueTitles(); }
-    int pendingAt(int row) const { return h().app().queueRows().rows().value(row).pendingEdit; }
-    bool anyPending() const
-    {
-        const auto &rows = h().app().queueRows().rows();
-        return std::any_of(rows.cbegin(), rows.cend(), [](const corvale::QueueItem &row) { return row.pendingEdit; });
-    }
 
     // The edits of Study's queue the core has taken so far, and whether one waits for the player.
     quint64 editsTaken() const
     {
-        const auto address = corvale::parsePlayerAddress(studyAddress());
-        return h().onCore([&](corvale::AppContext &context) {
-            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
-            return record ? record->underWay.lastSerial : 0;
-        });
+        return onStudy([](const corvale::PlayerRecord *record) { return record ? record->underWay.lastSerial : 0; });
     }
     bool editsUnderWay() const
     {
-        const auto address = corvale::parsePlayerAddress(studyAddress());
-        return h().onCore([&](corvale::AppContext &context) {
-            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
-            return record && !record->underWay.queueEdits().isEmpty();
-        });
-    }
-    // The id of the queue the core holds for Study, -1 for none.
-    qint64 storedQueueId() const
-    {
-        const auto address = corvale::parsePlayerAddress(studyAddress());
-        return h().onCore([&](corvale::AppContext &context) {
-            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
-            return record && record->cachedQueue && record->cachedQueue->id ? qint64(*record->cachedQueue->id)
-                                                                            : qint64(-1);
-        });
+        return onStudy(
+            [](const corvale::PlayerRecord *record) { return record && !record->underWay.queueEdits().isEmpty(); });
     }
     // The player has answered every edit, the window shows what it holds, and nothing is marked.
     bool settledOn(const QStringList &expected) const
     {
         return !editsUnderWay() && numberedTitles(study().queueOrder()) == expected && titles() == expected
             && !anyPending();
-    }
-
-    QQuickItem *list() const { return h().item(QStringLiteral("queue-list")); }
-    QQuickItem *rowAt(int index) const { return e2e::rowAt(list(), index); }
-    // The middle of a row's track part as the window shows it.
-    QPointF trackCentre(int index) const { return e2e::trackCentre(list(), index); }
-    // The pane's action button with this caption.
-    QQuickItem *actionButton(const QString &caption) const
-    {
-        return findWith(h().item(QStringLiteral("QueuePaneTree")), QString(), "text", caption, true);
-    }
-
-    void settle() const { QVERIFY(QQuickTest::qWaitForPolish(window())); }
-
-    void click(QPointF at) const { QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
-
-    void drag(int from, int to) const
-    {
-        const QPointF start = trackCentre(from);
-        const QPointF end = trackCentre(to);
-        QVERIFY(!start.isNull() && !end.isNull());
-        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
-        glide(window(), start, end);
-        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
-    }
-
-    // The middle of the remove button of the row at `index`, in edit mode.
-    QPointF trashOf(int index) const
-    {
-        QQuickItem *remove = e2e::Harness::find(rowAt(index), QStringLiteral("remove"));
-        return remove && remove->isVisible() ? middleOf(remove) : QPointF();
-    }
-
-    void startEditing()
-    {
-        QQuickItem *edit = nullptr;
-        QVERIFY2(e2e::waitUntil([&] { return (edit = actionButton(QStringLiteral("Edit"))) != nullptr; }),
-                 "the queue's actions did not show");
-        settle();
-        click(middleOf(edit));
-        QVERIFY2(e2e::waitUntil([&] { return !trashOf(0).isNull(); }), "the queue did not go into edit mode");
-        settle();
-    }
-
-    // Chooses a player in the players popup, as the user does.
-    void choose(const QString &name, const QString &address)
-    {
-        QVERIFY(h().click(QStringLiteral("pick")));
-        QQuickItem *card = nullptr;
-        QVERIFY2(e2e::waitUntil([&] {
-                     card = findWith(h().item(QStringLiteral("playersPanel")), QStringLiteral("deviceCard"), "name",
-                                     name, true);
-                     return card != nullptr;
-                 }),
-                 "the players popup did not show the player");
-        settle();
-        click(card->mapToScene(QPointF(60, 30)));
-        QVERIFY2(e2e::waitUntil([&] { return h().chosen() == address && !h().item(QStringLiteral("playersPanel")); }),
-                 "the player was not chosen");
     }
 
     void startKitchen()

@@ -1,0 +1,121 @@
+#pragma once
+// What the whole-program tests of the queue pane share: one run of the window against the fake
+// player Study, the pane's rows and buttons as the user sees them, and the user's own moves on
+// them (a click, a drag, the Edit button, a player chosen in the popup).
+#include "e2e/harness.h"
+
+#include "corvale/core/app_context.h"
+#include "corvale/core/player_table.h"
+
+#include <QObject>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <algorithm>
+
+namespace e2e {
+
+// "Song 1", "Song 2", … for the numbered songs of a fake's queue.
+inline QStringList numberedTitles(const QList<quint32> &songs)
+{
+    QStringList out;
+    for (const quint32 song : songs)
+        out.append(QStringLiteral("Song %1").arg(song));
+    return out;
+}
+
+class QueuePaneTest : public QObject {
+protected:
+    e2e::PlayingRun m_run;
+
+    e2e::Harness &h() const { return *m_run.harness; }
+    QQuickWindow *window() const { return h().window(); }
+    fakeplayer::FakePlayer &study() const { return *m_run.fake; }
+    QString studyAddress() const { return e2e::addressOf(study()); }
+
+    // Reads Study's record on the core.
+    template <typename F>
+    auto onStudy(F &&read) const
+    {
+        const auto address = corvale::parsePlayerAddress(studyAddress());
+        return h().onCore([&](corvale::AppContext &context) {
+            const corvale::PlayerRecord *record = address ? corvale::findPlayer(context, *address) : nullptr;
+            return read(record);
+        });
+    }
+    // The id of the queue the core holds for Study, -1 for none.
+    qint64 storedQueueId() const
+    {
+        return onStudy([](const corvale::PlayerRecord *record) {
+            return record && record->cachedQueue && record->cachedQueue->id ? qint64(*record->cachedQueue->id)
+                                                                            : qint64(-1);
+        });
+    }
+
+    QStringList titles() const { return h().queueTitles(); }
+    int pendingAt(int row) const { return h().app().queueRows().rows().value(row).pendingEdit; }
+    bool anyPending() const
+    {
+        const auto &rows = h().app().queueRows().rows();
+        return std::any_of(rows.cbegin(), rows.cend(), [](const corvale::QueueItem &row) { return row.pendingEdit; });
+    }
+
+    QQuickItem *list() const { return h().item(QStringLiteral("queue-list")); }
+    QQuickItem *rowAt(int index) const { return e2e::rowAt(list(), index); }
+    // The middle of a row's track part as the window shows it.
+    QPointF trackCentre(int index) const { return e2e::trackCentre(list(), index); }
+    // The pane's action button with this caption.
+    QQuickItem *actionButton(const QString &caption) const
+    {
+        return e2e::findWith(h().item(QStringLiteral("QueuePaneTree")), QString(), "text", caption, true);
+    }
+    // The middle of the remove button of the row at `index`, in edit mode.
+    QPointF trashOf(int index) const
+    {
+        QQuickItem *remove = e2e::Harness::find(rowAt(index), QStringLiteral("remove"));
+        return remove && remove->isVisible() ? e2e::middleOf(remove) : QPointF();
+    }
+
+    void settle() const { QVERIFY(QQuickTest::qWaitForPolish(window())); }
+    void click(QPointF at) const { QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
+
+    void drag(int from, int to) const
+    {
+        const QPointF start = trackCentre(from);
+        const QPointF end = trackCentre(to);
+        QVERIFY(!start.isNull() && !end.isNull());
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start.toPoint());
+        e2e::glide(window(), start, end);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, end.toPoint());
+    }
+
+    void startEditing()
+    {
+        QQuickItem *edit = nullptr;
+        QVERIFY2(e2e::waitUntil([&] { return (edit = actionButton(QStringLiteral("Edit"))) != nullptr; }),
+                 "the queue's actions did not show");
+        settle();
+        click(e2e::middleOf(edit));
+        QVERIFY2(e2e::waitUntil([&] { return !trashOf(0).isNull(); }), "the queue did not go into edit mode");
+        settle();
+    }
+
+    // Chooses a player in the players popup, as the user does.
+    void choose(const QString &name, const QString &address)
+    {
+        QVERIFY(h().click(QStringLiteral("pick")));
+        QQuickItem *card = nullptr;
+        QVERIFY2(e2e::waitUntil([&] {
+                     card = e2e::findWith(h().item(QStringLiteral("playersPanel")), QStringLiteral("deviceCard"),
+                                          "name", name, true);
+                     return card != nullptr;
+                 }),
+                 "the players popup did not show the player");
+        settle();
+        click(card->mapToScene(QPointF(60, 30)));
+        QVERIFY2(e2e::waitUntil([&] { return h().chosen() == address && !h().item(QStringLiteral("playersPanel")); }),
+                 "the player was not chosen");
+    }
+};
+
+} // namespace e2e
