@@ -72,6 +72,15 @@ private:
         return nullptr;
     }
 
+    // The "…" button of the home screen's "So What" row, while it shows; null otherwise.
+    QQuickItem *soWhatActions() const
+    {
+        QQuickItem *row =
+            titled(h().window()->contentItem(), QStringLiteral("BrowseRowView"), QStringLiteral("So What"));
+        QQuickItem *actions = row ? e2e::Harness::find(row, QStringLiteral("actions")) : nullptr;
+        return actions && actions->isVisible() ? actions : nullptr;
+    }
+
     int asked(const QByteArray &path, const QByteArray &part) const
     {
         int count = 0;
@@ -142,10 +151,8 @@ private Q_SLOTS:
         QVERIFY(clickNav(QStringLiteral("Home")));
         QQuickItem *actions = nullptr;
         QVERIFY2(e2e::waitUntil([&] {
-                     QQuickItem *row = titled(h().window()->contentItem(), QStringLiteral("BrowseRowView"),
-                                              QStringLiteral("So What"));
-                     actions = row ? e2e::Harness::find(row, QStringLiteral("actions")) : nullptr;
-                     return h().app().pageTitle() != QLatin1String("Search") && actions && actions->isVisible();
+                     actions = soWhatActions();
+                     return h().app().pageTitle() != QLatin1String("Search") && actions;
                  }),
                  "the home screen's rows did not show");
         const QPointF middle = actions->mapToScene(QPointF(actions->width() / 2, actions->height() / 2));
@@ -204,10 +211,8 @@ private Q_SLOTS:
             QVERIFY(clickNav(QStringLiteral("Home")));
             QQuickItem *actions = nullptr;
             QVERIFY2(e2e::waitUntil([&] {
-                         QQuickItem *row = titled(h().window()->contentItem(), QStringLiteral("BrowseRowView"),
-                                                  QStringLiteral("So What"));
-                         actions = row ? e2e::Harness::find(row, QStringLiteral("actions")) : nullptr;
-                         return h().topPath() == u"/ui/Home" && actions && actions->isVisible();
+                         actions = soWhatActions();
+                         return h().topPath() == u"/ui/Home" && actions;
                      }),
                      "the home screen's rows did not show");
             shown = h().topPath();

@@ -107,6 +107,18 @@ struct Rig {
     }
 
     void start() { context = corvale::startCore(core, options); }
+    // Starts with this players file and discovery asking `announcer`; the players that do not
+    // answer are asked again now and then, not hammered.
+    bool startRemembering(const QByteArray &file, quint16 announcerPort)
+    {
+        options.timings.backoffStart = std::chrono::seconds(1);
+        options.timings.backoffCeiling = std::chrono::seconds(4);
+        writePlayersFile(file);
+        if (!corvale::enableDiscovery(core, options, loopbackDiscovery(announcerPort)))
+            return false;
+        start();
+        return true;
+    }
 
     template <typename F>
     auto call(F closure)
@@ -387,12 +399,7 @@ void TestDiscoveryCore::staleRememberedPlayersMakeRoom()
 
     LogLines log;
     Rig rig;
-    // The players that are gone are asked again now and then, not hammered.
-    rig.options.timings.backoffStart = 1s;
-    rig.options.timings.backoffCeiling = 4s;
-    rig.writePlayersFile(file);
-    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, loopbackDiscovery(announcer.port())));
-    rig.start();
+    QVERIFY(rig.startRemembering(file, announcer.port()));
     QTRY_COMPARE_WITH_TIMEOUT(rig.call([&] { return rig.context->knownPlayersLoaded; }), true, 5000);
     QVERIFY(log.matching({"adopted a player"}).size() >= 256);
 
@@ -725,12 +732,7 @@ void TestDiscoveryCore::silentCrowdGetsNoPlace()
     Announcer announcer;
     LogLines log("corvale_gui=debug,bluos=info");
     Rig rig;
-    // The remembered players are asked again now and then, not hammered.
-    rig.options.timings.backoffStart = 1s;
-    rig.options.timings.backoffCeiling = 4s;
-    rig.writePlayersFile(file);
-    QVERIFY(corvale::enableDiscovery(rig.core, rig.options, loopbackDiscovery(announcer.port())));
-    rig.start();
+    QVERIFY(rig.startRemembering(file, announcer.port()));
     QTRY_COMPARE(rig.lookingValues(), (QList<bool>{true, false}));
     const quint16 discoveryPort = announcer.socket.received.first().fromPort;
     QTRY_COMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(256));
