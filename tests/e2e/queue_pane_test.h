@@ -100,6 +100,23 @@ protected:
         settle();
     }
 
+    // Saves the queue as a playlist named `name` with the pane's Save, as the user does, on a
+    // Study that holds its answer until released; returns once the /Save waits.
+    void saveWithTheAnswerHeld(const QString &name)
+    {
+        fakeplayer::Reply saved = fakeplayer::Reply::xml("<saved><entries>12</entries></saved>\n");
+        saved.hold = true;
+        study().route("GET", "/Save", saved);
+        QQuickItem *save = nullptr;
+        QVERIFY(e2e::waitUntil([&] { return (save = actionButton(QStringLiteral("Save"))) != nullptr; }));
+        settle();
+        click(e2e::middleOf(save));
+        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("saveForm")) != nullptr; }));
+        h().type(name);
+        h().key(Qt::Key_Return);
+        QVERIFY(e2e::waitUntil([&] { return study().heldCount() == 1; }));
+    }
+
     // Chooses a player in the players popup, as the user does.
     void choose(const QString &name, const QString &address)
     {

@@ -406,17 +406,7 @@ private Q_SLOTS:
     // takes presses again.
     void aSaveUnderWayShowsItselfAndTakesNoSecond()
     {
-        Reply saved = Reply::xml("<saved><entries>12</entries></saved>\n");
-        saved.hold = true;
-        study().route("GET", "/Save", saved);
-        QQuickItem *save = nullptr;
-        QVERIFY(e2e::waitUntil([&] { return (save = actionButton(QStringLiteral("Save"))) != nullptr; }));
-        settle();
-        click(middleOf(save));
-        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("saveForm")) != nullptr; }));
-        h().type(QStringLiteral("Slow"));
-        h().key(Qt::Key_Return);
-        QVERIFY(e2e::waitUntil([&] { return study().heldCount() == 1; }));
+        saveWithTheAnswerHeld(QStringLiteral("Slow"));
 
         QQuickItem *saving = actionButton(QStringLiteral("Save"));
         const QPointF place = saving->mapToScene(QPointF(0, 0));
@@ -584,6 +574,8 @@ private Q_SLOTS:
                                 .arg(storedQueueId())
                                 .arg(statusQueueId())));
         QCOMPARE(statusQueueId(), finalId);
+        // The pane's buttons are read once the queue has landed.
+        QVERIFY2(e2e::waitUntil([&] { return asked("/ui/Queue") > 0; }), "the queue's own screen was not read");
         QCOMPARE(asked("/Playlist"), 1);
         QCOMPARE(asked("/ui/Queue"), 1);
     }

@@ -424,17 +424,7 @@ private Q_SLOTS:
     // answered the save of the queue that went before it.
     void aSongClickedWithNoEditUnderWayPlaysAtOnce()
     {
-        Reply saved = Reply::xml("<saved><entries>12</entries></saved>\n");
-        saved.hold = true;
-        study().route("GET", "/Save", saved);
-        QQuickItem *save = nullptr;
-        QVERIFY(e2e::waitUntil([&] { return (save = actionButton(QStringLiteral("Save"))) != nullptr; }));
-        settle();
-        click(middleOf(save));
-        QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("saveForm")) != nullptr; }));
-        h().type(QStringLiteral("Slow"));
-        h().key(Qt::Key_Return);
-        QVERIFY(e2e::waitUntil([&] { return study().heldCount() == 1; }));
+        saveWithTheAnswerHeld(QStringLiteral("Slow"));
         settle();
         e2e::readQuestion();
         click(trackCentre(6));
