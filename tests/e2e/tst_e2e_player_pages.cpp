@@ -204,8 +204,10 @@ private Q_SLOTS:
             QVERIFY2(app.toastText().startsWith(u"Crossfade: "), qPrintable(app.toastText()));
             QVERIFY2(app.toastText().contains(u"500"), qPrintable(app.toastText()));
             // The rows are told again, in place, with the value last read: the switch shows it.
-            QVERIFY(e2e::waitUntil([&] { return restated.size() > 0; }));
-            QVERIFY(!app.settingRows().at(rowOf(app, QStringLiteral("Crossfade"))).on);
+            // (They were told once already, as the flip showed what was asked, before the refusal.)
+            QVERIFY2(e2e::waitUntil([&] { return !app.settingRows().at(rowOf(app, QStringLiteral("Crossfade"))).on; }),
+                     "the refused switch did not come back");
+            QVERIFY(restated.size() > 0);
             QTest::qWait(200);
             QCOMPARE(fake->requests("/Settings").size(), reads);
         }

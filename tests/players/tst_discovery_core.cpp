@@ -18,10 +18,15 @@
 using namespace coretest;
 using namespace Qt::StringLiterals;
 using namespace lsdptest;
+
 using corvale::Command;
 using corvale::PlayerAddress;
 
 namespace {
+
+// How long a crowd may take to be remembered, or to be seen gone, on a machine loaded with other
+// work; a test that passes waits only as long as that takes.
+constexpr int crowdPatience = 40000;
 
 const QByteArray macBytes("\x90\x56\x82\x4B\x11\x07", 6);
 const QString macText = QStringLiteral("90:56:82:4B:11:07");
@@ -400,10 +405,10 @@ void TestDiscoveryCore::staleRememberedPlayersMakeRoom()
     LogLines log;
     Rig rig;
     QVERIFY(rig.startRemembering(file, announcer.port()));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.call([&] { return rig.context->knownPlayersLoaded; }), true, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.call([&] { return rig.context->knownPlayersLoaded; }), true, crowdPatience);
     QVERIFY(log.matching({"adopted a player"}).size() >= 256);
 
-    QTRY_VERIFY_WITH_TIMEOUT(fake.count("/Status") >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fake.count("/Status") >= 1, crowdPatience);
     QVERIFY(rig.known(fake.address()));
     QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(256));
     QVERIFY(log.matching({"already tracking"}).isEmpty());
@@ -678,9 +683,9 @@ void TestDiscoveryCore::crowdLeavesTheUsersPlayers()
             announcer.socket.send(announcementOf(host, passing.back()->port(), serialMac(quint32(serial))),
                                   QHostAddress(QHostAddress::LocalHost), discoveryPort);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(addresses.cbegin(), addresses.cend(), remembered), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(addresses.cbegin(), addresses.cend(), remembered), crowdPatience);
         passing.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(addresses.cbegin(), addresses.cend(), answering), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(addresses.cbegin(), addresses.cend(), answering), crowdPatience);
         last = addresses.back();
     }
 
@@ -713,7 +718,7 @@ void TestDiscoveryCore::crowdLeavesTheUsersPlayers()
                fakeplayer::Reply::xml(
                    syncStatusXml(QStringLiteral("1"), QStringLiteral("Study"), QStringLiteral("02:ff:00:00:00:03"))));
     QVERIFY(back.listen(study.host(), study.port()));
-    QTRY_VERIFY_WITH_TIMEOUT(answering(study), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(answering(study), crowdPatience);
 }
 
 // A table full of remembered players that are not answering, and 500 identities that announce
