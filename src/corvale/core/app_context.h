@@ -154,6 +154,14 @@ public:
     void saveDecoded();
 };
 
+// Whether the page shown is the page of a player other than the one chosen: left by choosing
+// another, its presses may still be on their way, and they act on nothing.
+inline bool anotherPlayersPage(const AppContext &context)
+{
+    const std::optional<PlayerAddress> owner = context.state.page.owner();
+    return owner && owner != context.selected;
+}
+
 // The page shown, as a P, while it is the chosen player's own page. A page of another player
 // (one left by choosing another, whose presses may still be on their way) acts on nothing.
 template <typename P>

@@ -138,31 +138,34 @@ CommandUnderWay::~CommandUnderWay()
         end();
 }
 
+UnderWayCommand *CommandUnderWay::command() const
+{
+    PlayerUnderWay *record = m_serial != 0 ? underWayOf(*m_context, m_player) : nullptr;
+    return record ? record->find(m_serial) : nullptr;
+}
+
 bool CommandUnderWay::current() const
 {
-    const PlayerUnderWay *record = m_serial != 0 ? underWayOf(*m_context, m_player) : nullptr;
-    return record && record->find(m_serial);
+    return command() != nullptr;
 }
 
 void CommandUnderWay::sent()
 {
-    PlayerUnderWay *record = m_serial != 0 ? underWayOf(*m_context, m_player) : nullptr;
-    if (UnderWayCommand *command = record ? record->find(m_serial) : nullptr)
-        command->stage = UnderWayCommand::Stage::Sent;
+    if (UnderWayCommand *entry = command())
+        entry->stage = UnderWayCommand::Stage::Sent;
 }
 
 void CommandUnderWay::answered()
 {
-    PlayerUnderWay *record = m_serial != 0 ? underWayOf(*m_context, m_player) : nullptr;
-    UnderWayCommand *command = record ? record->find(m_serial) : nullptr;
-    if (!command || reportOf(m_target) == UnderWayReport::None) {
+    UnderWayCommand *entry = command();
+    if (!entry || reportOf(m_target) == UnderWayReport::None) {
         end();
         return;
     }
-    command->stage = UnderWayCommand::Stage::Answered;
+    entry->stage = UnderWayCommand::Stage::Answered;
     // A report that came before the answer may show it done already: nothing then waits.
     const PlayerRecord *player = findPlayer(*m_context, m_player);
-    if (player && reportShows(*m_context, m_player, *player, *command, reportOf(m_target))) {
+    if (player && reportShows(*m_context, m_player, *player, *entry, reportOf(m_target))) {
         end();
         return;
     }
@@ -185,9 +188,8 @@ void CommandUnderWay::answered()
 
 void CommandUnderWay::readingBack()
 {
-    PlayerUnderWay *record = m_serial != 0 ? underWayOf(*m_context, m_player) : nullptr;
-    if (UnderWayCommand *command = record ? record->find(m_serial) : nullptr) {
-        command->stage = UnderWayCommand::Stage::Answered;
+    if (UnderWayCommand *entry = command()) {
+        entry->stage = UnderWayCommand::Stage::Answered;
         refreshWorking(*m_context);
     }
 }
@@ -197,6 +199,21 @@ void CommandUnderWay::end()
     if (m_serial == 0 || m_handedOver)
         return;
     endCommand(*m_context, m_player, m_target, std::exchange(m_serial, 0));
+}
+
+PlayerCard cardAsAsked(const PlayerRecord &record)
+{
+    using Target = UnderWayTarget;
+    using Intent = UnderWayIntent;
+    PlayerCard card = record.card;
+    const PlayerUnderWay &underWay = record.underWay;
+    if (const auto level = underWay.intended<Intent::Level>(Target::Volume{}))
+        card.volume = level->level;
+    if (const auto muted = underWay.intended<Intent::On>(Target::Mute{}))
+        card.muted = muted->on;
+    if (const auto playing = underWay.intended<Intent::On>(Target::Playing{}))
+        card.playing = playing->on;
+    return card;
 }
 
 bool repeatsUnderWay(const AppContext &context, const PlayerAddress &player, const UnderWayTarget &target)

@@ -12,6 +12,8 @@ namespace corvale {
 
 class AppContext;
 using AppContextPtr = std::shared_ptr<AppContext>;
+struct PlayerCard;
+struct PlayerRecord;
 
 // Made by a task before it sends anything (before its lane turn too), so that the views show the
 // intent at once and the next press is judged against it. A command still under way at the busy
@@ -44,12 +46,19 @@ public:
     void end();
 
 private:
+    // Its entry in the player's record; null once it has ended or been replaced.
+    UnderWayCommand *command() const;
+
     AppContextPtr m_context;
     PlayerAddress m_player;
     UnderWayTarget m_target;
     quint64 m_serial = 0;
     bool m_handedOver = false;
 };
+
+// The player's card as the views show it: the level, the mute and playing or not that the user
+// has asked for and the player has not yet shown stand in place of what it reported.
+PlayerCard cardAsAsked(const PlayerRecord &record);
 
 // The player's record of commands under way; null for a player not in the table.
 PlayerUnderWay *underWayOf(AppContext &context, const PlayerAddress &player);

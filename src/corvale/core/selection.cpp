@@ -127,10 +127,8 @@ namespace {
 void leaveOtherPlayersPage(AppContext &context, const PlayerAddress &chosen)
 {
     AppState &state = context.state;
-    const std::optional<PlayerAddress> owner = state.page.owner();
     const auto *details = state.page.as<PageKind::Details>();
-    const bool other = (owner && *owner != chosen) || (details && details->player && *details->player != chosen);
-    if (!other)
+    if (!anotherPlayersPage(context) && !(details && details->player && *details->player != chosen))
         return;
     state.setPage(PageKind::Browse{});
     state.browseReturn.armed = false;

@@ -102,17 +102,14 @@ bool shownOn(const AppContext &context, const PlayerAddress &player, const Targe
 
 qint32 shownVolume(const AppContext &context, const PlayerAddress &player)
 {
-    const PlayerUnderWay *underWay = underWayOf(context, player);
-    if (const auto intent = underWay ? underWay->intended<Intent::Level>(Target::Volume{}) : std::nullopt)
-        return intent->level;
     const PlayerRecord *record = findPlayer(context, player);
-    return record ? record->card.volume : 0;
+    return record ? cardAsAsked(*record).volume : 0;
 }
 
 bool shownPlaying(const AppContext &context, const PlayerAddress &player)
 {
     const PlayerRecord *record = findPlayer(context, player);
-    return shownOn(context, player, Target::Playing{}, record ? std::optional(record->card.playing) : std::nullopt);
+    return record && cardAsAsked(*record).playing;
 }
 
 // The command under way that a transport request stands for.

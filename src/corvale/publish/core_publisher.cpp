@@ -2,6 +2,7 @@
 
 #include "bluos/client/urls.h"
 #include "bluos/documents/statusfields.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
 #include "corvale/publish/alarm_rows.h"
@@ -56,15 +57,8 @@ void CorePublisher::publishPlayers(AppContext &context)
     inputs.reserve(qsizetype(context.players.size()));
     for (const auto &[address, record] : context.players) {
         PlayerCardInput in;
-        in.card = playerItem(record.card);
         // What the user asked and the player has not yet shown is what the card shows.
-        const PlayerUnderWay &underWay = record.underWay;
-        if (const auto level = underWay.intended<Intent::Level>(Target::Volume{}))
-            in.card.volume = level->level;
-        if (const auto muted = underWay.intended<Intent::On>(Target::Mute{}))
-            in.card.muted = muted->on;
-        if (const auto playing = underWay.intended<Intent::On>(Target::Playing{}))
-            in.card.playing = playing->on;
+        in.card = playerItem(cardAsAsked(record));
         in.syncStatus = record.lastSyncStatus ? &*record.lastSyncStatus : nullptr;
         PlayerCard related = record.card;
         groupRelation(related, address, record, context.selected, chosenRecord);
@@ -241,8 +235,6 @@ namespace {
 // place of the one read.
 std::vector<bluos::SettingsNode> valuesAsked(std::vector<bluos::SettingsNode> nodes, const PlayerUnderWay &underWay)
 {
-    if (underWay.commands.isEmpty())
-        return nodes;
     for (bluos::SettingsNode &node : nodes) {
         if (auto *group = std::get_if<bluos::SettingsGroup>(&node.node)) {
             group->children = valuesAsked(std::move(group->children), underWay);
@@ -376,13 +368,17 @@ void CorePublisher::publishSettings(AppContext &context)
     const QMap<QString, QString> &texts = context.state.typedSettingsShown() ? context.state.typedSettings.texts : none;
 
     // The sleep row follows the player's last status; without one no timer is set.
-    std::optional<quint32> sleep;
-    if (const PlayerRecord *sleeping = findPlayer(context, page->player); sleeping && sleeping->lastStatus)
-        sleep = bluos::sleepMinutes(*sleeping->lastStatus);
-
     const PlayerRecord *record = findPlayer(context, page->player);
-    const QList<SettingItem> rows = settingsPageRows(
-        record ? valuesAsked(top.document.nodes, record->underWay) : top.document.nodes, sleep, texts, m_hooks.iconUrl);
+    std::optional<quint32> sleep;
+    if (record && record->lastStatus)
+        sleep = bluos::sleepMinutes(*record->lastStatus);
+
+    // The level is copied only while a write of the player is under way.
+    const bool asked = record && !record->underWay.commands.isEmpty();
+    const std::vector<bluos::SettingsNode> askedNodes =
+        asked ? valuesAsked(top.document.nodes, record->underWay) : std::vector<bluos::SettingsNode>{};
+    const QList<SettingItem> rows =
+        settingsPageRows(asked ? askedNodes : top.document.nodes, sleep, texts, m_hooks.iconUrl);
     m_poster.postRowsPage(settingsPageTitle(top.title, top.document.nodes), rows, context.settingsEditSerial);
 }
 

@@ -436,16 +436,6 @@ void checkForUpgrade(const AppContextPtr &context, quint64 row)
                           chosen ? chosen->epoch : 0);
 }
 
-namespace {
-// A press on a page of a player no longer chosen (the page goes with the choice, but a press may
-// still be on its way) acts on nothing.
-bool anotherPlayersPage(const AppContext &context)
-{
-    const std::optional<PlayerAddress> owner = context.state.page.owner();
-    return owner && owner != context.selected;
-}
-} // namespace
-
 std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, quint64 row)
 {
     const PageKind &page = context->state.page;
@@ -559,9 +549,7 @@ void submitSharesForm(const AppContextPtr &context, quint64 row)
     const bool hasPlayer = page.is<PageKind::Settings>() || page.is<PageKind::Report>()
         || page.is<PageKind::PlayerForm>() || page.is<PageKind::Alarms>();
     const std::optional<PlayerAddress> player = hasPlayer ? page.owner() : std::nullopt;
-    if (!player)
-        return;
-    if (*player != context->selected)
+    if (!player || anotherPlayersPage(*context))
         return;
     const auto *report = page.as<PageKind::Report>();
     ReportAction action = report ? reportActionAt(*report, row) : ReportAction{};

@@ -65,11 +65,11 @@ struct BadLines {
     }
 };
 
-// The oldest entry before `end` that `pick` accepts; -1 when there is none.
+// The oldest entry that `pick` accepts; -1 when there is none.
 template <typename Pick>
-qsizetype oldest(const KnownPlayers &entries, qsizetype end, Pick pick)
+qsizetype oldest(const KnownPlayers &entries, Pick pick)
 {
-    for (qsizetype i = 0; i < end; ++i) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
         if (pick(entries.at(i)))
             return i;
     }
@@ -80,7 +80,7 @@ qsizetype oldest(const KnownPlayers &entries, qsizetype end, Pick pick)
 void keepNewest(KnownPlayers &entries)
 {
     while (entries.size() > knownPlayersLimit) {
-        const qsizetype untyped = oldest(entries, entries.size(), [](const KnownPlayer &e) { return !e.typed; });
+        const qsizetype untyped = oldest(entries, [](const KnownPlayer &e) { return !e.typed; });
         entries.removeAt(untyped >= 0 ? untyped : 0);
     }
 }
@@ -224,14 +224,14 @@ bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address, Standi
     if (entries.size() >= knownPlayersLimit) {
         // A host may announce any number of identities that answer once: they take the places of
         // their own kind, never those of the players the user had or picked.
-        qsizetype place = oldest(entries, entries.size(), [](const KnownPlayer &e) { return !e.kept; });
+        qsizetype place = oldest(entries, [](const KnownPlayer &e) { return !e.kept; });
         if (place < 0 && standing == Standing::Announced) {
             CLOG_DEBUG(target, QStringLiteral("not remembering: the players file is full of players to keep"),
                        {"id", address.toString()});
             return false;
         }
         if (place < 0)
-            place = oldest(entries, entries.size(), [](const KnownPlayer &e) { return !e.typed; });
+            place = oldest(entries, [](const KnownPlayer &e) { return !e.typed; });
         entries.removeAt(place >= 0 ? place : 0);
     }
     entries.append(KnownPlayer{std::nullopt, address, standing == Standing::Typed, standing != Standing::Announced});
