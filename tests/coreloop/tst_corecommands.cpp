@@ -17,6 +17,7 @@ private slots:
     void regroupingRepublishesThePlayers();
     void overlappingCommandsShowBusyOnce();
     void quickCommandShowsNoBusy();
+    void aPlayerLeavingTheTableEndsItsWork();
     void aSecondPressCountsFromTheIntent_data();
     void aSecondPressCountsFromTheIntent();
     void whatTheStatusShowsEndsACommand_data();
@@ -120,6 +121,28 @@ void TestCoreCommands::quickCommandShowsNoBusy()
     QTRY_COMPARE(fake.count("/Skip"), 1);
     QTest::qWait(500);
     QCOMPARE(core.publisher->loading, QList<bool>{});
+}
+
+// A player that leaves the table (forgotten, moved, or its place given up) while the window works
+// for its command, which it never answers: its commands go with it, and so does the working
+// display.
+void TestCoreCommands::aPlayerLeavingTheTableEndsItsWork()
+{
+    corvale::CoreTimings timings = fastTimings();
+    timings.busyDelay = 100ms;
+    Core core(timings);
+    Fake fake;
+    fakeplayer::Reply held = fakeplayer::Reply::xml("<state>ok</state>");
+    held.hold = true;
+    fake.player.route("GET", "/Skip", held);
+    corvale::adoptPlayer(core.context, fake.address());
+    QTRY_VERIFY(core.answering(fake.address()));
+
+    core.send(Command::Transport{fake.address(), TransportCommand::Next{}});
+    QTRY_COMPARE(core.publisher->working, QList<bool>{true});
+    QVERIFY(corvale::retirePlayer(*core.context, fake.address()));
+    QTRY_COMPARE(core.publisher->working, (QList<bool>{true, false}));
+    QVERIFY(!core.context->workingShown);
 }
 
 // Quick presses on a player that holds its answers: each press counts from what the one before

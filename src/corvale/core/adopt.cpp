@@ -1,3 +1,4 @@
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/polls.h"
 #include "log/log.h"
@@ -58,6 +59,8 @@ bool retirePlayer(AppContext &context, const PlayerAddress &address)
     const auto control = found->second.pollControl;
     context.players.erase(found);
     control->retire();
+    // Its commands under way went with its record: the window no longer works for them.
+    refreshWorking(context);
     if (context.hooks.playerRetired)
         context.hooks.playerRetired(context, address);
     return true;
