@@ -60,9 +60,8 @@ Window {
     property alias homeKeySerial: keys.listTopSerial
     property alias endKeySerial: keys.listEndSerial
 
-    // The players popup's list: full cards for the players in the group, short ones for the rest.
-    readonly property real playersListHeight: App.playerRows.count === 0 ? 0
-        : Math.min(130 * App.playerCount + 96 * (App.playerRows.count - App.playerCount), 330)
+    // The players popup's list: every card keeps the room of its details line (DeviceCard).
+    readonly property real playersListHeight: Math.min(Theme.playerCardHeight * App.playerRows.count, 330)
     readonly property real pickWidth: transport.pickWidth
 
     property real queueWidth: root.queueOpen ? 330 : 0
@@ -265,7 +264,6 @@ Window {
         rows: App.playerRows
         extraRows: App.playerExtraRows
         selectedPlayer: App.selectedPlayer
-        playerCount: App.playerCount
         summary: App.playersSummary
         listHeight: root.playersListHeight
         onSelectPlayer: (row, address) => App.choosePlayer(row, address)

@@ -59,6 +59,8 @@ QtObject {
     readonly property real insetLarge: 18
     readonly property real rowRadius: 8
     readonly property real modalRadius: 12
+    // A card of the players popup: its rows and the room of its details line, filled or not.
+    readonly property real playerCardHeight: 130
 
     // Text sizes in pixels that are not whole numbers (10.5 px, 11.5 px) cannot go through
     // font.pixelSize, which is an int; font.pointSize takes them, converted at the logical dpi

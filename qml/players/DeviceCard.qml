@@ -4,9 +4,11 @@ import QtQuick.Layouts
 import Corvale
 
 // One player's card in the players popup: thumbnail, name, status line and volume, with the play
-// marker, the forget button and the details line (update and group badges, group button) present
-// only while the player's row asks for them (each made by a Repeater of 0 or 1 rows: Qt 6.4's
-// Loader cannot make bound components). The card shows its inputs and reports presses; it
+// marker, the forget button and the details line's update and group badges and group button
+// present only while the player's row asks for them (each made by a Repeater of 0 or 1 rows:
+// Qt 6.4's Loader cannot make bound components). The details line keeps its room on every card,
+// filled or not, so that no card moves under the pointer when a grouping lands and lines come and
+// go on the cards around it. The card shows its inputs and reports presses; it
 // changes nothing itself. With the keyboard on it (the popup steps Tab through its cards), a 2 px
 // accent border shows it and Return or Space choose the player.
 Rectangle {
@@ -20,7 +22,6 @@ Rectangle {
     property string groupingLine
     property string upgradeLine
     property int volume: 0
-    property bool active: false
     property bool canGroup: false
     property bool grouped: false
     property bool muted: false
@@ -303,10 +304,14 @@ Rectangle {
 
         Repeater {
             id: detailsHolder
-            model: card.active ? 1 : 0
+            model: 1
             delegate: RowLayout {
                 objectName: "details"
                 Layout.fillWidth: true
+                // The room of the group button with its margin, whatever the line holds.
+                Layout.preferredHeight: 28
+                Layout.minimumHeight: 28
+                Layout.maximumHeight: 28
                 spacing: Theme.gap
 
                 Repeater {

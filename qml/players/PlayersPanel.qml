@@ -16,14 +16,11 @@ Rectangle {
     property RowModel extraRows: null
     // Row of the chosen player in `rows`, -1 for none.
     property int selectedPlayer: -1
-    // How many rows carry a details line (their `active` flag).
-    property int playerCount: 0
     // The count line of the header.
     property string summary
-    // The list's height: 96 px per plain card and 130 px per card with details, at most 330 px.
-    // A panel given less height than it asks for takes the difference from the list alone.
-    property real listHeight: panel.rowCount === 0 ? 0
-                            : Math.min(330, 96 * (panel.rowCount - panel.playerCount) + 130 * panel.playerCount)
+    // The list's height: the height of a card for each row, at most 330 px. A panel given less
+    // height than it asks for takes the difference from the list alone.
+    property real listHeight: Math.min(330, Theme.playerCardHeight * panel.rowCount)
 
     readonly property int rowCount: panel.rows ? panel.rows.count : 0
 
@@ -252,7 +249,6 @@ Rectangle {
                 required groupingLine
                 required upgradeLine
                 required volume
-                required active
                 required canGroup
                 required grouped
                 required muted

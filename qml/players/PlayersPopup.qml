@@ -16,12 +16,8 @@ Popup {
     property RowModel rows: null
     property RowModel extraRows: null
     property int selectedPlayer: -1
-    property int playerCount: 0
     property string summary
-    property real listHeight: {
-        const n = popup.rows ? popup.rows.count : 0;
-        return n === 0 ? 0 : Math.min(330, 96 * (n - popup.playerCount) + 130 * popup.playerCount);
-    }
+    property real listHeight: Math.min(330, Theme.playerCardHeight * (popup.rows ? popup.rows.count : 0))
 
     // The chooser's distance from the window's top edge. The sum of every ancestor's y is followed
     // by the binding, so it is current after any resize of the window or move of the bar.
@@ -104,7 +100,6 @@ Popup {
                 rows: popup.rows
                 extraRows: popup.extraRows
                 selectedPlayer: popup.selectedPlayer
-                playerCount: popup.playerCount
                 summary: popup.summary
                 listHeight: popup.listHeight
 

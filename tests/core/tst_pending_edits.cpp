@@ -153,13 +153,53 @@ private slots:
         QCOMPARE(pending.size(), presses.size());
         const QList<ShownSong> shown = corvale::shownQueue(stored, pending);
         const quint32 itemId = stored.at(shown.at(row).stored).id;
-        const std::optional<corvale::SongPlace> wanted = corvale::shownSongNumbered(stored, shown, itemId);
-        const std::optional<quint32> found = wanted ? corvale::placeNow(songsOf(readBack), *wanted) : std::nullopt;
+        const std::optional<corvale::SeenSong> wanted = corvale::shownSongNumbered(stored, shown, itemId);
+        const std::optional<qsizetype> found = wanted ? corvale::placeIn(songsOf(readBack), *wanted) : std::nullopt;
         QCOMPARE(found ? int(*found) : -1, place);
         if (found)
             QCOMPARE(readBack.at(*found), stored.at(shown.at(row).stored).title.value_or(QString()).at(0));
         // A number no row shows plays nothing.
         QVERIFY(!corvale::shownSongNumbered(stored, shown, quint32(queue.size())));
+    }
+
+    // A song that stands twice in the queue the player holds when the edit's turn comes (an album
+    // played or added meanwhile brought a second copy): the copy pressed is the one removed, and
+    // the one marked meanwhile, wherever the other copy stands.
+    void theCopyPressed_data()
+    {
+        QTest::addColumn<QString>("queue"); // as the pane showed it
+        QTest::addColumn<int>("row"); // the trash pressed
+        QTest::addColumn<QString>("now"); // what the player holds at the edit's turn
+        QTest::addColumn<int>("asked"); // the row the removal asks for, -1: none
+        QTest::addColumn<QString>("shown"); // the player's queue with the mark, meanwhile
+
+        QTest::newRow("an album with the song put in after the song playing")
+            << "ABLCD" << 2 << "AXYLZBLCD" << 6 << "AXYLZB[L]CD";
+        QTest::newRow("an album with the song put in at the end") << "ABL" << 2 << "ABLXLY" << 2 << "AB[L]XLY";
+        QTest::newRow("the first of two copies, an earlier song gone meanwhile")
+            << "LABL" << 0 << "LBL" << 0 << "[L]BL";
+        QTest::newRow("the second of two copies, an earlier song gone meanwhile")
+            << "LABL" << 3 << "LBL" << 2 << "LB[L]";
+        QTest::newRow("the copy pressed gone, the other kept") << "LABL" << 3 << "LAB" << -1 << "LAB";
+        QTest::newRow("moved to the end past the other copy meanwhile") << "ALBLC" << 1 << "ABLCL" << 4 << "ABLC[L]";
+        QTest::newRow("the queue replaced by one without it") << "ABL" << 2 << "XYZ" << -1 << "XYZ";
+    }
+
+    void theCopyPressed()
+    {
+        QFETCH(QString, queue);
+        QFETCH(int, row);
+        QFETCH(QString, now);
+        QFETCH(int, asked);
+        QFETCH(QString, shown);
+
+        const QList<bluos::QueueSong> stored = songsOf(queue);
+        const QList<PendingQueueEdit> pending = editsOf(stored, {QStringLiteral("-%1").arg(row)});
+        QCOMPARE(pending.size(), 1);
+        const QList<bluos::QueueSong> held = songsOf(now);
+        const std::optional<corvale::QueueEditRows> rows = corvale::editRows(held, pending.first());
+        QCOMPARE(rows ? int(rows->from) : -1, asked);
+        QCOMPARE(shownText(held, corvale::shownQueue(held, pending)), shown);
     }
 
     // A song that is gone, or already where it was dropped, asks nothing of the player.

@@ -13,6 +13,26 @@ struct QueueFake : Fake {
     std::chrono::milliseconds laterPageDelay{0};
     // The status code /Playlist answers with; 200 serves the page.
     int playlistStatus = 200;
+    // The songs in the order the player holds them once removeOnDelete() is called; until then
+    // the queue is songs 0 to length - 1.
+    std::optional<QList<quint32>> order;
+
+    // /Delete takes the song at place "id" out, as a player does.
+    void removeOnDelete()
+    {
+        player.route("GET", "/Delete", [this](const fakeplayer::Request &request) {
+            if (!order) {
+                order = QList<quint32>();
+                for (quint32 song = 0; song < length; ++song)
+                    order->append(song);
+            }
+            bool ok = false;
+            const qsizetype at = request.query(QStringLiteral("id")).value_or(QString()).toLongLong(&ok);
+            if (ok && at >= 0 && at < order->size())
+                order->removeAt(at);
+            return fakeplayer::Reply::xml("<playlist modified=\"1\"/>");
+        });
+    }
 
     QueueFake()
     {
@@ -31,7 +51,9 @@ struct QueueFake : Fake {
                 return fakeplayer::Reply::text(playlistStatus, "no");
             const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
             const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
-            fakeplayer::Reply reply = fakeplayer::Reply::xml(fakeplayer::numberedQueuePage(length, id, start, end));
+            fakeplayer::Reply reply = fakeplayer::Reply::xml(
+                order ? fakeplayer::numberedQueuePage(*order, id, start, end)
+                      : fakeplayer::numberedQueuePage(length, id, start, end));
             if (start > 0)
                 reply.delay = laterPageDelay;
             return reply;

@@ -245,9 +245,7 @@ void TestCoreCommands::whatTheStatusShowsEndsACommand()
     QTRY_VERIFY(core.answering(fake.address()));
     const auto intended = [&] {
         const corvale::PlayerRecord *record = core.record(fake.address());
-        const auto level = record
-            ? record->underWay.intended<corvale::UnderWayIntent::Level>(corvale::UnderWayTarget::Volume{})
-            : std::nullopt;
+        const auto level = record ? record->underWay.intended(corvale::UnderWayTarget::Volume{}) : std::nullopt;
         return level ? level->level : -1;
     };
     QElapsedTimer clock;

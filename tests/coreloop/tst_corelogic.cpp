@@ -403,7 +403,9 @@ void TestCoreLogic::firmwareUpdateForAnotherPlayer()
     place(core, a, record(QStringLiteral("Den"), true));
     place(core, b, record(QStringLiteral("Kitchen"), true));
     int started = 0;
-    core.context->hooks.startUpgrade = [&started](corvale::AppContextPtr, PlayerAddress) { ++started; };
+    core.context->hooks.startUpgrade = [&started](corvale::AppContextPtr, PlayerAddress, corvale::CommandUnderWay &&) {
+        ++started;
+    };
     core.send(Command::SelectPlayer{a});
     core.send(Command::ConfirmFirmwareUpdate{b});
     core.send(Command::ConfirmFirmwareUpdate{a});

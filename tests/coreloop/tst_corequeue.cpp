@@ -343,7 +343,7 @@ void TestCoreQueue::unreadPlacesSendNothing()
     Core core(queueTimings());
     QueueFake fake;
     fake.length = 20;
-    fake.player.route("GET", "/Delete", fakeplayer::Reply::xml("<playlist modified=\"1\"/>"));
+    fake.removeOnDelete();
     chooseFake(core, fake);
     QTRY_COMPARE(heldRows(core, fake.address()), qsizetype(20));
     const auto settled = [&] { return core.record(fake.address())->underWay.queueEdits().isEmpty(); };
@@ -352,7 +352,7 @@ void TestCoreQueue::unreadPlacesSendNothing()
     core.send(Command::RemoveQueueRow{2});
     QTRY_COMPARE(fake.player.requests("/Delete").size(), qsizetype(1));
     QTRY_VERIFY(settled());
-    QVERIFY(core.record(fake.address())->queueShown.unread);
+    QVERIFY(core.record(fake.address())->underWay.queueUnread);
     const qsizetype reads = fake.count("/Playlist");
     core.send(Command::RemoveQueueRow{5});
     QTRY_COMPARE(core.publisher->toasts,
@@ -364,9 +364,10 @@ void TestCoreQueue::unreadPlacesSendNothing()
     fake.playlistStatus = 200;
     core.send(Command::RemoveQueueRow{5});
     QTRY_COMPARE(fake.player.requests("/Delete").size(), qsizetype(2));
-    QCOMPARE(fake.player.requests("/Delete").last().query(QStringLiteral("id")), QStringLiteral("5"));
+    // Song 5 stands one place higher since the first removal.
+    QCOMPARE(fake.player.requests("/Delete").last().query(QStringLiteral("id")), QStringLiteral("4"));
     QTRY_VERIFY(settled());
-    QVERIFY(!core.record(fake.address())->queueShown.unread);
+    QVERIFY(!core.record(fake.address())->underWay.queueUnread);
 }
 
 QTEST_GUILESS_MAIN(TestCoreQueue)

@@ -271,7 +271,11 @@ void TestCoreQueueScreen::askedFirstThenConfirmed()
 
 void TestCoreQueueScreen::actionWaitsForTheEarlierChange()
 {
-    BrowseCore core;
+    // The sample queue stays as it is: the player is read again after its settle time, which is
+    // kept short here.
+    corvale::CoreTimings timings = fastTimings();
+    timings.reportSettle = 50ms;
+    BrowseCore core(timings);
     core.fake.player.route("GET", "/Move", [](const fakeplayer::Request &) {
         fakeplayer::Reply reply = fakeplayer::Reply::xml("<playlist modified=\"1\"/>");
         reply.hold = true;

@@ -609,6 +609,10 @@ private Q_SLOTS:
             clock.start();
             QVERIFY(clickAt(row));
         } else if (press == u"group button") {
+            // A leader that groups only as it answers: until then no report shows the group made.
+            study().route("GET", "/AddSlave", [this](const fakeplayer::Request &) {
+                return m_answers->answer("/AddSlave", "<state>ok</state>\n");
+            });
             QVERIFY(openPopup());
             clock.start();
             QVERIFY(clickAt(groupButton(kitchenAddress())));
@@ -633,6 +637,8 @@ private Q_SLOTS:
             QVERIFY(qAbs(under.x() - heading.x()) < 40);
         }
 
+        if (press == u"group button")
+            regroup(*m_grouping, study(), m_kitchen.get(), true);
         study().release();
         QVERIFY2(e2e::waitUntil([&] { return !h().app().loading() && !h().app().working(); }, 3s),
                  "still busy once the player answered");
@@ -642,6 +648,11 @@ private Q_SLOTS:
 
         if (press == u"group button") {
             closePopup();
+            study().route("GET", "/AddSlave", [this](const fakeplayer::Request &request) {
+                if (request.query(QStringLiteral("port")) == QString::number(m_grouping->kitchen))
+                    regroup(*m_grouping, study(), m_kitchen.get(), true);
+                return m_answers->answer("/AddSlave", "<state>ok</state>\n");
+            });
             regroup(*m_grouping, study(), m_kitchen.get(), false);
         } else if (press == u"station") {
             QVERIFY(e2e::waitUntil([&] { return m_told.contains(QStringLiteral("Playing Late Jazz")); }));

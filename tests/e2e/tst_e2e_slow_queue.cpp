@@ -56,10 +56,11 @@ private:
     std::unique_ptr<fakeplayer::FakePlayer> m_kitchen;
     quint32 m_queueId = 77;
 
-    // The edits of Study's queue the core has taken so far, and whether one waits for the player.
+    // How many commands the core has taken so far (only edits of Study's queue, where this is
+    // read), and whether an edit waits for the player.
     quint64 editsTaken() const
     {
-        return onStudy([](const corvale::PlayerRecord *record) { return record ? record->underWay.lastSerial : 0; });
+        return h().onCore([](corvale::AppContext &context) { return context.lastCommandSerial; });
     }
     bool editsUnderWay() const
     {

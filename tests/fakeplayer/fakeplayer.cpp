@@ -770,8 +770,10 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
                 status.replace("</status>", pid + "</status>");
             setStatus(status, etag + "-q" + QByteArray::number(*m_queueId));
         };
-        if (changes.madeAfter.count() > 0)
-            QTimer::singleShot(changes.madeAfter, this, make);
+        const std::chrono::milliseconds after =
+            changes.madeAfter + (changes.actsAsItAnswers ? changes.answerAfter : std::chrono::milliseconds(0));
+        if (after.count() > 0)
+            QTimer::singleShot(after, this, make);
         else
             make();
     };
@@ -781,9 +783,10 @@ void FakePlayer::serveEditableQueue(quint32 length, std::optional<quint32> id, c
         return Reply::xml(numberedQueuePage(m_queueOrder, m_queueId, start, end));
     });
     // The answer to a change, kept until release() when the player reports its changes first.
-    const auto answer = [held = changes.answersHeld](const QByteArray &body) {
+    const auto answer = [held = changes.answersHeld, late = changes.answerAfter](const QByteArray &body) {
         Reply reply = Reply::xml(body);
         reply.hold = held;
+        reply.delay = late;
         return reply;
     };
     route("GET", "/Move", [change, answer](const Request &request) {

@@ -163,6 +163,10 @@ public:
         // The answer to each change is held until release(): a player whose status tells of a
         // change before its answer comes.
         bool answersHeld = false;
+        // The answer to each change comes this long after the request: a slow player. It makes
+        // the change as the request comes in or, with actsAsItAnswers, just before it answers.
+        std::chrono::milliseconds answerAfter{0};
+        bool actsAsItAnswers = false;
     };
     void serveEditableQueue(quint32 length, std::optional<quint32> id, const QueueChanges &changes);
     QList<quint32> queueOrder() const { return m_queueOrder; }

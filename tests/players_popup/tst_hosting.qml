@@ -22,7 +22,6 @@ PopupTestCase {
             rows: App.playerRows
             extraRows: App.playerExtraRows
             selectedPlayer: App.selectedPlayer
-            playerCount: App.playerCount
             summary: App.playersSummary
             onSelectPlayer: (row, address) => {
                 App.selectedPlayer = row;
@@ -60,7 +59,6 @@ PopupTestCase {
 
     function init() {
         TestSupport.setPlayers([player(1), player(2, { active: true, canGroup: true }), player(3, { freshStatus: false })]);
-        App.playerCount = 1;
         App.playersSummary = "3 players";
         App.selectedPlayer = 0;
     }
@@ -68,7 +66,6 @@ PopupTestCase {
     function cleanup() {
         playersPopup.close();
         TestSupport.setPlayers([]);
-        App.playerCount = 0;
         App.playersSummary = "";
         const logged = TestSupport.takeWarnings();
         compare(logged.length, 0, "warnings: " + logged.join(" | "));

@@ -32,13 +32,6 @@ PopupTestCase {
         PlayersPopup {
             rows: TestSupport.players
             extraRows: TestSupport.extras
-            playerCount: {
-                TestSupport.players.revision;
-                let n = 0;
-                for (let i = 0; i < TestSupport.players.count; ++i)
-                    n += TestSupport.players.get(i).active ? 1 : 0;
-                return n;
-            }
             summary: TestSupport.players.count + " players"
 
             onSelectPlayer: (row, address) => testCase.record("selectPlayer", [row, address])
@@ -111,17 +104,16 @@ PopupTestCase {
 
     // ---- Size and position ------------------------------------------------------------------
 
+    // Every card keeps the room of its details line, filled or not: 130 px a card.
     function test_listHeight_data() {
         return [
             { tag: "no players", n: 0, c: 0, height: 0 },
-            { tag: "one plain", n: 1, c: 0, height: 96 },
+            { tag: "one plain", n: 1, c: 0, height: 130 },
             { tag: "one with details", n: 1, c: 1, height: 130 },
-            { tag: "two plain", n: 2, c: 0, height: 192 },
-            { tag: "three plain", n: 3, c: 0, height: 288 },
-            { tag: "four plain, capped", n: 4, c: 0, height: 330 },
+            { tag: "two plain", n: 2, c: 0, height: 260 },
             { tag: "two with details", n: 2, c: 2, height: 260 },
-            { tag: "three, one with details", n: 3, c: 1, height: 322 },
-            { tag: "three, two with details, capped", n: 3, c: 2, height: 330 },
+            { tag: "three plain, capped", n: 3, c: 0, height: 330 },
+            { tag: "three, one with details, capped", n: 3, c: 1, height: 330 },
         ];
     }
 
@@ -156,12 +148,12 @@ PopupTestCase {
     // scrolls to its last card. It never gets lower than its rows without the list.
     function test_fitsAboveTheChooser_data() {
         return [
-            { tag: "room for all", chooserY: 640, n: 3, c: 0, height: 428 },
+            { tag: "room for all", chooserY: 640, n: 2, c: 0, height: 400 },
             { tag: "room to spare for five", chooserY: 640, n: 5, c: 1, height: 470 },
             { tag: "three cards, short room", chooserY: 300, n: 3, c: 0, height: 282 },
             { tag: "five cards with details, short room", chooserY: 360, n: 5, c: 2, height: 342 },
             { tag: "one card, just short", chooserY: 250, n: 1, c: 0, height: 232 },
-            { tag: "exactly the room it asks for", chooserY: 446, n: 3, c: 0, height: 428 },
+            { tag: "exactly the room it asks for", chooserY: 418, n: 2, c: 0, height: 400 },
             { tag: "room for the rows without the list", chooserY: 158, n: 4, c: 0, height: 140 },
             // Short of any window the program allows: the window may push it down over the
             // chooser, but it opens and keeps its rows.
@@ -177,7 +169,7 @@ PopupTestCase {
         const popup = open(rows);
         const panel = popup.panel;
         const list = findChild(panel, "list");
-        const rule = Math.min(330, 96 * (data.n - data.c) + 130 * data.c);
+        const rule = Math.min(330, 130 * data.n);
         compare(popup.listHeight, rule);
         compare(popup.height, data.height);
         tryCompare(panel, "height", data.height);
@@ -206,7 +198,7 @@ PopupTestCase {
     function test_scrollBarCoversNothing_data() {
         return [
             { tag: "one card, no bar", rows: [{ playing: true }], bar: false },
-            { tag: "three cards that fit, no bar", rows: [{ playing: true }, { playing: true }, { playing: true }], bar: false },
+            { tag: "two cards that fit, no bar", rows: [{ playing: true }, { playing: true }], bar: false },
             { tag: "three cards, two with details", rows: [{ playing: true }, { playing: true, active: true, canGroup: true },
                                                           { playing: true, active: true, canGroup: true }], bar: true },
             { tag: "four playing", rows: [{ playing: true }, { playing: true }, { playing: true }, { playing: true }], bar: true },
@@ -239,14 +231,12 @@ PopupTestCase {
     function test_listFollowsModel() {
         const popup = open([player(1)]);
         const list = findChild(popup.panel, "list");
-        compare(list.height, 96);
+        compare(list.height, 130);
         TestSupport.setPlayers([player(1), player(2, { active: true, canGroup: true })]);
-        popup.playerCount = 1;
-        tryCompare(list, "height", 226);
-        tryCompare(popup, "height", 366);
+        tryCompare(list, "height", 260);
+        tryCompare(popup, "height", 400);
         compare(list.count, 2);
         TestSupport.setPlayers([]);
-        popup.playerCount = 0;
         tryCompare(list, "height", 0);
         tryCompare(popup, "height", 140);
     }
@@ -258,17 +248,19 @@ PopupTestCase {
         compare(topLeft.y, -(popup.height + 10));
         // Its bottom edge 10 px above the chooser, whatever its height.
         TestSupport.setPlayers([player(1)]);
-        tryCompare(popup, "height", 236);
+        tryCompare(popup, "height", 270);
         compare(popup.panel.mapToItem(chooser, 0, popup.panel.height).y, -10);
     }
 
+    // One height for every card, whatever its details line holds: a card keeps its place when
+    // lines come and go on the cards above it.
     function test_cardHeights_data() {
         return [
-            { tag: "plain", extra: {}, height: 96 },
-            { tag: "group button", extra: { active: true, canGroup: true }, height: 130 },
-            { tag: "badge only", extra: { active: true, groupingLine: "Leading 1 player" }, height: 122 },
-            { tag: "badge and button", extra: { active: true, groupingLine: "Following Kitchen", grouped: true, canGroup: true }, height: 130 },
-            { tag: "update badge", extra: { active: true, upgrading: true, freshStatus: false, upgradeLine: "Downloading" }, height: 122 },
+            { tag: "plain", extra: {} },
+            { tag: "group button", extra: { active: true, canGroup: true } },
+            { tag: "badge only", extra: { active: true, groupingLine: "Leading 1 player" } },
+            { tag: "badge and button", extra: { active: true, groupingLine: "Following Kitchen", grouped: true, canGroup: true } },
+            { tag: "update badge", extra: { active: true, upgrading: true, freshStatus: false, upgradeLine: "Downloading" } },
         ];
     }
 
@@ -276,7 +268,7 @@ PopupTestCase {
         const popup = open([player(1, data.extra)]);
         const card = cardAt(popup, 0);
         compare(card.width, 324);
-        compare(card.height, data.height);
+        compare(card.height, 130);
         compare(findChild(card, "level").mapToItem(card, 0, 0).y, 58);
         compare(findChild(card, "level").width, 296);
     }

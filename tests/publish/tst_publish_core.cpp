@@ -104,7 +104,6 @@ private Q_SLOTS:
         QVERIFY(rows.at(1).active);
         QCOMPARE(f.window.selectedPlayer(), 0);
         QCOMPARE(f.window.playersSummary(), QStringLiteral("2 players"));
-        QCOMPARE(f.window.playerCount(), 1);
     }
 
     // Discovery's running sweeps reach the popup's flag through the publisher, each change once.

@@ -118,7 +118,6 @@ private Q_SLOTS:
             {"shuffleOn", no},
             {"repeatMode", 2},
             {"selectedPlayer", zero},
-            {"playerCount", zero},
             {"playersSummary", noText},
             {"lookingForPlayers", no},
             {"queueCurrent", -1},

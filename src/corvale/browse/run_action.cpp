@@ -244,18 +244,13 @@ QCoro::Task<void> playerRequest(ActionRun run)
 {
     const bool clears = clearsQueue(run.link);
     // A clear asked while one is under way would only repeat it: every song is shown going.
-    if (const PlayerUnderWay *record = underWayOf(*run.context, run.player);
-        clears && record && record->clearsQueue()) {
-        CLOG_DEBUG(logTarget, QStringLiteral("the queue is being cleared already, so nothing is sent"),
-                   {"id", run.player.toString()});
+    AskedCommand asked =
+        askFor(run.context, run.player, UnderWayTarget::Queue{}, UnderWayIntent::QueueChange{std::nullopt, clears});
+    if (!asked)
         co_return;
-    }
-    CommandUnderWay underWay(run.context, run.player, UnderWayTarget::Queue{},
-                             UnderWayIntent::QueueChange{std::nullopt, clears});
-    LaneTurn turn = playerLane(*run.context, run.player).takeTurn();
-    co_await waitForTurn(turn);
+    CommandUnderWay underWay = asked.take();
+    co_await underWay.turn();
     const QueueBeforeChange before = queueBeforeChange(*run.context, run.player);
-    underWay.sent();
     QString sent = run.link;
     bool queued = false;
     if (run.context->state.queueBuilder) {
@@ -294,10 +289,8 @@ QCoro::Task<void> playerRequest(ActionRun run)
     underWay.readingBack();
     // A clear the player has not made yet still shows songs. (Named, not made inside the
     // co_await: GCC 12 destroys such a temporary twice.)
-    const std::function<bool(const QList<bluos::QueueSong> &)> undone = [clears](const QList<bluos::QueueSong> &songs) {
-        return clears && !songs.isEmpty();
-    };
-    co_await readBackQueue(run.context, run.player, before, undone);
+    const StillUndone undone = [clears](const QList<bluos::QueueSong> &songs) { return clears && !songs.isEmpty(); };
+    co_await readBackQueue(run.context, run.player, before, undone, QStringLiteral("could not clear the queue"));
     if (run.action.refreshScreen)
         co_await refreshCurrentPage(run.context);
 }

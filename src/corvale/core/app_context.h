@@ -9,6 +9,7 @@
 #include "bluos/client/client_settings.h"
 #include "corvale/core/app_state.h"
 #include "corvale/core/command_channel.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/core_timings.h"
 #include "corvale/core/player_address.h"
 #include "corvale/core/player_record.h"
@@ -47,7 +48,8 @@ struct AnnouncedMac {
 struct CoreHooks {
     // Asks a player whether newer firmware is there; sends FirmwareWaiting when it is.
     std::function<void(AppContextPtr, PlayerAddress)> firmwareProbe;
-    std::function<void(AppContextPtr, PlayerAddress)> startUpgrade;
+    // Starts a firmware update, with the command under way the confirmation asked for.
+    std::function<void(AppContextPtr, PlayerAddress, CommandUnderWay &&)> startUpgrade;
     // One LSDP sweep; absent while discovery is not running.
     std::function<void(AppContextPtr)> discoverySweep;
     std::function<void(AppContextPtr, PlayerAddress)> nowPlayingArtworkFetch;
@@ -140,6 +142,9 @@ public:
     // The window shows that commands under way are still waiting for their players
     // (command_under_way.h).
     bool workingShown = false;
+    // The serial of the newest command asked of any player: one sequence for the whole run, so
+    // that an answer meant for a player forgotten and added again never ends a newer command.
+    quint64 lastCommandSerial = 0;
     // When a failure notice was last shown, by its cause (failures.h).
     std::map<QString, std::chrono::steady_clock::time_point> failureNotices;
 

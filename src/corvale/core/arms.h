@@ -4,6 +4,7 @@
 #pragma once
 
 #include "corvale/core/app_context.h"
+#include "corvale/core/command_under_way.h"
 #include "corvale/core/grouping.h"
 
 #include <optional>
@@ -42,10 +43,11 @@ void toggleMute(const AppContextPtr &context, const PlayerAddress &player);
 void stepVolume(const AppContextPtr &context, const PlayerAddress &player, qint32 delta);
 void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player);
 void pauseAll(const AppContextPtr &context);
-// One transport request to `address`; a failure is logged and told as every failed command is
-// (failures.h), and false given. Keeping the command under way meanwhile is the caller's part.
-QCoro::Task<bool> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
-                                   PlayerAddress address);
+// One transport request to `address`, whose command under way it keeps: answered when the player
+// answers; a failure is logged and told as every failed command is (failures.h), unless the
+// player's report has shown the command done meanwhile.
+QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
+                                   PlayerAddress address, CommandUnderWay underWay);
 
 // Grouping (grouping.cpp).
 void ungroup(const AppContextPtr &context, const PlayerAddress &player);

@@ -15,22 +15,31 @@ constexpr const char *logTarget = "corvale_gui";
 // The views that show the target's intent are published again.
 void showUnderWay(AppContext &context, const PlayerAddress &player, const UnderWayTarget &target)
 {
-    using T = UnderWayTarget;
     Publisher &publisher = *context.publisher;
     const bool chosen = isSelected(context, player);
-    if (target.is<T::Volume>() || target.is<T::Mute>() || target.is<T::Playing>() || target.is<T::Grouping>())
+    switch (ruleOf(target).view) {
+    case UnderWayView::None:
+        break;
+    case UnderWayView::Players:
         publisher.publishPlayers(context);
-    if (chosen && (target.is<T::Shuffle>() || target.is<T::Repeat>() || target.is<T::Position>()))
-        publisher.publishNowPlaying(context);
-    if (chosen && (target.is<T::Queue>() || target.is<T::SavedPlaylist>()))
-        publisher.publishQueue(context);
-    const bool onPage = target.is<T::Setting>() || target.is<T::AlarmSwitch>() || target.is<T::AlarmEditor>()
-        || target.is<T::Form>() || target.is<T::ShareRemoval>() || target.is<T::Firmware>();
-    // A details page belongs to no player, but the one about this player shows its update starting.
-    const auto *details = context.state.page.as<PageKind::Details>();
-    const bool pageOfPlayer = context.state.page.owner() == player || (details && details->player == player);
-    if (onPage && pageOfPlayer)
-        publisher.publishPage(context);
+        break;
+    case UnderWayView::NowPlaying:
+        if (chosen)
+            publisher.publishNowPlaying(context);
+        break;
+    case UnderWayView::Queue:
+        if (chosen)
+            publisher.publishQueue(context);
+        break;
+    case UnderWayView::Page: {
+        // A details page belongs to no player, but the one about this player shows its update
+        // starting.
+        const auto *details = context.state.page.as<PageKind::Details>();
+        if (context.state.page.owner() == player || (details && details->player == player))
+            publisher.publishPage(context);
+        break;
+    }
+    }
 }
 
 // Whether the member is in the leader's group as the players' last sync statuses say.
@@ -45,13 +54,17 @@ bool groupedNow(const AppContext &context, const PlayerAddress &leader, const Pl
     return card.grouped;
 }
 
+// Whether the report shows the command done. Before its answer has come, only a report that
+// shows the command's own intent does: one that shows nothing of it may come from before the
+// player took it.
 bool reportShows(const AppContext &context, const PlayerAddress &player, const PlayerRecord &record,
                  const UnderWayCommand &command, UnderWayReport report)
 {
-    if (reportOf(command.target) != report)
+    using Stage = UnderWayCommand::Stage;
+    if (command.stage == Stage::Waiting || ruleOf(command.target).report != report)
         return false;
     if (report == UnderWayReport::Status)
-        return record.lastStatus && statusShows(command, *record.lastStatus);
+        return record.lastStatus && statusShows(command, *record.lastStatus, command.stage != Stage::Answered);
     const auto *grouping = command.target.as<UnderWayTarget::Grouping>();
     const auto *on = command.intent.as<UnderWayIntent::On>();
     return grouping && on && groupedNow(context, player, grouping->member) == on->on;
@@ -77,6 +90,79 @@ void endCommand(AppContext &context, const PlayerAddress &player, const UnderWay
     if (removeCommand(context, player, serial))
         showUnderWay(context, player, target);
 }
+
+// The reason a press aimed at `target` sends nothing now, by the target's rule.
+std::optional<NotSent> judge(const PlayerUnderWay *record, const UnderWayTarget &target, const UnderWayIntent &intent)
+{
+    if (!record)
+        return NotSent::PlayerGone;
+    switch (ruleOf(target).press) {
+    case PressRule::EachSends:
+    case PressRule::NewestWins:
+        return std::nullopt;
+    case PressRule::RepeatRefused:
+        return record->has(target) ? std::optional(NotSent::Repeat) : std::nullopt;
+    case PressRule::AfterQueueChanges: {
+        // Every song is shown going already: a second clear would only repeat the first.
+        const auto *change = intent.as<UnderWayIntent::QueueChange>();
+        return change && change->clears && record->clearsQueue() ? std::optional(NotSent::Repeat) : std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+QString reasonText(NotSent reason)
+{
+    return reason == NotSent::Repeat ? QStringLiteral("already under way, so nothing is sent")
+                                     : QStringLiteral("not a known player, so nothing is sent");
+}
+
+// The lane turn the command's request is to wait for, taken now: in the order the user asked.
+std::optional<LaneTurn> laneTurnOf(AppContext &context, const PlayerAddress &player, PlayerUnderWay &record,
+                                   const UnderWayTarget &target)
+{
+    const UnderWayRule rule = ruleOf(target);
+    switch (rule.lane) {
+    case UnderWayLane::OwnKind:
+        return record.kindLanes[target.index()].takeTurn();
+    case UnderWayLane::Player:
+        return playerLane(context, player).takeTurn();
+    case UnderWayLane::None:
+        // A song of the queue played waits for the queue's changes under way, and for the read
+        // of the places a change left unknown.
+        if (rule.press == PressRule::AfterQueueChanges && (record.changesQueue() || record.queueUnread))
+            return playerLane(context, player).takeTurn();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> waitForTurnOf(AppContextPtr context, PlayerAddress player, quint64 serial,
+                                std::shared_ptr<UnderWayShare> share)
+{
+    if (share && share->turn)
+        co_await waitForTurn(*share->turn);
+    PlayerUnderWay *record = underWayOf(*context, player);
+    if (UnderWayCommand *command = record ? record->find(serial) : nullptr;
+        command && command->stage == UnderWayCommand::Stage::Waiting)
+        command->stage = UnderWayCommand::Stage::Sent;
+}
+
+void startBusyDelay(const AppContextPtr &context, const PlayerAddress &player, quint64 serial)
+{
+    if (!context->coreContext)
+        return;
+    QTimer::singleShot(context->timings.busyDelay, context->coreContext,
+                       [weak = std::weak_ptr<AppContext>(context), player, serial] {
+                           const AppContextPtr context = weak.lock();
+                           PlayerUnderWay *record = context ? underWayOf(*context, player) : nullptr;
+                           UnderWayCommand *command = record ? record->find(serial) : nullptr;
+                           if (!command)
+                               return;
+                           command->working = true;
+                           refreshWorking(*context);
+                       });
+}
 } // namespace
 
 PlayerUnderWay *underWayOf(AppContext &context, const PlayerAddress &player)
@@ -91,51 +177,64 @@ const PlayerUnderWay *underWayOf(const AppContext &context, const PlayerAddress 
     return record ? &record->underWay : nullptr;
 }
 
-CommandUnderWay::CommandUnderWay(AppContextPtr context, PlayerAddress player, UnderWayTarget target,
-                                 UnderWayIntent intent)
-    : m_context(std::move(context)), m_player(player), m_target(std::move(target))
+std::optional<NotSent> wouldNotSend(const AppContext &context, const PlayerAddress &player,
+                                    const UnderWayTarget &target, const UnderWayIntent &intent)
 {
-    PlayerUnderWay *record = underWayOf(*m_context, m_player);
-    if (!record)
-        return;
+    return judge(underWayOf(context, player), target, intent);
+}
+
+AskedCommand askForCommand(AppContextPtr context, PlayerAddress player, UnderWayTarget target, UnderWayIntent intent)
+{
+    AskedCommand asked;
+    PlayerUnderWay *record = underWayOf(*context, player);
+    if (const std::optional<NotSent> refused = judge(record, target, intent)) {
+        CLOG_DEBUG(logTarget, reasonText(*refused), {"id", player.toString()}, {"target", targetText(target)});
+        asked.m_reason = *refused;
+        return asked;
+    }
     // Only the newest of the commands waiting for their turn is sent; the window goes on showing
     // that it works for the one that takes their place.
     bool working = false;
-    if (newestWins(m_target))
+    if (ruleOf(target).press == PressRule::NewestWins)
         record->commands.removeIf([&](const UnderWayCommand &command) {
-            const bool replaced = command.target == m_target && command.stage == UnderWayCommand::Stage::Waiting;
+            const bool replaced = command.target == target && command.stage == UnderWayCommand::Stage::Waiting;
             working = working || (replaced && command.working);
             return replaced;
         });
-    m_serial = ++record->lastSerial;
-    record->commands.append(
-        UnderWayCommand{m_serial, m_target, std::move(intent), UnderWayCommand::Stage::Waiting, working});
-    CLOG_DEBUG(logTarget, QStringLiteral("under way"), {"id", m_player.toString()}, {"target", targetText(m_target)},
-               {"serial", qint64(m_serial)});
-    showUnderWay(*m_context, m_player, m_target);
-    if (!m_context->coreContext)
-        return;
-    QTimer::singleShot(m_context->timings.busyDelay, m_context->coreContext,
-                       [weak = std::weak_ptr<AppContext>(m_context), player = m_player, serial = m_serial] {
-                           const AppContextPtr context = weak.lock();
-                           PlayerUnderWay *record = context ? underWayOf(*context, player) : nullptr;
-                           UnderWayCommand *command = record ? record->find(serial) : nullptr;
-                           if (!command)
-                               return;
-                           command->working = true;
-                           refreshWorking(*context);
-                       });
+    UnderWayCommand entry{++context->lastCommandSerial, target, std::move(intent), UnderWayCommand::Stage::Waiting,
+                          working};
+    entry.share->turn = laneTurnOf(*context, player, *record, target);
+    if (!entry.share->turn)
+        entry.stage = UnderWayCommand::Stage::Sent;
+    const quint64 serial = entry.serial;
+    std::shared_ptr<UnderWayShare> share = entry.share;
+    record->commands.append(std::move(entry));
+    CLOG_DEBUG(logTarget, QStringLiteral("under way"), {"id", player.toString()}, {"target", targetText(target)},
+               {"serial", qint64(serial)});
+    showUnderWay(*context, player, target);
+    startBusyDelay(context, player, serial);
+    asked.m_command.emplace(CommandUnderWay(context, player, std::move(target), serial, std::move(share)));
+    return asked;
 }
+
+CommandUnderWay::CommandUnderWay(AppContextPtr context, PlayerAddress player, UnderWayTarget target, quint64 serial,
+                                 std::shared_ptr<UnderWayShare> share)
+    : m_context(std::move(context)), m_player(player), m_target(std::move(target)), m_serial(serial),
+      m_share(std::move(share))
+{}
 
 CommandUnderWay::CommandUnderWay(CommandUnderWay &&other) noexcept
     : m_context(std::move(other.m_context)), m_player(other.m_player), m_target(std::move(other.m_target)),
-      m_serial(std::exchange(other.m_serial, 0)), m_handedOver(other.m_handedOver)
+      m_serial(std::exchange(other.m_serial, 0)), m_share(std::move(other.m_share)), m_handedOver(other.m_handedOver)
 {}
 
 CommandUnderWay::~CommandUnderWay()
 {
     if (!m_handedOver)
         end();
+    // The task is done with its lane: the next command on it may go.
+    if (m_share)
+        m_share->turn.reset();
 }
 
 UnderWayCommand *CommandUnderWay::command() const
@@ -144,28 +243,33 @@ UnderWayCommand *CommandUnderWay::command() const
     return record ? record->find(m_serial) : nullptr;
 }
 
+QCoro::Task<void> CommandUnderWay::turn()
+{
+    return waitForTurnOf(m_context, m_player, m_serial, m_share);
+}
+
 bool CommandUnderWay::current() const
 {
     return command() != nullptr;
 }
 
-void CommandUnderWay::sent()
+bool CommandUnderWay::shownDone() const
 {
-    if (UnderWayCommand *entry = command())
-        entry->stage = UnderWayCommand::Stage::Sent;
+    return m_share && m_share->shownDone;
 }
 
 void CommandUnderWay::answered()
 {
     UnderWayCommand *entry = command();
-    if (!entry || reportOf(m_target) == UnderWayReport::None) {
+    const UnderWayReport report = ruleOf(m_target).report;
+    if (!entry || report == UnderWayReport::None) {
         end();
         return;
     }
     entry->stage = UnderWayCommand::Stage::Answered;
     // A report that came before the answer may show it done already: nothing then waits.
     const PlayerRecord *player = findPlayer(*m_context, m_player);
-    if (player && reportShows(*m_context, m_player, *player, *entry, reportOf(m_target))) {
+    if (player && reportShows(*m_context, m_player, *player, *entry, report)) {
         end();
         return;
     }
@@ -204,26 +308,15 @@ void CommandUnderWay::end()
 PlayerCard cardAsAsked(const PlayerRecord &record)
 {
     using Target = UnderWayTarget;
-    using Intent = UnderWayIntent;
     PlayerCard card = record.card;
     const PlayerUnderWay &underWay = record.underWay;
-    if (const auto level = underWay.intended<Intent::Level>(Target::Volume{}))
+    if (const auto level = underWay.intended(Target::Volume{}))
         card.volume = level->level;
-    if (const auto muted = underWay.intended<Intent::On>(Target::Mute{}))
+    if (const auto muted = underWay.intended(Target::Mute{}))
         card.muted = muted->on;
-    if (const auto playing = underWay.intended<Intent::On>(Target::Playing{}))
+    if (const auto playing = underWay.intended(Target::Playing{}))
         card.playing = playing->on;
     return card;
-}
-
-bool repeatsUnderWay(const AppContext &context, const PlayerAddress &player, const UnderWayTarget &target)
-{
-    const PlayerUnderWay *record = underWayOf(context, player);
-    if (!record || !record->has(target))
-        return false;
-    CLOG_DEBUG(logTarget, QStringLiteral("already under way, so nothing is sent"), {"id", player.toString()},
-               {"target", targetText(target)});
-    return true;
 }
 
 bool playerReported(AppContext &context, const PlayerAddress &player, UnderWayReport report)
@@ -235,8 +328,12 @@ bool playerReported(AppContext &context, const PlayerAddress &player, UnderWayRe
         if (report == UnderWayReport::Status && address != player)
             continue;
         const qsizetype ended = record.underWay.commands.removeIf([&](const UnderWayCommand &command) {
-            return command.stage == UnderWayCommand::Stage::Answered
-                && reportShows(context, address, record, command, report);
+            if (!reportShows(context, address, record, command, report))
+                return false;
+            // Done, though its answer may not have come: nothing waits behind it any more.
+            command.share->shownDone = command.stage == UnderWayCommand::Stage::Sent;
+            command.share->turn.reset();
+            return true;
         });
         endedAny = endedAny || ended > 0;
     }

@@ -16,10 +16,8 @@ bool unavailable(const PlayerRecord &record)
 }
 
 QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient client, bool grouped, PlayerAddress target,
-                                PlayerAddress chosen)
+                                PlayerAddress chosen, CommandUnderWay underWay)
 {
-    CommandUnderWay underWay(context, chosen, UnderWayTarget::Grouping{target}, UnderWayIntent::On{!grouped});
-    underWay.sent();
     // Two awaits in one conditional expression are miscompiled by GCC 12: keep them apart.
     bluos::ClientResult<void> result;
     if (grouped)
@@ -29,29 +27,27 @@ QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient clien
     if (!result) {
         CLOG_WARN(logTarget, QStringLiteral("grouping failed: %1").arg(result.error().text()),
                   {"master", chosen.toString()}, {"target", target.toString()});
-        reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
+        if (!underWay.shownDone())
+            reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
         co_return;
     }
     underWay.answered();
 }
 
 QCoro::Task<void> groupAllTask(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen,
-                               QList<PlayerAddress> add)
+                               QList<PlayerAddress> add, std::vector<CommandUnderWay> underWay)
 {
     // Every card shows its grouping under way at once; the last one goes with the last answer.
-    std::vector<CommandUnderWay> underWay;
-    for (const PlayerAddress &target : add)
-        underWay.emplace_back(context, chosen, UnderWayTarget::Grouping{target}, UnderWayIntent::On{true});
     for (qsizetype i = 0; i < add.size(); ++i) {
         const PlayerAddress &target = add.at(i);
         CommandUnderWay &command = underWay.at(size_t(i));
-        command.sent();
         const auto result = co_await client.addSlave(target);
         if (!result) {
             CLOG_WARN(logTarget, QStringLiteral("group all: %1").arg(result.error().text()),
                       {"master", chosen.toString()}, {"target", target.toString()});
             // One notice for the lot when every player is refused alike.
-            reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
+            if (!command.shownDone())
+                reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
             command.end();
         } else {
             command.answered();
@@ -133,16 +129,18 @@ void ungroup(const AppContextPtr &context, const PlayerAddress &player)
     const auto *chosenRecord = findPlayer(*context, chosen->address);
     if (!target || !chosenRecord)
         return;
-    // One grouping of a player at a time: the card shows it under way, and a second press sends
-    // nothing until the players have shown what the first did.
-    if (repeatsUnderWay(*context, chosen->address, UnderWayTarget::Grouping{player}))
-        return;
     PlayerCard card = target->card;
     groupRelation(card, player, *target, chosen->address, chosenRecord);
     if (card.changeable) {
-        ungroupPlayer(context, chosenRecord->client, card.grouped, player, chosen->address);
+        // One grouping of a player at a time: the card shows it under way, and a second press sends
+        // nothing until the players have shown what the first did.
+        if (AskedCommand asked =
+                askFor(context, chosen->address, UnderWayTarget::Grouping{player}, UnderWayIntent::On{!card.grouped}))
+            ungroupPlayer(context, chosenRecord->client, card.grouped, player, chosen->address, asked.take());
         return;
     }
+    if (wouldNotSend(*context, chosen->address, UnderWayTarget::Grouping{player}))
+        return;
     const QString reason = unavailable(*chosenRecord) ? unavailableReason(*chosenRecord, chosen->address)
                                                       : unavailableReason(*target, player);
     context->toast(QStringLiteral("%1: %2").arg(
@@ -159,11 +157,17 @@ void groupAll(const AppContextPtr &context)
         context->toast(*message);
     else if (auto *plan = std::get_if<GroupAllPlan>(&outcome)) {
         // A player whose grouping is still under way is not asked again.
-        plan->add.removeIf([&](const PlayerAddress &target) {
-            return repeatsUnderWay(*context, chosen->address, UnderWayTarget::Grouping{target});
-        });
-        if (!plan->add.isEmpty())
-            groupAllTask(context, plan->client, chosen->address, plan->add);
+        QList<PlayerAddress> add;
+        std::vector<CommandUnderWay> underWay;
+        for (const PlayerAddress &target : plan->add) {
+            if (AskedCommand asked =
+                    askFor(context, chosen->address, UnderWayTarget::Grouping{target}, UnderWayIntent::On{true})) {
+                add.append(target);
+                underWay.push_back(asked.take());
+            }
+        }
+        if (!add.isEmpty())
+            groupAllTask(context, plan->client, chosen->address, std::move(add), std::move(underWay));
     }
 }
 

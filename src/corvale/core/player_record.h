@@ -77,6 +77,9 @@ struct QueueReads {
     bool moreWanted = false; // the next page waits for its turn
     // The rows the pane has loaded: a read from the first row reads as many again.
     qsizetype rowsLoaded = 0;
+    // The reads the queue pane waited for ended without a queue stored, and none is tried again
+    // until something asks: the queue is not on its way.
+    bool gaveUp = false;
 };
 
 // A firmware upgrade in progress on the player, as the upgrade monitor records it.
@@ -88,9 +91,6 @@ struct PlayerRecord {
     bluos::PlayerClient client;
     std::shared_ptr<PollControl> pollControl = std::make_shared<PollControl>();
     Lane lane;
-    // One request of each kind of value (a level, a mute, a mode, a position) out at a time, by
-    // the kind's place in UnderWayTarget (transport.cpp).
-    std::map<std::size_t, Lane> valueLanes;
     std::optional<bluos::Status> lastStatus;
     std::optional<std::chrono::steady_clock::time_point> lastAnswerAt;
     // Since when nothing has been heard from the player: its adoption, or the first failed

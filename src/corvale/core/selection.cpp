@@ -74,7 +74,7 @@ void confirmFirmwareUpdate(const AppContextPtr &context, const PlayerAddress &pl
         return;
     }
     // An update started a moment ago is under way: the confirmation is not asked again.
-    if (repeatsUnderWay(ctx, player, UnderWayTarget::Firmware{}))
+    if (wouldNotSend(ctx, player, UnderWayTarget::Firmware{}))
         return;
     const PlayerRecord *record = findPlayer(ctx, player);
     if (playerUpdating(ctx, player).value_or(false) || (record && record->upgradeWatches > 0)) {
@@ -95,12 +95,12 @@ void firmwareUpdateAnswered(const AppContextPtr &context, bool confirmed)
         context->toast(QStringLiteral("Another player was chosen — nothing was updated"));
         return;
     }
-    if (repeatsUnderWay(*context, *pending, UnderWayTarget::Firmware{}))
-        return;
-    if (context->hooks.startUpgrade)
-        context->hooks.startUpgrade(context, *pending);
-    else
+    if (!context->hooks.startUpgrade) {
         CLOG_DEBUG("corvale_gui", QStringLiteral("no firmware updater yet"), {"id", pending->toString()});
+        return;
+    }
+    if (AskedCommand asked = askFor(context, *pending, UnderWayTarget::Firmware{}))
+        context->hooks.startUpgrade(context, *pending, asked.take());
 }
 
 void addPlayerByAddress(const AppContextPtr &context, const QString &text)

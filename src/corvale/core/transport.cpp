@@ -93,10 +93,11 @@ using Intent = UnderWayIntent;
 
 // What the player shows now of what the user asks for: the intent of a command still under way,
 // else what its status last said. A press that counts counts from there.
-bool shownOn(const AppContext &context, const PlayerAddress &player, const Target &target, std::optional<bool> read)
+template <typename Switch>
+bool shownOn(const AppContext &context, const PlayerAddress &player, Switch target, std::optional<bool> read)
 {
     const PlayerUnderWay *underWay = underWayOf(context, player);
-    const auto intent = underWay ? underWay->intended<Intent::On>(target) : std::nullopt;
+    const auto intent = underWay ? underWay->intended(target) : std::nullopt;
     return intent ? intent->on : read.value_or(false);
 }
 
@@ -132,71 +133,73 @@ std::pair<Target, Intent> underWayOfRequest(const AppContext &context, const Pla
         return {Target::Playing{}, Intent::On{false}};
     if (command.is<T::Toggle>())
         return {Target::Playing{}, Intent::On{!shownPlaying(context, player)}};
+    if (command.is<T::PlayQueueIndex>())
+        return {Target::QueueSong{}, Intent::Nothing{}};
     return {Target::Track{}, Intent::Nothing{}};
 }
 
-// One request of a command under way. A level, a mute, a mode or a position goes after the one
-// of the same kind still out (`turn`), and only when no newer one has taken its place meanwhile:
-// the player may take requests that come on several connections in any order, and the last one
-// it took is where it stays.
+// One request of a command under way, once its turn has come: a level, a mute, a mode or a
+// position goes after the one of the same kind still out, and only when no newer one has taken
+// its place meanwhile.
 QCoro::Task<void> sendTransport(AppContextPtr context, PlayerAddress address, TransportCommand command,
-                                CommandUnderWay underWay, std::optional<LaneTurn> turn)
+                                CommandUnderWay underWay)
 {
-    if (turn)
-        co_await waitForTurn(*turn);
+    co_await underWay.turn();
     // The player may have been forgotten, or begun an upgrade, meanwhile.
     const auto client = idlePlayerClient(*context, address);
     if (!underWay.current() || !client)
         co_return;
-    underWay.sent();
-    if (co_await requestTransport(context, *client, command, address))
-        underWay.answered();
+    co_await requestTransport(context, *client, command, address, std::move(underWay));
 }
 
 void sendCommand(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
 {
     auto [target, intent] = underWayOfRequest(*context, player, command);
-    std::optional<LaneTurn> turn;
-    if (newestWins(target)) {
-        if (PlayerRecord *record = findPlayer(*context, player))
-            turn = record->valueLanes[target.index()].takeTurn();
-    }
-    CommandUnderWay underWay(context, player, std::move(target), std::move(intent));
-    sendTransport(context, player, command, std::move(underWay), std::move(turn));
+    if (AskedCommand asked = askForCommand(context, player, std::move(target), std::move(intent)))
+        sendTransport(context, player, command, asked.take());
 }
 
-QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddress, bluos::PlayerClient>> players)
+QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddress, bluos::PlayerClient>> players,
+                               std::vector<CommandUnderWay> underWay)
 {
     // Under way until the last player has answered: one press, one wait.
-    std::vector<CommandUnderWay> underWay;
-    for (const auto &[address, client] : players)
-        underWay.emplace_back(context, address, Target::Playing{}, Intent::On{false});
     for (qsizetype i = 0; i < players.size(); ++i) {
         const auto &[address, client] = players.at(i);
-        underWay.at(size_t(i)).sent();
+        CommandUnderWay &command = underWay.at(size_t(i));
+        co_await command.turn();
+        if (!command.current())
+            continue;
         const auto result = co_await client.pause();
-        if (!result) {
-            CLOG_DEBUG(logTarget, QStringLiteral("pause all: %1").arg(result.error().text()));
-            reportFailure(context, address, QStringLiteral("pause"), result.error());
-            underWay.at(size_t(i)).end();
-        } else {
-            underWay.at(size_t(i)).answered();
+        if (result) {
+            command.answered();
+            continue;
         }
+        CLOG_DEBUG(logTarget, QStringLiteral("pause all: %1").arg(result.error().text()));
+        if (!command.shownDone())
+            reportFailure(context, address, QStringLiteral("pause"), result.error());
+        command.end();
     }
 }
 } // namespace
 
-QCoro::Task<bool> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
-                                   PlayerAddress address)
+QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
+                                   PlayerAddress address, CommandUnderWay underWay)
 {
     const auto result = co_await request(client, command);
-    if (!result) {
-        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
-                  {"id", address.toString()}, {"action", command.text()});
-        reportFailure(context, address, requestName(command), result.error());
-        co_return false;
+    if (result) {
+        underWay.answered();
+        co_return;
     }
-    co_return true;
+    // A player that does what it is asked and never answers: its report has told already.
+    if (underWay.shownDone()) {
+        CLOG_DEBUG(logTarget,
+                   QStringLiteral("no answer came, but the player shows it done: %1").arg(result.error().text()),
+                   {"id", address.toString()}, {"action", command.text()});
+        co_return;
+    }
+    CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()), {"id", address.toString()},
+              {"action", command.text()});
+    reportFailure(context, address, requestName(command), result.error());
 }
 
 void transport(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
@@ -234,7 +237,7 @@ void toggleMute(const AppContextPtr &context, const PlayerAddress &player)
 void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player)
 {
     const PlayerUnderWay *underWay = underWayOf(*context, player);
-    const auto intent = underWay ? underWay->intended<Intent::Mode>(Target::Repeat{}) : std::nullopt;
+    const auto intent = underWay ? underWay->intended(Target::Repeat{}) : std::nullopt;
     const auto read = playerRepeat(*context, player);
     const std::optional<int> current = intent ? std::optional(int(intent->mode))
         : read                                ? std::optional(int(*read))
@@ -246,11 +249,17 @@ void cycleRepeat(const AppContextPtr &context, const PlayerAddress &player)
 void pauseAll(const AppContextPtr &context)
 {
     QList<std::pair<PlayerAddress, bluos::PlayerClient>> players;
-    for (const auto &[address, record] : context->players)
-        if (!record.runningUpgrade)
+    std::vector<CommandUnderWay> underWay;
+    for (const auto &[address, record] : context->players) {
+        if (record.runningUpgrade)
+            continue;
+        if (AskedCommand asked = askFor(context, address, Target::Playing{}, Intent::On{false})) {
             players.append({address, record.client});
+            underWay.push_back(asked.take());
+        }
+    }
     if (!players.isEmpty())
-        pauseAllTask(context, std::move(players));
+        pauseAllTask(context, std::move(players), std::move(underWay));
 }
 
 } // namespace corvale

@@ -10,7 +10,17 @@ namespace {
 // How far the reported position may be from the one asked for and still show the seek: the
 // player counts on while the answer and its report are on their way.
 constexpr qint64 positionSlack = 3;
+
+bool statePlaying(const bluos::Status &status)
+{
+    return status.state && (*status.state == u"play" || *status.state == u"stream");
+}
 } // namespace
+
+UnderWayRule ruleOf(const UnderWayTarget &target)
+{
+    return std::visit([](const auto &t) { return std::decay_t<decltype(t)>::rule; }, target.value);
+}
 
 UnderWayCommand *PlayerUnderWay::find(quint64 serial)
 {
@@ -59,46 +69,34 @@ bool PlayerUnderWay::clearsQueue() const
     return false;
 }
 
-bool statusShows(const UnderWayCommand &command, const bluos::Status &status)
+bool statusShows(const UnderWayCommand &command, const bluos::Status &status, bool showsIntent)
 {
     using T = UnderWayTarget;
-    using I = UnderWayIntent;
-    const UnderWayTarget &target = command.target;
-    if (const auto *level = command.intent.as<I::Level>(); level && target.is<T::Volume>())
-        return status.volume == level->level;
-    if (const auto *on = command.intent.as<I::On>()) {
-        if (target.is<T::Mute>())
-            return (status.mute.value_or(0) != 0) == on->on;
-        if (target.is<T::Shuffle>())
-            return (status.shuffle.value_or(0) != 0) == on->on;
-        if (target.is<T::Playing>()) {
-            const bool playing = status.state && (*status.state == u"play" || *status.state == u"stream");
-            return playing == on->on;
-        }
-    }
-    if (const auto *mode = command.intent.as<I::Mode>(); mode && target.is<T::Repeat>())
-        return status.repeat == quint8(mode->mode);
-    if (const auto *seconds = command.intent.as<I::Seconds>(); seconds && target.is<T::Position>())
-        return status.secs && std::abs(qint64(*status.secs) - qint64(seconds->seconds)) <= positionSlack;
-    return true;
-}
-
-UnderWayReport reportOf(const UnderWayTarget &target)
-{
-    using T = UnderWayTarget;
-    if (target.is<T::Grouping>())
-        return UnderWayReport::SyncStatus;
-    if (target.is<T::Volume>() || target.is<T::Mute>() || target.is<T::Shuffle>() || target.is<T::Repeat>()
-        || target.is<T::Playing>() || target.is<T::Position>() || target.is<T::Track>())
-        return UnderWayReport::Status;
-    return UnderWayReport::None;
-}
-
-bool newestWins(const UnderWayTarget &target)
-{
-    using T = UnderWayTarget;
-    return target.is<T::Volume>() || target.is<T::Mute>() || target.is<T::Shuffle>() || target.is<T::Repeat>()
-        || target.is<T::Position>() || target.is<T::Setting>() || target.is<T::AlarmSwitch>();
+    // Each target's intent against what the status says of it; none where the status says nothing
+    // of the target or the command intends nothing to show.
+    const std::optional<bool> shown = std::visit(
+        [&](const auto &target) -> std::optional<bool> {
+            using Target = std::decay_t<decltype(target)>;
+            const auto *intent = command.intent.as<typename Target::Intent>();
+            if constexpr (std::is_same_v<Target, T::Volume>)
+                return intent ? std::optional(status.volume == intent->level) : std::nullopt;
+            else if constexpr (std::is_same_v<Target, T::Mute>)
+                return intent ? std::optional((status.mute.value_or(0) != 0) == intent->on) : std::nullopt;
+            else if constexpr (std::is_same_v<Target, T::Shuffle>)
+                return intent ? std::optional((status.shuffle.value_or(0) != 0) == intent->on) : std::nullopt;
+            else if constexpr (std::is_same_v<Target, T::Playing>)
+                return intent ? std::optional(statePlaying(status) == intent->on) : std::nullopt;
+            else if constexpr (std::is_same_v<Target, T::Repeat>)
+                return intent ? std::optional(status.repeat == quint8(intent->mode)) : std::nullopt;
+            else if constexpr (std::is_same_v<Target, T::Position>)
+                return intent ? std::optional(
+                           status.secs && std::abs(qint64(*status.secs) - qint64(intent->seconds)) <= positionSlack)
+                              : std::nullopt;
+            else
+                return std::nullopt;
+        },
+        command.target.value);
+    return shown ? *shown : !showsIntent;
 }
 
 QString targetText(const UnderWayTarget &target)
@@ -107,7 +105,7 @@ QString targetText(const UnderWayTarget &target)
         [](const auto &t) -> QString {
             using T = std::decay_t<decltype(t)>;
             const QString name = QString::fromLatin1(T::typeName);
-            if constexpr (std::is_same_v<T, UnderWayTarget::Setting>)
+            if constexpr (std::is_same_v<T, UnderWayTarget::Setting> || std::is_same_v<T, UnderWayTarget::SettingPress>)
                 return QStringLiteral("%1(%2)").arg(name, t.id);
             else if constexpr (std::is_same_v<T, UnderWayTarget::ShareRemoval>)
                 return QStringLiteral("%1(%2 chars)").arg(name).arg(t.name.size());

@@ -1,17 +1,20 @@
 // What the user has asked a player to do and the player has not yet done: one record per player
 // of the commands under way, each with what it aims at and the state it is to leave there. The
 // views show that state at once, in place of what the player last reported, and every press is
-// judged against it: a press that counts (a switch flipped twice, Louder five times) counts from
-// it, a press that would only repeat a command still under way sends nothing, and a song clicked
-// in the queue waits for every change of the queue before it. A command ends when the player has
-// shown what it did (its answer, the read that follows it, or its own report), or at once when it
-// fails: the views then show what the player holds again.
+// judged against it by the rule of what it aims at: a press that would only repeat a command
+// still under way sends nothing, the newest of a value's presses is the one sent (and a press that
+// counts, a switch flipped twice or Louder five times, counts from it), and a change of the queue
+// or a song of it played waits for every earlier change of the queue and finds its songs in the
+// queue those changes left. A command ends when the player has shown what it did (its answer, the
+// read that follows it, or its own report), or at once when it fails: the views then show what
+// the player holds again.
 //
-// This file holds the data and the rules, with no I/O; command_under_way.h is the handle a task
-// makes for its command, and what ends it.
+// This file holds the data and the rules, with no I/O; command_under_way.h is the one way an arm
+// asks for a command, the handle its task keeps, and what ends it.
 #pragma once
 
 #include "corvale/core/command.h"
+#include "corvale/core/lane.h"
 #include "corvale/core/player_address.h"
 #include "corvale/core/variant_record.h"
 #include "corvale/queue/pending_edits.h"
@@ -19,6 +22,8 @@
 #include <QList>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace bluos {
@@ -27,91 +32,9 @@ struct Status;
 
 namespace corvale {
 
-// Each target names itself for the log and compares by content.
-#define CORVALE_TARGET(Name)                                                                                           \
-    static constexpr const char *typeName = #Name;                                                                     \
-    bool operator==(const Name &) const = default
-
-// What a command under way is aimed at: one thing a player holds. Two commands with the same
-// target stand for the same thing; the newest one's intent is what the views show.
-struct UnderWayTargetAlternatives {
-    struct Volume {
-        CORVALE_TARGET(Volume);
-    };
-    struct Mute {
-        CORVALE_TARGET(Mute);
-    };
-    struct Shuffle {
-        CORVALE_TARGET(Shuffle);
-    };
-    struct Repeat {
-        CORVALE_TARGET(Repeat);
-    };
-    // Playing or not: play, pause, stop and play/pause.
-    struct Playing {
-        CORVALE_TARGET(Playing);
-    };
-    // Where the track is: a seek.
-    struct Position {
-        CORVALE_TARGET(Position);
-    };
-    // What plays changes, and nothing can show it before the player does: a skip, a song of the
-    // queue played, the sleep timer, pausing every player.
-    struct Track {
-        CORVALE_TARGET(Track);
-    };
-    // A setting of the player's settings pages, by its id.
-    struct Setting {
-        QString id;
-        CORVALE_TARGET(Setting);
-    };
-    // An alarm's switch, by the alarm's number.
-    struct AlarmSwitch {
-        quint32 id = 0;
-        CORVALE_TARGET(AlarmSwitch);
-    };
-    // Creating, saving or deleting the alarm of one opening of the editor.
-    struct AlarmEditor {
-        quint64 editSerial = 0;
-        CORVALE_TARGET(AlarmEditor);
-    };
-    // Whether `member` is in the group of the player the command goes to.
-    struct Grouping {
-        PlayerAddress member;
-        CORVALE_TARGET(Grouping);
-    };
-    // Anything that changes the rows of the queue.
-    struct Queue {
-        CORVALE_TARGET(Queue);
-    };
-    struct SavedPlaylist {
-        CORVALE_TARGET(SavedPlaylist);
-    };
-    // A submit of one of the player's web forms, by the form page's identity.
-    struct Form {
-        quint64 identity = 0;
-        CORVALE_TARGET(Form);
-    };
-    // The removal of a network share, by its name.
-    struct ShareRemoval {
-        QString name;
-        CORVALE_TARGET(ShareRemoval);
-    };
-    // The start of a firmware update, until the upgrade monitor follows it.
-    struct Firmware {
-        CORVALE_TARGET(Firmware);
-    };
-    using Variant = std::variant<Volume, Mute, Shuffle, Repeat, Playing, Position, Track, Setting, AlarmSwitch,
-                                 AlarmEditor, Grouping, Queue, SavedPlaylist, Form, ShareRemoval, Firmware>;
-};
-#undef CORVALE_TARGET
-struct UnderWayTarget : VariantRecord<UnderWayTargetAlternatives> {
-    using VariantRecord::VariantRecord;
-};
-
-// What the command is to leave its target as, as the views show it meanwhile.
+// What a command is to leave its target as, as the views show it meanwhile. Every command may
+// also intend Nothing: nothing to show but that it is under way.
 struct UnderWayIntentAlternatives {
-    // Nothing to show but that it is under way.
     struct Nothing {};
     struct Level {
         qint32 level = 0;
@@ -136,34 +59,187 @@ struct UnderWayIntentAlternatives {
         std::optional<PendingQueueEdit> edit;
         bool clears = false;
     };
-    // What it is aimed at goes (an alarm deleted).
-    struct Gone {};
-    using Variant = std::variant<Nothing, Level, On, Mode, Seconds, Value, QueueChange, Gone>;
+    // The alarm editor's Create or Save, or its Delete.
+    struct AlarmEdit {
+        bool deletes = false;
+    };
+    using Variant = std::variant<Nothing, Level, On, Mode, Seconds, Value, QueueChange, AlarmEdit>;
 };
 struct UnderWayIntent : VariantRecord<UnderWayIntentAlternatives> {
     using VariantRecord::VariantRecord;
 };
 
+// How a press aimed at a target is judged while a command for that target is under way.
+enum class PressRule {
+    // Every press is a command of its own: two skips skip twice.
+    EachSends,
+    // A second press would only repeat the command under way: it sends nothing.
+    RepeatRefused,
+    // One request of the target is out at a time, and a newer press takes the place of one still
+    // waiting for its turn: the player ends where the user's last press left it, whatever order
+    // it would take requests on several connections in. A press that counts (a flip, a step)
+    // counts from the newest intent.
+    NewestWins,
+    // It waits for every change of the queue asked before it, and names its songs in the queue
+    // those changes leave, read after them: a place taken from an older queue removes, moves or
+    // plays another song.
+    AfterQueueChanges,
+};
+
+// Which report of the player shows what a command did: its status, its sync status (the
+// grouping), or none (the task that sent the command ends it, after the read that follows the
+// answer where there is one).
+enum class UnderWayReport { None, Status, SyncStatus };
+
+// Which view shows a command's intent, and is published again as it comes and goes.
+enum class UnderWayView { None, Players, NowPlaying, Queue, Page };
+
+// The lane a command's request waits on before it goes: none, one of its own kind (one level, one
+// mute... out at a time), or the player's (its changes one after another, in the order asked).
+enum class UnderWayLane { None, OwnKind, Player };
+
+struct UnderWayRule {
+    PressRule press = PressRule::EachSends;
+    UnderWayLane lane = UnderWayLane::None;
+    UnderWayReport report = UnderWayReport::None;
+    UnderWayView view = UnderWayView::None;
+};
+
+// Each target names itself for the log, carries its rule and the kind of intent it may have, and
+// compares by content.
+#define CORVALE_TARGET(Name, Press, Lane, Report, View, IntentKind)                                                    \
+    static constexpr const char *typeName = #Name;                                                                     \
+    static constexpr UnderWayRule rule{PressRule::Press, UnderWayLane::Lane, UnderWayReport::Report,                   \
+                                       UnderWayView::View};                                                            \
+    using Intent = UnderWayIntent::IntentKind;                                                                         \
+    bool operator==(const Name &) const = default
+
+// What a command under way is aimed at: one thing a player holds. Two commands with the same
+// target stand for the same thing; the newest one's intent is what the views show.
+struct UnderWayTargetAlternatives {
+    struct Volume {
+        CORVALE_TARGET(Volume, NewestWins, OwnKind, Status, Players, Level);
+    };
+    struct Mute {
+        CORVALE_TARGET(Mute, NewestWins, OwnKind, Status, Players, On);
+    };
+    struct Shuffle {
+        CORVALE_TARGET(Shuffle, NewestWins, OwnKind, Status, NowPlaying, On);
+    };
+    struct Repeat {
+        CORVALE_TARGET(Repeat, NewestWins, OwnKind, Status, NowPlaying, Mode);
+    };
+    // Playing or not: play, pause, stop and play/pause.
+    struct Playing {
+        CORVALE_TARGET(Playing, EachSends, None, Status, Players, On);
+    };
+    // Where the track is: a seek.
+    struct Position {
+        CORVALE_TARGET(Position, NewestWins, OwnKind, Status, NowPlaying, Seconds);
+    };
+    // What plays changes, and nothing can show it before the player does: a skip, the sleep
+    // timer, a stream or a preset played.
+    struct Track {
+        CORVALE_TARGET(Track, EachSends, None, Status, None, Nothing);
+    };
+    // A song of the queue played: while changes of the queue are under way it waits for them on
+    // the player's lane, and plays where they left the song.
+    struct QueueSong {
+        CORVALE_TARGET(QueueSong, AfterQueueChanges, None, Status, None, Nothing);
+    };
+    // A setting of the player's settings pages, by its id.
+    struct Setting {
+        QString id;
+        CORVALE_TARGET(Setting, NewestWins, Player, None, Page, Value);
+    };
+    // A press of a settings row that writes what it carries (a button), by the setting's id: a
+    // second press while it is under way would only press it again.
+    struct SettingPress {
+        QString id;
+        CORVALE_TARGET(SettingPress, RepeatRefused, Player, None, Page, Nothing);
+    };
+    // An alarm's switch, by the alarm's number.
+    struct AlarmSwitch {
+        quint32 id = 0;
+        CORVALE_TARGET(AlarmSwitch, NewestWins, Player, None, Page, On);
+    };
+    // Creating, saving or deleting the alarm of one opening of the editor.
+    struct AlarmEditor {
+        quint64 editSerial = 0;
+        CORVALE_TARGET(AlarmEditor, RepeatRefused, Player, None, Page, AlarmEdit);
+    };
+    // Whether `member` is in the group of the player the command goes to.
+    struct Grouping {
+        PlayerAddress member;
+        CORVALE_TARGET(Grouping, RepeatRefused, None, SyncStatus, Players, On);
+    };
+    // Anything that changes the rows of the queue. A second clear while one is under way, like a
+    // second press on a row being removed, would only repeat it.
+    struct Queue {
+        CORVALE_TARGET(Queue, AfterQueueChanges, Player, None, Queue, QueueChange);
+    };
+    struct SavedPlaylist {
+        CORVALE_TARGET(SavedPlaylist, RepeatRefused, Player, None, Queue, Nothing);
+    };
+    // A submit of one of the player's web forms, by the form page's identity.
+    struct Form {
+        quint64 identity = 0;
+        CORVALE_TARGET(Form, RepeatRefused, Player, None, Page, Nothing);
+    };
+    // The removal of a network share, by its name.
+    struct ShareRemoval {
+        QString name;
+        CORVALE_TARGET(ShareRemoval, RepeatRefused, Player, None, Page, Nothing);
+    };
+    // The start of a firmware update, until the upgrade monitor follows it.
+    struct Firmware {
+        CORVALE_TARGET(Firmware, RepeatRefused, None, None, Page, Nothing);
+    };
+    using Variant =
+        std::variant<Volume, Mute, Shuffle, Repeat, Playing, Position, Track, QueueSong, Setting, SettingPress,
+                     AlarmSwitch, AlarmEditor, Grouping, Queue, SavedPlaylist, Form, ShareRemoval, Firmware>;
+};
+#undef CORVALE_TARGET
+struct UnderWayTarget : VariantRecord<UnderWayTargetAlternatives> {
+    using VariantRecord::VariantRecord;
+};
+
+// The rule of the target's kind.
+UnderWayRule ruleOf(const UnderWayTarget &target);
+
+// What a command's task and its entry in the record share: the lane turn its request waits on,
+// and whether the player's report showed it done while its request was still out.
+struct UnderWayShare {
+    std::optional<LaneTurn> turn;
+    bool shownDone = false;
+};
+
 struct UnderWayCommand {
     enum class Stage {
         Waiting, // for its turn
-        Sent, // the request is out
+        Sent, // its turn has come: the request goes out
         // Answered: it ends with the read or the report that shows what it did (or after the settle
         // time). The window no longer shows that it works for it, but its intent stays shown.
         Answered,
     };
-    quint64 serial = 0; // per player, rising: the order the user asked in
+    quint64 serial = 0; // one sequence for the whole program, rising: the order the user asked in
     UnderWayTarget target;
     UnderWayIntent intent;
     Stage stage = Stage::Waiting;
     // Still under way at the busy delay: the window shows that it is working.
     bool working = false;
+    std::shared_ptr<UnderWayShare> share = std::make_shared<UnderWayShare>();
 };
 
 // A player's commands under way, in the order the user asked for them.
 struct PlayerUnderWay {
     QList<UnderWayCommand> commands;
-    quint64 lastSerial = 0;
+    // The lanes of the kinds whose requests go one at a time, by the kind's place among the
+    // targets.
+    std::map<std::size_t, Lane> kindLanes;
+    // The player took a change of its queue and no read of the queue has stored what it holds
+    // since: the places of the queue stored are not the player's.
+    bool queueUnread = false;
 
     UnderWayCommand *find(quint64 serial);
     const UnderWayCommand *find(quint64 serial) const;
@@ -173,13 +249,13 @@ struct PlayerUnderWay {
     // Whether a command that changes the queue's rows is under way.
     bool changesQueue() const;
 
-    // The intent of the newest command aimed at `target`, when it is of kind I.
-    template <typename I>
-    std::optional<I> intended(const UnderWayTarget &target) const
+    // The intent of the newest command aimed at `target`, when it has one.
+    template <typename T>
+    std::optional<typename T::Intent> intended(const T &target) const
     {
         const UnderWayCommand *command = newest(target);
-        const I *intent = command ? command->intent.as<I>() : nullptr;
-        return intent ? std::optional<I>(*intent) : std::nullopt;
+        const auto *intent = command ? command->intent.as<typename T::Intent>() : nullptr;
+        return intent ? std::optional<typename T::Intent>(*intent) : std::nullopt;
     }
 
     // The removals and moves of the queue under way, in the order asked, and whether every
@@ -188,22 +264,13 @@ struct PlayerUnderWay {
     bool clearsQueue() const;
 };
 
-// Whether the player's status shows what the command aimed at its status asked for: the level,
-// the mute, the shuffle, the repeat mode, playing or not, about the position asked (within the
-// seconds a slow answer takes). A command whose target the status does not show (none of those)
-// is shown by any status.
-bool statusShows(const UnderWayCommand &command, const bluos::Status &status);
-
-// Which report of the player shows what an answered command did: its status, its sync status
-// (the grouping), or none (the task that sent the command ends it, after the read that follows
-// the answer where there is one).
-enum class UnderWayReport { None, Status, SyncStatus };
-UnderWayReport reportOf(const UnderWayTarget &target);
-
-// Whether a newer command of the target takes the place of one still waiting for its turn: the
-// newest level, value or mode asked is the one to send, and one request of it is out at a time,
-// so that the player cannot take them in another order than the user asked for them.
-bool newestWins(const UnderWayTarget &target);
+// Whether a report of the player shows an answered command done: for a command shown by the
+// status, whether the status shows the level, the mute, the shuffle, the repeat mode, playing or
+// not, about the position asked (within the seconds a slow answer takes); a status shows any
+// command whose target it does not show (a skip) done once it has answered. `showsIntent` alone:
+// only a status that shows the command's own intent counts (for a command whose answer has not
+// come yet).
+bool statusShows(const UnderWayCommand &command, const bluos::Status &status, bool showsIntent = false);
 
 // The log's short name of a target: "Volume", "Setting(crossfade)", "Grouping(127.0.0.1:11001)".
 QString targetText(const UnderWayTarget &target);

@@ -52,11 +52,11 @@ QCoro::Task<void> firmwareProbe(AppContextPtr context, PlayerAddress player)
         context->send(Command::FirmwareWaiting{player});
 }
 
-QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std::shared_ptr<UpgradeClock> clock)
+QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std::shared_ptr<UpgradeClock> clock,
+                               CommandUnderWay underWay)
 {
     // Under way until the start is answered; the monitor that follows it holds the player as
     // updating from then on.
-    CommandUnderWay underWay(context, player, UnderWayTarget::Firmware{});
     const auto answer = co_await askAboutFirmware(context, player);
     if (!answer) {
         context->toast(couldNotStart(*context, player, answer.error()));

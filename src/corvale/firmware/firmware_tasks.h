@@ -12,6 +12,7 @@
 namespace corvale::firmware {
 
 QCoro::Task<void> firmwareProbe(AppContextPtr context, PlayerAddress player);
-QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std::shared_ptr<UpgradeClock> clock);
+QCoro::Task<void> startUpgrade(AppContextPtr context, PlayerAddress player, std::shared_ptr<UpgradeClock> clock,
+                               CommandUnderWay underWay);
 
 } // namespace corvale::firmware

@@ -9,8 +9,9 @@ void installFirmwareTasks(CoreHooks &hooks, FirmwareSetup setup)
     hooks.firmwareProbe = [](AppContextPtr context, PlayerAddress player) {
         firmwareProbe(std::move(context), player);
     };
-    hooks.startUpgrade = [clock = std::move(setup.clock)](AppContextPtr context, PlayerAddress player) {
-        startUpgrade(std::move(context), player, clock);
+    hooks.startUpgrade = [clock = std::move(setup.clock)](AppContextPtr context, PlayerAddress player,
+                                                          CommandUnderWay &&underWay) {
+        startUpgrade(std::move(context), player, clock, std::move(underWay));
     };
 }
 

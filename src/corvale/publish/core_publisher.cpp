@@ -51,7 +51,6 @@ CorePublisher::CorePublisher(AppWindow *window, Hooks hooks)
 void CorePublisher::publishPlayers(AppContext &context)
 {
     using Target = UnderWayTarget;
-    using Intent = UnderWayIntent;
     const PlayerRecord *chosenRecord = context.selected ? findPlayer(context, *context.selected) : nullptr;
     QList<PlayerCardInput> inputs;
     inputs.reserve(qsizetype(context.players.size()));
@@ -65,9 +64,8 @@ void CorePublisher::publishPlayers(AppContext &context)
         in.grouped = related.grouped;
         in.canGroup = related.changeable;
         if (chosenRecord) {
-            const Target grouping = Target::Grouping{address};
-            in.groupingUnderWay = chosenRecord->underWay.has(grouping);
-            if (const auto grouped = chosenRecord->underWay.intended<Intent::On>(grouping))
+            in.groupingUnderWay = chosenRecord->underWay.has(Target::Grouping{address});
+            if (const auto grouped = chosenRecord->underWay.intended(Target::Grouping{address}))
                 in.grouped = grouped->on;
             // The card keeps its button while its grouping is under way, so that it shows it.
             in.canGroup = in.canGroup || in.groupingUnderWay;
@@ -112,13 +110,12 @@ void CorePublisher::publishNowPlaying(AppContext &context)
     // The shuffle, the repeat mode and the place in the track the user asked for show at once.
     if (record) {
         using Target = UnderWayTarget;
-        using Intent = UnderWayIntent;
         const PlayerUnderWay &underWay = record->underWay;
-        if (const auto shuffle = underWay.intended<Intent::On>(Target::Shuffle{}))
+        if (const auto shuffle = underWay.intended(Target::Shuffle{}))
             view.shuffle = shuffle->on;
-        if (const auto repeat = underWay.intended<Intent::Mode>(Target::Repeat{}))
+        if (const auto repeat = underWay.intended(Target::Repeat{}))
             view.repeat = qint32(repeat->mode);
-        if (const auto position = underWay.intended<Intent::Seconds>(Target::Position{}))
+        if (const auto position = underWay.intended(Target::Position{}))
             view.position = view.length > 0 ? std::min(qint64(position->seconds), view.length) : position->seconds;
     }
     m_poster.postNowPlaying(view);
@@ -135,11 +132,11 @@ void CorePublisher::publishQueue(AppContext &context)
     }
     input.builderMode = m_hooks.queueBuilderMode && m_hooks.queueBuilderMode(context);
     input.icons = m_hooks.iconUrl;
-    // A queue put aside because the status named another one is being read again: the pane
-    // keeps the rows it shows (and its place in them), with the changes under way marked on them,
-    // until the new ones are there.
-    const bool rereading =
-        record && !record->cachedQueue && record->queueReads->running && m_queueRowsOf == context.selected;
+    // A queue put aside because the status named another one is being read again (or will be,
+    // after a failed read): the pane keeps the rows it shows (and its place in them), with the
+    // changes under way marked on them, until the new ones are there.
+    const bool rereading = record && !record->cachedQueue && !record->queueReads->gaveUp
+        && m_queueRowsOf == context.selected;
     m_queueRowsOf = record && (record->cachedQueue || rereading) ? context.selected : std::nullopt;
     QList<PendingQueueEdit> edits;
     if (record && (record->cachedQueue || rereading)) {
@@ -151,10 +148,12 @@ void CorePublisher::publishQueue(AppContext &context)
         input.queueId = record->cachedQueue ? record->cachedQueue->id : kept.id;
         input.length = record->cachedQueue ? record->cachedQueue->length : kept.length;
         input.status = record->lastStatus ? &*record->lastStatus : nullptr;
+        input.keepLayout = rereading || record->underWay.changesQueue();
     }
     input.saving = record && record->underWay.has(UnderWayTarget::SavedPlaylist{});
-    // A chosen player whose queue is not read yet: the pane says that it is on its way.
-    input.loading = record && !record->cachedQueue && !rereading && record->queueReads->running;
+    // From the choice of a player until its queue is known, the pane says that it is on its way;
+    // once every read of it has failed, it does not.
+    input.loading = record && !record->cachedQueue && !rereading && !record->queueReads->gaveUp;
     const QStringList fetch = m_poster.publishQueue(input, m_hooks.thumbnails);
     if (!fetch.isEmpty() && m_hooks.fetchThumbnails)
         m_hooks.fetchThumbnails(input.player, fetch);
@@ -239,7 +238,7 @@ std::vector<bluos::SettingsNode> valuesAsked(std::vector<bluos::SettingsNode> no
         if (auto *group = std::get_if<bluos::SettingsGroup>(&node.node)) {
             group->children = valuesAsked(std::move(group->children), underWay);
         } else if (auto *setting = std::get_if<bluos::Setting>(&node.node)) {
-            if (const auto asked = underWay.intended<UnderWayIntent::Value>(UnderWayTarget::Setting{setting->id}))
+            if (const auto asked = underWay.intended(UnderWayTarget::Setting{setting->id}))
                 setting->value = asked->value;
         }
     }
@@ -426,11 +425,11 @@ void CorePublisher::publishAlarms(AppContext &context)
     const PlayerRecord *record = findPlayer(context, page->player);
     if (alarms.editor) {
         // The editor's save or delete still on its way to the player.
-        const UnderWayCommand *waiting =
-            record ? record->underWay.newest(UnderWayTarget::AlarmEditor{alarms.editSerial}) : nullptr;
-        const AlarmEditorWaits waits = !waiting          ? AlarmEditorWaits::Nothing
-            : waiting->intent.is<UnderWayIntent::Gone>() ? AlarmEditorWaits::Deleting
-                                                         : AlarmEditorWaits::Saving;
+        const auto waiting =
+            record ? record->underWay.intended(UnderWayTarget::AlarmEditor{alarms.editSerial}) : std::nullopt;
+        const AlarmEditorWaits waits = !waiting ? AlarmEditorWaits::Nothing
+            : waiting->deletes                  ? AlarmEditorWaits::Deleting
+                                                : AlarmEditorWaits::Saving;
         m_poster.postRowsPage(alarmEditorTitle(*alarms.editor),
                               alarmEditorRows(*alarms.editor, alarms.schedules, m_hooks.iconUrl, waits),
                               context.settingsEditSerial);
@@ -438,9 +437,8 @@ void CorePublisher::publishAlarms(AppContext &context)
         // A switch flipped and not yet answered shows where the user put it.
         QList<bluos::Alarm> shown = alarms.alarms;
         for (bluos::Alarm &alarm : shown) {
-            if (const auto asked = record
-                    ? record->underWay.intended<UnderWayIntent::On>(UnderWayTarget::AlarmSwitch{alarm.id})
-                    : std::nullopt)
+            if (const auto asked =
+                    record ? record->underWay.intended(UnderWayTarget::AlarmSwitch{alarm.id}) : std::nullopt)
                 alarm.enable = asked->on;
         }
         m_poster.postRowsPage(QStringLiteral("Alarms"), alarmListRows(shown, alarms.schedules, m_hooks.iconUrl),

@@ -52,8 +52,6 @@ PlayersView playersView(const QList<PlayerCardInput> &players, const std::option
         card.groupingUnderWay = player.groupingUnderWay;
         // A card opens its details line for an update, a group, or grouping it can offer.
         card.active = card.upgrading || !card.groupingLine.isEmpty() || card.canGroup;
-        if (card.active)
-            ++view.activeCount;
         view.cards.append(std::move(card));
         view.images.append(PlayerExtraItem{player.image});
     }

@@ -32,7 +32,6 @@ struct PlayersView {
     QList<PlayerItem> cards;
     QList<PlayerExtraItem> images;
     QString countLine;
-    qint32 activeCount = 0;
     std::optional<PlayerAddress> chosen; // it decides which card is highlighted
 
     bool operator==(const PlayersView &) const = default;

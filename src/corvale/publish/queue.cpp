@@ -129,6 +129,8 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
         shownQueue(songs, input.edits ? *input.edits : QList<PendingQueueEdit>(), input.clearing);
     const bool sameQueue = queueMatchesStatus(input);
     qint32 current = -1;
+    bool playing = sameQueue && noStream(*input.status) && input.status->state
+        && (*input.status->state == u"play" || *input.status->state == u"stream");
     if (sameQueue && input.status->song) {
         for (qsizetype i = 0; i < order.size(); ++i) {
             if (songs.at(order.at(i).stored).id == *input.status->song) {
@@ -136,9 +138,18 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
                 break;
             }
         }
+    } else if (!sameQueue && input.keepLayout && state.currentSong) {
+        // Of equal songs, the one nearest to the row shown current.
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            if (sameSong(songs.at(order.at(i).stored), *state.currentSong)
+                && (current < 0 || std::abs(i - state.currentRow) < std::abs(current - state.currentRow)))
+                current = qint32(i);
+        }
+        playing = current >= 0 && state.currentPlaying;
     }
-    const bool playing = sameQueue && noStream(*input.status) && input.status->state
-        && (*input.status->state == u"play" || *input.status->state == u"stream");
+    state.currentSong = current >= 0 ? std::optional(songs.at(order.at(current).stored)) : std::nullopt;
+    state.currentRow = current;
+    state.currentPlaying = playing;
     const bool reportedGrade = sameQueue && noStream(*input.status);
     const QString heading = queueHeading(int(songs.size()), input.length);
 

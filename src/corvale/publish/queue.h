@@ -44,6 +44,10 @@ struct QueueInput {
     bool clearing = false; // the user's clear of the queue is not yet done
     bool saving = false;
     bool loading = false;
+    // The rows shown are the queue before one on its way (read again after a change, or a change
+    // under way) whose id the status names already: the song shown current stays current, so
+    // that the pane keeps its layout until the new queue is there.
+    bool keepLayout = false;
 };
 
 // The artwork memory cache as the queue sees it: `use` looks a link up at 80 pixels and counts
@@ -76,6 +80,10 @@ struct QueueViewState {
     QStringList wanted; // thumbnail links the last post wanted and did not have
     quint64 generation = 0; // the cache's generation at the last post
     QSet<QString> shown; // links whose thumbnail has been shown
+    // The song the last post showed current, its row, and whether it showed it playing.
+    std::optional<bluos::QueueSong> currentSong;
+    qint32 currentRow = -1;
+    bool currentPlaying = false;
 };
 
 // The outcome of one publish: the view to post (none: nothing changed) and the thumbnail links

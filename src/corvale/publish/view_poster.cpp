@@ -109,7 +109,6 @@ bool ViewPoster::postPlayers(const QList<PlayerCardInput> &players, const std::o
         const int index = playerRowIndex(keys, view.chosen, previous);
         w.playerExtraRows().replace(std::move(view.images));
         w.playerRows().replace(std::move(view.cards));
-        w.setPlayerCount(view.activeCount);
         w.setChosenRow(index);
         w.setPlayersSummary(view.countLine);
     });

@@ -1,8 +1,10 @@
 // The removals and moves of a player's queue that the user has made and the player has not yet
 // done: what the queue pane shows meanwhile, and what each edit asks of the player once its turn
-// comes. An edit names the songs it touches by what they are, not by their places, because places
-// shift under it: an earlier removal moves every row after it up by one, and a second press on
-// a row that still shows the same song must not remove the song that has taken its place.
+// comes. A press names its song as the user saw it, by its place in the queue the pane showed, and
+// that place is found again in whatever queue the player holds by then by matching the two queues
+// song for song in order: places shift under an edit (an earlier removal moves every row after it
+// up by one, an album played puts songs before it), and a song may stand in the queue twice, of
+// which only the copy pressed is meant.
 #pragma once
 
 #include "bluos/documents/records.h"
@@ -16,25 +18,40 @@ namespace corvale {
 // What an edit under way does to its row, as the row shows it (the queue row's `pendingEdit`).
 enum class RowEdit : int { None = 0, Removing = 1, Moving = 2 };
 
+// The same song, wherever it stands: every field but its number in the queue.
+bool sameSong(const bluos::QueueSong &a, const bluos::QueueSong &b);
+
+// A song as the user pressed it: the queue stored when the pane showed it (shared, not copied)
+// and its place in that queue.
+struct SeenSong {
+    QList<bluos::QueueSong> queue;
+    qsizetype row = 0;
+
+    const bluos::QueueSong &song() const { return queue.at(row); }
+};
+
+// Where the song seen stands in `now`, a later queue of the same player: the two queues are
+// matched by order (what both begin and end with, then the longest run of songs they share in
+// between), so that of two copies of one song the copy seen is found. A song the match leaves
+// over (one moved) is found as the nearest copy the match left over too. None when `now` no longer
+// holds it.
+std::optional<qsizetype> placeIn(const QList<bluos::QueueSong> &now, const SeenSong &seen);
+
 struct PendingQueueEdit {
     RowEdit kind = RowEdit::Removing;
-    bluos::QueueSong song; // the song the user touched
-    qsizetype at = 0; // its row in the pane then: of equal songs, the nearest is the one meant
-    // A move: the songs shown before and after the place the user dropped it, nearest first, each
-    // list up to the first song that is not being removed (empty at the queue's ends); it lands
-    // next to the nearest of them still in the queue, else on the row it was dropped on.
-    QList<bluos::QueueSong> after;
-    QList<bluos::QueueSong> before;
+    SeenSong song; // the song the user touched
+    // A move: the songs shown before and after the place the user dropped it (rows of the queue
+    // seen), nearest first, each list up to the first song that is not being removed (empty at the
+    // queue's ends); it lands next to the nearest of them still in the queue, else on the row it
+    // was dropped on (`to`, a row of the pane).
+    QList<qsizetype> after;
+    QList<qsizetype> before;
     qsizetype to = 0;
 };
 
-// What the program knows of the player's queue beside the queue stored: whether its places are
-// still the player's, and the queue stored last, which the pane goes on showing (and the user's
-// presses name) while a new one is read.
+// The queue stored last, which the pane goes on showing (and the user's presses name) while a new
+// one is read.
 struct QueueShown {
-    // The player took a change of the queue and no read of its queue has stored what it holds
-    // since: the stored places are not the player's.
-    bool unread = false;
     QList<bluos::QueueSong> songs;
     std::optional<quint32> id;
     quint32 length = 0;
@@ -71,19 +88,9 @@ struct QueueEditRows {
 };
 std::optional<QueueEditRows> editRows(const QList<bluos::QueueSong> &songs, const PendingQueueEdit &edit);
 
-// A song of the queue as the pane shows it, named by what it is (as an edit names its song), and
-// the place it is to hold once the edits under way are done: its row with the rows being removed
-// before it gone.
-struct SongPlace {
-    bluos::QueueSong song;
-    qsizetype place = 0;
-};
-// The song of the row that shows the song numbered `itemId` in the queue stored; none when no row
-// shows it, or only one being removed.
-std::optional<SongPlace> shownSongNumbered(const QList<bluos::QueueSong> &songs, const QList<ShownSong> &shown,
-                                           quint32 itemId);
-// Where that song stands in the queue that holds `songs` now: of equal songs, the one nearest to
-// the place it was to hold. None when the queue no longer holds it.
-std::optional<quint32> placeNow(const QList<bluos::QueueSong> &songs, const SongPlace &wanted);
+// The song of the row that shows the song numbered `itemId` in the queue stored, as the user sees
+// it; none when no row shows it, or only one being removed.
+std::optional<SeenSong> shownSongNumbered(const QList<bluos::QueueSong> &songs, const QList<ShownSong> &shown,
+                                          quint32 itemId);
 
 } // namespace corvale

@@ -3,7 +3,6 @@
 #include "corvale/core/arms.h"
 #include "corvale/core/command_under_way.h"
 #include "corvale/core/failures.h"
-#include "corvale/core/lane.h"
 #include "corvale/core/player_table.h"
 #include "corvale/core/signal.h"
 #include "corvale/queue/pending_edits.h"
@@ -54,7 +53,7 @@ std::optional<quint32> storedQueueId(const AppContext &context, const PlayerAddr
 bool placesKnown(const AppContext &context, const PlayerAddress &address)
 {
     const PlayerRecord *record = findPlayer(context, address);
-    return record && record->cachedQueue && !record->queueShown.unread;
+    return record && record->cachedQueue && !record->underWay.queueUnread;
 }
 
 // The player as the queue's notices name it.
@@ -97,7 +96,7 @@ QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QStri
     if (placesKnown(*context, address))
         co_return true;
     const PlayerRecord *record = findPlayer(*context, address);
-    const auto cause = record && record->queueShown.unread ? QueueReadCause::Changed : QueueReadCause::Show;
+    const auto cause = record && record->underWay.queueUnread ? QueueReadCause::Changed : QueueReadCause::Show;
     const bool stored = co_await readPlayerQueue(context, address, cause);
     if (stored && placesKnown(*context, address))
         co_return true;
@@ -109,10 +108,10 @@ QCoro::Task<bool> placesRead(AppContextPtr context, PlayerAddress address, QStri
 
 // A move or a removal of one song, inside its lane turn. The command under way holds the edit
 // (its row's mark) until the queue is read back.
-QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
+QCoro::Task<void> queueEditTask(bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
                                 CommandUnderWay command, EditKind kind)
 {
-    co_await waitForTurn(turn);
+    co_await command.turn();
     const QString lead = leadOf(kind);
     const QString id = address.toString();
     if (!co_await placesRead(context, address, lead))
@@ -125,7 +124,6 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
         co_return;
     }
     const QueueBeforeChange before = queueBeforeChange(*context, address);
-    command.sent();
     bluos::ClientResult<void> result;
     if (kind == EditKind::Move)
         result = co_await client.moveQueueItem(rows->from, rows->to);
@@ -139,8 +137,8 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
         // player acted: the queue is read again to show what it did. Otherwise the player did
         // nothing, and the pane shows again what it holds.
         if (reportFailureAs(context, address, lead, result.error()) == FailureKind::Dropped) {
-            const std::function<bool(const QList<bluos::QueueSong> &)> anyway;
-            co_await readBackQueue(context, address, {}, anyway);
+            const StillUndone anyway;
+            co_await readBackQueue(context, address, {}, anyway, lead);
         }
         co_return;
     }
@@ -148,26 +146,24 @@ QCoro::Task<void> queueEditTask(LaneTurn turn, bluos::PlayerClient client, AppCo
     // stays until the rows it stands for are read back.
     command.readingBack();
     // Named, not made inside the co_await: GCC 12 destroys such a temporary twice.
-    const std::function<bool(const QList<bluos::QueueSong> &)> undone =
-        [asked = *edit, rows = *rows](const QList<bluos::QueueSong> &songs) {
-            const std::optional<QueueEditRows> still = editRows(songs, asked);
-            return still && still->from == rows.from && still->to == rows.to;
-        };
-    co_await readBackQueue(context, address, before, undone);
+    const StillUndone undone = [asked = *edit, rows = *rows](const QList<bluos::QueueSong> &songs) {
+        const std::optional<QueueEditRows> still = editRows(songs, asked);
+        return still && still->from == rows.from && still->to == rows.to;
+    };
+    co_await readBackQueue(context, address, before, undone, lead);
 }
 
 // A play of a song the user clicked while changes of its queue were under way: it waits for them
 // and plays the place they left the song in.
-QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
-                           SongPlace wanted)
+QCoro::Task<void> playTask(bluos::PlayerClient client, AppContextPtr context, PlayerAddress address, SeenSong wanted,
+                           CommandUnderWay command)
 {
-    CommandUnderWay command(context, address, UnderWayTarget::Track{});
-    co_await waitForTurn(turn);
+    co_await command.turn();
     if (!co_await placesRead(context, address, playingThatSongFailed))
         co_return;
     const PlayerRecord *record = findPlayer(*context, address);
-    const std::optional<quint32> place =
-        record && record->cachedQueue ? placeNow(record->cachedQueue->song, wanted) : std::nullopt;
+    const std::optional<qsizetype> place =
+        record && record->cachedQueue ? placeIn(record->cachedQueue->song, wanted) : std::nullopt;
     if (!place) {
         CLOG_DEBUG(logTarget, QStringLiteral("%1: the song is no longer in the queue").arg(playingThatSongFailed),
                    {"id", address.toString()});
@@ -175,18 +171,14 @@ QCoro::Task<void> playTask(LaneTurn turn, bluos::PlayerClient client, AppContext
         co_return;
     }
     // Still inside the turn: a change made after the click waits until the player has taken the play.
-    command.sent();
-    const TransportCommand play = TransportCommand::PlayQueueIndex{*place};
-    if (co_await requestTransport(context, client, play, address))
-        command.answered();
+    const TransportCommand play = TransportCommand::PlayQueueIndex{quint32(*place)};
+    co_await requestTransport(context, client, play, address, std::move(command));
 }
 
-QCoro::Task<void> saveTask(LaneTurn turn, bluos::PlayerClient client, AppContextPtr context, PlayerAddress address,
-                           QString name)
+QCoro::Task<void> saveTask(bluos::PlayerClient client, AppContextPtr context, PlayerAddress address, QString name,
+                           CommandUnderWay command)
 {
-    CommandUnderWay command(context, address, UnderWayTarget::SavedPlaylist{});
-    co_await waitForTurn(turn);
-    command.sent();
+    co_await command.turn();
     const QString lead = QStringLiteral("could not save the queue");
     const auto result = co_await client.saveQueueAs(name);
     if (!result) {
@@ -222,47 +214,70 @@ std::optional<RowEditStart> rowEditStart(const AppContextPtr &context)
     return RowEditStart{address, std::move(*client), paneQueue(*record)};
 }
 
-// Takes the turn here, in command order, not when the task first runs.
+// The edit is asked for here, in command order: its row shows the mark at once, and its turn is
+// taken before the task first runs.
 void markAndStart(const AppContextPtr &context, RowEditStart start, PendingQueueEdit edit, EditKind kind)
 {
-    CommandUnderWay command(context, start.address, UnderWayTarget::Queue{},
-                            UnderWayIntent::QueueChange{std::move(edit), false});
-    LaneTurn turn = playerLane(*context, start.address).takeTurn();
-    queueEditTask(std::move(turn), std::move(start.client), context, start.address, std::move(command), kind);
+    AskedCommand asked =
+        askFor(context, start.address, UnderWayTarget::Queue{}, UnderWayIntent::QueueChange{std::move(edit), false});
+    if (asked)
+        queueEditTask(std::move(start.client), context, start.address, asked.take(), kind);
 }
 
 // Whether the read queue still shows the change undone: the same queue as before it, and the
 // change still to do in it.
-bool stillUndone(const AppContext &context, const PlayerAddress &address, const std::optional<quint32> &madeOn,
-                 const std::function<bool(const QList<bluos::QueueSong> &)> &undone)
+bool stillUndone(const AppContext &context, const PlayerAddress &address, const QueueBeforeChange &before,
+                 const StillUndone &undone)
 {
     const PlayerRecord *record = findPlayer(context, address);
-    return record && record->cachedQueue && madeOn && record->cachedQueue->id == madeOn && undone
+    return record && record->cachedQueue && record->cachedQueue->id == before.stored && undone
         && undone(record->cachedQueue->song);
 }
+
+// How many times a queue that still shows a change undone is read again before the user is told.
+constexpr int undoneRereads = 4;
 
 } // namespace
 
 QueueBeforeChange queueBeforeChange(const AppContext &context, const PlayerAddress &address)
 {
     const PlayerRecord *record = findPlayer(context, address);
-    return {storedQueueId(context, address), record && record->lastStatus ? record->lastStatus->pid : std::nullopt};
+    if (!record)
+        return {};
+    QueueBeforeChange before;
+    if (record->cachedQueue) {
+        before.stored = record->cachedQueue->id;
+        before.songs = record->cachedQueue->song;
+    }
+    before.named = record->lastStatus ? record->lastStatus->pid : std::nullopt;
+    return before;
 }
 
 QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, QueueBeforeChange before,
-                                std::function<bool(const QList<bluos::QueueSong> &)> undone)
+                                StillUndone undone, QString lead)
 {
-    // The status has named a new queue since the change was sent, often before the player's
-    // answer came: that queue shows the change. The read the status started brings it (this one
-    // joins it), or has stored it already (nothing is read again).
+    // The status has named a queue no one knew when the change was sent, often before the
+    // player's answer came: that queue shows the change. The read the status started brings it
+    // (this one joins it), or has stored it already (nothing is read again). A status naming the
+    // queue stored or named then (an earlier change's, reported late) shows nothing of this one.
     const std::optional<quint32> named = queueBeforeChange(*context, address).named;
-    const bool namedSince = before.named && named && *named != *before.named;
+    const bool namedSince = named && (before.named || before.stored) && named != before.named && named != before.stored;
     if (namedSince && placesKnown(*context, address) && storedQueueId(*context, address) == named)
         co_return true;
     bool stored = co_await queueReread(context, address, namedSince ? QueueReadCause::Show : QueueReadCause::Changed);
-    if (stored && stillUndone(*context, address, before.stored, undone)) {
+    for (int again = 1; stored && stillUndone(*context, address, before, undone); ++again) {
+        if (again > undoneRereads) {
+            CLOG_WARN(logTarget, QStringLiteral("%1: the player answered, but its queue does not show it").arg(lead),
+                      {"id", address.toString()}, {"reads", again});
+            context->toast(
+                QStringLiteral("%1: %2 answered, but its queue does not show it").arg(lead, nameOf(*context, address)));
+            // Whether it makes the change later or never, the next change reads the queue first.
+            if (PlayerUnderWay *underWay = underWayOf(*context, address))
+                underWay->queueUnread = true;
+            co_return stored;
+        }
         CLOG_DEBUG(logTarget, QStringLiteral("the player answered before it changed its queue; reading it again"),
-                   {"id", address.toString()});
+                   {"id", address.toString()}, {"read", again});
         if (co_await waitFor(context->shutdown, context->timings.reportSettle) != waitTimedOut)
             co_return stored;
         stored = co_await queueReread(context, address, QueueReadCause::Changed);
@@ -306,18 +321,19 @@ bool playAfterQueueChanges(const AppContextPtr &context, const PlayerAddress &ad
                            const bluos::PlayerClient &client, quint32 itemId)
 {
     const PlayerRecord *record = findPlayer(*context, address);
-    if (!record || (!record->underWay.changesQueue() && !record->queueShown.unread))
+    if (!record || (!record->underWay.changesQueue() && !record->underWay.queueUnread))
         return false;
     const PaneQueue pane = paneQueue(*record);
-    std::optional<SongPlace> wanted = shownSongNumbered(pane.songs, pane.shown, itemId);
+    std::optional<SeenSong> wanted = shownSongNumbered(pane.songs, pane.shown, itemId);
     if (!wanted) {
         CLOG_DEBUG(logTarget, QStringLiteral("no song to play there, or it is being removed"),
                    {"id", address.toString()}, {"song", qint64(itemId)});
         tellSongGone(*context, address);
         return true;
     }
-    LaneTurn turn = playerLane(*context, address).takeTurn();
-    playTask(std::move(turn), client, context, address, std::move(*wanted));
+    // Its turn is on the player's lane, behind the changes of the queue under way.
+    if (AskedCommand asked = askFor(context, address, UnderWayTarget::QueueSong{}))
+        playTask(client, context, address, std::move(*wanted), asked.take());
     return true;
 }
 
@@ -327,13 +343,11 @@ void saveQueue(const AppContextPtr &context, const QString &name)
     if (trimmed.isEmpty() || !context->selected)
         return;
     const PlayerAddress address = *context->selected;
-    if (repeatsUnderWay(*context, address, UnderWayTarget::SavedPlaylist{}))
-        return;
     auto client = playerClient(*context, address);
     if (!client)
         return;
-    LaneTurn turn = playerLane(*context, address).takeTurn();
-    saveTask(std::move(turn), std::move(*client), context, address, trimmed);
+    if (AskedCommand asked = askFor(context, address, UnderWayTarget::SavedPlaylist{}))
+        saveTask(std::move(*client), context, address, trimmed, asked.take());
 }
 
 } // namespace corvale

@@ -24,19 +24,25 @@ bool playAfterQueueChanges(const AppContextPtr &context, const PlayerAddress &ad
 // under way.
 void saveQueue(const AppContextPtr &context, const QString &name);
 // The queue a change is made on, as the program knows it when it sends the change: the id of the
-// queue stored, and the id the player's status names.
+// queue stored and its songs, and the id the player's status names.
 struct QueueBeforeChange {
     std::optional<quint32> stored;
+    QList<bluos::QueueSong> songs;
     std::optional<quint32> named;
 };
 QueueBeforeChange queueBeforeChange(const AppContext &context, const PlayerAddress &address);
+// Whether a queue read after a change still shows it undone (the queue it was made on, as it was).
+using StillUndone = std::function<bool(const QList<bluos::QueueSong> &)>;
 // Reads the queue back after a change of it that the player has answered, inside the change's
-// lane turn. A player may answer before it has made the change: while the read still shows the
-// queue the change was made to (`before`) with `undone` true of it, it is read once more after the
-// settle time. A player that gives each change a new id names the changed queue in its status as
-// it makes the change: once the status names another queue than it did before, the read that
-// status started, or the queue it stored, stands for this one. True when a queue was stored.
+// lane turn, so that the next change, or a song played next, finds its places in a queue that
+// holds this one. A player that gives each change a new id names the changed queue in its status
+// as it makes the change: once the status names a queue that was not known when the change was
+// sent, the read that status started, or the queue it stored, stands for this one (a status that
+// names the queue of an earlier change does not). A player may answer before it has made the
+// change: while the read shows the queue the change was made to with `undone` true of it, it is
+// read again a settle time later, a few times, and past that the user is told (after `lead`) and
+// the places count as unknown. True when a queue was stored.
 QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, QueueBeforeChange before,
-                                std::function<bool(const QList<bluos::QueueSong> &)> undone);
+                                StillUndone undone, QString lead);
 
 } // namespace corvale

@@ -78,8 +78,8 @@ QCoro::Task<bool> readFromTheTop(AppContextPtr context, PlayerAddress address, q
     }
     record->queueReads->rowsLoaded = queue.song.size();
     record->cachedQueue = std::move(queue);
-    record->queueShown =
-        QueueShown{false, record->cachedQueue->song, record->cachedQueue->id, record->cachedQueue->length};
+    record->queueShown = QueueShown{record->cachedQueue->song, record->cachedQueue->id, record->cachedQueue->length};
+    record->underWay.queueUnread = false;
     context->publisher->publishQueue(*context);
     readQueueScreen(context, address);
     startThumbnails(context, address, std::nullopt);
@@ -148,6 +148,18 @@ QCoro::Task<void> serveQueueReads(AppContextPtr context, PlayerAddress address, 
     reads->running = false;
 }
 
+// Nothing reads the queue again until something asks: a pane still without one shows that none
+// is on its way.
+void giveUpQueueReads(AppContext &context, const PlayerAddress &address)
+{
+    PlayerRecord *record = findPlayer(context, address);
+    if (!record || record->cachedQueue || record->queueReads->gaveUp)
+        return;
+    record->queueReads->gaveUp = true;
+    if (isSelected(context, address))
+        context.publisher->publishQueue(context);
+}
+
 QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, QueueReadTicket ticket)
 {
     const QString id = address.toString();
@@ -167,6 +179,7 @@ QCoro::Task<void> retryQueueRead(AppContextPtr context, PlayerAddress address, Q
         delay *= 2;
     }
     CLOG_DEBUG(logTarget, QStringLiteral("gave up reading the queue"), {"id", id}, {"tries", queueReadRetries});
+    giveUpQueueReads(*context, address);
 }
 } // namespace
 
@@ -193,6 +206,12 @@ QCoro::Task<bool> readPlayerQueue(AppContextPtr context, PlayerAddress address, 
             round = reads->next = std::make_shared<Round>();
         if (cause == QueueReadCause::Changed)
             round->afterChange = true;
+        if (reads->gaveUp) {
+            // The queue is on its way again: the pane says so.
+            reads->gaveUp = false;
+            if (isSelected(*context, address))
+                context->publisher->publishQueue(*context);
+        }
         if (!reads->running) {
             reads->running = true;
             serveQueueReads(context, address, reads);
@@ -211,7 +230,7 @@ bool queueReadStillWanted(const AppContext &context, const PlayerAddress &addres
         return false;
     // Wanted while no queue is stored, or the one stored is known not to be the player's.
     const PlayerRecord *record = findPlayer(context, address);
-    if (!record || (record->cachedQueue && !record->queueShown.unread))
+    if (!record || (record->cachedQueue && !record->underWay.queueUnread))
         return false;
     if (ticket.pid)
         return record->lastStatus && record->lastStatus->pid == ticket.pid;
@@ -225,10 +244,12 @@ QCoro::Task<bool> queueReread(AppContextPtr context, PlayerAddress address, Queu
     // After a change the player took, the queue stored is no longer what it holds.
     if (!stored && cause == QueueReadCause::Changed) {
         if (PlayerRecord *record = findPlayer(*context, address))
-            record->queueShown.unread = true;
+            record->underWay.queueUnread = true;
     }
     if (!stored && ticket && queueReadStillWanted(*context, address, *ticket))
         retryQueueRead(context, address, *ticket);
+    else if (!stored)
+        giveUpQueueReads(*context, address);
     co_return stored;
 }
 

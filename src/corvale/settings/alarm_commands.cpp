@@ -169,10 +169,11 @@ void flipAlarm(const AppContextPtr &context, const PlayerAddress &player, quint3
     // A flip still on its way is what the switch is now: a second quick flip undoes it. The
     // flips are served in the order they were made, so each counts from the one before.
     const PlayerUnderWay *underWay = underWayOf(*context, player);
-    const auto asked =
-        underWay ? underWay->intended<UnderWayIntent::On>(UnderWayTarget::AlarmSwitch{alarmId}) : std::nullopt;
-    const bool enabled = asked ? asked->on : alarm->enable;
-    settings::setAlarmEnabled(context, playerLane(*context, player).takeTurn(), *client, player, alarmId, !enabled);
+    const auto intended = underWay ? underWay->intended(UnderWayTarget::AlarmSwitch{alarmId}) : std::nullopt;
+    const bool enabled = intended ? intended->on : alarm->enable;
+    if (AskedCommand asked =
+            askFor(context, player, UnderWayTarget::AlarmSwitch{alarmId}, UnderWayIntent::On{!enabled}))
+        settings::setAlarmEnabled(context, asked.take(), *client, player, alarmId, !enabled);
 }
 
 void openAlarmEditor(const AppContextPtr &context, quint32 alarmId)
@@ -270,11 +271,12 @@ void saveAlarm(const AppContextPtr &context)
     const PlayerAddress player = page->player;
     const bluos::Alarm draft = *page->alarms.editor;
     const quint64 serial = page->alarms.editSerial;
-    // The editor's Create, Save or Delete still on its way: a second press adds nothing.
-    if (repeatsUnderWay(*context, player, UnderWayTarget::AlarmEditor{serial}))
+    const auto client = playerClient(*context, player);
+    if (!client)
         return;
-    if (const auto client = playerClient(*context, player))
-        settings::saveAlarm(context, playerLane(*context, player).takeTurn(), *client, draft, player, serial);
+    // The editor's Create, Save or Delete still on its way: a second press adds nothing.
+    if (AskedCommand asked = askFor(context, player, UnderWayTarget::AlarmEditor{serial}, UnderWayIntent::AlarmEdit{}))
+        settings::saveAlarm(context, asked.take(), *client, draft, player, serial);
 }
 
 void deleteAlarm(const AppContextPtr &context)
@@ -286,11 +288,13 @@ void deleteAlarm(const AppContextPtr &context)
         const PlayerAddress player = page->player;
         const quint32 id = page->alarms.editor->id;
         const quint64 serial = page->alarms.editSerial;
-        if (repeatsUnderWay(*context, player, UnderWayTarget::AlarmEditor{serial}))
-            return;
         // The editor stays open until the player has answered.
-        if (const auto client = playerClient(*context, player))
-            settings::deleteAlarm(context, playerLane(*context, player).takeTurn(), *client, player, id, serial);
+        const auto client = playerClient(*context, player);
+        if (!client)
+            return;
+        if (AskedCommand asked =
+                askFor(context, player, UnderWayTarget::AlarmEditor{serial}, UnderWayIntent::AlarmEdit{true}))
+            settings::deleteAlarm(context, asked.take(), *client, player, id, serial);
         return;
     }
     // Never saved: nothing to ask the player.

@@ -73,15 +73,13 @@ QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chose
     ctx.showPage();
 }
 
-QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
+QCoro::Task<void> setAlarmEnabled(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
                                   PlayerAddress player, quint32 alarmId, bool on)
 {
-    CommandUnderWay underWay(context, player, UnderWayTarget::AlarmSwitch{alarmId}, UnderWayIntent::On{on});
-    co_await waitForTurn(turn);
+    co_await underWay.turn();
     // A later flip of the same switch, made while this one waited, is sent instead.
     if (!underWay.current())
         co_return;
-    underWay.sent();
     auto changed = co_await client.setAlarmEnabled(alarmId, on);
     AppContext &ctx = *context;
     if (!changed) {
@@ -103,11 +101,10 @@ QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::P
     }
 }
 
-QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, bluos::Alarm alarm,
-                            PlayerAddress player, quint64 editSerial)
+QCoro::Task<void> saveAlarm(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
+                            bluos::Alarm alarm, PlayerAddress player, quint64 editSerial)
 {
-    const CommandUnderWay underWay(context, player, UnderWayTarget::AlarmEditor{editSerial});
-    co_await waitForTurn(turn);
+    co_await underWay.turn();
     // The form always switches the alarm on; one saved as off is switched off after it.
     auto saved = co_await client.getAlarms(bluos::alarmQuery(alarm));
     if (!saved) {
@@ -133,11 +130,10 @@ QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerC
     landAfterEdit(*context, player, editSerial, std::move(list), notice);
 }
 
-QCoro::Task<void> deleteAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, PlayerAddress player,
-                              quint32 alarmId, quint64 editSerial)
+QCoro::Task<void> deleteAlarm(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
+                              PlayerAddress player, quint32 alarmId, quint64 editSerial)
 {
-    const CommandUnderWay underWay(context, player, UnderWayTarget::AlarmEditor{editSerial}, UnderWayIntent::Gone{});
-    co_await waitForTurn(turn);
+    co_await underWay.turn();
     auto deleted = co_await client.removeAlarm(alarmId);
     if (!deleted) {
         if (!deleted.error().interrupted())

@@ -18,13 +18,13 @@ namespace corvale::settings {
 // `chosenEpoch`: the selection epoch when the player was the chosen one at the command.
 QCoro::Task<void> openAlarms(AppContextPtr context, std::optional<quint64> chosenEpoch, bluos::PlayerClient client,
                              PlayerAddress player);
-QCoro::Task<void> setAlarmEnabled(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
+QCoro::Task<void> setAlarmEnabled(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
                                   PlayerAddress player, quint32 alarmId, bool on);
 // `editSerial`: the editor's when the save was asked for; the editor closes only while it holds.
-QCoro::Task<void> saveAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, bluos::Alarm alarm,
-                            PlayerAddress player, quint64 editSerial);
-QCoro::Task<void> deleteAlarm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, PlayerAddress player,
-                              quint32 alarmId, quint64 editSerial);
+QCoro::Task<void> saveAlarm(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
+                            bluos::Alarm alarm, PlayerAddress player, quint64 editSerial);
+QCoro::Task<void> deleteAlarm(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
+                              PlayerAddress player, quint32 alarmId, quint64 editSerial);
 // One list of the picker (the first under "Plays"); it lands only while the list it was opened
 // from (`serial`: the top level's, else the editor's) is still on top.
 QCoro::Task<void> readAlarmSourceLevel(AppContextPtr context, bluos::PlayerClient client, PlayerAddress player,

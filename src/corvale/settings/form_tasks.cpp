@@ -34,11 +34,10 @@ QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient clie
     co_await openPlayerLinkInBrowser(std::move(context), player, std::move(path));
 }
 
-QCoro::Task<void> submitForm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
+QCoro::Task<void> submitForm(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
                              FormSubmission submission)
 {
-    const CommandUnderWay underWay(context, submission.player, UnderWayTarget::Form{submission.identity});
-    co_await waitForTurn(turn);
+    co_await underWay.turn();
     std::map<QString, QString> values(submission.values.toStdMap());
     std::pair<QString, QString> button{submission.buttonName, submission.buttonValue};
     auto reply = co_await client.sendForm(submission.form, std::move(values), std::move(button));

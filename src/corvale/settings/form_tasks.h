@@ -18,7 +18,7 @@ namespace corvale::settings {
 QCoro::Task<void> openPlayerPage(AppContextPtr context, bluos::PlayerClient client, QString path, PlayerAddress player,
                                  quint64 identity, QString title);
 // Sends the form with the pressed button; the reply's own form, if any, takes its place.
-QCoro::Task<void> submitForm(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
+QCoro::Task<void> submitForm(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
                              FormSubmission submission);
 
 } // namespace corvale::settings

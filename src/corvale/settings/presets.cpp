@@ -17,8 +17,10 @@ QCoro::Task<void> playPreset(bluos::PlayerClient client, AppContextPtr context, 
                              PlayerAddress chosen, quint64 epoch)
 {
     // A stream played changes what plays, not the queue.
-    CommandUnderWay underWay(context, chosen, UnderWayTarget::Track{});
-    underWay.sent();
+    AskedCommand asked = askFor(context, chosen, UnderWayTarget::Track{});
+    if (!asked)
+        co_return;
+    CommandUnderWay underWay = asked.take();
     const auto reply = co_await client.playUrl(url);
     if (reply)
         underWay.answered();
@@ -86,8 +88,10 @@ void playStation(const AppContextPtr &context, quint64 row)
 QCoro::Task<void> playItem(AppContextPtr context, bluos::PlayerClient client, QString url, PlayerAddress chosen,
                            quint64 epoch)
 {
-    CommandUnderWay underWay(context, chosen, UnderWayTarget::Track{});
-    underWay.sent();
+    AskedCommand asked = askFor(context, chosen, UnderWayTarget::Track{});
+    if (!asked)
+        co_return;
+    CommandUnderWay underWay = asked.take();
     const auto reply = co_await client.getActionReply(std::move(url));
     if (reply)
         underWay.answered();

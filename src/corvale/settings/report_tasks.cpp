@@ -98,23 +98,20 @@ QCoro::Task<void> openSharesPage(AppContextPtr context, std::optional<quint64> c
         co_await fallBackToBrowser(context, player, chosenEpoch, QStringLiteral("/sharecfg?noheader=1"));
 }
 
-QCoro::Task<void> submitSharesForm(AppContextPtr context, LaneTurn turn, ReportAction action,
-                                   bluos::PlayerClient client, PlayerAddress player)
+QCoro::Task<void> openReportPage(AppContextPtr context, LaneTurn turn, ReportAction::OpenPage open,
+                                 PlayerAddress player)
 {
-    const auto *removal = std::get_if<ReportAction::PostRemoval>(&action.value);
-    std::optional<CommandUnderWay> underWay;
-    if (removal)
-        underWay.emplace(context, player, UnderWayTarget::ShareRemoval{removal->share});
     co_await waitForTurn(turn);
-    if (const auto *open = std::get_if<ReportAction::OpenPage>(&action.value)) {
-        context->send(Command::OpenPlayerPage{open->title, open->path, player});
-        co_return;
-    }
-    if (!removal)
-        co_return;
-    const QString share = removal->share;
+    context->send(Command::OpenPlayerPage{open.title, open.path, player});
+}
+
+QCoro::Task<void> removeShare(AppContextPtr context, CommandUnderWay underWay, ReportAction::PostRemoval removal,
+                              bluos::PlayerClient client, PlayerAddress player)
+{
+    co_await underWay.turn();
+    const QString share = removal.share;
     QStringList shares{share};
-    const auto removed = co_await client.removeShares(removal->formAction, std::move(shares));
+    const auto removed = co_await client.removeShares(removal.formAction, std::move(shares));
     if (!removed) {
         if (!removed.error().interrupted()) {
             CLOG_WARN(logTarget, QStringLiteral("removing a share failed: %1").arg(removed.error().text()),

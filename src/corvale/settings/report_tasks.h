@@ -19,9 +19,13 @@ QCoro::Task<void> openServicesPage(AppContextPtr context, std::optional<quint64>
                                    bluos::PlayerClient client, bool reload, PlayerAddress player);
 QCoro::Task<void> openSharesPage(AppContextPtr context, std::optional<quint64> chosenEpoch, bluos::PlayerClient client,
                                  bool reload, PlayerAddress player);
-// A press on a report row: opens a page of the player, or removes one share.
-QCoro::Task<void> submitSharesForm(AppContextPtr context, LaneTurn turn, ReportAction action,
-                                   bluos::PlayerClient client, PlayerAddress player);
+// A press on a report row that opens a page of the player, once the player's earlier changes are
+// done.
+QCoro::Task<void> openReportPage(AppContextPtr context, LaneTurn turn, ReportAction::OpenPage open,
+                                 PlayerAddress player);
+// The removal of one share, the page read again after it.
+QCoro::Task<void> removeShare(AppContextPtr context, CommandUnderWay underWay, ReportAction::PostRemoval removal,
+                              bluos::PlayerClient client, PlayerAddress player);
 
 // Opens a page of the player's web interface in the browser; a link that leaves the player is
 // refused with a notice.

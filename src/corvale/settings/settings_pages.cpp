@@ -217,10 +217,8 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
         // A flip counts from what the switch shows: the value a write still under way asked for.
         bluos::Setting flipped = *setting;
         const PlayerUnderWay *underWay = underWayOf(*context, player);
-        if (const auto asked = underWay
-                ? underWay->intended<UnderWayIntent::Value>(UnderWayTarget::Setting{setting->id})
-                : std::nullopt)
-            flipped.value = asked->value;
+        if (const auto intended = underWay ? underWay->intended(UnderWayTarget::Setting{setting->id}) : std::nullopt)
+            flipped.value = intended->value;
         value = bluos::toggledSettingValue(flipped);
     } else if (const auto *chosen = input.as<SettingInput::Chosen>()) {
         if (chosen->index < quint64(setting->options.size()))
@@ -240,8 +238,10 @@ void changeSettingRow(const AppContextPtr &context, quint64 row, const SettingIn
     }
     if (!value)
         return;
-    settings::changeSetting(context, playerLane(*context, player).takeTurn(), *client, *setting, *value, player,
-                            levelKey, !input.as<SettingInput::Typed>());
+    if (AskedCommand asked =
+            askFor(context, player, UnderWayTarget::Setting{setting->id}, UnderWayIntent::Value{*value}))
+        settings::changeSetting(context, asked.take(), *client, *setting, *value, player, levelKey,
+                                !input.as<SettingInput::Typed>());
 }
 
 void renamePreset(const AppContextPtr &context, const PageKind::PresetEditor &editor, const QString &text)
@@ -467,9 +467,9 @@ std::optional<QCoro::Task<void>> pressSettingRow(const AppContextPtr &context, q
             // its press is still under way is not pressed again.
             if (write->setting.settingClass == bluos::SettingClass::Boolean)
                 changeSettingRow(context, row, SettingInput::Pressed{});
-            else if (!repeatsUnderWay(*context, player, UnderWayTarget::Setting{write->setting.id}))
-                settings::writeSettingJson(context, playerLane(*context, player).takeTurn(), *client, write->value,
-                                           write->setting, top->title, player);
+            else if (AskedCommand asked = askFor(context, player, UnderWayTarget::SettingPress{write->setting.id}))
+                settings::writeSettingJson(context, asked.take(), *client, write->value, write->setting, top->title,
+                                           player);
         } else if (std::holds_alternative<SettingTarget::OpenAlarms>(target->value)) {
             context->send(Command::OpenAlarms{player});
         } else {
@@ -553,13 +553,15 @@ void submitSharesForm(const AppContextPtr &context, quint64 row)
         return;
     const auto *report = page.as<PageKind::Report>();
     ReportAction action = report ? reportActionAt(*report, row) : ReportAction{};
-    const auto *removal = std::get_if<ReportAction::PostRemoval>(&action.value);
-    if (removal && repeatsUnderWay(*context, *player, UnderWayTarget::ShareRemoval{removal->share}))
-        return;
     const auto client = playerClient(*context, *player);
     if (!client)
         return;
-    settings::submitSharesForm(context, playerLane(*context, *player).takeTurn(), std::move(action), *client, *player);
+    if (const auto *open = std::get_if<ReportAction::OpenPage>(&action.value)) {
+        settings::openReportPage(context, playerLane(*context, *player).takeTurn(), *open, *player);
+    } else if (const auto *removal = std::get_if<ReportAction::PostRemoval>(&action.value)) {
+        if (AskedCommand asked = askFor(context, *player, UnderWayTarget::ShareRemoval{removal->share}))
+            settings::removeShare(context, asked.take(), *removal, *client, *player);
+    }
 }
 
 void openPlayerPage(const AppContextPtr &context, const QString &title, const QString &path,
@@ -604,7 +606,7 @@ void changeFormField(const AppContextPtr &context, quint64 row, const SettingInp
 void submitForm(const AppContextPtr &context, quint64 row)
 {
     const auto *form = chosenPlayersPage<PageKind::PlayerForm>(*context);
-    if (!form || repeatsUnderWay(*context, form->player, UnderWayTarget::Form{form->identity}))
+    if (!form)
         return;
     const quint64 first = quint64(formNoteRows(*form) + form->form.fields.size());
     if (row < first || row - first >= quint64(form->form.buttons.size()))
@@ -615,7 +617,8 @@ void submitForm(const AppContextPtr &context, quint64 row)
     const auto client = playerClient(*context, form->player);
     if (!client)
         return;
-    settings::submitForm(context, playerLane(*context, form->player).takeTurn(), *client, std::move(submission));
+    if (AskedCommand asked = askFor(context, form->player, UnderWayTarget::Form{form->identity}))
+        settings::submitForm(context, asked.take(), *client, std::move(submission));
 }
 
 } // namespace corvale

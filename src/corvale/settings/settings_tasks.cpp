@@ -100,11 +100,11 @@ QCoro::Task<void> readSettings(AppContextPtr context, bluos::PlayerClient client
     ctx.showPage();
 }
 
-QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, QString value,
-                                   bluos::Setting setting, std::optional<QString> levelKey, PlayerAddress player)
+QCoro::Task<void> writeSettingJson(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
+                                   QString value, bluos::Setting setting, std::optional<QString> levelKey,
+                                   PlayerAddress player)
 {
-    const CommandUnderWay underWay(context, player, UnderWayTarget::Setting{setting.id});
-    co_await waitForTurn(turn);
+    co_await underWay.turn();
     const auto written = co_await client.writeSetting(setting, value);
     AppContext &ctx = *context;
     if (!written) {
@@ -120,16 +120,14 @@ QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::
     co_await readSettings(context, client, std::move(levelKey), reload, ctx.selectionEpoch, player);
 }
 
-QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
+QCoro::Task<void> changeSetting(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
                                 bluos::Setting setting, QString value, PlayerAddress player,
                                 std::optional<QString> levelKey, bool notTyped)
 {
-    CommandUnderWay underWay(context, player, UnderWayTarget::Setting{setting.id}, UnderWayIntent::Value{value});
-    co_await waitForTurn(turn);
+    co_await underWay.turn();
     // A newer value of the same setting, asked while this one waited, is written instead.
     if (!underWay.current())
         co_return;
-    underWay.sent();
     const auto written = co_await client.writeSetting(setting, value);
     AppContext &ctx = *context;
     if (!written) {

@@ -21,11 +21,12 @@ QCoro::Task<void> readSettings(AppContextPtr context, bluos::PlayerClient client
                                SettingsOpen open, quint64 epoch, PlayerAddress target);
 
 // A pressed row that writes the value it carries (a button, a switch pressed as a row).
-QCoro::Task<void> writeSettingJson(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client, QString value,
-                                   bluos::Setting setting, std::optional<QString> levelKey, PlayerAddress player);
+QCoro::Task<void> writeSettingJson(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
+                                   QString value, bluos::Setting setting, std::optional<QString> levelKey,
+                                   PlayerAddress player);
 
 // A value switched, chosen, slid (`notTyped`) or typed into a row.
-QCoro::Task<void> changeSetting(AppContextPtr context, LaneTurn turn, bluos::PlayerClient client,
+QCoro::Task<void> changeSetting(AppContextPtr context, CommandUnderWay underWay, bluos::PlayerClient client,
                                 bluos::Setting setting, QString value, PlayerAddress player,
                                 std::optional<QString> levelKey, bool notTyped);
 

@@ -121,7 +121,6 @@ class AppWindow : public QObject {
     CORVALE_WINDOW_PROPERTY(int, selectedPlayer, SelectedPlayer, 0)
     // The player of row `selectedPlayer`, field by field; its fields are empty while none is.
     Q_PROPERTY(corvale::ChosenPlayer *chosenPlayer READ chosenPlayerObject CONSTANT)
-    CORVALE_WINDOW_PROPERTY(int, playerCount, PlayerCount, 0)
     CORVALE_WINDOW_PROPERTY(QString, playersSummary, PlayersSummary, QString())
     CORVALE_WINDOW_PROPERTY(bool, lookingForPlayers, LookingForPlayers, false)
 

@@ -228,7 +228,7 @@ struct PlayerItem {
     QString serviceName; // the service it plays from
     QString upgradeLine; // a text on a running firmware upgrade
     int volume = 0; // 0 to 100
-    bool active = false; // the card is shown expanded
+    bool active = false; // its details line has something to show: an update, a group line or a group button
     bool canGroup = false; // it can be grouped with the chosen player now
     bool grouped = false; // it is in the chosen player's group
     bool muted = false; // the player is muted

@@ -183,19 +183,18 @@ WindowTestCase {
         verify(!toggle.active);
     }
 
+    // Every card keeps the room of its details line: 130 px a card, at most 330 px in all.
     function test_playersListHeight_data() {
         return [
-            { tag: "no rows", rows: 0, count: 0, height: 0 },
-            { tag: "one full card", rows: 1, count: 1, height: 130 },
-            { tag: "one full and two short", rows: 3, count: 1, height: 322 },
-            { tag: "capped", rows: 4, count: 1, height: 330 },
-            { tag: "two short", rows: 2, count: 0, height: 192 },
+            { tag: "no rows", rows: 0, height: 0 },
+            { tag: "one card", rows: 1, height: 130 },
+            { tag: "two cards", rows: 2, height: 260 },
+            { tag: "capped", rows: 3, height: 330 },
         ];
     }
 
     function test_playersListHeight(data) {
         Recorder.setPlayers(data.rows, true, false);
-        App.playerCount = data.count;
         compare(win.playersListHeight, data.height);
     }
 

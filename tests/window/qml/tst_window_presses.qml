@@ -92,7 +92,6 @@ WindowTestCase {
             { address: second, name: "Kitchen", volume: 30, active: true, canGroup: true },
         ]);
         Recorder.choosePlayerRow(0);
-        App.playerCount = 1;
         mouseClick(item("pick"));
         const popup = findChild(win, "players");
         tryVerify(() => popup.opened && popup.panel !== null);
