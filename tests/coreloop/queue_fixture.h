@@ -51,9 +51,9 @@ struct QueueFake : Fake {
                 return fakeplayer::Reply::text(playlistStatus, "no");
             const quint32 start = request.query(QStringLiteral("start")).value_or(QStringLiteral("0")).toUInt();
             const quint32 end = request.query(QStringLiteral("end")).value_or(QStringLiteral("0")).toUInt();
-            fakeplayer::Reply reply = fakeplayer::Reply::xml(
-                order ? fakeplayer::numberedQueuePage(*order, id, start, end)
-                      : fakeplayer::numberedQueuePage(length, id, start, end));
+            fakeplayer::Reply reply =
+                fakeplayer::Reply::xml(order ? fakeplayer::numberedQueuePage(*order, id, start, end)
+                                             : fakeplayer::numberedQueuePage(length, id, start, end));
             if (start > 0)
                 reply.delay = laterPageDelay;
             return reply;

@@ -77,8 +77,8 @@ PopupTestCase {
         // Typing goes straight into the address field.
         verify(findChild(panel, "address").activeFocus);
         compare(findChild(panel, "count").text, "3 players");
-        compare(findChild(panel, "list").height, 322);
-        compare(playersPopup.height, 462);
+        compare(findChild(panel, "list").height, 330);
+        compare(playersPopup.height, 470);
         App.playersSummary = "4 players";
         compare(findChild(panel, "count").text, "4 players");
         const list = findChild(panel, "list");

@@ -340,21 +340,21 @@ PopupTestCase {
     function test_parts_data() {
         return [
             { tag: "responding idle", extra: {},
-              forget: false, play: false, details: false, update: false, group: false, button: false },
+              forget: false, play: false, update: false, group: false, button: false },
             { tag: "playing", extra: { playing: true },
-              forget: false, play: true, details: false, update: false, group: false, button: false },
+              forget: false, play: true, update: false, group: false, button: false },
             { tag: "not responding", extra: { freshStatus: false },
-              forget: true, play: false, details: false, update: false, group: false, button: false },
+              forget: true, play: false, update: false, group: false, button: false },
             { tag: "updating, not responding", extra: { freshStatus: false, upgrading: true, active: true },
-              forget: false, play: false, details: true, update: true, group: false, button: false },
+              forget: false, play: false, update: true, group: false, button: false },
             { tag: "updating hides the group line", extra: { freshStatus: false, upgrading: true, active: true, groupingLine: "Leading 2 players", upgradeLine: "Installing" },
-              forget: false, play: false, details: true, update: true, group: false, button: false },
+              forget: false, play: false, update: true, group: false, button: false },
             { tag: "group line", extra: { active: true, groupingLine: "Reconnecting…" },
-              forget: false, play: false, details: true, update: false, group: true, button: false },
+              forget: false, play: false, update: false, group: true, button: false },
             { tag: "can group", extra: { active: true, canGroup: true },
-              forget: false, play: false, details: true, update: false, group: false, button: true },
+              forget: false, play: false, update: false, group: false, button: true },
             { tag: "following", extra: { active: true, canGroup: true, grouped: true, groupingLine: "Following Player 2" },
-              forget: false, play: false, details: true, update: false, group: true, button: true },
+              forget: false, play: false, update: false, group: true, button: true },
         ];
     }
 
@@ -363,7 +363,8 @@ PopupTestCase {
         const card = cardAt(popup, 0);
         compare(findChild(card, "forget") !== null, data.forget, "forget");
         compare(findChild(card, "playMarker") !== null, data.play, "play marker");
-        compare(findChild(card, "details") !== null, data.details, "details");
+        // The details line keeps its room, filled or not.
+        compare(findChild(card, "details").height, 28, "details");
         compare(findChild(card, "updateBadge") !== null, data.update, "update badge");
         compare(findChild(card, "groupBadge") !== null, data.group, "group badge");
         compare(findChild(card, "groupButton") !== null, data.button, "group button");
@@ -418,7 +419,7 @@ PopupTestCase {
             compare(next.mapToItem(card, 0, 0).x - end, 8);
         }
         // The card keeps its height.
-        compare(card.height, 96);
+        compare(card.height, 130);
     }
 
     function test_partsFollowTheRow() {
@@ -744,11 +745,11 @@ PopupTestCase {
         TestSupport.setPictures([TestSupport.writePicture("cover-shot.png", 80, 80, "#3B6EA8")]);
         tryCompare(findChild(cardAt(popup, 0), "cover"), "opacity", 1);
         wait(Theme.medium + 50);
-        compare(popup.height, 140 + 322);
+        compare(popup.height, 140 + 330);
         const file = "players-popup-" + data.tag + ".png";
         const size = TestSupport.grabItem(popup.panel, file);
         compare(size.width, 340);
-        compare(size.height, 462);
+        compare(size.height, 470);
         // The frame's border and, inside it, the card colour.
         verify(Qt.colorEqual(TestSupport.pixelOf(file, 170, 0), Theme.line));
         verify(Qt.colorEqual(TestSupport.pixelOf(file, 170, 4), Theme.card));

@@ -535,7 +535,6 @@ private Q_SLOTS:
     void playersCards()
     {
         QCOMPARE(corvale::playersView({}, std::nullopt, {}).countLine, QStringLiteral("no players found yet"));
-        QCOMPARE(corvale::playersView({}, std::nullopt, {}).activeCount, 0);
 
         bluos::SyncStatus leader;
         leader.slaves = {bluos::Slave{}};
@@ -554,7 +553,9 @@ private Q_SLOTS:
         d.image = QUrl(QStringLiteral("image://art/d"));
         const PlayersView view = corvale::playersView({a, b, c, d}, player, {});
         QCOMPARE(view.countLine, QStringLiteral("4 players"));
-        QCOMPARE(view.activeCount, 3);
+        QCOMPARE(
+            std::count_if(view.cards.cbegin(), view.cards.cend(), [](const PlayerItem &card) { return card.active; }),
+            3);
         QCOMPARE(view.cards.at(0).groupingLine, QStringLiteral("Leading 1 player"));
         QVERIFY(view.cards.at(0).grouped);
         // Grouping it can offer opens its details line.

@@ -135,8 +135,8 @@ void CorePublisher::publishQueue(AppContext &context)
     // A queue put aside because the status named another one is being read again (or will be,
     // after a failed read): the pane keeps the rows it shows (and its place in them), with the
     // changes under way marked on them, until the new ones are there.
-    const bool rereading = record && !record->cachedQueue && !record->queueReads->gaveUp
-        && m_queueRowsOf == context.selected;
+    const bool rereading =
+        record && !record->cachedQueue && !record->queueReads->gaveUp && m_queueRowsOf == context.selected;
     m_queueRowsOf = record && (record->cachedQueue || rereading) ? context.selected : std::nullopt;
     QList<PendingQueueEdit> edits;
     if (record && (record->cachedQueue || rereading)) {

@@ -232,7 +232,7 @@ WindowTestCase {
         else if (data.how === "outside")
             mouseClick(item("navSettings"));
         else if (data.how === "card")
-            mouseClick(findChild(popup.panel, "deviceCard"));
+            mouseClick(findChild(popup.panel, "deviceCard"), 60, 20); // its name, away from the level
         else
             keyClick(Qt.Key_Return);
         tryVerify(() => !popup.visible);

@@ -72,7 +72,7 @@ WindowTestCase {
     function checkFits(players) {
         const panel = popup.panel;
         const list = findChild(panel, "list");
-        const rule = Math.min(330, 96 * players);
+        const rule = Math.min(330, 130 * players);
         const f = frame();
         compare(f.bottom, f.chooserTop - 10);
         verify(f.top >= 8, "top at " + f.top);
@@ -80,7 +80,7 @@ WindowTestCase {
         tryCompare(list, "height", panel.height - 140);
         compare(list.count, players);
         const bar = findChild(panel, "scrollBar");
-        tryCompare(bar, "visible", 96 * players > list.height);
+        tryCompare(bar, "visible", 130 * players > list.height);
         list.positionViewAtEnd();
         const last = list.itemAtIndex(players - 1);
         verify(last !== null);
