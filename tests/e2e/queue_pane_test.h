@@ -24,6 +24,18 @@ inline QStringList numberedTitles(const QList<quint32> &songs)
     return out;
 }
 
+// The menu of the home screen's "So What" row, with the ways of putting an album in the queue.
+inline const QByteArray albumMenu = R"(<?xml version="1.0" encoding="UTF-8"?>
+<contextMenu title="Kind of Blue" subTitle="Miles Davis">
+  <item title="Play next">
+    <action type="add" URI="/Add?playnow=-1&amp;service=Tidal&amp;albumid=1001" notification="Kind of Blue plays next"/>
+  </item>
+  <item title="Add to the queue">
+    <action type="add" URI="/Add?service=Tidal&amp;albumid=1001" notification="Added Kind of Blue"/>
+  </item>
+</contextMenu>
+)";
+
 class QueuePaneTest : public QObject {
 protected:
     e2e::PlayingRun m_run;
@@ -115,6 +127,38 @@ protected:
         h().type(name);
         h().key(Qt::Key_Return);
         QVERIFY(e2e::waitUntil([&] { return study().heldCount() == 1; }));
+    }
+
+    QQuickItem *homeRow(const QString &title) const
+    {
+        return e2e::findWith(window()->contentItem(), QStringLiteral("BrowseRowView"), "title", title, true);
+    }
+
+    // Opens the menu of the home screen's "So What" row (the fake serving albumMenu) and gives its
+    // entry `label` once the menu has come to rest, read; null when it does not show.
+    QQuickItem *albumMenuEntry(const QString &label)
+    {
+        QQuickItem *actions = e2e::Harness::find(homeRow(QStringLiteral("So What")), QStringLiteral("actions"));
+        if (!actions)
+            return nullptr;
+        click(e2e::middleOf(actions));
+        QQuickItem *entry = nullptr;
+        const bool shown = e2e::waitUntil([&] {
+            return (entry = e2e::findWith(h().item(QStringLiteral("TrackMenuTree")),
+                                          QStringLiteral("TrackMenuRowTree"), "label", label, true));
+        });
+        QQuickItem *menu = h().item(QStringLiteral("TrackMenuTree"));
+        QQuickItem *card = menu ? e2e::Harness::find(menu, QStringLiteral("card")) : nullptr;
+        if (!shown || !card)
+            return nullptr;
+        // Faded in, its card in its place.
+        if (!e2e::waitUntil([&] {
+                return h().item(QStringLiteral("menu-fade"))->opacity() == 1.0
+                    && card->y() == menu->property("restingY").toReal();
+            }))
+            return nullptr;
+        e2e::readQuestion();
+        return entry;
     }
 
     // Chooses a player in the players popup, as the user does.

@@ -61,18 +61,6 @@ QueueChanges changesOf(bool renumbers, const QList<quint32> &playNow = {}, const
     return changes;
 }
 
-// The menu of the home screen's "So What" row, with the ways of putting an album in the queue.
-const QByteArray albumMenu = R"(<?xml version="1.0" encoding="UTF-8"?>
-<contextMenu title="Kind of Blue" subTitle="Miles Davis">
-  <item title="Play next">
-    <action type="add" URI="/Add?playnow=-1&amp;service=Tidal&amp;albumid=1001" notification="Kind of Blue plays next"/>
-  </item>
-  <item title="Add to the queue">
-    <action type="add" URI="/Add?service=Tidal&amp;albumid=1001" notification="Added Kind of Blue"/>
-  </item>
-</contextMenu>
-)";
-
 // How a player's /Playlist answers, beside the queue it holds: held until let go, or refused a
 // number of times first.
 struct ReadScript {
@@ -146,10 +134,6 @@ private:
             && !anyPending();
     }
 
-    QQuickItem *homeRow(const QString &title) const
-    {
-        return findWith(window()->contentItem(), QStringLiteral("BrowseRowView"), "title", title, true);
-    }
     bool editing() const { return h().item(QStringLiteral("QueuePaneTree"))->property("editing").toBool(); }
 
     void shootBoth(const QString &stem)
@@ -211,33 +195,6 @@ private:
         return true;
     }
 
-    // Opens the menu of the home screen's "So What" row and gives its entry `label` once the menu
-    // has come to rest, read; null when it does not show.
-    QQuickItem *albumMenuEntry(const QString &label)
-    {
-        QQuickItem *actions = e2e::Harness::find(homeRow(QStringLiteral("So What")), QStringLiteral("actions"));
-        if (!actions)
-            return nullptr;
-        click(middleOf(actions));
-        QQuickItem *entry = nullptr;
-        const bool shown = e2e::waitUntil([&] {
-            return (entry = findWith(h().item(QStringLiteral("TrackMenuTree")), QStringLiteral("TrackMenuRowTree"),
-                                     "label", label, true));
-        });
-        QQuickItem *menu = h().item(QStringLiteral("TrackMenuTree"));
-        QQuickItem *card = menu ? e2e::Harness::find(menu, QStringLiteral("card")) : nullptr;
-        if (!shown || !card)
-            return nullptr;
-        // Faded in, its card in its place.
-        if (!e2e::waitUntil([&] {
-                return h().item(QStringLiteral("menu-fade"))->opacity() == 1.0
-                    && card->y() == menu->property("restingY").toReal();
-            }))
-            return nullptr;
-        e2e::readQuestion();
-        return entry;
-    }
-
     // The place the song titled `song` holds in Study's queue now, -1 when it holds none.
     qsizetype placeOf(const QString &song) const { return numberedTitles(study().queueOrder()).indexOf(song); }
 
@@ -262,7 +219,7 @@ private Q_SLOTS:
         };
         const auto routes = [](fakeplayer::FakePlayer &fake) {
             fake.serveEditableQueue(queueLength, 300);
-            fake.route("GET", "/ui/ContextMenu", Reply::xml(albumMenu));
+            fake.route("GET", "/ui/ContextMenu", Reply::xml(e2e::albumMenu));
         };
         QString error;
         QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Study"), &error, routes), qPrintable(error));

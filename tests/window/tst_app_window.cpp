@@ -49,7 +49,7 @@ private Q_SLOTS:
         const QMetaObject *meta = &corvale::AppWindow::staticMetaObject;
         const QStringList values = ownProperties(meta, false);
         const QStringList models = ownProperties(meta, true);
-        QCOMPARE(values.size() + models.size(), 94);
+        QCOMPARE(values.size() + models.size(), 93);
         QCOMPARE(models.size(), 20);
 
         int invokables = 0;
@@ -152,7 +152,7 @@ private Q_SLOTS:
         };
         for (const Row &row : rows)
             QTest::newRow(row.name) << row.value;
-        QCOMPARE(int(std::size(rows)), 70);
+        QCOMPARE(int(std::size(rows)), 69);
     }
 
     void initialValues()
