@@ -215,9 +215,10 @@ private Q_SLOTS:
         QStringList expected = before;
         for (const QString &song : pressed)
             expected.removeOne(song);
-        QVERIFY2(e2e::waitUntil([&] { return settledOn(expected); }, 20s),
-                 qPrintable(QStringLiteral("removed %1; shown %2")
-                                .arg(removedSongs(before).join(u", "), titles().join(u", "))));
+        QVERIFY2(
+            e2e::waitUntil([&] { return settledOn(expected); }, 20s),
+            qPrintable(
+                QStringLiteral("removed %1; shown %2").arg(removedSongs(before).join(u", "), titles().join(u", "))));
         QCOMPARE(removedSongs(before), pressed);
         QCOMPARE(asked("/Delete"), 4);
         QVERIFY2(m_told.isEmpty(), qPrintable(m_told.join(u"; ")));
@@ -295,7 +296,8 @@ private Q_SLOTS:
             QVERIFY2(m_told.isEmpty(), qPrintable(m_told.join(u"; ")));
             return;
         }
-        const QString told = QStringLiteral("could not remove the track: Study answered, but its queue does not show it");
+        const QString told =
+            QStringLiteral("could not remove the track: Study answered, but its queue does not show it");
         QVERIFY2(e2e::waitUntil([&] { return m_told.count(told) == 2 && !queueUnderWay(); }, 15s),
                  qPrintable(m_told.join(u"; ")));
         QCOMPARE(titles(), before);
@@ -413,7 +415,11 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(emptyTitle(), QStringLiteral("Reading the queue…"));
         shootBoth(QStringLiteral("e2e-queue-reading-chosen"));
-        QVERIFY2(e2e::waitUntil([&] { return titles() == numberedTitles({0, 1, 2}); }, 5s),
+        QVERIFY2(e2e::waitUntil(
+                     [&] {
+                         return titles() == numberedTitles({0, 1, 2});
+                     },
+                     5s),
                  qPrintable(titles().join(u", ")));
         h().app().selectPlayer(studyAddress());
         QVERIFY(e2e::waitUntil([&] { return h().chosen() == studyAddress(); }));

@@ -475,6 +475,53 @@ private Q_SLOTS:
         closePopup();
     }
 
+    // A grouping lands while the popup is open: both cards gain their group lines in room they
+    // kept for them, so no card moves, and a second press at the same spot a moment later undoes
+    // what the first did. (The cards once moved 34 px under the pointer as the lines came, and
+    // the second press grouped, chose or turned up another player instead.) The popup before and
+    // after, dark and light, goes to the build folder.
+    void theCardsHoldStillWhenAGroupingLands()
+    {
+        const QString kitchen = kitchenAddress();
+        const QString studyAddress = e2e::addressOf(study());
+        QVERIFY(openPopup());
+        QVERIFY(QQuickTest::qWaitForPolish(h().window()));
+        const auto places = [&] {
+            return QList<QPointF>{card(studyAddress)->mapToScene(QPointF(0, 0)),
+                                  card(kitchen)->mapToScene(QPointF(0, 0)),
+                                  groupButton(kitchen)->mapToScene(QPointF(13, 13))};
+        };
+        const QList<QPointF> before = places();
+        const int adds = asked(study(), "/AddSlave");
+        const int removals = asked(study(), "/RemoveSlave");
+        shootBoth(QStringLiteral("e2e-popup-before-grouping"));
+        e2e::readQuestion();
+        const QPoint spot = before.at(2).toPoint();
+        QTest::mouseClick(h().window(), Qt::LeftButton, Qt::NoModifier, spot);
+        QVERIFY2(e2e::waitUntil([&] {
+                     return badge(kitchen) == QStringLiteral("Following Study")
+                         && badge(studyAddress) == QStringLiteral("Leading 1 player")
+                         && groupLabel(kitchen) == QStringLiteral("Ungroup");
+                 }),
+                 qPrintable(badge(kitchen)));
+        QVERIFY(QQuickTest::qWaitForPolish(h().window()));
+        QCOMPARE(places(), before);
+        shootBoth(QStringLiteral("e2e-popup-grouping-landed"));
+        // The same spot again: the button that grouped Kitchen, which ungroups it now.
+        e2e::readQuestion();
+        QTest::mouseClick(h().window(), Qt::LeftButton, Qt::NoModifier, spot);
+        QVERIFY2(e2e::waitUntil([&] {
+                     return badge(kitchen).isEmpty() && badge(studyAddress).isEmpty()
+                         && groupLabel(kitchen) == QStringLiteral("Group with the selected player");
+                 }),
+                 qPrintable(badge(kitchen)));
+        QCOMPARE(places(), before);
+        QCOMPARE(asked(study(), "/AddSlave"), adds + 1);
+        QCOMPARE(asked(study(), "/RemoveSlave"), removals + 1);
+        QCOMPARE(h().chosen(), studyAddress);
+        closePopup();
+    }
+
     // A group press on a slow leader shows on Kitchen's card at once: its button reads
     // "Grouping…" over a busy mark and takes no press, so a second press a moment later sends no
     // second /AddSlave. Once the players have grouped and Study has answered, the card shows the
