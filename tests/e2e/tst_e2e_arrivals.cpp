@@ -1,8 +1,9 @@
 // Players that come and go, through the whole program with discovery on loopback (its queries go
 // to one stand-in announcer only, announcements are sent to its socket): a player switched off
 // and on again is polled as soon as it announces itself or is typed in again, not after its
-// back-off; and a day of passing players that answered once and left does not keep the table
-// full against a new one, while the chosen player and the answering ones keep their places.
+// back-off; a day of passing players that answered once and left does not keep the table full
+// against a new one, while the chosen player and the answering ones keep their places; and a
+// player the user types in beyond a table full of them gets its covers.
 #include "e2e/harness.h"
 #include "lsdp/fake_announcer.h"
 #include "lsdp/lsdp_builder.h"
