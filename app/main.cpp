@@ -88,6 +88,9 @@ int main(int argc, char *argv[])
     case corvale::ui::SingleInstance::Claim::Unreachable:
         fail(QStringLiteral("already running"));
         return 1;
+    case corvale::ui::SingleInstance::Claim::Blocked:
+        fail(QStringLiteral("cannot start: %1").arg(instance.blockedBy()));
+        return 1;
     }
     // The only copy on the folder: what a copy killed in the middle of a save left is nobody's.
     corvale::StoredFiles::instance().removeLeftovers();

@@ -126,23 +126,77 @@ LockOwner lockOwner(const QLockFile &lock)
     return {Holder::Copy, pid};
 }
 
+// How a try to clear the lock file's place went.
+enum class Removal {
+    // Cleared: the lock can be taken.
+    Done,
+    // Not this time: another start is clearing it, or what is there changed since it was judged.
+    NotNow,
+    // It stays in the way whatever is tried: the program cannot start until the user clears it.
+    Stuck,
+};
+
 // Takes a lock file from an owner that is no copy running here. Qt's own removal works only
 // while no process holds the file's lock; here a process that does hold it is no copy of the
 // program (one that took a dead copy's id, another program that locked the file), and is not
 // waited for: the file is removed all the same, but only while it still says what it said when
 // its owner was judged, so that a copy that took the folder meanwhile keeps it. A lock from
 // another machine is only taken when nothing holds it: that copy may well live.
-bool takeOver(QLockFile &lock, const QByteArray &judged, bool evenWhenHeld)
+Removal takeOver(QLockFile &lock, const QByteArray &judged, bool evenWhenHeld)
 {
     if (lock.removeStaleLockFile())
-        return true;
+        return Removal::Done;
     if (!evenWhenHeld)
-        return false;
+        return Removal::NotNow;
     // As Qt's removal does, one process at a time.
     QLockFile removing(lock.fileName() + QStringLiteral(".rmlock"));
-    if (!removing.tryLock(0))
-        return false;
-    return fileBytes(lock.fileName()) == judged && QFile::remove(lock.fileName());
+    if (!removing.tryLock(0) || fileBytes(lock.fileName()) != judged)
+        return Removal::NotNow;
+    if (QFile::remove(lock.fileName()) || !QFileInfo::exists(lock.fileName()))
+        return Removal::Done;
+    return Removal::Stuck;
+}
+
+// What stands where the lock file goes when that is not a plain file: a copy of the program only
+// ever makes a plain file there, so such a thing names no running copy. Empty for a plain file
+// or nothing. It is told by its kind alone, never opened: a named pipe would keep the start
+// waiting for a writer.
+QString obstacleKind(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymbolicLink())
+        return QStringLiteral("a link");
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("a folder");
+    if (!info.isFile())
+        return QStringLiteral("not a plain file");
+    return {};
+}
+
+// Clears what stands where the lock file goes while it is still of `kind`; `why` says what is
+// in the way when it stays there. A folder is removed only while nothing is in it: what it holds
+// may be the user's.
+Removal removeObstacle(const QString &path, const QString &kind, QString *why)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QLockFile removing(path + QStringLiteral(".rmlock"));
+    if (!removing.tryLock(0) || obstacleKind(path) != kind)
+        return Removal::NotNow;
+    const bool folder = kind == QLatin1String("a folder");
+    if (folder && !QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        *why = QStringLiteral("%1 is a folder with things in it, where the program keeps its lock file: move it "
+                              "away and start again")
+                   .arg(shown);
+        return Removal::Stuck;
+    }
+    if ((folder ? QDir().rmdir(path) : QFile::remove(path)) || obstacleKind(path).isEmpty())
+        return Removal::Done;
+    *why = QStringLiteral("%1 is %2, where the program keeps its lock file, and cannot be removed: remove it and "
+                          "start again")
+               .arg(shown, kind);
+    return Removal::Stuck;
 }
 
 void sayTakingOver(const QLockFile &lock, const LockOwner &owner)
@@ -208,12 +262,15 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds limit)
                       .arg(QDir::toNativeSeparators(m_folder)));
         return Claim::First;
     }
-    m_socketName = instanceplatform::localSocketName(m_folder, socketBaseName(m_folder));
+    const instanceplatform::SocketPlace place = instanceplatform::localSocketPlace(m_folder, socketBaseName(m_folder));
+    m_socketName = place.name;
     if (m_socketName.isEmpty())
         CLOG_WARN(target,
-                  QStringLiteral("no folder that only this account can write to can hold the socket for "
-                                 "later starts: a later start will say that the program is already running"));
-    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QStringLiteral("corvale.lock")));
+                  QStringLiteral("no folder can hold the socket for later starts (%1): a later start will say that "
+                                 "the program is already running")
+                      .arg(place.passedOver.join(QStringLiteral("; "))));
+    const QString lockPath = QDir(m_folder).filePath(QStringLiteral("corvale.lock"));
+    m_lock = std::make_unique<QLockFile>(lockPath);
     // The lock lasts as long as the copy runs, however long that is: it is stale only when its
     // owner is no running copy, never by age.
     m_lock->setStaleLockTime(std::chrono::milliseconds::zero());
@@ -223,6 +280,27 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds limit)
     std::optional<QDeadlineTimer> unnamed;
     bool said = false;
     for (;;) {
+        // Something else where the lock file goes is cleared before the lock is tried: no copy
+        // made it, and Qt would open it to read who holds it.
+        if (const QString kind = obstacleKind(lockPath); !kind.isEmpty()) {
+            if (!std::exchange(said, true))
+                CLOG_WARN(target,
+                          QStringLiteral("%1 is %2, not a lock file: taking its place")
+                              .arg(QDir::toNativeSeparators(lockPath), kind));
+            switch (removeObstacle(lockPath, kind, &m_blockedBy)) {
+            case Removal::Done:
+                continue;
+            case Removal::Stuck:
+                m_lock.reset();
+                return Claim::Blocked;
+            case Removal::NotNow:
+                break;
+            }
+            if (deadline.hasExpired())
+                return Claim::Unreachable;
+            QThread::msleep(50);
+            continue;
+        }
         // Only a copy that holds the lock may be asked to show its window: whoever answers
         // without it is not one.
         if (m_lock->tryLock(0)) {
@@ -252,8 +330,20 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds limit)
         if (stale) {
             if (!std::exchange(said, true))
                 sayTakingOver(*m_lock, owner);
-            if (takeOver(*m_lock, judged, owner.holder != Holder::Elsewhere) && !deadline.hasExpired())
-                continue;
+            switch (takeOver(*m_lock, judged, owner.holder != Holder::Elsewhere)) {
+            case Removal::Done:
+                if (!deadline.hasExpired())
+                    continue;
+                break;
+            case Removal::Stuck:
+                m_blockedBy = QStringLiteral("%1 names no running copy of the program, and cannot be removed: "
+                                             "remove it and start again")
+                                  .arg(QDir::toNativeSeparators(lockPath));
+                m_lock.reset();
+                return Claim::Blocked;
+            case Removal::NotNow:
+                break;
+            }
         }
         if (deadline.hasExpired())
             return Claim::Unreachable;
@@ -309,7 +399,9 @@ bool SingleInstance::askRunningCopy(std::chrono::milliseconds limit)
 // being made, or whose event loop is busy, still tells a later start that it is there.
 class SingleInstance::Listener : public QObject {
 public:
-    Listener(const QString &name, SingleInstance *owner) : m_name(name), m_owner(owner) {}
+    Listener(const QString &folder, const QString &name, SingleInstance *owner)
+        : m_folder(folder), m_name(name), m_owner(owner)
+    {}
 
     bool listen()
     {
@@ -330,15 +422,41 @@ private:
         // Called while the lock is held, so a socket of this name is one that a copy that died
         // left behind, or one that is not ours to keep.
         QLocalServer::removeServer(m_name);
-        return m_server->listen(m_name);
+        if (!m_server->listen(m_name))
+            return false;
+        m_identity = instanceplatform::socketIdentity(m_name);
+        return true;
     }
 
+    // Qt listens on a socket whose file was removed (a cleaner of the runtime folder) as if
+    // nothing happened, and no later start can reach it any more: the file is looked at too, and
+    // so is where a later start would look for it now (the runtime folder may have gone as a
+    // whole, and come back).
     void keepListening()
     {
-        if (m_server->isListening())
+        const bool listening = m_server->isListening();
+        const QString now = instanceplatform::localSocketPlace(m_folder, socketBaseName(m_folder)).name;
+        const bool moved = !now.isEmpty() && now != m_name;
+        if (listening && !moved && instanceplatform::socketIdentity(m_name) == m_identity)
             return;
-        if (!std::exchange(m_lost, true))
-            CLOG_WARN(target, QStringLiteral("stopped listening for later starts of the program: listening again"));
+        if (!std::exchange(m_lost, true)) {
+            if (!listening)
+                CLOG_WARN(target, QStringLiteral("stopped listening for later starts of the program: listening again"));
+            else if (instanceplatform::socketIdentity(m_name) != m_identity)
+                CLOG_WARN(target,
+                          QStringLiteral("the socket for later starts of the program is gone from %1: "
+                                         "making it again")
+                              .arg(QDir::toNativeSeparators(m_name)));
+            else
+                CLOG_INFO(target,
+                          QStringLiteral("later starts of the program look for it at %1 now: moving its "
+                                         "socket there")
+                              .arg(QDir::toNativeSeparators(now)));
+        }
+        // Closing removes what is at the old name, which the lock makes this copy's to remove.
+        m_server->close();
+        if (moved)
+            m_name = now;
         if (open()) {
             m_lost = false;
             CLOG_INFO(target, QStringLiteral("listening for later starts of the program again"));
@@ -401,9 +519,12 @@ private:
         peer->deleteLater();
     }
 
-    const QString m_name;
+    const QString m_folder;
+    QString m_name;
     SingleInstance *const m_owner;
     QLocalServer *m_server = nullptr;
+    // What stood at the socket's name when it began to listen there (socketIdentity).
+    QByteArray m_identity;
     // The connections being heard, oldest first.
     QList<QLocalSocket *> m_peers;
     // Not listening since the last look; said once until listening again.
@@ -416,7 +537,7 @@ void SingleInstance::listen()
         return;
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("corvale-instance"));
-    auto *listener = new Listener(m_socketName, this);
+    auto *listener = new Listener(m_folder, m_socketName, this);
     listener->moveToThread(m_thread.get());
     connect(m_thread.get(), &QThread::finished, listener, &QObject::deleteLater);
     m_thread->start();

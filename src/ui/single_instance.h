@@ -4,7 +4,8 @@
 // folder only its account can write to (single_instance_platform.h), on a small thread of its own
 // so that it answers even while its window is still being made; a later copy asks the running one
 // to show its window and ends without touching the files. A lock that names no running copy is
-// taken over, and only a copy of the program under the same account is believed.
+// taken over, whatever stands in its place, and only a copy of the program under the same account
+// is believed.
 #pragma once
 
 #include <QLockFile>
@@ -32,6 +33,10 @@ public:
         // A running copy holds the folder but did not answer (it is ending, or stopped): this one
         // ends with exit code 1.
         Unreachable,
+        // Something that is no lock stands where the lock file goes and cannot be cleared (a
+        // folder with things in it, one that cannot be removed): this one ends with exit code 1,
+        // saying what is in the way (blockedBy()).
+        Blocked,
     };
 
     // For the data folder `folder`; an empty folder claims nothing and is always First.
@@ -46,6 +51,9 @@ public:
     // running copy (an empty or garbled one, or one of a copy that died) is taken over. As
     // First, this copy answers later starts from then on.
     Claim claim(std::chrono::milliseconds limit = std::chrono::seconds(3));
+
+    // What keeps a Blocked start from running, for the user to clear.
+    QString blockedBy() const { return m_blockedBy; }
 
     // Called once the program has begun to end: a later start from then on is not told that a
     // window will show, but waits for the lock and then runs. The lock is kept until destruction,
@@ -74,6 +82,7 @@ private:
     bool m_madeFolder = false;
     // Whoever listens without being a copy has been warned about.
     bool m_distrustSaid = false;
+    QString m_blockedBy;
 };
 
 } // namespace corvale::ui

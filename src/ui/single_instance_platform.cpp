@@ -65,10 +65,15 @@ bool sameAccount(HANDLE process)
 
 } // namespace
 
-QString localSocketName(const QString &dataFolder, const QString &baseName)
+SocketPlace localSocketPlace(const QString &dataFolder, const QString &baseName)
 {
     Q_UNUSED(dataFolder);
-    return baseName;
+    return {baseName, {}};
+}
+
+QByteArray socketIdentity(const QString &name)
+{
+    return name.toUtf8();
 }
 
 std::optional<Peer> peerOf(const QLocalSocket &socket, PeerRole role)
@@ -122,7 +127,7 @@ namespace {
 // group nor anyone else may write to.
 bool onlyMine(const QString &folder)
 {
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+    if (!QDir::isAbsolutePath(folder))
         return false;
     struct stat info = {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
@@ -130,26 +135,60 @@ bool onlyMine(const QString &folder)
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// A socket's path must fit the address of a local socket, with its closing zero.
-bool fitsSocketAddress(const QString &path)
+// Whether this process can make a socket in `folder` now: a folder of its own may still be
+// read-only (its permissions, or a file system mounted so).
+bool writable(const QString &folder)
 {
-    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
+
+// A socket's path must fit the address of a local socket, with its closing zero.
+constexpr qsizetype socketPathLimit = qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
 
 } // namespace
 
-QString localSocketName(const QString &dataFolder, const QString &baseName)
+SocketPlace localSocketPlace(const QString &dataFolder, const QString &baseName)
 {
+    SocketPlace place;
     // The runtime folder is the account's own by definition (and goes at logout); the data
     // folder is where nobody else should write anyway.
     for (const QString &folder : {qEnvironmentVariable("XDG_RUNTIME_DIR"), dataFolder}) {
-        if (!onlyMine(folder))
+        if (folder.isEmpty())
             continue;
-        QString path = QDir(folder).filePath(baseName);
-        if (fitsSocketAddress(path))
-            return path;
+        const QString shown = QDir::toNativeSeparators(folder);
+        if (!onlyMine(folder)) {
+            place.passedOver.append(
+                QStringLiteral("%1 is not a folder of this account's own that nobody else can write to").arg(shown));
+            continue;
+        }
+        if (!writable(folder)) {
+            place.passedOver.append(QStringLiteral("%1 cannot be written to").arg(shown));
+            continue;
+        }
+        const QString path = QDir(folder).filePath(baseName);
+        const qsizetype length = QFile::encodeName(path).size();
+        if (length > socketPathLimit) {
+            place.passedOver.append(
+                QStringLiteral("the socket's path in %1 would be %2 bytes long, and a local socket's address "
+                               "holds at most %3")
+                    .arg(shown)
+                    .arg(length)
+                    .arg(socketPathLimit));
+            continue;
+        }
+        place.name = path;
+        place.passedOver.clear();
+        return place;
     }
-    return {};
+    return place;
+}
+
+QByteArray socketIdentity(const QString &name)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(name).constData(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return {};
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
 }
 
 std::optional<Peer> peerOf(const QLocalSocket &socket, PeerRole role)

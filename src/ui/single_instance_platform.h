@@ -2,7 +2,9 @@
 // parts of SingleInstance that each platform answers in its own way.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -10,12 +12,24 @@ class QLocalSocket;
 
 namespace corvale::ui::instanceplatform {
 
-// The local socket's name for a data folder, `baseName` being the same for every copy on that
-// folder: on Unix a path in a folder that only this account can make entries in (the user's
-// runtime folder, else the data folder itself), never in a folder others can write to, where
-// another account could listen first; on Windows the name of a named pipe. Empty when there is no
-// such place.
-QString localSocketName(const QString &dataFolder, const QString &baseName);
+// Where the local socket goes for a data folder.
+struct SocketPlace {
+    // The socket's name; empty when there is no such place.
+    QString name;
+    // Why each folder that might have held it does not, when none does: the warning says so.
+    QStringList passedOver;
+};
+// The local socket's place for a data folder, `baseName` being the same for every copy on that
+// folder: on Unix a path in a folder that only this account can make entries in and that it can
+// write to now (the user's runtime folder, else the data folder itself), never in a folder others
+// can write to, where another account could listen first; on Windows the name of a named pipe.
+SocketPlace localSocketPlace(const QString &dataFolder, const QString &baseName);
+
+// What stands at the socket's name now, as a value that stays the same while the socket this
+// copy listens on is there; empty once that is gone (a cleaner of the runtime folder removed its
+// file), so that the copy can listen again. A named pipe cannot be taken away from its server:
+// there the value is the name itself.
+QByteArray socketIdentity(const QString &name);
 
 // The process at the other end of a connected local socket.
 struct Peer {

@@ -37,9 +37,11 @@ public:
     // A run over the data in `dataHome` (XDG_DATA_HOME: the stored files are in its "corvale").
     // `rootQml` replaces the window when set; `words` reach it as the command line. `inChild`
     // runs in the new process before the program starts (what it may call is what a signal
-    // handler may), as a shell's own preparations would.
+    // handler may), as a shell's own preparations would; `environment` changes what the program
+    // is given beyond the usual.
     Program(const QString &dataHome, const QString &rootQml = {}, const QStringList &words = {},
-            const std::function<void()> &inChild = {})
+            const std::function<void()> &inChild = {},
+            const std::function<void(QProcessEnvironment &)> &environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -55,6 +57,8 @@ public:
         env.insert(QStringLiteral("NO_COLOR"), QStringLiteral("1"));
         if (!rootQml.isEmpty())
             env.insert(QStringLiteral("CORVALE_ROOT_QML"), rootQml);
+        if (environment)
+            environment(env);
         m_process.setProcessEnvironment(env);
         if (inChild)
             m_process.setChildProcessModifier(inChild);

@@ -2,9 +2,12 @@
 // would write over what the first saved. The second start shows the first copy's window, says so
 // and ends without touching the files; one that finds a running copy that does not answer says so
 // and ends with 1. A lock that names no running copy (empty, garbled, a dead copy's, another
-// program's) is taken over; a listener that is not a copy of this account is not believed; clients
-// that never speak, more than the program has descriptors to spare, do not keep a later start out,
-// nor does running out of descriptors; the leftovers of an interrupted save go at start.
+// program's, or no lock file at all but a folder, a pipe or a link) is taken over, and what cannot
+// be is named; a listener that is not a copy of this account is not believed; clients that never
+// speak, more than the program has descriptors to spare, do not keep a later start out, nor does
+// running out of descriptors, a runtime folder that cannot be written to or a socket removed under
+// the running copy; a socket that fits nowhere is said with its cause; the leftovers of an
+// interrupted save go at start.
 #include "app/program.h"
 
 #include <QCoreApplication>
@@ -19,8 +22,11 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 
@@ -138,6 +144,21 @@ bool closedByPeer(int fd, int ms)
 qsizetype openDescriptors(pid_t pid)
 {
     return QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
+// Runs in a new process before it starts: for root, whom permissions do not stop, `folder` is
+// mounted read-only in a mount namespace of that process's own (nothing else sees it so). The
+// process ends with 97 when that cannot be done.
+std::function<void()> mountedReadOnly(const QByteArray &folder)
+{
+    return [folder] {
+        if (::geteuid() != 0)
+            return;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            ::_exit(97);
+    };
 }
 
 // A later start of the program on `home`: it shows the running copy's window and ends with 0,
@@ -487,6 +508,204 @@ private slots:
         QVERIFY2(first.waitForLog("listening for later starts of the program again"), first.talk().constData());
 
         QVERIFY(handsOver(home.path(), first));
+        first.signal(SIGTERM);
+        QVERIFY(first.waitForEnd());
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    // Something that no copy of the program makes stands where the lock file goes: an empty
+    // folder, a named pipe (which a start that opened it would wait on for ever), a link to
+    // nowhere. It names no running copy: the start takes its place, says so, and answers the
+    // start after it.
+    void whatStandsWhereTheLockGoesIsTakenOver_data()
+    {
+        QTest::addColumn<QString>("thing");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an empty folder") << "folder"
+                                         << "corvale.lock is a folder, not a lock file: taking its place";
+        QTest::newRow("a named pipe") << "pipe"
+                                      << "corvale.lock is not a plain file, not a lock file: taking its place";
+        QTest::newRow("a link to nowhere") << "link"
+                                           << "corvale.lock is a link, not a lock file: taking its place";
+    }
+    void whatStandsWhereTheLockGoesIsTakenOver()
+    {
+        QFETCH(QString, thing);
+        QFETCH(QString, said);
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString lock = QDir(folder).filePath(QStringLiteral("corvale.lock"));
+        const QByteArray path = QFile::encodeName(lock);
+        if (thing == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(lock));
+        else if (thing == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+        else
+            QVERIFY(QFile::link(QDir(home.path()).filePath(QStringLiteral("nowhere")), lock));
+
+        app::Program program(home.path(), fixture, {QStringLiteral("mine")});
+        QVERIFY2(program.waitForLog("corvale-test: shown mine"), program.talk().constData());
+        QVERIFY2(program.out().contains(said.toUtf8()), program.talk().constData());
+        QVERIFY(handsOver(home.path(), program));
+        program.signal(SIGTERM);
+        QVERIFY(program.waitForEnd());
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFileInfo(lock).isSymbolicLink() && !QFileInfo::exists(lock));
+        QVERIFY2(program.qtWarnings().isEmpty(), program.qtWarnings().join('\n').constData());
+    }
+
+    // A folder with something in it where the lock file goes may hold what the user keeps: it is
+    // not removed, and the start says plainly what is in the way and ends with 1, touching
+    // nothing. Once the user moved it away, the program runs.
+    void folderWithThingsInItWhereTheLockGoesIsSaid()
+    {
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        const QString lock = QDir(folder).filePath(QStringLiteral("corvale.lock"));
+        QVERIFY(QDir().mkpath(lock));
+        {
+            QFile kept(QDir(lock).filePath(QStringLiteral("notes")));
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("mine\n");
+        }
+        const QStringList before = folderState(folder);
+
+        app::Program blocked(home.path(), fixture, {QStringLiteral("blocked")});
+        QVERIFY2(blocked.waitForEnd(), blocked.talk().constData());
+        QCOMPARE(blocked.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(blocked.err()),
+                 QStringLiteral("corvale: cannot start: %1 is a folder with things in it, where the program keeps "
+                                "its lock file: move it away and start again\n")
+                     .arg(lock));
+        QVERIFY2(!blocked.out().contains("corvale-test"), blocked.talk().constData());
+        QCOMPARE(folderState(folder).join(u'|'), before.join(u'|'));
+        QCOMPARE(fileText(QDir(lock).filePath(QStringLiteral("notes"))), QByteArray("mine\n"));
+
+        QVERIFY(QDir().rename(lock, QDir(home.path()).filePath(QStringLiteral("moved away"))));
+        app::Program program(home.path(), fixture, {QStringLiteral("mine")});
+        QVERIFY2(program.waitForLog("corvale-test: shown mine"), program.talk().constData());
+        QVERIFY(handsOver(home.path(), program));
+        program.signal(SIGTERM);
+        QVERIFY(program.waitForEnd());
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The user's runtime folder is the account's own but cannot be written to: the socket goes
+    // into the data folder, as when there is no runtime folder, and a later start is handed
+    // over. (The permissions say so; for root, the folder is mounted read-only as well.)
+    void readOnlyRuntimeFolderLeavesTheSocketToTheDataFolder()
+    {
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        const QString runtime = QDir(home.path()).filePath(QStringLiteral("read-only runtime"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::ExeOwner));
+        auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        const auto readOnly = mountedReadOnly(QFile::encodeName(runtime));
+        const auto inRuntime = [runtime](QProcessEnvironment &env) {
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        };
+        {
+            QProcess probe;
+            probe.setChildProcessModifier(readOnly);
+            probe.start(QStringLiteral("touch"), {QDir(runtime).filePath(QStringLiteral("probe"))});
+            QVERIFY(probe.waitForFinished(10000));
+            QVERIFY2(probe.exitCode() != 0 && probe.exitCode() != 97,
+                     "the runtime folder can be written to: this test shows nothing");
+        }
+
+        app::Program first(home.path(), fixture, {QStringLiteral("first")}, readOnly, inRuntime);
+        QVERIFY2(first.waitForLog("corvale-test: shown first"), first.talk().constData());
+        QVERIFY2(QFileInfo(QDir(folder).filePath(socketName(folder))).exists(), first.talk().constData());
+        QVERIFY2(!first.out().contains("cannot listen"), first.talk().constData());
+
+        app::Program later(home.path(), {}, {}, readOnly, inRuntime);
+        QVERIFY2(later.waitForEnd(), later.talk().constData());
+        QCOMPARE(later.exitCode(), 0);
+        QCOMPARE(later.err(), handedOver);
+        QVERIFY2(first.waitForLog("the program was started again: showing its window"), first.talk().constData());
+        first.signal(SIGTERM);
+        QVERIFY(first.waitForEnd());
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    // A cleaner of the runtime folder removes the running copy's socket, or the folder with it:
+    // the copy notices, makes its socket again where a later start looks for it, and the later
+    // start is handed over; so again after a second clean.
+    void socketRemovedUnderARunningCopyIsMadeAgain_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("the socket's file") << false;
+        QTest::newRow("the runtime folder with it") << true;
+    }
+    void socketRemovedUnderARunningCopyIsMadeAgain()
+    {
+        QFETCH(bool, wholeFolder);
+        QTemporaryDir home;
+        const QString folder = QDir(home.path()).filePath(QStringLiteral("corvale"));
+        const QString runtime = app::Program::runtimeFolder(home.path());
+        app::Program first(home.path(), fixture, {QStringLiteral("first")});
+        QVERIFY2(first.waitForLog("corvale-test: shown first"), first.talk().constData());
+        const QString socket = QDir(runtime).filePath(socketName(folder));
+        QVERIFY(QFileInfo::exists(socket));
+
+        for (int clean = 1; clean <= 2; ++clean) {
+            const qsizetype again = first.out().count("listening for later starts of the program again");
+            if (wholeFolder)
+                QVERIFY(QDir(runtime).removeRecursively());
+            else
+                QVERIFY(QFile::remove(socket));
+            QVERIFY2(
+                waitUntil([&] { return first.out().count("listening for later starts of the program again") > again; }),
+                first.talk().constData());
+            if (!wholeFolder)
+                QVERIFY(QFileInfo::exists(socket));
+            QVERIFY2(handsOver(home.path(), first), qPrintable(QStringLiteral("after clean %1").arg(clean)));
+        }
+        QVERIFY2(first.out().contains(QStringLiteral("the socket for later starts of the program is gone from %1: "
+                                                     "making it again")
+                                          .arg(socket)
+                                          .toUtf8()),
+                 first.talk().constData());
+        first.signal(SIGTERM);
+        QVERIFY(first.waitForEnd());
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    // A data folder so deep that the socket's path does not fit a local socket's address, with
+    // the runtime folder as deep: the warning names that cause for each place it passed over.
+    // The program runs; a later start cannot reach it, as the warning says.
+    void socketPathTooLongIsSaid()
+    {
+        QTemporaryDir top;
+        const QString home = QDir(top.path()).filePath(QString(100, u'd'));
+        const QString folder = QDir(home).filePath(QStringLiteral("corvale"));
+        const QString runtime = app::Program::runtimeFolder(home);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(runtime));
+        auto tooLong = [&](const QString &place) {
+            const qsizetype length = QFile::encodeName(QDir(place).filePath(socketName(folder))).size();
+            return QStringLiteral("the socket's path in %1 would be %2 bytes long, and a local socket's address "
+                                  "holds at most 107")
+                .arg(place)
+                .arg(length)
+                .toUtf8();
+        };
+
+        app::Program first(home, fixture, {QStringLiteral("deep")});
+        QVERIFY2(first.waitForLog("corvale-test: shown deep"), first.talk().constData());
+        QVERIFY2(first.out().contains("no folder can hold the socket for later starts ("), first.talk().constData());
+        QVERIFY2(first.out().contains(tooLong(runtime)), first.talk().constData());
+        QVERIFY2(first.out().contains(tooLong(folder)), first.talk().constData());
+        QVERIFY2(!first.out().contains("not a folder of this account's own"), first.talk().constData());
+
+        app::Program later(home);
+        QVERIFY2(later.waitForEnd(), later.talk().constData());
+        QCOMPARE(later.exitCode(), 1);
+        QCOMPARE(later.err(), QByteArray("corvale: already running\n"));
         first.signal(SIGTERM);
         QVERIFY(first.waitForEnd());
         QCOMPARE(first.exitCode(), 0);

@@ -10,8 +10,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace corvale;
 
@@ -21,6 +25,8 @@ class TestArtworkCache : public QObject {
 private slots:
     void decodeSizes_data();
     void decodeSizes();
+    void colourMapIsTheSameAtEverySize_data();
+    void colourMapIsTheSameAtEverySize();
     void decodeRefuses_data();
     void decodeRefuses();
     void tint_data();
@@ -75,6 +81,72 @@ void TestArtworkCache::decodeSizes()
     QVERIFY(cover);
     QCOMPARE(cover->size(), size);
     QCOMPARE(cover->format(), QImage::Format_RGBA8888);
+}
+
+// A PNG whose pixels index a colour map of two colours (1 bit a pixel) or four (8 bits): the
+// picture's quadrants, left to right and top to bottom, take the colours in turn.
+static QByteArray colourMapPng(QSize size, const QList<QRgb> &colours)
+{
+    QImage drawn(size, QImage::Format_RGB32);
+    const int halfWidth = size.width() / 2;
+    const int halfHeight = size.height() / 2;
+    QPainter painter(&drawn);
+    for (int quadrant = 0; quadrant < 4; ++quadrant)
+        painter.fillRect(QRect((quadrant % 2) * halfWidth, (quadrant / 2) * halfHeight, halfWidth, halfHeight),
+                         QColor(colours.at(quadrant % colours.size())));
+    painter.end();
+    const QImage mapped =
+        drawn.convertToFormat(colours.size() <= 2 ? QImage::Format_Mono : QImage::Format_Indexed8, colours);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    mapped.save(&buffer, "PNG");
+    return bytes;
+}
+
+void TestArtworkCache::colourMapIsTheSameAtEverySize_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QRgb>>("colours");
+    const QList<QRgb> two{qRgb(200, 30, 30), qRgb(240, 230, 120)};
+    const QList<QRgb> four{qRgb(200, 30, 30), qRgb(240, 230, 120), qRgb(20, 90, 200), qRgb(30, 160, 60)};
+    QTest::newRow("1-bit colour map, 400 x 400") << colourMapPng({400, 400}, two) << two;
+    QTest::newRow("1-bit colour map, 1000 x 600") << colourMapPng({1000, 600}, two) << two;
+    QTest::newRow("8-bit colour map, 1000 x 1000") << colourMapPng({1000, 1000}, four) << four;
+}
+
+// A cover stored with a colour map shows its own colours in the large picture and in every
+// smaller one alike.
+void TestArtworkCache::colourMapIsTheSameAtEverySize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QRgb>, colours);
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage stored = QImageReader(&buffer).read();
+        QVERIFY2(stored.format() == QImage::Format_Mono || stored.format() == QImage::Format_Indexed8,
+                 "the file reads without a colour map: this test shows nothing");
+    }
+    for (const quint32 edge : {artEdgeLarge, artEdgeMedium, artEdgeThumb}) {
+        const auto cover = decodeArtwork(bytes, edge);
+        QVERIFY(cover);
+        QCOMPARE(cover->format(), QImage::Format_RGBA8888);
+        QVERIFY(quint32(cover->width()) <= edge && quint32(cover->height()) <= edge);
+        for (int quadrant = 0; quadrant < 4; ++quadrant) {
+            const QPoint middle(cover->width() / 4 + (quadrant % 2) * cover->width() / 2,
+                                cover->height() / 4 + (quadrant / 2) * cover->height() / 2);
+            const QColor got = cover->pixelColor(middle);
+            const QColor want(colours.at(quadrant % colours.size()));
+            const int off = std::max({std::abs(got.red() - want.red()), std::abs(got.green() - want.green()),
+                                      std::abs(got.blue() - want.blue())});
+            QVERIFY2(off <= 2 && got.alpha() == 255,
+                     qPrintable(QStringLiteral("at %1: quadrant %2 is %3, not %4")
+                                    .arg(edge)
+                                    .arg(quadrant)
+                                    .arg(got.name(QColor::HexArgb), want.name())));
+        }
+    }
 }
 
 void TestArtworkCache::decodeRefuses_data()

@@ -19,6 +19,7 @@ private slots:
     void resolvedAddresses();
     void allowListCountsUses();
     void allowListIsBounded();
+    void allowListKeepsTheUsersPlayers();
     void imageSignatures_data();
     void imageSignatures();
 };
@@ -179,6 +180,55 @@ void TestArtworkPolicy::allowListIsBounded()
     QVERIFY2(lines.contains(QStringLiteral("not allowing art from another address: already allowing 256")),
              qPrintable(lines));
     QVERIFY(lines.contains(QStringLiteral("10.9.9.9")));
+}
+
+// A crowd fills the list with addresses of players that only announced themselves: the players
+// the user typed in or chose still serve covers, beyond the crowd's share and without taking
+// from it; one of the crowd the user chose leaves its place to the crowd.
+void TestArtworkPolicy::allowListKeepsTheUsersPlayers()
+{
+    LogCapture log;
+    ArtHosts hosts;
+    auto crowd = [](int i) { return QHostAddress(quint32(0x0a000000u + quint32(i))); };
+    for (int i = 0; i < artHostLimit; ++i)
+        QVERIFY(hosts.allow(crowd(i)));
+    const QHostAddress typed(QStringLiteral("10.9.9.9"));
+    const QHostAddress alsoTyped(QStringLiteral("::ffff:10.9.9.10"));
+    for (const QHostAddress &mine : {typed, alsoTyped}) {
+        QVERIFY(!hosts.allow(mine));
+        QVERIFY(!hosts.contains(mine));
+        hosts.keep(mine);
+        QVERIFY(hosts.contains(mine));
+    }
+    QVERIFY(hosts.contains(QHostAddress(QStringLiteral("10.9.9.10"))));
+    hosts.keep(QHostAddress(QStringLiteral("10.7.7.7"))); // registered by no player: nothing to keep
+    QVERIFY(!hosts.contains(QHostAddress(QStringLiteral("10.7.7.7"))));
+
+    // The crowd's share is full still.
+    const QHostAddress newcomer(QStringLiteral("10.8.0.1"));
+    const QHostAddress later(QStringLiteral("10.8.0.2"));
+    QVERIFY(!hosts.allow(newcomer));
+    // The user chooses one of the crowd: its place in the share goes to the next of the crowd.
+    hosts.keep(crowd(5));
+    QVERIFY(hosts.contains(crowd(5)));
+    QVERIFY(hosts.allow(newcomer)); // a further use of a refused address is judged again
+    QVERIFY(!hosts.allow(later));
+    // The user's players leaving frees nothing of the crowd's share.
+    hosts.release(typed);
+    QVERIFY(!hosts.contains(typed));
+    hosts.release(crowd(5));
+    QVERIFY(!hosts.contains(crowd(5)));
+    QVERIFY(!hosts.allow(later));
+    // One of the crowd leaving does; a refused address goes with its last use, as others do.
+    hosts.release(crowd(7));
+    QVERIFY(hosts.allow(later));
+    hosts.release(later);
+    hosts.release(later);
+    hosts.release(later);
+    QVERIFY(!hosts.contains(later));
+    QVERIFY(hosts.allow(later));
+    const QString lines = log.finish();
+    QCOMPARE(lines.count(QStringLiteral("not allowing art from another address: already allowing 256")), 5);
 }
 
 void TestArtworkPolicy::imageSignatures_data()

@@ -1,8 +1,9 @@
 // Players that come and go, through the whole program with discovery on loopback (its queries go
 // to one stand-in announcer only, announcements are sent to its socket): a player switched off
 // and on again is polled as soon as it announces itself or is typed in again, not after its
-// back-off; and a day of passing players that answered once and left does not keep the table
-// full against a new one, while the chosen player and the answering ones keep their places.
+// back-off; a day of passing players that answered once and left does not keep the table full
+// against a new one, while the chosen player and the answering ones keep their places; and a
+// player the user types in beyond a table full of them gets its covers.
 #include "e2e/harness.h"
 #include "lsdp/fake_announcer.h"
 #include "lsdp/lsdp_builder.h"
@@ -12,6 +13,8 @@
 #include "corvale/core/root_task.h"
 #include "corvale/players/discovery_driver.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +153,33 @@ private:
     {
         return harness.onCore([](corvale::AppContext &context) { return int(context.players.size()); });
     }
+    // A wave of `count` passing players at 127.<net>.0.1 on, each announcing itself `times`
+    // times. Sent in small groups, each after the registry has handled the one before (the
+    // group's last player is logged as adopted or refused), so that no datagram is lost. Empty
+    // when a player could not start or was not handled in time.
+    static std::vector<std::unique_ptr<fakeplayer::FakePlayer>> wave(LogLines &log, Announcer &announcer, quint8 net,
+                                                                     int count, quint32 firstSerial, int times)
+    {
+        std::vector<std::unique_ptr<fakeplayer::FakePlayer>> crowd;
+        for (int i = 0; i < count; ++i) {
+            const QHostAddress host(quint32(0x7f000000u | (quint32(net) << 16) | quint32(i + 1)));
+            crowd.push_back(passingPlayer(host, firstSerial + quint32(i)));
+            if (!crowd.back())
+                return {};
+            for (int again = 0; again < times; ++again)
+                announcer.announce(*crowd.back(), firstSerial + quint32(i), "Passing");
+            if (i % 10 == 9 || i == count - 1) {
+                const QString id = QStringLiteral("id=%1:%2").arg(host.toString()).arg(crowd.back()->port());
+                if (!e2e::waitUntil([&] {
+                        return !log.matching({"adopted a player", id}).isEmpty()
+                            || !log.matching({"ignoring an announcement", id}).isEmpty();
+                    }))
+                    return {};
+            }
+        }
+        return crowd;
+    }
+
     static bool shown(corvale::AppWindow &app, const QString &name)
     {
         for (const corvale::PlayerItem &row : app.playerRows().rows()) {
@@ -224,32 +254,8 @@ private Q_SLOTS:
         QVERIFY(h.addPlaying(*living));
         const QString livingAt = e2e::addressOf(*living);
 
-        // A wave of passing players, each announcing itself `times` times. Sent in small
-        // groups, each after the registry has handled the one before (the group's last player
-        // is logged as adopted or refused), so that no datagram is lost.
-        auto wave = [&](quint8 net, int count, quint32 firstSerial, int times) {
-            std::vector<std::unique_ptr<fakeplayer::FakePlayer>> crowd;
-            for (int i = 0; i < count; ++i) {
-                const QHostAddress host(quint32(0x7f000000u | (quint32(net) << 16) | quint32(i + 1)));
-                crowd.push_back(passingPlayer(host, firstSerial + quint32(i)));
-                if (!crowd.back())
-                    return decltype(crowd){};
-                for (int again = 0; again < times; ++again)
-                    announcer.announce(*crowd.back(), firstSerial + quint32(i), "Passing");
-                if (i % 10 == 9 || i == count - 1) {
-                    const QString id = QStringLiteral("id=%1:%2").arg(host.toString()).arg(crowd.back()->port());
-                    if (!e2e::waitUntil([&] {
-                            return !log.matching({"adopted a player", id}).isEmpty()
-                                || !log.matching({"ignoring an announcement", id}).isEmpty();
-                        }))
-                        return decltype(crowd){};
-                }
-            }
-            return crowd;
-        };
-
         // The table fills up with players that answer.
-        auto first = wave(1, 255, 1000, 1);
+        auto first = wave(log, announcer, 1, 255, 1000, 1);
         QCOMPARE(first.size(), std::size_t(255));
         QVERIFY(e2e::waitUntil([&] { return answeringCount(h) == 256; }, 20s));
         QCOMPARE(tableSize(h), 256);
@@ -257,7 +263,7 @@ private Q_SLOTS:
         // More come while every place is held by a player that answers: each is refused, and
         // warned about once though it announces itself three times.
         const QString refusal = QStringLiteral("ignoring an announcement: already tracking 256 players");
-        auto extra = wave(3, 45, 3000, 3);
+        auto extra = wave(log, announcer, 3, 45, 3000, 3);
         QCOMPARE(extra.size(), std::size_t(45));
         QVERIFY(e2e::waitUntil([&] { return log.matching({refusal}).size() == 3 * 45; }));
         const QStringList warnings = log.matching({"WARN", refusal});
@@ -291,7 +297,7 @@ private Q_SLOTS:
         // The chosen player is switched off; a second wave passes through.
         living.reset();
         QVERIFY(e2e::waitUntil([&] { return !h.answering(livingAt); }));
-        auto second = wave(2, 300, 2000, 1);
+        auto second = wave(log, announcer, 2, 300, 2000, 1);
         QCOMPARE(second.size(), std::size_t(300));
         QVERIFY(e2e::waitUntil([&] { return answeringCount(h) >= 200; }, 20s));
         QCOMPARE(tableSize(h), 256);
@@ -307,6 +313,56 @@ private Q_SLOTS:
             return n;
         });
         QCOMPARE(fromFirstWave, 0);
+        h.finish();
+    }
+
+    // A crowd of players that answer fills the table, each at an address of its own; then the
+    // user types in a player at one more address. Its covers come all the same: a crowd gets a
+    // bounded number of addresses to take covers from, the players the user typed or chose get
+    // theirs beyond those.
+    void typedPlayerBeyondACrowdGetsItsCovers()
+    {
+        LogLines log("corvale_gui=trace,bluos=info");
+        Announcer announcer;
+        e2e::Harness h(m_store.filePath(QStringLiteral("crowd-covers")));
+        QVERIFY(startRun(h, announcer, announcer.setup(), [](corvale::RootOptions &options) {
+            options.timings.backoffStart = 1s;
+            options.timings.backoffCeiling = 4s;
+        }));
+        auto crowd = wave(log, announcer, 4, 256, 4000, 1);
+        QCOMPARE(crowd.size(), std::size_t(256));
+        QVERIFY(e2e::waitUntil([&] { return answeringCount(h) == 256; }, 20s));
+
+        fakeplayer::FakePlayer study;
+        QVERIFY(study.listen(QHostAddress(QStringLiteral("127.0.9.1"))));
+        QVERIFY(study.serveSamples(fakeplayer::FakePlayer::sampleFolder(), QStringLiteral("Study"), serialMac(9)));
+        study.setLongPollUnit(20ms);
+        QByteArray cover;
+        {
+            QImage picture(64, 64, QImage::Format_RGB32);
+            picture.fill(QColor(30, 120, 200));
+            QBuffer buffer(&cover);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, "PNG"));
+        }
+        study.route("GET", "/Artwork", fakeplayer::Reply::text(200, cover).header("Content-Type", "image/png"));
+        const QString studyAt = QStringLiteral("127.0.9.1:%1").arg(study.port());
+        h.app().addPlayer(studyAt);
+        QVERIFY(e2e::waitUntil([&] { return h.answering(studyAt); }));
+        QVERIFY2(e2e::waitUntil([&] { return !study.requests("/Artwork").isEmpty(); }),
+                 qPrintable(log.matching({"not allowing art"}).join(u'\n')));
+        // The players popup shows its cover on its card.
+        QVERIFY(e2e::waitUntil([&] {
+            const auto rows = h.app().playerRows().rows();
+            const auto images = h.app().playerExtraRows().rows();
+            for (qsizetype i = 0; i < rows.size() && i < images.size(); ++i) {
+                if (rows.at(i).name == QLatin1String("Study"))
+                    return !images.at(i).image.isEmpty();
+            }
+            return false;
+        }));
+        QCOMPARE(tableSize(h), 257);
+        QVERIFY(log.matching({"not allowing art from another address"}).isEmpty());
         h.finish();
     }
 };

@@ -252,6 +252,7 @@ private slots:
     void movedPlayerIsFollowed();
     void crowdLeavesTheUsersPlayers_data();
     void crowdLeavesTheUsersPlayers();
+    void crowdTheFileKeptGivesWay();
     void silentCrowdGetsNoPlace();
 };
 
@@ -622,23 +623,26 @@ void TestDiscoveryCore::crowdLeavesTheUsersPlayers_data()
     QTest::newRow("typed in this run") << true;
 }
 
-// Three remembered players that are switched off, one of them typed in by the user, and a host
-// that announces 300 identities, each answering while it passes and gone before the next come.
-// The crowd takes the places of the silent players in the full table, but never the typed one's,
-// which is still asked and is heard as soon as it is back; and the players file keeps all three,
-// however many of the crowd it remembered.
+// Four remembered players that are switched off: the one shown as chosen at start, one the user
+// chose in an earlier run, one the user typed in, and one that only answered once. A host
+// announces 300 identities, each answering while it passes and gone before the next come. The
+// crowd takes the places of the silent players in the full table, but never the typed one's,
+// which is still asked and is heard as soon as it is back; and the players file keeps the three
+// the user chose or typed, however many of the crowd it remembered, but not the fourth.
 void TestDiscoveryCore::crowdLeavesTheUsersPlayers()
 {
     QFETCH(bool, typedNow);
     const PlayerAddress den(QHostAddress(QHostAddress::LocalHost), freePort());
     const PlayerAddress hall(QHostAddress(QHostAddress::LocalHost), freePort());
     const PlayerAddress study(QHostAddress(QHostAddress::LocalHost), freePort());
+    const PlayerAddress attic(QHostAddress(QStringLiteral("127.0.0.2")), freePort());
     QVERIFY(den != hall && hall != study && den != study);
     const QString studyLine = study.toString() + QStringLiteral(" 02:ff:00:00:00:03 typed\n");
     QString file = QStringLiteral("# Players Corvale has seen: host:port, then the MAC it last answered with.\n");
     file += den.toString() + QStringLiteral(" 02:ff:00:00:00:01\n") + hall.toString()
-        + QStringLiteral(" 02:ff:00:00:00:02\n");
+        + QStringLiteral(" 02:ff:00:00:00:02 chosen\n");
     file += typedNow ? study.toString() + QStringLiteral(" 02:ff:00:00:00:03\n") : studyLine;
+    file += attic.toString() + QStringLiteral(" 02:ff:00:00:00:04\n");
 
     Announcer announcer;
     LogLines log("corvale_gui=debug,bluos=info");
@@ -650,7 +654,7 @@ void TestDiscoveryCore::crowdLeavesTheUsersPlayers()
     QTRY_COMPARE(rig.lookingValues(), (QList<bool>{true, false}));
     const quint16 discoveryPort = announcer.socket.received.first().fromPort;
     QTRY_VERIFY(rig.call([&] { return rig.context->knownPlayersLoaded; }));
-    QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(3));
+    QCOMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(4));
     if (typedNow)
         rig.commands.send(Command::AddPlayerByAddress{study.toString()});
     QTRY_VERIFY(rig.call([&] {
@@ -689,22 +693,28 @@ void TestDiscoveryCore::crowdLeavesTheUsersPlayers()
         last = addresses.back();
     }
 
-    // The list is full, and still holds the three.
+    // The list is full, and still holds the three, but not the one that only answered once.
     const corvale::KnownPlayers known = rig.call([&] { return rig.context->knownPlayers; });
     QCOMPARE(known.size(), corvale::knownPlayersLimit);
+    auto listed = [&known](const PlayerAddress &address) {
+        return std::any_of(known.cbegin(), known.cend(),
+                           [&](const corvale::KnownPlayer &entry) { return entry.address == address; });
+    };
     for (const PlayerAddress &mine : {den, hall, study})
-        QVERIFY2(std::any_of(known.cbegin(), known.cend(),
-                             [&](const corvale::KnownPlayer &entry) { return entry.address == mine; }),
-                 qPrintable(mine.toString()));
-    // So does the file, once the last of the crowd reached it.
+        QVERIFY2(listed(mine), qPrintable(mine.toString()));
+    QVERIFY(!listed(attic));
+    // So does the file, once the last of the crowd reached it; the one shown as chosen at start
+    // counts as chosen.
     QTRY_VERIFY(readFile(rig.path("players")).contains(last.toString().toUtf8()));
     const QByteArray onDisk = readFile(rig.path("players"));
-    QVERIFY(onDisk.contains((den.toString() + QStringLiteral(" 02:ff:00:00:00:01\n")).toUtf8()));
-    QVERIFY(onDisk.contains((hall.toString() + QStringLiteral(" 02:ff:00:00:00:02\n")).toUtf8()));
+    QVERIFY2(onDisk.contains((den.toString() + QStringLiteral(" 02:ff:00:00:00:01 chosen\n")).toUtf8()),
+             onDisk.constData());
+    QVERIFY(onDisk.contains((hall.toString() + QStringLiteral(" 02:ff:00:00:00:02 chosen\n")).toUtf8()));
     QVERIFY2(onDisk.contains(studyLine.toUtf8()), onDisk.constData());
+    QVERIFY(!onDisk.contains(attic.toString().toUtf8()));
 
     // The silent ones gave up their places in the table; the typed one kept its own.
-    for (const PlayerAddress &silent : {den, hall})
+    for (const PlayerAddress &silent : {den, hall, attic})
         QCOMPARE(log.matching({"gives its place to an announced one", "id=" + silent.toString()}).size(), 1);
     QVERIFY(log.matching({"gives its place", "id=" + study.toString()}).isEmpty());
     QVERIFY(rig.known(study));
@@ -719,6 +729,45 @@ void TestDiscoveryCore::crowdLeavesTheUsersPlayers()
                    syncStatusXml(QStringLiteral("1"), QStringLiteral("Study"), QStringLiteral("02:ff:00:00:00:03"))));
     QVERIFY(back.listen(study.host(), study.port()));
     QTRY_VERIFY_WITH_TIMEOUT(answering(study), crowdPatience);
+}
+
+// A players file that a crowd of announcers once filled, as an earlier run wrote it: the chosen
+// player first, then 255 identities that are gone, none of them marked. The crowd holds no place
+// against later players: one that announces itself and answers is remembered, in the place of
+// the oldest of the crowd, and the player shown as chosen at start stays, marked as chosen.
+void TestDiscoveryCore::crowdTheFileKeptGivesWay()
+{
+    Fake den(QStringLiteral("Den"), QStringLiteral("02:ff:00:00:00:01"));
+    QByteArray file = "# Players Corvale has seen: host:port, then the MAC it last answered with.\n";
+    file += den.text().toUtf8() + " 02:ff:00:00:00:01\n";
+    QStringList crowd;
+    for (int n = 0; n < 255; ++n) {
+        crowd.append(QStringLiteral("%1:1").arg(crowdHost(6, n).toString()));
+        file += QStringLiteral("%1 %2\n").arg(crowd.back(), macTextOf(serialMac(quint32(n), 0xcc))).toLatin1();
+    }
+    Announcer announcer;
+    LogLines log("corvale_gui=debug,bluos=info");
+    Rig rig;
+    QVERIFY(rig.startRemembering(file, announcer.port()));
+    QTRY_COMPARE(rig.lookingValues(), (QList<bool>{true, false}));
+    const quint16 discoveryPort = announcer.socket.received.first().fromPort;
+    QTRY_COMPARE(rig.call([&] { return rig.context->players.size(); }), std::size_t(256));
+    QCOMPARE(rig.selected(), den.address());
+    QTRY_VERIFY(readFile(rig.path("players")).contains(den.text().toUtf8() + " 02:ff:00:00:00:01 chosen\n"));
+
+    Fake kitchen(QStringLiteral("Kitchen"), macText);
+    announcer.socket.send(
+        playerAnnouncement(macBytes, octets(127, 0, 0, 1), portText(kitchen.player.port()), "Kitchen"),
+        QHostAddress(QHostAddress::LocalHost), discoveryPort);
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(rig.path("players")).contains(kitchen.text().toUtf8() + " 90:56:82:4b:11:07\n"),
+                             crowdPatience);
+    const QByteArray onDisk = readFile(rig.path("players"));
+    QCOMPARE(onDisk.count('\n'), 1 + 256);
+    QVERIFY2(!onDisk.contains('\n' + crowd.first().toUtf8() + ' '), onDisk.left(400).constData());
+    QVERIFY(onDisk.contains('\n' + crowd.at(1).toUtf8() + ' '));
+    QVERIFY(onDisk.contains(den.text().toUtf8() + " 02:ff:00:00:00:01 chosen\n"));
+    QVERIFY(log.matching({"the players file is full of players to keep"}).isEmpty());
+    QCOMPARE(rig.selected(), den.address());
 }
 
 // A table full of remembered players that are not answering, and 500 identities that announce

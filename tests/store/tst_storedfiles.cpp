@@ -31,7 +31,9 @@ QStringList describe(const KnownPlayers &entries)
     QStringList out;
     for (const KnownPlayer &e : entries)
         out.append(e.address.toString() + (e.mac ? u' ' + *e.mac : QString())
-                   + (e.typed ? QStringLiteral(" typed") : QString()));
+                   + (e.typed        ? QStringLiteral(" typed")
+                          : e.chosen ? QStringLiteral(" chosen")
+                                     : QString()));
     return out;
 }
 
@@ -107,6 +109,7 @@ private slots:
     void playersBadLinesAreSaidOnce();
     void playersFormat();
     void rememberAddressLimits();
+    void playersMarksAcrossCopies();
     void playersLimitKeepsTypedOnes();
     void rememberAddressKeepsTheUsersPlayers_data();
     void rememberAddressKeepsTheUsersPlayers();
@@ -333,16 +336,44 @@ void TestStoredFiles::playersFormat()
     const KnownPlayers entries{{QStringLiteral("001122aabbcc"), address("192.0.2.5:11000")},
                                {std::nullopt, address("[2001:db8::6]:11001")},
                                {QStringLiteral("001122aabbcd"), address("192.0.2.7:11000"), true},
-                               {std::nullopt, address("192.0.2.8:11000"), true}};
+                               {std::nullopt, address("192.0.2.8:11000"), true},
+                               {QStringLiteral("001122aabbce"), address("192.0.2.9:11000"), false, true},
+                               {std::nullopt, address("[2001:db8::a]:11000"), false, true},
+                               {std::nullopt, address("192.0.2.11:11000"), true, true}};
     const QString text = formatKnownPlayers(entries);
     QCOMPARE(text,
              playersHeader
                  + lines({"192.0.2.5:11000 00:11:22:aa:bb:cc", "[2001:db8::6]:11001",
-                          "192.0.2.7:11000 00:11:22:aa:bb:cd typed", "192.0.2.8:11000 typed"}));
+                          "192.0.2.7:11000 00:11:22:aa:bb:cd typed", "192.0.2.8:11000 typed",
+                          "192.0.2.9:11000 00:11:22:aa:bb:ce chosen", "[2001:db8::a]:11000 chosen",
+                          "192.0.2.11:11000 typed"}));
     const KnownPlayers read = parseKnownPlayers(text);
     QCOMPARE(read, entries);
-    // What the file held at start is the user's, whatever put it there.
-    QVERIFY(std::all_of(read.cbegin(), read.cend(), [](const KnownPlayer &e) { return e.kept; }));
+    // Only the players the user chose or typed are kept against crowds, however long the file
+    // has listed the others.
+    QStringList kept;
+    for (const KnownPlayer &entry : read)
+        kept.append(entry.kept() ? QStringLiteral("kept") : QStringLiteral("-"));
+    QCOMPARE(kept, (QStringList{"-", "-", "kept", "kept", "kept", "kept", "kept"}));
+}
+
+// A line that another copy of the program wrote with a mark it reads and this one does not know,
+// and a line of this one read by a copy that knows only the address and the MAC: each keeps its
+// address, says once what it ignored, and the player's MAC comes back when it answers.
+void TestStoredFiles::playersMarksAcrossCopies()
+{
+    LogCapture log;
+    const KnownPlayers read = parseKnownPlayers(
+        playersHeader + lines({"192.0.2.5:11000 00:11:22:aa:bb:cc picked", "192.0.2.6:11000 picked"}));
+    QCOMPARE(describe(read), (QStringList{"192.0.2.5:11000", "192.0.2.6:11000"}));
+    const QString logged = log.finish();
+    QVERIFY2(logged.contains(QStringLiteral("ignoring all but the address on 192.0.2.5:11000 00:11:22:aa:bb:cc "
+                                            "picked in the players file")),
+             qPrintable(logged));
+    QVERIFY2(logged.contains(QStringLiteral("ignoring the MAC on 192.0.2.6:11000 picked")), qPrintable(logged));
+    // A mark alone, with no MAC before it, is the mark and not a MAC.
+    const KnownPlayers marks = parseKnownPlayers(playersHeader + lines({"192.0.2.7:11000 chosen", "192.0.2.8 typed"}));
+    QCOMPARE(describe(marks), (QStringList{"192.0.2.7:11000 chosen", "192.0.2.8:11000 typed"}));
 }
 
 void TestStoredFiles::rememberAddressLimits()
@@ -373,26 +404,29 @@ void TestStoredFiles::rememberAddressLimits()
     QCOMPARE(full.back().address.toString(), QStringLiteral("192.0.2.77:11000"));
 }
 
-// The newest 256 of a long file, but never at the cost of one the user typed in.
+// The newest 256 of a long file, but never at the cost of one the user typed in or chose.
 void TestStoredFiles::playersLimitKeepsTypedOnes()
 {
-    QString text = playersHeader + lines({"192.0.2.1:11000 typed", "192.0.2.2:11000 00:11:22:aa:bb:cc typed"});
+    QString text = playersHeader
+        + lines({"192.0.2.1:11000 typed", "192.0.2.2:11000 00:11:22:aa:bb:cc typed", "192.0.2.3:11000 chosen"});
     for (int i = 0; i < 300; ++i)
         text += QStringLiteral("10.0.%1.%2:11000\n").arg(i / 200).arg(i % 200);
     const QStringList parsed = describe(parseKnownPlayers(text));
     QCOMPARE(parsed.size(), 256);
-    QCOMPARE(parsed.mid(0, 3),
-             (QStringList{"192.0.2.1:11000 typed", "192.0.2.2:11000 001122aabbcc typed", "10.0.0.46:11000"}));
+    QCOMPARE(parsed.mid(0, 4),
+             (QStringList{"192.0.2.1:11000 typed", "192.0.2.2:11000 001122aabbcc typed", "192.0.2.3:11000 chosen",
+                          "10.0.0.47:11000"}));
     QCOMPARE(parsed.back(), QStringLiteral("10.0.1.99:11000"));
 }
 
-// A full list and a newcomer: players that only announced themselves in this run give way to
-// each other, never to one of the file's or one the user chose or typed; players of the user's
-// own take the place of the oldest one not typed in.
+// A full list and a newcomer: players that only announced themselves give way to each other, in
+// this run or in an earlier one (a crowd the file kept), never to one the user chose or typed;
+// players of the user's own take the place of the oldest one not typed in.
 void TestStoredFiles::rememberAddressKeepsTheUsersPlayers_data()
 {
     QTest::addColumn<int>("fromFile"); // the oldest entries, read from the file
     QTest::addColumn<int>("typed"); // of those, the oldest ones
+    QTest::addColumn<int>("chosen"); // of those, the ones after the typed ones
     QTest::addColumn<int>("standing"); // of the newcomer
     QTest::addColumn<bool>("remembered");
     QTest::addColumn<QString>("gone"); // empty: none
@@ -400,23 +434,31 @@ void TestStoredFiles::rememberAddressKeepsTheUsersPlayers_data()
     const int announced = int(corvale::Standing::Announced);
     const int chosen = int(corvale::Standing::Chosen);
     const int typed = int(corvale::Standing::Typed);
-    QTest::newRow("announced, the file's players and this run's") << 3 << 1 << announced << true << "10.0.0.3:11000";
-    QTest::newRow("announced, all the file's") << 256 << 1 << announced << false << "";
-    QTest::newRow("chosen, all the file's") << 256 << 1 << chosen << true << "10.0.0.1:11000";
-    QTest::newRow("typed, all the file's") << 256 << 2 << typed << true << "10.0.0.2:11000";
-    QTest::newRow("typed, all typed") << 256 << 256 << typed << true << "10.0.0.0:11000";
-    QTest::newRow("chosen, this run's announced first") << 255 << 0 << chosen << true << "10.0.0.255:11000";
+    QTest::newRow("announced, the file's players and this run's")
+        << 3 << 1 << 1 << announced << true << "10.0.0.2:11000";
+    QTest::newRow("announced, a crowd the file kept") << 256 << 1 << 1 << announced << true << "10.0.0.2:11000";
+    QTest::newRow("announced, all the user's") << 256 << 1 << 255 << announced << false << "";
+    QTest::newRow("chosen, all the user's") << 256 << 1 << 255 << chosen << true << "10.0.0.1:11000";
+    QTest::newRow("typed, all the user's") << 256 << 2 << 254 << typed << true << "10.0.0.2:11000";
+    QTest::newRow("typed, all typed") << 256 << 256 << 0 << typed << true << "10.0.0.0:11000";
+    QTest::newRow("chosen, this run's announced first") << 255 << 0 << 255 << chosen << true << "10.0.0.255:11000";
 }
 void TestStoredFiles::rememberAddressKeepsTheUsersPlayers()
 {
     QFETCH(int, fromFile);
     QFETCH(int, typed);
+    QFETCH(int, chosen);
     QFETCH(int, standing);
     QFETCH(bool, remembered);
     QFETCH(QString, gone);
     QString text = playersHeader;
     for (int i = 0; i < fromFile; ++i)
-        text += QStringLiteral("10.0.%1.%2:11000%3\n").arg(i / 256).arg(i % 256).arg(i < typed ? " typed" : "");
+        text += QStringLiteral("10.0.%1.%2:11000%3\n")
+                    .arg(i / 256)
+                    .arg(i % 256)
+                    .arg(i < typed                ? " typed"
+                             : i < typed + chosen ? " chosen"
+                                                  : "");
     KnownPlayers entries = parseKnownPlayers(text);
     // The rest answered in this run after they announced themselves.
     for (int i = fromFile; i < 256; ++i)
@@ -438,6 +480,7 @@ void TestStoredFiles::rememberAddressKeepsTheUsersPlayers()
     }
     QCOMPARE(entries.back().address, newcomer);
     QCOMPARE(entries.back().typed, standing == int(corvale::Standing::Typed));
+    QCOMPARE(entries.back().kept(), standing != int(corvale::Standing::Announced));
     QStringList missing;
     for (const KnownPlayer &entry : before) {
         if (!entries.contains(entry))
@@ -453,12 +496,17 @@ void TestStoredFiles::standingOfAKnownPlayerRises()
     KnownPlayers entries;
     const PlayerAddress mine = address("192.0.2.5:11000");
     QVERIFY(rememberAddress(entries, mine));
+    QVERIFY(!entries.front().kept());
+    QVERIFY(!keepKnownPlayer(entries, mine, corvale::Standing::Announced));
+    QVERIFY(keepKnownPlayer(entries, mine, corvale::Standing::Chosen));
+    QVERIFY(entries.front().kept());
+    QCOMPARE(formatKnownPlayers(entries), playersHeader + lines({"192.0.2.5:11000 chosen"}));
     QVERIFY(!keepKnownPlayer(entries, mine, corvale::Standing::Chosen)); // the file's text is the same
-    QVERIFY(entries.front().kept);
     QVERIFY(!rememberAddress(entries, mine, corvale::Standing::Chosen));
     QVERIFY(rememberAddress(entries, mine, corvale::Standing::Typed));
     QVERIFY(!rememberAddress(entries, mine, corvale::Standing::Typed));
     QVERIFY(!keepKnownPlayer(entries, address("192.0.2.6:11000"), corvale::Standing::Typed)); // not there
+    QVERIFY(!keepKnownPlayer(entries, mine, corvale::Standing::Chosen)); // typed says more
     QCOMPARE(formatKnownPlayers(entries), playersHeader + lines({"192.0.2.5:11000 typed"}));
 
     for (int i = 0; i < 600; ++i)

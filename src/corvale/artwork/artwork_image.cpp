@@ -115,6 +115,11 @@ std::optional<ArtworkImage> decodeArtwork(const QByteArray &bytes, quint32 edge)
             QStringLiteral("undecodable artwork: %1 x %2 pixels is too large").arg(image.width()).arg(image.height()));
         return std::nullopt;
     }
+    // A colour-map picture (a 1-bit PNG) is made RGBA before it is shrunk: Qt shrinks it by some
+    // factors in its own format, with a black-and-white map of its own in place of the file's.
+    // Others are shrunk first, which leaves fewer pixels to convert.
+    if (image.colorCount() > 0 || image.depth() < 8)
+        image.convertTo(QImage::Format_RGBA8888);
     const QSize fit = artworkFitSize(image.size(), edge);
     if (fit != image.size())
         image = image.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

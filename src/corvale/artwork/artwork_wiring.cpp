@@ -392,6 +392,10 @@ void ArtworkWiring::installCoreHooks(CoreHooks &hooks)
         if (const auto self = weak.lock())
             self->playerRetired(player);
     };
+    hooks.playerKept = [weak](AppContext &, const PlayerAddress &player) {
+        if (const auto self = weak.lock())
+            self->m_hosts->keep(canonicalArtAddress(player.host()));
+    };
 }
 
 void ArtworkWiring::installPublisherHooks(CorePublisher::Hooks &hooks)

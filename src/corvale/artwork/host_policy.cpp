@@ -83,19 +83,34 @@ bool ArtHosts::allow(const QHostAddress &address)
 {
     const QHostAddress canonical = canonicalArtAddress(address);
     QMutexLocker lock(&m_mutex);
-    if (auto it = m_uses.find(canonical); it != m_uses.end()) {
-        ++it.value();
+    Uses &uses = m_uses[canonical];
+    ++uses.count;
+    if (uses.allowed)
         return true;
-    }
-    if (m_uses.size() >= artHostLimit) {
+    // A refused address is asked about again with each new use: a place may have come free.
+    if (m_announced >= artHostLimit) {
         lock.unlock();
         CLOG_WARN(logTarget,
                   QStringLiteral("not allowing art from another address: already allowing %1").arg(artHostLimit),
                   {"host", canonical.toString()});
         return false;
     }
-    m_uses.insert(canonical, 1);
+    uses.allowed = true;
+    ++m_announced;
     return true;
+}
+
+void ArtHosts::keep(const QHostAddress &address)
+{
+    const QHostAddress canonical = canonicalArtAddress(address);
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_uses.find(canonical);
+    if (it == m_uses.end() || it->own)
+        return;
+    if (it->allowed)
+        --m_announced;
+    it->allowed = true;
+    it->own = true;
 }
 
 void ArtHosts::release(const QHostAddress &address)
@@ -105,17 +120,21 @@ void ArtHosts::release(const QHostAddress &address)
     auto it = m_uses.find(canonical);
     if (it == m_uses.end())
         return;
-    if (it.value() > 1)
-        --it.value();
-    else
-        m_uses.erase(it);
+    if (it->count > 1) {
+        --it->count;
+        return;
+    }
+    if (it->allowed && !it->own)
+        --m_announced;
+    m_uses.erase(it);
 }
 
 bool ArtHosts::contains(const QHostAddress &address) const
 {
     const QHostAddress canonical = canonicalArtAddress(address);
     QMutexLocker lock(&m_mutex);
-    return m_uses.contains(canonical);
+    const auto it = m_uses.constFind(canonical);
+    return it != m_uses.cend() && it->allowed;
 }
 
 bool resolvedAddressAllowed(const ArtHosts &hosts, const QHostAddress &address)

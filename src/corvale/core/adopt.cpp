@@ -39,6 +39,8 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
         ctx.selected = address;
         ++ctx.selectionEpoch;
         chosen = true;
+        // Shown as the chosen one, it is the player the user works with until choosing another.
+        keepUsersPlayer(ctx, address, Standing::Chosen);
     }
     CLOG_INFO("corvale_gui", QStringLiteral("adopted a player"), {"id", address.toString()});
     ctx.publisher->publishPlayers(ctx);
@@ -49,6 +51,21 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
     }
     statusPoll(context, address);
     return true;
+}
+
+void keepUsersPlayer(AppContext &context, const PlayerAddress &address, Standing standing)
+{
+    PlayerRecord *record = findPlayer(context, address);
+    if (!record || standing == Standing::Announced)
+        return;
+    if (standing == Standing::Typed)
+        record->typed = true;
+    else
+        record->chosen = true;
+    if (keepKnownPlayer(context.knownPlayers, address, standing))
+        context.saveKnownPlayers();
+    if (context.hooks.playerKept)
+        context.hooks.playerKept(context, address);
 }
 
 bool retirePlayer(AppContext &context, const PlayerAddress &address)

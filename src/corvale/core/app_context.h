@@ -57,6 +57,9 @@ struct CoreHooks {
     // A player entered the table, or left it (forgotten, moved or at shutdown).
     std::function<void(AppContext &, const PlayerAddress &)> playerAdopted;
     std::function<void(AppContext &, const PlayerAddress &)> playerRetired;
+    // A player in the table is one the user chose or typed (keepUsersPlayer): what a crowd
+    // that only announces itself gets a bounded share of, it always gets.
+    std::function<void(AppContext &, const PlayerAddress &)> playerKept;
     std::function<void(AppContextPtr)> refreshCurrentPage;
     std::function<void(AppContextPtr, PlayerAddress)> queueReread;
     // Fetches the covers of the player's stored queue: all rows of a fresh queue (no row), or

@@ -115,8 +115,10 @@ struct PlayerRecord {
     // The user typed its address in, in this run or an earlier one (the players file says so):
     // it never gives up its place in a full table, since nothing else may ever find it again.
     bool typed = false;
-    // The user chose it in this run: once remembered, the players file keeps it.
-    bool chosenByUser = false;
+    // It was the chosen player in this run, or an earlier one (the players file says so): the
+    // user chose it, or it was shown as the chosen one. Once remembered, the players file keeps
+    // it against crowds.
+    bool chosen = false;
     PlayerCard card;
 
     // The etag of the sync status applied last.

@@ -20,6 +20,12 @@ bool adoptPlayer(AppContextPtr context, const PlayerAddress &address, const std:
                  const std::optional<QString> &model = {}, const std::optional<QString> &mac = {},
                  bool macRemembered = false);
 
+// The player in the table is one of the user's own from now on: one the user typed in, or chose
+// (or that was shown as the chosen one when none was). Its record and its players-file entry say
+// so (the file is saved when its text changed), and it gets what a crowd of players that only
+// announce themselves gets only a share of (CoreHooks::playerKept).
+void keepUsersPlayer(AppContext &context, const PlayerAddress &address, Standing standing);
+
 // Takes the player out of the table and ends its status poll: the request in flight is
 // aborted and no further request is made. True when there was a record.
 bool retirePlayer(AppContext &context, const PlayerAddress &address);

@@ -102,10 +102,12 @@ void mergeKnownPlayers(AppContext &context, const KnownPlayers &fromFile)
         rememberAddress(merged, seen.address, standingOf(seen));
         updateKnownMac(merged, seen.address, seen.mac);
     }
-    // Addresses the user typed in before the file was read, which it lists already.
+    // Players the user typed in or chose before the file was read, which it lists already.
     for (const auto &[address, record] : context.players) {
         if (record.typed)
             keepKnownPlayer(merged, address, Standing::Typed);
+        else if (record.chosen)
+            keepKnownPlayer(merged, address, Standing::Chosen);
     }
     const bool changed = merged != fromFile;
     context.knownPlayers = std::move(merged);
@@ -176,8 +178,8 @@ QCoro::Task<void> appRootTask(AppContextPtr context, RootOptions options)
         if (!adopt.contains(address))
             continue;
         adoptPlayer(context, address, std::nullopt, std::nullopt, entry.mac, true);
-        if (auto *record = findPlayer(*context, address); record && entry.typed)
-            record->typed = true;
+        if (entry.kept())
+            keepUsersPlayer(*context, address, standingOf(entry));
     }
 
     if (options.discoveryDriver)

@@ -114,10 +114,7 @@ void addPlayerByAddress(const AppContextPtr &context, const QString &text)
     context->toast(QStringLiteral("looking for a player at %1").arg(address->toString()));
     adoptPlayer(context, *address);
     // Typed in, it is one the user wants whether or not discovery could ever find it.
-    if (auto *record = findPlayer(*context, *address))
-        record->typed = true;
-    if (keepKnownPlayer(context->knownPlayers, *address, Standing::Typed))
-        context->saveKnownPlayers();
+    keepUsersPlayer(*context, *address, Standing::Typed);
 }
 
 namespace {
@@ -150,9 +147,7 @@ void selectPlayer(const AppContextPtr &context, const PlayerAddress &player)
         leaveOtherPlayersPage(ctx, player);
     }
     ctx.selectionChanged = true;
-    if (auto *record = findPlayer(ctx, player))
-        record->chosenByUser = true;
-    keepKnownPlayer(ctx.knownPlayers, player, Standing::Chosen);
+    keepUsersPlayer(ctx, player, Standing::Chosen);
     ctx.publisher->publishPlayers(ctx);
     showSelection(context, player, changed);
 }
@@ -195,9 +190,12 @@ void playerMoved(const AppContextPtr &context, const PlayerAddress &from, const 
     const auto settled = settleSelection(ctx, to, from);
     if (!settled)
         return;
-    if (*settled == to)
+    if (*settled == to) {
         CLOG_INFO("corvale_gui", QStringLiteral("moved the selection to a player that answers"),
                   {"from", from.toString()}, {"to", to.toString()});
+        // Shown as the chosen one from now on, as the one the start chose was.
+        keepUsersPlayer(ctx, to, Standing::Chosen);
+    }
     ctx.publisher->publishPlayers(ctx);
     showSelection(context, *settled, *settled != from);
 }

@@ -53,9 +53,7 @@ QCoro::Task<std::optional<bluos::SyncStatus>> syncStatusPoll(AppContextPtr conte
             [&](const KnownPlayer &entry) { return entry.mac == mac && !sameIp(entry.address, stored); });
         changed = ctx.knownPlayers.size() != before;
     }
-    const Standing standing = record->typed ? Standing::Typed
-        : record->chosenByUser              ? Standing::Chosen
-                                            : Standing::Announced;
+    const Standing standing = record->typed ? Standing::Typed : record->chosen ? Standing::Chosen : Standing::Announced;
     changed = rememberAddress(ctx.knownPlayers, stored, standing) || changed;
     changed = updateKnownMac(ctx.knownPlayers, stored, mac) || changed;
     if (changed)

@@ -7,14 +7,19 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace corvale {
 
 namespace {
 
 constexpr const char *target = "corvale_gui::known";
 constexpr auto header = "# Players Corvale has seen: host:port, then the MAC it last answered with.\n";
-// The last word of a line whose address the user typed in.
+// The last word of a line whose address the user typed in, and of one whose player the user
+// chose. A copy of the program that does not know a mark keeps the line's address all the same
+// (without its MAC, which the player tells again when it answers).
 constexpr auto typedMark = u"typed";
+constexpr auto chosenMark = u"chosen";
 
 QList<QStringView> words(QStringView line)
 {
@@ -76,12 +81,15 @@ qsizetype oldest(const KnownPlayers &entries, Pick pick)
     return -1;
 }
 
-// A long file loses its oldest entries, those the user typed last.
+// A long file loses its oldest entries: those the user neither chose nor typed first, those
+// typed last.
 void keepNewest(KnownPlayers &entries)
 {
     while (entries.size() > knownPlayersLimit) {
-        const qsizetype untyped = oldest(entries, [](const KnownPlayer &e) { return !e.typed; });
-        entries.removeAt(untyped >= 0 ? untyped : 0);
+        qsizetype place = oldest(entries, [](const KnownPlayer &e) { return !e.kept(); });
+        if (place < 0)
+            place = oldest(entries, [](const KnownPlayer &e) { return !e.typed; });
+        entries.removeAt(place >= 0 ? place : 0);
     }
 }
 
@@ -111,7 +119,8 @@ KnownPlayers parseKnownPlayers(QStringView text)
             continue;
         QList<QStringView> parts = words(line);
         const bool typed = parts.size() > 1 && parts.back() == typedMark;
-        if (typed)
+        const bool chosen = parts.size() > 1 && parts.back() == chosenMark;
+        if (typed || chosen)
             parts.removeLast();
         const std::optional<PlayerAddress> address = parsePlayerAddress(parts.front());
         if (!address) {
@@ -123,7 +132,7 @@ KnownPlayers parseKnownPlayers(QStringView text)
         seen.insert(*address);
         if (seen.size() == before)
             continue;
-        KnownPlayer entry{std::nullopt, *address, typed, true};
+        KnownPlayer entry{std::nullopt, *address, typed, chosen};
         if (parts.size() == 2) {
             entry.mac = parseMac(parts[1]);
             if (!entry.mac)
@@ -155,6 +164,8 @@ QString formatKnownPlayers(const KnownPlayers &entries)
             text += u' ' + macText(*entry.mac);
         if (entry.typed)
             text += u' ' + QString::fromUtf16(typedMark);
+        else if (entry.chosen)
+            text += u' ' + QString::fromUtf16(chosenMark);
         text += u'\n';
     }
     return text;
@@ -189,7 +200,7 @@ Standing standingOf(const KnownPlayer &entry)
 {
     if (entry.typed)
         return Standing::Typed;
-    return entry.kept ? Standing::Chosen : Standing::Announced;
+    return entry.chosen ? Standing::Chosen : Standing::Announced;
 }
 
 bool keepKnownPlayer(KnownPlayers &entries, const PlayerAddress &address, Standing standing)
@@ -197,12 +208,13 @@ bool keepKnownPlayer(KnownPlayers &entries, const PlayerAddress &address, Standi
     for (KnownPlayer &entry : entries) {
         if (entry.address != address)
             continue;
-        if (standing != Standing::Announced)
-            entry.kept = true;
-        if (standing != Standing::Typed || entry.typed)
+        if (standing == Standing::Announced || entry.typed)
             return false;
-        entry.typed = true;
-        return true;
+        if (standing == Standing::Typed) {
+            entry.typed = true;
+            return true;
+        }
+        return !std::exchange(entry.chosen, true);
     }
     return false;
 }
@@ -223,8 +235,9 @@ bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address, Standi
     }
     if (entries.size() >= knownPlayersLimit) {
         // A host may announce any number of identities that answer once: they take the places of
-        // their own kind, never those of the players the user had or picked.
-        qsizetype place = oldest(entries, [](const KnownPlayer &e) { return !e.kept; });
+        // their own kind (those of an earlier run's crowd too), never those of the players the
+        // user chose or typed.
+        qsizetype place = oldest(entries, [](const KnownPlayer &e) { return !e.kept(); });
         if (place < 0 && standing == Standing::Announced) {
             CLOG_DEBUG(target, QStringLiteral("not remembering: the players file is full of players to keep"),
                        {"id", address.toString()});
@@ -234,7 +247,7 @@ bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address, Standi
             place = oldest(entries, [](const KnownPlayer &e) { return !e.typed; });
         entries.removeAt(place >= 0 ? place : 0);
     }
-    entries.append(KnownPlayer{std::nullopt, address, standing == Standing::Typed, standing != Standing::Announced});
+    entries.append(KnownPlayer{std::nullopt, address, standing == Standing::Typed, standing == Standing::Chosen});
     return true;
 }
 

@@ -17,15 +17,18 @@ struct KnownPlayer {
     PlayerAddress address;
     // The user typed the address in, in this run or an earlier one: the file says so.
     bool typed = false;
-    // Not given up for a player that only announced itself: the entry was in the file at start,
-    // or the user chose or typed the player in this run. Not written; every entry read back
-    // from the file is kept.
-    bool kept = false;
+    // The user chose the player, or it was shown as the chosen one at a start, in this run or an
+    // earlier one: the file says so (a typed one's line says only that it was typed).
+    bool chosen = false;
+
+    // Not given up for a player that only announced itself: the user's own. A player that once
+    // answered among a crowd of announcers is not, however long the file has listed it.
+    bool kept() const { return typed || chosen; }
 
     // Equal when the file says the same of both.
     friend bool operator==(const KnownPlayer &a, const KnownPlayer &b)
     {
-        return a.mac == b.mac && a.address == b.address && a.typed == b.typed;
+        return a.mac == b.mac && a.address == b.address && a.typed == b.typed && (a.typed || a.chosen == b.chosen);
     }
 };
 
@@ -56,7 +59,7 @@ void saveKnownPlayers(Store &store, const KnownPlayers &entries);
 bool updateKnownMac(KnownPlayers &entries, const PlayerAddress &address, const std::optional<QString> &mac);
 // Appends `address` without a MAC, or raises the standing of its entry; true when the file's
 // text changed. Refused for a fifth port of one IP. A full list gives up its oldest entry that
-// only announced itself in this run; when none is left, a player that only announced itself is
+// the user neither chose nor typed; when none is left, a player that only announced itself is
 // not remembered, and one the user chose or typed takes the place of the oldest entry not typed.
 bool rememberAddress(KnownPlayers &entries, const PlayerAddress &address, Standing standing = Standing::Announced);
 // Raises the standing of the entry at `address`, if there is one; true when the file's text
