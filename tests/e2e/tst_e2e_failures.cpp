@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QQmlExtensionPlugin>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -343,6 +344,114 @@ private Q_SLOTS:
 
         h().app().selectPlayer(e2e::addressOf(fake()));
         QVERIFY(e2e::waitUntil([&] { return h().chosen() == e2e::addressOf(fake()); }));
+    }
+
+    // A player that does what it is asked and never answers: its status shows the volume and the
+    // shuffle asked at once. Each command is done then: a Louder pressed meanwhile goes at once
+    // and counts from the level shown, and no notice comes when the first requests give up. (The
+    // volume change was once told as failed at the time-out, and held the next Louder back all
+    // that time.)
+    void aCommandDoneButNeverAnsweredIsDone()
+    {
+        const QString address = e2e::addressOf(fake());
+        QVERIFY(e2e::waitUntil([&] { return h().chosenRow().freshStatus; }));
+        const int start = h().chosenRow().volume;
+        // What the status says beyond the sample, as the player's changes leave it.
+        const auto fields = std::make_shared<QList<std::pair<QByteArray, QByteArray>>>();
+        const auto stamp = std::make_shared<int>(0);
+        const auto doesItAndStalls = [this, fields, stamp](const QByteArray &field, const QByteArray &value) {
+            fields->removeIf([&](const auto &pair) { return pair.first == field; });
+            fields->append({field, value});
+            const QByteArray etag = "done" + QByteArray::number(++*stamp);
+            fake().setStatus(e2e::statusWith(etag, *fields), etag);
+            Reply stall;
+            stall.stallBeforeHeaders = true;
+            return stall;
+        };
+        fake().route("GET", "/Volume", [doesItAndStalls](const fakeplayer::Request &request) {
+            return doesItAndStalls("volume", request.query(QStringLiteral("level")).value_or(QString()).toUtf8());
+        });
+        fake().route("GET", "/Shuffle", [doesItAndStalls](const fakeplayer::Request &request) {
+            return doesItAndStalls("shuffle", request.query(QStringLiteral("state")).value_or(QString()).toUtf8());
+        });
+        const auto restore = qScopeGuard([this] {
+            fake().unroute("GET", "/Volume");
+            fake().unroute("GET", "/Shuffle");
+            fake().setStatus(e2e::statusWith("after-done", {}), "after-done");
+        });
+
+        QElapsedTimer clock;
+        clock.start();
+        h().app().stepVolume(address, 2);
+        h().app().toggleShuffle(address);
+        QVERIFY(e2e::waitUntil([&] { return h().chosenRow().volume == start + 2 && asked(fake(), "/Shuffle") == 1; }));
+        QTest::qWait(300);
+        h().app().stepVolume(address, 2);
+        QVERIFY2(e2e::waitUntil([&] { return asked(fake(), "/Volume") == 2; }, 1s),
+                 "the second Louder waited behind the first");
+        QVERIFY(clock.elapsed() < requestLimit.count());
+        QCOMPARE(fake().requests("/Volume").last().query(QStringLiteral("level")), QString::number(start + 4));
+        QVERIFY(e2e::waitUntil([&] { return h().chosenRow().volume == start + 4; }));
+        QVERIFY(e2e::waitUntil([&] { return !h().app().working(); }, 1s));
+        // Past the time-out of every request: nothing to tell.
+        QTest::qWait(int((requestLimit + 1000ms - std::chrono::milliseconds(clock.elapsed())).count()));
+        QVERIFY2(m_told.isEmpty(), qPrintable(m_told.join(u"; ")));
+        QVERIFY(h().chosenRow().freshStatus);
+    }
+
+    // A player forgotten and added again at the same address while a request of the forgotten
+    // one is still out: that request's end does not end the mute asked of the player now, nor
+    // tell of the player. (Commands were numbered per player, so the old request ended the new
+    // mute, whose number it had.)
+    void anOldRequestLeavesThePlayerAddedAgainAlone()
+    {
+        auto den = e2e::startFake(QStringLiteral("Den"));
+        QVERIFY(den);
+        const QString address = e2e::addressOf(*den);
+        Reply stall;
+        stall.stallBeforeHeaders = true;
+        den->route("GET", "/Volume", stall);
+        h().app().addPlayer(address);
+        QVERIFY(e2e::waitUntil([&] { return h().answering(address); }));
+        QElapsedTimer clock;
+        clock.start();
+        h().app().stepVolume(address, 2);
+        QVERIFY(e2e::waitUntil([&] { return asked(*den, "/Volume") == 1; }));
+
+        // Silent, forgotten, and there again.
+        den->route("GET", "/Status", Reply::text(500, ""));
+        den->setStatus(e2e::statusWith("den-silent", {}), "den-silent");
+        QVERIFY(e2e::waitUntil([&] { return !h().answering(address); }, 3s));
+        h().app().forgetPlayer(address);
+        QVERIFY(e2e::waitUntil([&] { return !h().inTable(address); }));
+        den->unroute("GET", "/Status");
+        Reply held = Reply::xml("<volume mute=\"1\">30</volume>");
+        held.hold = true;
+        den->route("GET", "/Volume", held);
+        h().app().addPlayer(address);
+        QVERIFY(e2e::waitUntil([&] { return h().answering(address); }));
+        m_told.clear();
+        // A second after the old request, so that the mute's own time-out comes well after its end.
+        QVERIFY2(clock.elapsed() < 1000, "too slow to see the old request end");
+        QTest::qWait(int(1000 - clock.elapsed()));
+        h().app().toggleMute(address);
+        QVERIFY(e2e::waitUntil([&] { return den->heldCount() == 1; }));
+        const auto cardMuted = [&] {
+            const auto &rows = h().app().playerRows().rows();
+            const auto card = std::find_if(rows.cbegin(), rows.cend(),
+                                           [&](const corvale::PlayerItem &row) { return row.address == address; });
+            return card != rows.cend() && card->muted;
+        };
+        QVERIFY(e2e::waitUntil(cardMuted));
+
+        // The old request gives up.
+        QTest::qWait(int((requestLimit + 500ms - std::chrono::milliseconds(clock.elapsed())).count()));
+        QVERIFY2(cardMuted(), "the mute asked of the player now was ended by the old request");
+        QVERIFY(h().answering(address));
+        QVERIFY2(m_told.filter(QStringLiteral("Den")).isEmpty(), qPrintable(m_told.join(u"; ")));
+        den->release();
+        h().app().forgetPlayer(address);
+        den->freeze();
     }
 };
 

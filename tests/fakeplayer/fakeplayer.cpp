@@ -342,6 +342,11 @@ void FakePlayer::webRoute(const QByteArray &method, const QByteArray &path, Hand
     m_webRoutes[{method, path}] = Route{std::move(handler)};
 }
 
+void FakePlayer::unroute(const QByteArray &method, const QByteArray &path)
+{
+    m_routes.erase({method, path});
+}
+
 void FakePlayer::clearRoutes()
 {
     m_routes.clear();

@@ -109,6 +109,9 @@ public:
     void webRoute(const QByteArray &method, const QByteArray &path, const Reply &reply);
     void webRoute(const QByteArray &method, const QByteArray &path, Handler handler);
     void clearRoutes();
+    // Takes the route of this method and path away: the path is answered as the samples (or the
+    // status long-poll) answer it, or with a 404.
+    void unroute(const QByteArray &method, const QByteArray &path);
 
     // Serves the sample documents of `folder` (tests/data/fakeplayer): /Status (long-polled),
     // /SyncStatus, /Playlist, /Presets, /Alarms, /Settings, /ui/Configuration, /upgrade,

@@ -190,10 +190,10 @@ QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient cl
         underWay.answered();
         co_return;
     }
-    // A player that does what it is asked and never answers: its report has told already.
-    if (underWay.shownDone()) {
-        CLOG_DEBUG(logTarget,
-                   QStringLiteral("no answer came, but the player shows it done: %1").arg(result.error().text()),
+    // A player that does what it is asked and never answers: its report has told already. And a
+    // player forgotten meanwhile is not told of, whoever stands at its address now.
+    if (underWay.shownDone() || !underWay.current()) {
+        CLOG_DEBUG(logTarget, QStringLiteral("no answer came, and none is awaited: %1").arg(result.error().text()),
                    {"id", address.toString()}, {"action", command.text()});
         co_return;
     }
