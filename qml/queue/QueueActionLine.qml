@@ -76,15 +76,14 @@ Item {
 
             x: button.place ? button.place.x : 0
             y: button.place ? button.place.y : line.topPadding
-            // The save action shows, under its caption, that the queue is being saved, and takes
-            // no second press meanwhile. Its caption and width stay: the buttons beside it must
-            // not move under a hurried pointer.
+            // The save action shows, under its caption, that the queue is being saved, and a press
+            // meanwhile does nothing; it stays enabled and fully drawn, as the pane's actions
+            // always are. Its caption and width stay: the buttons beside it must not move under a
+            // hurried pointer.
             readonly property bool waiting: button.model.kind === 3 && line.saving
 
             text: button.model.label
             icon: button.model.icon
-            enabled: !button.waiting
-            opacity: button.enabled ? 1 : 0.5
             Accessible.description: button.waiting ? "Saving…" : ""
             // The row's `enabled` is the lit look. The button itself stays pressable: an unlit
             // toggle must still be able to switch its mode on.
@@ -99,10 +98,14 @@ Item {
                     width: Math.min(button.width - 16, 48)
                 }
             }
-            onClicked: line.actionPressed({ icon: button.model.icon, label: button.model.label,
-                                            question: button.model.question, itemId: button.model.itemId,
-                                            kind: button.model.kind, enabled: button.model.enabled },
-                                          Math.min(line.firstIndex + button.index, 2147483647))
+            onClicked: {
+                if (button.waiting)
+                    return;
+                line.actionPressed({ icon: button.model.icon, label: button.model.label,
+                                     question: button.model.question, itemId: button.model.itemId,
+                                     kind: button.model.kind, enabled: button.model.enabled },
+                                   Math.min(line.firstIndex + button.index, 2147483647));
+            }
         }
     }
 }

@@ -70,12 +70,9 @@ Item {
                 onEdited: text => area.shell.search(text)
                 onAccepted: text => App.rememberSearch(text)
                 onFocusMarked: taken => area.shell.searchFocusTaken = taken
-                onLeaveRequested: {
-                    area.shell.takeKeyboard();
-                    // A page still on its way is given up by the same Escape, as from the page.
-                    if (App.loading)
-                        App.goBack();
-                }
+                // Escape in the field only hands the keyboard back: the search goes on, and its
+                // results show. A second Escape, in the window's keys, is the page's own.
+                onLeaveRequested: area.shell.takeKeyboard()
                 onRefocusRequested: area.shell.refocusMainScope()
             }
         }

@@ -120,6 +120,8 @@ void TestCoreCommands::quickCommandShowsNoBusy()
     core.send(Command::Transport{fake.address(), TransportCommand::Next{}});
     QTRY_COMPARE(fake.count("/Skip"), 1);
     QTest::qWait(500);
+    // Answered within the busy delay: the window never shows that it works for it.
+    QCOMPARE(core.publisher->working, QList<bool>{});
     QCOMPARE(core.publisher->loading, QList<bool>{});
 }
 

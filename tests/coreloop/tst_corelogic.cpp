@@ -72,6 +72,7 @@ private slots:
     void firmwareOffersQueue();
     void firmwareUpdateForAnotherPlayer();
     void forgettingDropsThePlayersPage();
+    void anotherPlayersPageTakesNoPress();
     void addPlayerByAddressTrims();
     void tickerPublishesNowPlaying();
     void playersFileIsMergedNotReplaced();
@@ -416,6 +417,49 @@ void TestCoreLogic::firmwareUpdateForAnotherPlayer()
                               QStringLiteral("Another player was chosen — nothing was updated")}));
     QCOMPARE(core.publisher->firmwareNames, QStringList{QStringLiteral("Den")});
     QCOMPARE(started, 0);
+}
+
+// A page whose player is not the one chosen takes no press. A switch replaces the page at once;
+// should one ever stay (the choice moved under it some other way), the presses on it that come
+// after, in flight as the user chose another player, reach nothing: no alarm is switched, saved or
+// deleted and no form is sent to the player the user has left.
+void TestCoreLogic::anotherPlayersPageTakesNoPress()
+{
+    Core core;
+    Fake den(QStringLiteral("Den"));
+    den.player.route("GET", "/Alarms", fakeplayer::Reply::xml("<alarms/>"));
+    den.player.webRoute("POST", "/wificfg", fakeplayer::Reply::html(200, "<html><body></body></html>"));
+    corvale::adoptPlayer(core.context, den.address());
+    QTRY_VERIFY(core.answering(den.address()));
+    const PlayerAddress kitchen = at("127.0.1.2");
+    place(core, kitchen, record(QStringLiteral("Kitchen"), true));
+    core.send(Command::SelectPlayer{den.address()});
+    QTRY_COMPARE(core.context->selected, std::optional(den.address()));
+
+    bluos::Alarm alarm;
+    alarm.id = 1;
+    alarm.enable = true;
+    corvale::AlarmsPage alarms;
+    alarms.alarms = {alarm};
+    alarms.editor = alarm;
+    alarms.editSerial = 1;
+    core.context->state.setPage(corvale::PageKind::Alarms{den.address(), alarms});
+    core.context->selected = kitchen;
+    den.player.clearRequests();
+    core.send(Command::FlipAlarm{den.address(), 1});
+    core.send(Command::SaveAlarm{});
+    core.send(Command::DeleteAlarm{});
+
+    bluos::WebForm form;
+    form.action = QStringLiteral("/wificfg");
+    form.post = true;
+    form.buttons = {bluos::SubmitButton{QStringLiteral("join"), QStringLiteral("Join")}};
+    core.context->state.setPage(
+        corvale::PageKind::PlayerForm{den.address(), 1, QStringLiteral("WiFi"), std::nullopt, form, {}, nullptr});
+    core.send(Command::SubmitForm{0});
+    QTest::qWait(300);
+    QCOMPARE(den.player.requests("/Alarms").size(), 0);
+    QCOMPARE(den.player.requests("/wificfg").size(), 0);
 }
 
 void TestCoreLogic::forgettingDropsThePlayersPage()

@@ -144,8 +144,8 @@ protected:
         click(e2e::middleOf(actions));
         QQuickItem *entry = nullptr;
         const bool shown = e2e::waitUntil([&] {
-            return (entry = e2e::findWith(h().item(QStringLiteral("TrackMenuTree")),
-                                          QStringLiteral("TrackMenuRowTree"), "label", label, true));
+            return (entry = e2e::findWith(h().item(QStringLiteral("TrackMenuTree")), QStringLiteral("TrackMenuRowTree"),
+                                          "label", label, true));
         });
         QQuickItem *menu = h().item(QStringLiteral("TrackMenuTree"));
         QQuickItem *card = menu ? e2e::Harness::find(menu, QStringLiteral("card")) : nullptr;

@@ -221,6 +221,65 @@ private Q_SLOTS:
         QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
     }
 
+    // A row's menu opened while a page is still on its way leaves the page coming: the menu
+    // opens, and so does the page once it is there. (The screen once stayed on Home, and the page
+    // never came.)
+    void aMenuOpenedWhileAPageOpensLeavesThePageComing()
+    {
+        QVERIFY(e2e::waitUntil([&] { return h().topPath() == u"/ui/Home"; }));
+        slowRadioParadise(1500ms);
+        QQuickItem *row = nullptr;
+        QVERIFY(e2e::waitUntil([&] {
+            return (row = e2e::findWith(h().window()->contentItem(), QStringLiteral("BrowseRowView"), "title",
+                                        QStringLiteral("So What"), true));
+        }));
+        QVERIFY(clickNav(QStringLiteral("Radio Paradise")));
+        QVERIFY(e2e::waitUntil([&] { return h().app().loading(); }, 2s));
+        QVERIFY(clickItem(e2e::Harness::find(row, QStringLiteral("actions"))));
+        QVERIFY2(e2e::waitUntil([&] { return h().app().menuOpen(); }), "the row's menu did not open");
+        h().app().dismissMenu();
+        QVERIFY2(e2e::waitUntil([&] { return h().topPath().contains(u"RadioParadise") && !h().app().loading(); }, 5s),
+                 qPrintable(h().topPath()));
+        QCOMPARE(asked(fake(), "/ui/Home", "RadioParadise"), 1);
+        QVERIFY(h().click(QStringLiteral("back")));
+        QVERIFY(e2e::waitUntil([&] { return !h().app().canGoBack(); }));
+    }
+
+    // A chosen player that answers again gets its sources read, though a read begun while it was
+    // silent is still out: that read fails, and the navigation fills from the new one. (The answer
+    // once joined the read under way, and once that failed nothing read the sources again.)
+    void aPlayerAnsweringAgainGetsItsSourcesRead()
+    {
+        auto attic = e2e::startFake(QStringLiteral("Attic"));
+        QVERIFY(attic);
+        const QString address = e2e::addressOf(*attic);
+        h().app().addPlayer(address);
+        QVERIFY(e2e::waitUntil([&] { return h().answering(address); }));
+        attic->route("GET", "/Status", Reply::text(500, ""));
+        attic->setStatus(e2e::statusWith("attic-silent", {}), "attic-silent");
+        QVERIFY(e2e::waitUntil([&] { return !h().answering(address); }, 3s));
+        // The first read of its configuration fails, late; any later one is answered.
+        Reply late = Reply::text(500, "");
+        late.delay = 1500ms;
+        attic->route("GET", "/ui/Configuration",
+                     fakeplayer::firstThen(
+                         late, Reply::xml(fakeplayer::FakePlayer::sample(QStringLiteral("Configuration.xml")))));
+        attic->clearRequests();
+        h().app().selectPlayer(address);
+        QVERIFY(e2e::waitUntil([&] { return asked(*attic, "/ui/Configuration") == 1; }));
+        // It answers again while that read is out.
+        attic->unroute("GET", "/Status");
+        attic->setStatus(e2e::statusWith("attic-back", {}), "attic-back");
+        QVERIFY(e2e::waitUntil([&] { return h().answering(address); }, 3s));
+        QVERIFY2(e2e::waitUntil([&] { return navRow(QStringLiteral("Radio Paradise")) != nullptr; }, 6s),
+                 "the chosen player's navigation stayed empty");
+        QCOMPARE(asked(*attic, "/ui/Configuration"), 2);
+        h().app().selectPlayer(e2e::addressOf(fake()));
+        QVERIFY(e2e::waitUntil([&] { return h().chosen() == e2e::addressOf(fake()); }));
+        QVERIFY(e2e::waitUntil([&] { return navRow(QStringLiteral("Radio Paradise")) != nullptr; }));
+        attic->freeze();
+    }
+
     void screenLeftNeitherShowsNorComesBack()
     {
         slowRadioParadise(1500ms);

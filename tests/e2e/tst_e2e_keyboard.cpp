@@ -173,10 +173,12 @@ private Q_SLOTS:
         QCOMPARE(focused(), searchInput());
     }
 
-    // Escape gives up only a read the user waits for. With a slow play/pause out there is none:
-    // Escape in the search field leaves the field and the results stay. A row's menu on its way
-    // is such a read: Escape gives it up and stays on the page, and so does opening another page;
-    // either way the menu never opens when the player's answer comes.
+    // Escape in the search field only hands the keyboard back to the window: with a slow
+    // play/pause out, the field is left and the results stay; with the search's own answer on its
+    // way, the field is left, the search goes on and its results show. (That Escape once gave the
+    // search up too.) A row's menu on its way is a read the user waits for: an Escape in the
+    // window's keys gives it up and stays on the page, and so does opening another page; either
+    // way the menu never opens when the player's answer comes.
     void escapeGivesUpOnlyARead_data()
     {
         QTest::addColumn<QString>("waiting"); // what is on its way when the user leaves
@@ -185,6 +187,7 @@ private Q_SLOTS:
             << QStringLiteral("play/pause") << QStringLiteral("escape");
         QTest::newRow("a row's menu, Escape") << QStringLiteral("menu") << QStringLiteral("escape");
         QTest::newRow("a row's menu, another page") << QStringLiteral("menu") << QStringLiteral("page");
+        QTest::newRow("the search, Escape in the search field") << QStringLiteral("search") << QStringLiteral("escape");
     }
 
     void escapeGivesUpOnlyARead()
@@ -194,16 +197,35 @@ private Q_SLOTS:
         fakeplayer::FakePlayer &fake = *m_run.fake;
         corvale::AppWindow &app = h().app();
         const bool menu = waiting == u"menu";
-        const QByteArray held = menu ? QByteArray("/ui/ContextMenu") : QByteArray("/Pause");
-        fakeplayer::Reply reply = fakeplayer::Reply::xml(
-            menu ? fakeplayer::FakePlayer::sample(QStringLiteral("ContextMenu.xml")) : QByteArray("<state>ok</state>"));
-        reply.hold = true;
-        fake.route("GET", held, reply);
-        const auto restore = qScopeGuard([&fake, menu, held] {
+        const bool search = waiting == u"search";
+        const QByteArray held = menu ? QByteArray("/ui/ContextMenu")
+            : search                 ? QByteArray("/ui/Search")
+                                     : QByteArray("/Pause");
+        const QByteArray body =
+            menu ? fakeplayer::FakePlayer::sample(QStringLiteral("ContextMenu.xml")) : QByteArray("<state>ok</state>");
+        const QByteArray screen = fakeplayer::FakePlayer::sample(QStringLiteral("Search.xml"));
+        const QByteArray results = fakeplayer::FakePlayer::sample(QStringLiteral("SearchResults.xml"));
+        if (search) {
+            // Only the results of this search wait.
+            fake.route("GET", held, [screen, results](const fakeplayer::Request &request) {
+                fakeplayer::Reply reply =
+                    fakeplayer::Reply::xml(request.query(QStringLiteral("expr")) ? results : screen);
+                reply.hold = request.query(QStringLiteral("expr")) == QStringLiteral("jazz");
+                return reply;
+            });
+        } else {
+            fakeplayer::Reply reply = fakeplayer::Reply::xml(body);
+            reply.hold = true;
+            fake.route("GET", held, reply);
+        }
+        const auto restore = qScopeGuard([&fake, search, held, body, screen, results] {
             fake.release();
-            fake.route("GET", held,
-                       fakeplayer::Reply::xml(menu ? fakeplayer::FakePlayer::sample(QStringLiteral("ContextMenu.xml"))
-                                                   : QByteArray("<state>ok</state>")));
+            if (search)
+                fake.route("GET", held, [screen, results](const fakeplayer::Request &request) {
+                    return fakeplayer::Reply::xml(request.query(QStringLiteral("expr")) ? results : screen);
+                });
+            else
+                fake.route("GET", held, fakeplayer::Reply::xml(body));
         });
 
         QString shown;
@@ -221,34 +243,60 @@ private Q_SLOTS:
             QVERIFY2(e2e::waitUntil([&] { return fake.requests(held).size() == before + 1 && app.loading(); }),
                      "the menu's read is not on its way");
         } else {
-            openSearch();
+            if (search) {
+                // The field pressed, where it shows.
+                QVERIFY(e2e::waitUntil([&] { return clickNav(QStringLiteral("Search")); }));
+                QVERIFY(e2e::waitUntil([&] { return searchInput() != nullptr; }));
+                QVERIFY(h().click(searchInput()));
+                QVERIFY(e2e::waitUntil([&] { return focused() == searchInput(); }));
+            } else {
+                openSearch();
+            }
+            const int before = fake.requests(held).size();
             // Over whatever an earlier search left in the field.
             QTest::keyClick(h().window(), Qt::Key_A, Qt::ControlModifier);
-            for (const char character : QByteArrayLiteral("so"))
+            for (const char character : search ? QByteArrayLiteral("jazz") : QByteArrayLiteral("so"))
                 QTest::keyClick(h().window(), character);
-            QVERIFY2(e2e::waitUntil([&] { return app.canGoBack() && h().topPath().contains(u"expr=so"); }),
-                     qPrintable(QStringLiteral("the results did not show: %1").arg(h().topPath())));
+            if (search) {
+                QVERIFY2(e2e::waitUntil([&] { return fake.heldCount() == 1 && app.loading(); }),
+                         "the search is not on its way");
+            } else {
+                QVERIFY2(e2e::waitUntil([&] { return app.canGoBack() && h().topPath().contains(u"expr=so"); }),
+                         qPrintable(QStringLiteral("the results did not show: %1").arg(h().topPath())));
+                app.playPause(e2e::addressOf(fake));
+                QVERIFY2(e2e::waitUntil([&] { return fake.requests(held).size() == before + 1 && app.working(); }),
+                         "the play/pause is not under way");
+            }
             shown = h().topPath();
-            const int before = fake.requests(held).size();
-            app.playPause(e2e::addressOf(fake));
-            QVERIFY2(e2e::waitUntil([&] { return fake.requests(held).size() == before + 1 && app.working(); }),
-                     "the play/pause is not under way");
             QCOMPARE(focused(), searchInput());
         }
 
         if (leave == u"escape") {
-            h().key(Qt::Key_Escape);
-            QVERIFY(e2e::waitUntil([&] { return !app.loading(); }));
-            if (!menu)
+            // The first Escape in the search field only hands the keyboard back.
+            if (focused() == searchInput()) {
+                h().key(Qt::Key_Escape);
                 QVERIFY2(e2e::waitUntil([&] { return focused() == h().item(QStringLiteral("keys")); }),
                          "Escape did not leave the search field");
-            shown = h().topPath();
+                QCOMPARE(app.loading(), search || menu);
+            }
+            if (menu) {
+                h().key(Qt::Key_Escape);
+                QVERIFY(e2e::waitUntil([&] { return !app.loading(); }));
+            }
+            QCOMPARE(h().topPath(), shown);
         } else {
             QVERIFY(clickNav(QStringLiteral("Radio Paradise")));
             QVERIFY(e2e::waitUntil([&] { return h().topPath().contains(u"RadioParadise"); }));
             shown = h().topPath();
         }
         fake.release();
+        if (search) {
+            // The search went on: its results show on the page the user stayed on.
+            QVERIFY2(e2e::waitUntil([&] { return h().topPath().contains(u"expr=jazz") && !app.loading(); }),
+                     qPrintable(h().topPath()));
+            QVERIFY(app.browseRows().count() > 1);
+            return;
+        }
         // The answer comes and changes nothing: the screen stays, no menu opens.
         QVERIFY(e2e::waitUntil([&] { return fake.heldCount() == 0 && !app.working(); }));
         QCoreApplication::processEvents();

@@ -28,6 +28,7 @@
 Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
+using fakeplayer::Reply;
 
 namespace {
 
@@ -324,6 +325,51 @@ private Q_SLOTS:
                  QByteArray("mode=client&token=a%26b&ip=192.0.2.50&psk=secret&security=none"
                             "&ssid=Home%20Net&join=Join"));
         QVERIFY(e2e::waitUntil([&] { return app.toastText().startsWith(u"Joining the network"); }));
+    }
+
+    // On a slow player, a second press of a form's button while the first is out sends nothing,
+    // and another button of the form goes once the first is answered. (Scan, pressed while Join
+    // was out, was once never sent.)
+    void eachButtonOfAFormGoesOnce()
+    {
+        const auto fake = e2e::startFake(QStringLiteral("Living Room"));
+        QVERIFY(fake);
+        QVERIFY(fake->listen(QHostAddress::LocalHost, 0, 80));
+        Reply answer = Reply::html(200,
+                                   "<html><body><div data-role=\"header\"><div class=\"bs-header-text\">"
+                                   "Joining the network</div></div></body></html>");
+        answer.hold = true;
+        fake->webRoute("POST", "/wificfg", answer);
+        e2e::Harness h(m_store.filePath(QStringLiteral("buttons")));
+        QVERIFY(startChosen(h, *fake));
+        h.window()->requestActivate();
+        h.app().openSettings();
+        QVERIFY(e2e::waitUntil([&] { return h.settingRow(QStringLiteral("Wi-Fi")) != nullptr; }));
+        QTest::qWait(300); // the page's fades
+        QVERIFY(h.click(h.settingRow(QStringLiteral("Wi-Fi"))));
+        QVERIFY(e2e::waitUntil([&] { return buttonCaptioned(h, QStringLiteral("Scan again")) != nullptr; }));
+        QTest::qWait(300);
+        fake->clearRequests();
+        QVERIFY(h.click(buttonCaptioned(h, QStringLiteral("Join"))));
+        QVERIFY(e2e::waitUntil([&] { return fake->heldCount() == 1; }));
+        e2e::readQuestion();
+        QVERIFY(h.click(buttonCaptioned(h, QStringLiteral("Join"))));
+        e2e::readQuestion();
+        QVERIFY(h.click(buttonCaptioned(h, QStringLiteral("Scan again"))));
+        QTest::qWait(300);
+        QCOMPARE(fake->requests("/wificfg").size(), 1);
+        fake->release();
+        QVERIFY2(e2e::waitUntil([&] {
+                     fake->release();
+                     return fake->requests("/wificfg").size() == 2;
+                 }),
+                 "the second button was not sent");
+        QTest::qWait(300);
+        const QList<fakeplayer::Request> sent = fake->requests("/wificfg");
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.at(0).body.endsWith("&join=Join"));
+        QVERIFY(!sent.at(1).body.contains("join=Join"));
+        fake->release();
     }
 
     // Another player chosen, one slow to give its screens, while a page of the player chosen

@@ -356,8 +356,9 @@ private Q_SLOTS:
         QCOMPARE(asked(path), 1);
     }
 
-    // Save as playlist on a slow player: the pane's Save action shows a busy mark and takes no
-    // press, keeping its caption and place (the buttons beside it do not move), and a second save
+    // Save as playlist on a slow player: the pane's Save action shows a busy mark and a press on it
+    // does nothing, while it stays enabled and fully drawn, keeping its caption and place (the
+    // buttons beside it do not move). (It was once disabled and drawn faint.) A second save
     // asked meanwhile (a press that slipped through) sends nothing. A song dropped meanwhile is
     // marked where it was dropped. Once the player answers, one playlist is saved and the action
     // takes presses again.
@@ -370,7 +371,8 @@ private Q_SLOTS:
         QVERIFY2(e2e::waitUntil([&] { return e2e::Harness::find(saving, QStringLiteral("savingMark")) != nullptr; }),
                  "the save action does not show that it is under way");
         QVERIFY(h().app().queueSaving());
-        QVERIFY(!saving->isEnabled());
+        QVERIFY(saving->isEnabled());
+        QCOMPARE(saving->opacity(), 1.0);
         QCOMPARE(saving->mapToScene(QPointF(0, 0)), place);
         QVERIFY(e2e::waitUntil([&] { return h().item(QStringLiteral("saveForm")) == nullptr; }));
         settle();

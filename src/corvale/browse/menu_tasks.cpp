@@ -50,7 +50,8 @@ QCoro::Task<void> readSources(AppContextPtr context, bluos::PlayerClient client,
 {
     // The page shown as the reads begin: a page opened while they run stays when they land.
     const quint64 pageSerial = context->state.pageSerial;
-    context->state.sourcesReading = AppState::SourcesRead{player, epoch, sourcesGeneration};
+    context->state.sourcesReading =
+        AppState::SourcesRead{player, epoch, sourcesGeneration, !playerAnswering(*context, player).value_or(false)};
     const auto readEnds = qScopeGuard([context, sourcesGeneration] {
         if (context->state.sourcesReading && context->state.sourcesReading->generation == sourcesGeneration)
             context->state.sourcesReading.reset();

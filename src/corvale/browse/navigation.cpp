@@ -271,9 +271,11 @@ void refreshSources(const AppContextPtr &context, const std::optional<PlayerAddr
             ctx.showPage();
         return;
     }
-    // Already being read for this choice: what lands shows it.
-    if (state.sourcesReading && state.sourcesReading->player == chosen->address
-        && state.sourcesReading->epoch == chosen->epoch)
+    // Already being read for this choice: what lands shows it, unless that read began while the
+    // player did not answer and it answers now (the read may well fail; this one need not).
+    if (const auto &reading = state.sourcesReading; reading && reading->player == chosen->address
+        && reading->epoch == chosen->epoch
+        && !(reading->whileSilent && playerAnswering(ctx, chosen->address).value_or(false)))
         return;
     const auto client = playerClient(ctx, chosen->address);
     if (!client)

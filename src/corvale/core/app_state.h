@@ -119,6 +119,9 @@ struct AppState {
         PlayerAddress player;
         quint64 epoch = 0;
         quint64 generation = 0;
+        // Begun while the player did not answer: likely to fail, so it stands for no later ask
+        // once the player answers again.
+        bool whileSilent = false;
     };
     std::optional<SourcesRead> sourcesReading;
 

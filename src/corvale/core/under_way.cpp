@@ -116,7 +116,7 @@ QString targetText(const UnderWayTarget &target)
             else if constexpr (std::is_same_v<T, UnderWayTarget::Grouping>)
                 return QStringLiteral("%1(%2)").arg(name, t.member.toString());
             else if constexpr (std::is_same_v<T, UnderWayTarget::Form>)
-                return QStringLiteral("%1(%2)").arg(name).arg(t.identity);
+                return QStringLiteral("%1(%2, %3)").arg(name).arg(t.identity).arg(t.buttonName);
             else
                 return name;
         },

@@ -181,9 +181,13 @@ struct UnderWayTargetAlternatives {
     struct SavedPlaylist {
         CORVALE_TARGET(SavedPlaylist, RepeatRefused, Player, None, Queue, Nothing);
     };
-    // A submit of one of the player's web forms, by the form page's identity.
+    // A submit of one of the player's web forms with one of its buttons, by the form page's
+    // identity and the button's name and value: another button of the form is another command,
+    // sent after it.
     struct Form {
         quint64 identity = 0;
+        QString buttonName;
+        QString buttonValue;
         CORVALE_TARGET(Form, RepeatRefused, Player, None, Page, Nothing);
     };
     // The removal of a network share, by its name.

@@ -1,8 +1,10 @@
-// The read the user waits for. A command that takes the user to another page or screen starts
+// The reads the user waits for. A command that takes the user to another page or screen starts
 // at most one read of its own; while it is pending past a short delay the window shows that it
 // is busy, the same command again adds nothing (a double click, three clicks on a slow page),
 // and once the user has gone elsewhere (another page, another screen, Back) its answer is
-// dropped: it neither shows nor enters the way back.
+// dropped: it neither shows nor enters the way back. A row's menu is such a read too, kept beside
+// the page's: opening a menu leaves no page on its way, Back gives up the menu first, and the menu
+// is dropped once the user has left where it was opened.
 #pragma once
 
 #include "corvale/core/command.h"
@@ -25,14 +27,22 @@ struct ReadPlace {
     bool operator==(const ReadPlace &) const = default;
 };
 
-// What the context keeps of it.
+// What the context keeps of them.
 struct UserReads {
+    // A row's menu on its way.
+    struct Menu {
+        quint64 pending = 0; // 0: none
+        std::optional<Command> command;
+        ReadPlace place;
+        bool busyShown = false;
+    };
     quint64 serial = 0; // of the last read begun
-    quint64 pending = 0; // the read waited for; 0: none
+    quint64 pending = 0; // the page or screen waited for; 0: none
     std::optional<Command> command; // the command that began the pending read
     ReadPlace place; // where the pending read began
     std::optional<Command> serving; // the page command the loop serves now
     bool busyShown = false;
+    Menu menu;
 };
 
 // Whether serving the command takes the user away from what they were waiting for.
@@ -47,10 +57,11 @@ void leavePageCommand(AppContext &context);
 
 // Leaves the pending read without starting another.
 void leaveUserRead(AppContext &context);
-// Going back while a page or screen the user opened is still on its way gives that open up
-// instead: the read is left (what it brings neither shows nor joins the way back, and a task of
-// several requests sends no more of them). True when there was such an open; any other pending
-// read (the chosen player's sources) is left as by any page command, and false returned.
+// Going back while a menu or a page or screen the user opened is still on its way gives that open
+// up instead, the menu first: the read is left (what it brings neither shows nor joins the way
+// back, and a task of several requests sends no more of them). True when there was such an open;
+// any other pending read (the chosen player's sources) is left as by any page command, and false
+// returned.
 bool giveUpUserRead(AppContext &context);
 
 // Whether the read of that number (UserRead::serial; 0 for none) is still waited for.

@@ -617,7 +617,8 @@ void submitForm(const AppContextPtr &context, quint64 row)
     const auto client = playerClient(*context, form->player);
     if (!client)
         return;
-    if (AskedCommand asked = askFor(context, form->player, UnderWayTarget::Form{form->identity}))
+    if (AskedCommand asked =
+            askFor(context, form->player, UnderWayTarget::Form{form->identity, button.name, button.value}))
         settings::submitForm(context, asked.take(), *client, std::move(submission));
 }
 
