@@ -72,10 +72,49 @@ protected:
         return std::any_of(rows.cbegin(), rows.cend(), [](const corvale::QueueItem &row) { return row.pendingEdit; });
     }
 
-    QQuickItem *list() const { return h().item(QStringLiteral("queue-list")); }
-    QQuickItem *rowAt(int index) const { return e2e::rowAt(list(), index); }
+    // A change of Study's queue is under way: an edit, a clear, an album played or added.
+    bool queueUnderWay() const
+    {
+        return onStudy([](const corvale::PlayerRecord *record) { return record && record->underWay.changesQueue(); });
+    }
+    // Nothing more will read Study's queue: nothing is under way, no read runs, and the queue
+    // stored is the one the status names.
+    bool readsAtRest() const
+    {
+        return onStudy([](const corvale::PlayerRecord *record) {
+            return record && record->underWay.commands.isEmpty() && !record->queueReads->running && record->cachedQueue
+                && record->lastStatus && record->cachedQueue->id && record->cachedQueue->id == record->lastStatus->pid;
+        });
+    }
+    // The player has made every change, the window shows what it holds, and nothing is marked.
+    bool settledOn(const QStringList &expected) const
+    {
+        return !queueUnderWay() && numberedTitles(study().queueOrder()) == expected && titles() == expected
+            && !anyPending();
+    }
+
+#ifdef SCREENSHOT_DIR
+    // The window in both schemes, in the build folder.
+    void shootBoth(const QString &stem)
+    {
+        const QString failed = h().shootBoth(QStringLiteral(SCREENSHOT_DIR), stem);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    }
+#endif
+
+    QQuickItem *list() const
+    {
+        return h().item(QStringLiteral("queue-list"));
+    }
+    QQuickItem *rowAt(int index) const
+    {
+        return e2e::rowAt(list(), index);
+    }
     // The middle of a row's track part as the window shows it.
-    QPointF trackCentre(int index) const { return e2e::trackCentre(list(), index); }
+    QPointF trackCentre(int index) const
+    {
+        return e2e::trackCentre(list(), index);
+    }
     // The pane's action button with this caption.
     QQuickItem *actionButton(const QString &caption) const
     {
@@ -88,8 +127,14 @@ protected:
         return remove && remove->isVisible() ? e2e::middleOf(remove) : QPointF();
     }
 
-    void settle() const { QVERIFY(QQuickTest::qWaitForPolish(window())); }
-    void click(QPointF at) const { QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at.toPoint()); }
+    void settle() const
+    {
+        QVERIFY(QQuickTest::qWaitForPolish(window()));
+    }
+    void click(QPointF at) const
+    {
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    }
 
     void drag(int from, int to) const
     {

@@ -277,7 +277,13 @@ private Q_SLOTS:
         h().app().selectPlayer(e2e::addressOf(fake()));
         QVERIFY(e2e::waitUntil([&] { return h().chosen() == e2e::addressOf(fake()); }));
         QVERIFY(e2e::waitUntil([&] { return navRow(QStringLiteral("Radio Paradise")) != nullptr; }));
-        attic->freeze();
+        // Gone again, and forgotten: the next tests know the players they knew.
+        attic->route("GET", "/Status", Reply::text(500, ""));
+        attic->setStatus(e2e::statusWith("attic-gone", {}), "attic-gone");
+        QVERIFY(e2e::waitUntil([&] { return !h().answering(address); }, 3s));
+        h().app().forgetPlayer(address);
+        QVERIFY(e2e::waitUntil([&] { return !h().inTable(address); }));
+        QVERIFY(e2e::waitUntil([&] { return h().topPath() == u"/ui/Home" && !h().app().loading(); }));
     }
 
     void screenLeftNeitherShowsNorComesBack()

@@ -105,11 +105,6 @@ private:
         });
     }
 
-    // A change of Study's queue is under way: an edit, a clear, an album played or added.
-    bool queueUnderWay() const
-    {
-        return onStudy([](const corvale::PlayerRecord *record) { return record && record->underWay.changesQueue(); });
-    }
     // The queue id Study's last status named, -1 for none.
     qint64 statusQueueId() const
     {
@@ -118,29 +113,7 @@ private:
                                                                            : qint64(-1);
         });
     }
-    // Nothing more will read Study's queue: nothing is under way, no read runs, and the queue
-    // stored is the one the status names.
-    bool readsAtRest() const
-    {
-        return onStudy([](const corvale::PlayerRecord *record) {
-            return record && record->underWay.commands.isEmpty() && !record->queueReads->running && record->cachedQueue
-                && record->lastStatus && record->cachedQueue->id && record->cachedQueue->id == record->lastStatus->pid;
-        });
-    }
-    // The player has made every change, the window shows what it holds, and nothing is marked.
-    bool settledOn(const QStringList &expected) const
-    {
-        return !queueUnderWay() && numberedTitles(study().queueOrder()) == expected && titles() == expected
-            && !anyPending();
-    }
-
     bool editing() const { return h().item(QStringLiteral("QueuePaneTree"))->property("editing").toBool(); }
-
-    void shootBoth(const QString &stem)
-    {
-        const QString failed = h().shootBoth(QStringLiteral(SCREENSHOT_DIR), stem);
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    }
 
     // Gives Study a fresh queue of numbered songs under a new id that changes as `changes` says,
     // and waits until the window shows it at rest; the requests so far are forgotten.

@@ -66,23 +66,6 @@ private:
 
     int asked(const QByteArray &path, const QByteArray &part = {}) const { return e2e::asked(study(), path, part); }
 
-    bool queueUnderWay() const
-    {
-        return onStudy([](const corvale::PlayerRecord *record) { return record && record->underWay.changesQueue(); });
-    }
-    bool readsAtRest() const
-    {
-        return onStudy([](const corvale::PlayerRecord *record) {
-            return record && record->underWay.commands.isEmpty() && !record->queueReads->running && record->cachedQueue
-                && record->lastStatus && record->cachedQueue->id == record->lastStatus->pid;
-        });
-    }
-    bool settledOn(const QStringList &expected) const
-    {
-        return !queueUnderWay() && numberedTitles(study().queueOrder()) == expected && titles() == expected
-            && !anyPending();
-    }
-
     // Gives Study a fresh queue of numbered songs, playing the one at `playingRow`, that changes as
     // `changes` says, and waits until the window shows it at rest; the requests and notices so far
     // are forgotten.
@@ -133,12 +116,6 @@ private:
                      qPrintable(QStringLiteral("%1 does not show its removal").arg(song)));
             QTest::qWait(int(pressGap.count()));
         }
-    }
-
-    void shootBoth(const QString &stem)
-    {
-        const QString failed = h().shootBoth(QStringLiteral(SCREENSHOT_DIR), stem);
-        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
 private Q_SLOTS:

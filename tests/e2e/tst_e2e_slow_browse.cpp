@@ -336,6 +336,16 @@ private Q_SLOTS:
         // A row of the list, or a source of the navigation.
         clickAt(h().window(), onTop ? browseRow(QStringLiteral("Abbey 1")) : navRow(QStringLiteral("TIDAL")));
         QVERIFY(e2e::waitUntil([&] { return fake().heldCount() == 1 && busy(); }));
+        // Where the home screen's search field has the keyboard, the first Escape only hands it
+        // back to the window, and the open goes on; the next one is the window's.
+        QQuickItem *focus = h().window()->activeFocusItem();
+        if (focus && focus->objectName() == u"input") {
+            h().key(Qt::Key_Escape);
+            QVERIFY(
+                e2e::waitUntil([&] { return h().window()->activeFocusItem() == h().item(QStringLiteral("keys")); }));
+            QTest::qWait(100);
+            QVERIFY(busy());
+        }
         h().key(Qt::Key_Escape);
         QVERIFY2(e2e::waitUntil([&] { return !busy(); }, 2s), "the busy bar stays");
         // Given up while the player still holds its answer.
