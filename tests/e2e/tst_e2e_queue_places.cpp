@@ -201,8 +201,8 @@ private Q_SLOTS:
         QVERIFY2(m_told.isEmpty(), qPrintable(m_told.join(u"; ")));
     }
 
-    // Two quick removals, then a click on the song shown at row 5: that song plays, at the place
-    // the removals left it in.
+    // Quick removals, then a click on the song shown at row 5 while the last is still out: that
+    // song plays, at the place the removals left it in.
     void aPlayAfterQuickRemovalsPlaysTheSongShown_data()
     {
         QTest::addColumn<QueueChanges>("changes");
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QFETCH(QueueChanges, changes);
         serve(changes);
         startEditing();
-        removeQuickly(numberedTitles({1, 4}));
+        removeQuickly(numberedTitles({1, 3, 4}));
         if (QTest::currentTestFailed())
             return;
         click(middleOf(actionButton(QStringLiteral("Done"))));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         const qsizetype place =
             study().requests("/Play").constFirst().query(QStringLiteral("id")).value_or(QString()).toLongLong();
         QCOMPARE(numberedTitles(study().queueOrder()).value(place), song);
-        QCOMPARE(removedSongs(numberedTitles({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})), numberedTitles({1, 4}));
+        QCOMPARE(removedSongs(numberedTitles({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})), numberedTitles({1, 3, 4}));
         QVERIFY2(m_told.isEmpty(), qPrintable(m_told.join(u"; ")));
     }
 
@@ -367,16 +367,17 @@ private Q_SLOTS:
     }
 
     // A player chosen before its queue has ever been read says at once that its queue is being
-    // read, and goes on saying so until the queue is there. (It once said "Nothing queued" for
-    // the whole read.)
+    // read, and goes on saying so until the queue is there, also while a first read that failed
+    // waits to be tried again. (It once said "Nothing queued" whenever no read was running.)
     void aChosenPlayerSaysItsQueueIsOnItsWay()
     {
         m_den = e2e::startFake(QStringLiteral("Den"));
         QVERIFY(m_den);
-        // A queue without an id, which any status the sample gives stands for.
+        // A queue without an id, which any status the sample gives stands for; the first read is
+        // refused, and the next one slow.
         Reply slow = Reply::xml(fakeplayer::numberedQueuePage(3, std::nullopt, 0, 499));
-        slow.delay = 3000ms;
-        m_den->route("GET", "/Playlist", slow);
+        slow.delay = 2000ms;
+        m_den->route("GET", "/Playlist", fakeplayer::firstThen(Reply::text(503, "busy"), slow));
         const QString den = e2e::addressOf(*m_den);
         h().app().addPlayer(den);
         QVERIFY(e2e::waitUntil([&] { return h().answering(den); }));
@@ -388,8 +389,10 @@ private Q_SLOTS:
         };
         QVERIFY2(e2e::waitUntil([&] { return emptyTitle() == QStringLiteral("Reading the queue…"); }, 300ms),
                  qPrintable(emptyTitle()));
-        QVERIFY(m_den->requests("/Playlist").size() <= 1);
-        QTest::qWait(600);
+        // Refused, and waiting to read again.
+        QVERIFY(e2e::waitUntil([&] { return m_den->requests("/Playlist").size() == 1; }));
+        QTest::qWait(400);
+        QCOMPARE(m_den->requests("/Playlist").size(), 1);
         QCOMPARE(emptyTitle(), QStringLiteral("Reading the queue…"));
         shootBoth(QStringLiteral("e2e-queue-reading-chosen"));
         QVERIFY2(e2e::waitUntil(
