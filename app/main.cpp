@@ -11,13 +11,10 @@
 #include "ui/ui_setup.h"
 
 #include <QGuiApplication>
-#include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 
 #include <cstdio>
 #include <cstdlib>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

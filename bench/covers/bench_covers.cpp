@@ -33,7 +33,6 @@
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -50,8 +49,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,8 +37,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
-#include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -36,8 +35,6 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -18,7 +18,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -27,8 +26,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -28,7 +28,6 @@
 #include <QPalette>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -41,8 +40,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

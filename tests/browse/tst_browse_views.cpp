@@ -10,7 +10,6 @@
 #include "support/window_test_support.h"
 
 #include <QHostAddress>
-#include <QQmlExtensionPlugin>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtQuickTest>
@@ -19,8 +18,6 @@
 #include <vector>
 
 #include <unistd.h>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 class TestSupport : public corvale::test::WindowTestSupport {
     Q_OBJECT

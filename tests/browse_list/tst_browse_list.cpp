@@ -2,10 +2,7 @@
 // interface object of its own whose callbacks a recorder keeps.
 #include "support/window_recorder.h"
 
-#include <QQmlExtensionPlugin>
 #include <QtQuickTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 int main(int argc, char **argv)
 {

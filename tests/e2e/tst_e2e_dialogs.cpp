@@ -13,15 +13,12 @@
 
 #include <QDir>
 #include <QPointer>
-#include <QQmlExtensionPlugin>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 

@@ -15,14 +15,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QQmlExtensionPlugin>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 using fakeplayer::Reply;

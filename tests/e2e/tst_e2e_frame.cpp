@@ -9,11 +9,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QEasingCurve>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

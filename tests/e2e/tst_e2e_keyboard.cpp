@@ -7,12 +7,9 @@
 #include "e2e/harness.h"
 
 #include <QDir>
-#include <QQmlExtensionPlugin>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 class TestEndToEndKeyboard : public QObject {
     Q_OBJECT

@@ -6,11 +6,8 @@
 
 #include "support/log_lines.h"
 
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 

@@ -6,13 +6,10 @@
 
 #include <QAccessible>
 #include <QDir>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -10,12 +10,9 @@
 
 #include <QAccessible>
 #include <QDir>
-#include <QQmlExtensionPlugin>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -8,15 +8,12 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QQmlExtensionPlugin>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 

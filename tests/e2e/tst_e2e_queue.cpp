@@ -5,12 +5,9 @@
 #include "fakeplayer/fakeplayer.h"
 
 #include <QDir>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

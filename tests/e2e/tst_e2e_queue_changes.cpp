@@ -11,12 +11,9 @@
 #include "corvale/core/app_context.h"
 #include "corvale/core/player_table.h"
 
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 using fakeplayer::Reply;

@@ -6,13 +6,10 @@
 #include "fakeplayer/fakeplayer.h"
 
 #include <QDir>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

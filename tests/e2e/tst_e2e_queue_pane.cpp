@@ -6,11 +6,8 @@
 
 #include <QDir>
 #include <QKeyEvent>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

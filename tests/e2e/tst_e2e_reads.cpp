@@ -7,15 +7,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

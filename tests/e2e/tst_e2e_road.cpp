@@ -4,12 +4,9 @@
 #include "e2e/harness.h"
 
 #include <QAccessible>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 

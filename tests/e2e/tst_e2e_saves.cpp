@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QQmlExtensionPlugin>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,8 +19,6 @@
 
 #include <atomic>
 #include <thread>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -4,11 +4,8 @@
 
 #include <QDir>
 #include <QQmlApplicationEngine>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 class TestEndToEndScreenshots : public QObject {
     Q_OBJECT

@@ -12,11 +12,8 @@
 
 #include <QDir>
 #include <QMap>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QQmlExtensionPlugin>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,8 +23,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 using fakeplayer::Reply;

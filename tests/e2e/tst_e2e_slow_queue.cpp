@@ -15,13 +15,10 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QQmlExtensionPlugin>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 using fakeplayer::Reply;

@@ -7,13 +7,10 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 

@@ -9,12 +9,9 @@
 #include "e2e/harness.h"
 
 #include <QDir>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 using namespace std::chrono_literals;
 

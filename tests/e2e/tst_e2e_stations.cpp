@@ -6,12 +6,9 @@
 #include "e2e/harness.h"
 
 #include <QDir>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -9,12 +9,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QQmlExtensionPlugin>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -16,14 +16,11 @@
 #include <QMutex>
 #include <QPainter>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
 #include <QUrl>
 #include <QtQuickTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 namespace {
 

@@ -6,11 +6,8 @@
 #include "support/row_maps.h"
 #include "support/window_test_support.h"
 
-#include <QQmlExtensionPlugin>
 #include <QUrl>
 #include <QtQuickTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 class TestSupport : public corvale::test::WindowTestSupport {
     Q_OBJECT

@@ -11,14 +11,11 @@
 #include <QMutex>
 #include <QPalette>
 #include <QQmlEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
 #include <QUrl>
 #include <QtQuickTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 class TestSupport : public corvale::test::QuickTestSupport {
     Q_OBJECT

@@ -3,10 +3,7 @@
 // was running when it came (WindowTestCase.qml).
 #include "support/window_recorder.h"
 
-#include <QQmlExtensionPlugin>
 #include <QtQuickTest>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 int main(int argc, char **argv)
 {

@@ -10,7 +10,6 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -18,8 +17,6 @@
 #include <QtEndian>
 
 #include <functional>
-
-Q_IMPORT_QML_PLUGIN(CorvalePlugin)
 
 // Keeps the callbacks the window makes.
 struct CallRecorder : corvale::test::CallbackRecorder {
