@@ -8,10 +8,13 @@
 #include "corvale/core/player_table.h"
 
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 namespace e2e {
 
@@ -39,6 +42,49 @@ inline const QByteArray albumMenu = R"(<?xml version="1.0" encoding="UTF-8"?>
 class QueuePaneTest : public QObject {
 protected:
     e2e::PlayingRun m_run;
+    QTemporaryDir m_store;
+    // A second player, for the tests that need one; started by them.
+    std::unique_ptr<fakeplayer::FakePlayer> m_den;
+    // Every notice the window has shown, in order.
+    QStringList m_told;
+
+    // Starts the window on Study serving an editable queue of `length` songs (its id `queueId`)
+    // and the album menu, with commands settling after `settle` and a notice per failure.
+    void startOnStudy(int length, quint32 queueId, std::chrono::milliseconds settle)
+    {
+        QVERIFY(m_store.isValid());
+        m_run.tune = [settle](corvale::RootOptions &options) {
+            options.timings.failureNoticeQuiet = std::chrono::milliseconds(50);
+            options.timings.reportSettle = settle;
+        };
+        const auto routes = [length, queueId](fakeplayer::FakePlayer &fake) {
+            fake.serveEditableQueue(length, queueId);
+            fake.route("GET", "/ui/ContextMenu", fakeplayer::Reply::xml(albumMenu));
+        };
+        QString error;
+        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Study"), &error, routes), qPrintable(error));
+        connect(&h().app(), &corvale::AppWindow::toastSerialChanged, this,
+                [this] { m_told.append(h().app().toastText()); });
+        window()->requestActivate();
+        QVERIFY(e2e::waitUntil([&] { return homeRow(QStringLiteral("So What")) != nullptr; }));
+    }
+    void stopRun()
+    {
+        m_run.stop();
+        m_den.reset();
+    }
+    // Study chosen once nothing is under way, the pane out of edit mode with nothing to confirm.
+    void backOnStudy()
+    {
+        QVERIFY(e2e::waitUntil([&] { return !queueUnderWay(); }));
+        if (h().chosen() != studyAddress())
+            h().app().selectPlayer(studyAddress());
+        QVERIFY(e2e::waitUntil([&] { return h().chosen() == studyAddress(); }));
+        QQuickItem *pane = h().item(QStringLiteral("QueuePaneTree"));
+        QVERIFY(pane);
+        pane->setProperty("editing", false);
+        pane->setProperty("confirmIndex", -1);
+    }
 
     e2e::Harness &h() const { return *m_run.harness; }
     QQuickWindow *window() const { return h().window(); }

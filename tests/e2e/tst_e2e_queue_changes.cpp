@@ -87,10 +87,7 @@ class TestEndToEndQueueChanges : public e2e::QueuePaneTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_store;
-    std::unique_ptr<fakeplayer::FakePlayer> m_den;
     quint32 m_queueId = 300;
-    QStringList m_told;
 
     int asked(const QByteArray &path, const QByteArray &part = {}) const { return e2e::asked(study(), path, part); }
 
@@ -179,31 +176,9 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_store.isValid());
-        m_run.tune = [](corvale::RootOptions &options) {
-            // A notice per failure, each row of a table its own.
-            options.timings.failureNoticeQuiet = 50ms;
-            options.timings.reportSettle = settleTime;
-        };
-        const auto routes = [](fakeplayer::FakePlayer &fake) {
-            fake.serveEditableQueue(queueLength, 300);
-            fake.route("GET", "/ui/ContextMenu", Reply::xml(e2e::albumMenu));
-        };
-        QString error;
-        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Study"), &error, routes), qPrintable(error));
-        connect(&h().app(), &corvale::AppWindow::toastSerialChanged, this,
-                [this] { m_told.append(h().app().toastText()); });
-        window()->requestActivate();
-        QVERIFY(e2e::waitUntil([&] { return homeRow(QStringLiteral("So What")) != nullptr; }));
-    }
+    void initTestCase() { startOnStudy(queueLength, 300, settleTime); }
 
-    void cleanupTestCase()
-    {
-        m_run.stop();
-        m_den.reset();
-    }
+    void cleanupTestCase() { stopRun(); }
 
     // Every test starts on Study, answering promptly, with a fresh queue shown and the pane at rest.
     void init()
@@ -211,14 +186,7 @@ private Q_SLOTS:
         study().thaw();
         study().catchUpStatus();
         study().release();
-        QVERIFY(e2e::waitUntil([&] { return !queueUnderWay(); }));
-        if (h().chosen() != studyAddress())
-            h().app().selectPlayer(studyAddress());
-        QVERIFY(e2e::waitUntil([&] { return h().chosen() == studyAddress(); }));
-        QQuickItem *pane = h().item(QStringLiteral("QueuePaneTree"));
-        QVERIFY(pane);
-        pane->setProperty("editing", false);
-        pane->setProperty("confirmIndex", -1);
+        backOnStudy();
         serve();
         QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
         settle();

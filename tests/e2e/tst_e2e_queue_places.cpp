@@ -54,10 +54,7 @@ class TestEndToEndQueuePlaces : public e2e::QueuePaneTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_store;
-    std::unique_ptr<fakeplayer::FakePlayer> m_den;
     quint32 m_queueId = 500;
-    QStringList m_told;
     // While set, /Playlist answers wait for release().
     std::shared_ptr<bool> m_readsHeld = std::make_shared<bool>(false);
 
@@ -116,44 +113,16 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_store.isValid());
-        m_run.tune = [](corvale::RootOptions &options) {
-            options.timings.failureNoticeQuiet = 50ms;
-            options.timings.reportSettle = settleTime;
-        };
-        const auto routes = [](fakeplayer::FakePlayer &fake) {
-            fake.serveEditableQueue(queueLength, 500);
-            fake.route("GET", "/ui/ContextMenu", Reply::xml(e2e::albumMenu));
-        };
-        QString error;
-        QVERIFY2(m_run.start(m_store.path(), QStringLiteral("Study"), &error, routes), qPrintable(error));
-        connect(&h().app(), &corvale::AppWindow::toastSerialChanged, this,
-                [this] { m_told.append(h().app().toastText()); });
-        window()->requestActivate();
-        QVERIFY(e2e::waitUntil([&] { return homeRow(QStringLiteral("So What")) != nullptr; }));
-    }
+    void initTestCase() { startOnStudy(queueLength, 500, settleTime); }
 
-    void cleanupTestCase()
-    {
-        m_run.stop();
-        m_den.reset();
-    }
+    void cleanupTestCase() { stopRun(); }
 
     void init()
     {
         *m_readsHeld = false;
         study().thaw();
         study().release();
-        QVERIFY(e2e::waitUntil([&] { return !queueUnderWay(); }));
-        if (h().chosen() != studyAddress())
-            h().app().selectPlayer(studyAddress());
-        QVERIFY(e2e::waitUntil([&] { return h().chosen() == studyAddress(); }));
-        QQuickItem *pane = h().item(QStringLiteral("QueuePaneTree"));
-        QVERIFY(pane);
-        pane->setProperty("editing", false);
-        pane->setProperty("confirmIndex", -1);
+        backOnStudy();
         QMetaObject::invokeMethod(list(), "positionViewAtBeginning");
         settle();
         h().app().setToastText(QString());

@@ -49,7 +49,6 @@ class TestEndToEndSlowQueue : public e2e::QueuePaneTest {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_store;
     std::unique_ptr<fakeplayer::FakePlayer> m_kitchen;
     quint32 m_queueId = 77;
 
