@@ -173,6 +173,16 @@ bool handsOver(const QString &home, app::Program &running)
     return running.waitForLog("the program was started again: showing its window");
 }
 
+// Asks a running copy to end, as the desktop does at log-out: it ends with 0.
+bool endsWhenAsked(app::Program &program)
+{
+    program.signal(SIGTERM);
+    if (program.waitForEnd() && program.exitCode() == 0)
+        return true;
+    qWarning("%s", program.talk().constData());
+    return false;
+}
+
 } // namespace
 
 class OneCopyTest : public QObject {
@@ -215,9 +225,7 @@ private slots:
         QVERIFY2(first.waitForLog("corvale-test: visibility 2"), first.talk().constData());
         QVERIFY(first.running());
 
-        first.signal(SIGTERM);
-        QVERIFY2(first.waitForEnd(), first.talk().constData());
-        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(endsWhenAsked(first));
         QCOMPARE(QString::fromUtf8(fileText(stations)), stationsOf(QStringLiteral("first"), 20));
         QVERIFY2(first.qtWarnings().isEmpty(), first.qtWarnings().join('\n').constData());
     }
@@ -237,9 +245,7 @@ private slots:
         QVERIFY2(!ended.out().contains("corvale-test"), ended.talk().constData());
         QVERIFY2(runs.waitForLog("corvale-test: shown " + label.toUtf8()), runs.talk().constData());
         QVERIFY2(runs.waitForLog("the program was started again"), runs.talk().constData());
-        runs.signal(SIGTERM);
-        QVERIFY(runs.waitForEnd());
-        QCOMPARE(runs.exitCode(), 0);
+        QVERIFY(endsWhenAsked(runs));
         QCOMPARE(QString::fromUtf8(fileText(QDir(home.path()).filePath(QStringLiteral("corvale/stations")))),
                  stationsOf(label, 1));
     }
@@ -264,9 +270,7 @@ private slots:
         QVERIFY2(third.waitForEnd(), third.talk().constData());
         QCOMPARE(third.exitCode(), 0);
         QVERIFY2(again.waitForLog("the program was started again"), again.talk().constData());
-        again.signal(SIGTERM);
-        QVERIFY(again.waitForEnd());
-        QCOMPARE(again.exitCode(), 0);
+        QVERIFY(endsWhenAsked(again));
         QVERIFY(!QFile::exists(lock));
     }
 
@@ -290,9 +294,7 @@ private slots:
         app::Program program(home.path(), fixture, {QStringLiteral("roamed")});
         QVERIFY2(program.waitForLog("corvale-test: shown roamed"), program.talk().constData());
         QVERIFY(program.out().contains("was left by a copy of the program on another machine: taking it over"));
-        program.signal(SIGTERM);
-        QVERIFY(program.waitForEnd());
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(endsWhenAsked(program));
         QVERIFY(!QFile::exists(lock));
     }
 
@@ -340,9 +342,7 @@ private slots:
         QVERIFY2(program.waitForLog("corvale-test: shown mine"), program.talk().constData());
         QVERIFY2(program.out().contains(said.toUtf8()), program.talk().constData());
         QVERIFY(handsOver(home.path(), program));
-        program.signal(SIGTERM);
-        QVERIFY(program.waitForEnd());
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(endsWhenAsked(program));
         QVERIFY(!QFile::exists(lockFile));
         QVERIFY2(program.qtWarnings().isEmpty(), program.qtWarnings().join('\n').constData());
     }
@@ -375,9 +375,7 @@ private slots:
         QCOMPARE(after.join(u'|'), before.join(u'|'));
 
         QVERIFY(handsOver(home.path(), first));
-        first.signal(SIGTERM);
-        QVERIFY(first.waitForEnd());
-        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(endsWhenAsked(first));
     }
 
     // Something that is not a copy of the program of this account listens where a copy would,
@@ -427,9 +425,7 @@ private slots:
                      QStringLiteral("is held by process %1, which is not a copy").arg(impostor.pid()).toUtf8()),
                  program.talk().constData());
         QVERIFY(handsOver(home.path(), program));
-        program.signal(SIGTERM);
-        QVERIFY(program.waitForEnd());
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(endsWhenAsked(program));
         if (oldPlace)
             QFile::remove(place);
     }
@@ -468,9 +464,7 @@ private slots:
         QVERIFY(handsOver(home.path(), first));
         QVERIFY2(!first.out().contains("stopped listening"), first.talk().constData());
         QVERIFY(::prlimit(pid, RLIMIT_NOFILE, &usual, nullptr) == 0);
-        first.signal(SIGTERM);
-        QVERIFY(first.waitForEnd());
-        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(endsWhenAsked(first));
     }
 
     // The program runs out of descriptors just as a client connects, which ends Qt's listening
@@ -508,9 +502,7 @@ private slots:
         QVERIFY2(first.waitForLog("listening for later starts of the program again"), first.talk().constData());
 
         QVERIFY(handsOver(home.path(), first));
-        first.signal(SIGTERM);
-        QVERIFY(first.waitForEnd());
-        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(endsWhenAsked(first));
     }
 
     // Something that no copy of the program makes stands where the lock file goes: an empty
@@ -548,9 +540,7 @@ private slots:
         QVERIFY2(program.waitForLog("corvale-test: shown mine"), program.talk().constData());
         QVERIFY2(program.out().contains(said.toUtf8()), program.talk().constData());
         QVERIFY(handsOver(home.path(), program));
-        program.signal(SIGTERM);
-        QVERIFY(program.waitForEnd());
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(endsWhenAsked(program));
         QVERIFY(!QFileInfo(lock).isSymbolicLink() && !QFileInfo::exists(lock));
         QVERIFY2(program.qtWarnings().isEmpty(), program.qtWarnings().join('\n').constData());
     }
@@ -586,9 +576,7 @@ private slots:
         app::Program program(home.path(), fixture, {QStringLiteral("mine")});
         QVERIFY2(program.waitForLog("corvale-test: shown mine"), program.talk().constData());
         QVERIFY(handsOver(home.path(), program));
-        program.signal(SIGTERM);
-        QVERIFY(program.waitForEnd());
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(endsWhenAsked(program));
     }
 
     // The user's runtime folder is the account's own but cannot be written to: the socket goes
@@ -627,9 +615,7 @@ private slots:
         QCOMPARE(later.exitCode(), 0);
         QCOMPARE(later.err(), handedOver);
         QVERIFY2(first.waitForLog("the program was started again: showing its window"), first.talk().constData());
-        first.signal(SIGTERM);
-        QVERIFY(first.waitForEnd());
-        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(endsWhenAsked(first));
     }
 
     // A cleaner of the runtime folder removes the running copy's socket, or the folder with it:
@@ -670,9 +656,7 @@ private slots:
                                           .arg(socket)
                                           .toUtf8()),
                  first.talk().constData());
-        first.signal(SIGTERM);
-        QVERIFY(first.waitForEnd());
-        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(endsWhenAsked(first));
     }
 
     // A data folder so deep that the socket's path does not fit a local socket's address, with
@@ -706,9 +690,7 @@ private slots:
         QVERIFY2(later.waitForEnd(), later.talk().constData());
         QCOMPARE(later.exitCode(), 1);
         QCOMPARE(later.err(), QByteArray("corvale: already running\n"));
-        first.signal(SIGTERM);
-        QVERIFY(first.waitForEnd());
-        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(endsWhenAsked(first));
     }
 
     // A copy killed in the middle of a save leaves its temporary file: the next copy to run removes
@@ -736,9 +718,7 @@ private slots:
             QVERIFY2(QFile::exists(QDir(folder).filePath(name)), qPrintable(name));
         QVERIFY2(program.out().contains("removed 4 temporary files that an interrupted save left"),
                  program.talk().constData());
-        program.signal(SIGTERM);
-        QVERIFY(program.waitForEnd());
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(endsWhenAsked(program));
     }
 };
 
