@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTest::newRow("saved playlist") << Kind{
             T::SavedPlaylist{}, I::Nothing{}, rule(P::RepeatRefused, L::Player, R::None, V::Queue), {}};
         QTest::newRow("form") << Kind{
-            T::Form{5}, I::Nothing{}, rule(P::RepeatRefused, L::Player, R::None, V::Page), {}};
+            T::Form{5, {}, {}}, I::Nothing{}, rule(P::RepeatRefused, L::Player, R::None, V::Page), {}};
         QTest::newRow("share removal") << Kind{T::ShareRemoval{QStringLiteral("Music")},
                                                I::Nothing{},
                                                rule(P::RepeatRefused, L::Player, R::None, V::Page),

@@ -160,6 +160,11 @@ const RecordSpec configurationSpec{"Configuration", configurationFields};
 
 } // namespace
 
+bool playsNow(const Status &status)
+{
+    return status.state && (*status.state == u"play" || *status.state == u"stream");
+}
+
 DocumentResult<Status> readStatus(const QByteArray &body)
 {
     return documents::readDocument<Status>(statusSpec, body);

@@ -67,6 +67,9 @@ struct Status {
     std::optional<Actions> actions;
 };
 
+// Whether a player's state says it plays: "play", or "stream" for a live stream.
+bool playsNow(const Status &status);
+
 // The group leader a player follows; `text` is the leader's IP address.
 struct Master {
     std::optional<quint16> port;

@@ -158,8 +158,7 @@ bool askSwitchInput(AppContext &context, const PlayerAddress &player, const bluo
         return false;
     // Switching inputs stops what plays; ask only when something does.
     const PlayerRecord *record = findPlayer(context, player);
-    const QString playState = record && record->lastStatus ? record->lastStatus->state.value_or(QString()) : QString();
-    if (playState != QLatin1String("stream") && playState != QLatin1String("play"))
+    if (!record || !record->lastStatus || !bluos::playsNow(*record->lastStatus))
         return false;
     context.state.pendingInputSwitch = PendingInputSwitch{player, action, navMark};
     context.publisher->askSwitchInput(name);

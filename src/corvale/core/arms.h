@@ -46,8 +46,8 @@ void pauseAll(const AppContextPtr &context);
 // One transport request to `address`, whose command under way it keeps: answered when the player
 // answers; a failure is logged and told as every failed command is (failures.h), unless the
 // player's report has shown the command done meanwhile.
-QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
-                                   PlayerAddress address, CommandUnderWay underWay);
+QCoro::Task<void> requestTransport(bluos::PlayerClient client, TransportCommand command, PlayerAddress address,
+                                   CommandUnderWay underWay);
 
 // Grouping (grouping.cpp).
 void ungroup(const AppContextPtr &context, const PlayerAddress &player);

@@ -1,6 +1,7 @@
 #include "corvale/core/command_under_way.h"
 
 #include "corvale/core/app_context.h"
+#include "corvale/core/failures.h"
 #include "corvale/core/grouping.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
@@ -303,6 +304,15 @@ void CommandUnderWay::end()
     if (m_serial == 0 || m_handedOver)
         return;
     endCommand(*m_context, m_player, m_target, std::exchange(m_serial, 0));
+}
+
+bool CommandUnderWay::failed(const QString &what, const bluos::ClientError &error)
+{
+    const bool news = !shownDone() && current();
+    if (news)
+        reportFailure(m_context, m_player, what, error);
+    end();
+    return news;
 }
 
 PlayerCard cardAsAsked(const PlayerRecord &record)

@@ -10,6 +10,10 @@
 
 #include <memory>
 
+namespace bluos {
+class ClientError;
+}
+
 namespace corvale {
 
 class AppContext;
@@ -53,6 +57,10 @@ public:
     // Ends it now: the views show what the player holds again. The task keeps its lane turn until
     // the handle goes.
     void end();
+    // Its request failed, and it ends. The user is told as of every failed command (failures.h),
+    // unless that is no news: the player's report showed the command done, or the player was
+    // forgotten meanwhile (whoever stands at its address now). True when told.
+    bool failed(const QString &what, const bluos::ClientError &error);
 
 private:
     friend AskedCommand askForCommand(AppContextPtr context, PlayerAddress player, UnderWayTarget target,

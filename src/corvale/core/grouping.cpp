@@ -1,7 +1,6 @@
 #include "corvale/core/grouping.h"
 #include "corvale/core/arms.h"
 #include "corvale/core/command_under_way.h"
-#include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "log/log.h"
 
@@ -15,8 +14,8 @@ bool unavailable(const PlayerRecord &record)
     return !record.card.answering || record.runningUpgrade;
 }
 
-QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient client, bool grouped, PlayerAddress target,
-                                PlayerAddress chosen, CommandUnderWay underWay)
+QCoro::Task<void> ungroupPlayer(bluos::PlayerClient client, bool grouped, PlayerAddress target, PlayerAddress chosen,
+                                CommandUnderWay underWay)
 {
     // Two awaits in one conditional expression are miscompiled by GCC 12: keep them apart.
     bluos::ClientResult<void> result;
@@ -27,15 +26,14 @@ QCoro::Task<void> ungroupPlayer(AppContextPtr context, bluos::PlayerClient clien
     if (!result) {
         CLOG_WARN(logTarget, QStringLiteral("grouping failed: %1").arg(result.error().text()),
                   {"master", chosen.toString()}, {"target", target.toString()});
-        if (!underWay.shownDone())
-            reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
+        underWay.failed(QStringLiteral("grouping"), result.error());
         co_return;
     }
     underWay.answered();
 }
 
-QCoro::Task<void> groupAllTask(AppContextPtr context, bluos::PlayerClient client, PlayerAddress chosen,
-                               QList<PlayerAddress> add, std::vector<CommandUnderWay> underWay)
+QCoro::Task<void> groupAllTask(bluos::PlayerClient client, PlayerAddress chosen, QList<PlayerAddress> add,
+                               std::vector<CommandUnderWay> underWay)
 {
     // Every card shows its grouping under way at once; the last one goes with the last answer.
     for (qsizetype i = 0; i < add.size(); ++i) {
@@ -46,9 +44,7 @@ QCoro::Task<void> groupAllTask(AppContextPtr context, bluos::PlayerClient client
             CLOG_WARN(logTarget, QStringLiteral("group all: %1").arg(result.error().text()),
                       {"master", chosen.toString()}, {"target", target.toString()});
             // One notice for the lot when every player is refused alike.
-            if (!command.shownDone())
-                reportFailure(context, chosen, QStringLiteral("grouping"), result.error());
-            command.end();
+            command.failed(QStringLiteral("grouping"), result.error());
         } else {
             command.answered();
         }
@@ -136,7 +132,7 @@ void ungroup(const AppContextPtr &context, const PlayerAddress &player)
         // nothing until the players have shown what the first did.
         if (AskedCommand asked =
                 askFor(context, chosen->address, UnderWayTarget::Grouping{player}, UnderWayIntent::On{!card.grouped}))
-            ungroupPlayer(context, chosenRecord->client, card.grouped, player, chosen->address, asked.take());
+            ungroupPlayer(chosenRecord->client, card.grouped, player, chosen->address, asked.take());
         return;
     }
     if (wouldNotSend(*context, chosen->address, UnderWayTarget::Grouping{player}))
@@ -167,7 +163,7 @@ void groupAll(const AppContextPtr &context)
             }
         }
         if (!add.isEmpty())
-            groupAllTask(context, plan->client, chosen->address, std::move(add), std::move(underWay));
+            groupAllTask(plan->client, chosen->address, std::move(add), std::move(underWay));
     }
 }
 

@@ -212,8 +212,7 @@ void applyStatusToCard(AppContext &context, const PlayerAddress &address, const 
 {
     updateCard(context, address, [&status](PlayerCard &card) {
         card.answering = true;
-        card.playing =
-            status.state && (*status.state == QLatin1String("play") || *status.state == QLatin1String("stream"));
+        card.playing = bluos::playsNow(status);
         card.muted = status.mute && *status.mute != 0;
         card.volume = status.volume.value_or(0);
         if (present(status.title1)) {

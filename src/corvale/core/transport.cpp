@@ -1,6 +1,5 @@
 #include "corvale/core/arms.h"
 #include "corvale/core/command_under_way.h"
-#include "corvale/core/failures.h"
 #include "corvale/core/player_table.h"
 #include "corvale/queue/queue_edits.h"
 #include "log/log.h"
@@ -149,7 +148,7 @@ QCoro::Task<void> sendTransport(AppContextPtr context, PlayerAddress address, Tr
     const auto client = idlePlayerClient(*context, address);
     if (!underWay.current() || !client)
         co_return;
-    co_await requestTransport(context, *client, command, address, std::move(underWay));
+    co_await requestTransport(*client, command, address, std::move(underWay));
 }
 
 void sendCommand(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
@@ -159,7 +158,7 @@ void sendCommand(const AppContextPtr &context, const PlayerAddress &player, cons
         sendTransport(context, player, command, asked.take());
 }
 
-QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddress, bluos::PlayerClient>> players,
+QCoro::Task<void> pauseAllTask(QList<std::pair<PlayerAddress, bluos::PlayerClient>> players,
                                std::vector<CommandUnderWay> underWay)
 {
     // Under way until the last player has answered: one press, one wait.
@@ -175,31 +174,26 @@ QCoro::Task<void> pauseAllTask(AppContextPtr context, QList<std::pair<PlayerAddr
             continue;
         }
         CLOG_DEBUG(logTarget, QStringLiteral("pause all: %1").arg(result.error().text()));
-        if (!command.shownDone())
-            reportFailure(context, address, QStringLiteral("pause"), result.error());
-        command.end();
+        command.failed(QStringLiteral("pause"), result.error());
     }
 }
 } // namespace
 
-QCoro::Task<void> requestTransport(AppContextPtr context, bluos::PlayerClient client, TransportCommand command,
-                                   PlayerAddress address, CommandUnderWay underWay)
+QCoro::Task<void> requestTransport(bluos::PlayerClient client, TransportCommand command, PlayerAddress address,
+                                   CommandUnderWay underWay)
 {
     const auto result = co_await request(client, command);
     if (result) {
         underWay.answered();
         co_return;
     }
-    // A player that does what it is asked and never answers: its report has told already. And a
-    // player forgotten meanwhile is not told of, whoever stands at its address now.
-    if (underWay.shownDone() || !underWay.current()) {
+    // A player that does what it is asked and never answers has shown it in its report already.
+    if (underWay.failed(requestName(command), result.error()))
+        CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()),
+                  {"id", address.toString()}, {"action", command.text()});
+    else
         CLOG_DEBUG(logTarget, QStringLiteral("no answer came, and none is awaited: %1").arg(result.error().text()),
                    {"id", address.toString()}, {"action", command.text()});
-        co_return;
-    }
-    CLOG_WARN(logTarget, QStringLiteral("command failed: %1").arg(result.error().text()), {"id", address.toString()},
-              {"action", command.text()});
-    reportFailure(context, address, requestName(command), result.error());
 }
 
 void transport(const AppContextPtr &context, const PlayerAddress &player, const TransportCommand &command)
@@ -259,7 +253,7 @@ void pauseAll(const AppContextPtr &context)
         }
     }
     if (!players.isEmpty())
-        pauseAllTask(context, std::move(players), std::move(underWay));
+        pauseAllTask(std::move(players), std::move(underWay));
 }
 
 } // namespace corvale

@@ -10,11 +10,6 @@ namespace {
 // How far the reported position may be from the one asked for and still show the seek: the
 // player counts on while the answer and its report are on their way.
 constexpr qint64 positionSlack = 3;
-
-bool statePlaying(const bluos::Status &status)
-{
-    return status.state && (*status.state == u"play" || *status.state == u"stream");
-}
 } // namespace
 
 UnderWayRule ruleOf(const UnderWayTarget &target)
@@ -85,7 +80,7 @@ bool statusShows(const UnderWayCommand &command, const bluos::Status &status, bo
             else if constexpr (std::is_same_v<Target, T::Shuffle>)
                 return intent ? std::optional((status.shuffle.value_or(0) != 0) == intent->on) : std::nullopt;
             else if constexpr (std::is_same_v<Target, T::Playing>)
-                return intent ? std::optional(statePlaying(status) == intent->on) : std::nullopt;
+                return intent ? std::optional(bluos::playsNow(status) == intent->on) : std::nullopt;
             else if constexpr (std::is_same_v<Target, T::Repeat>)
                 return intent ? std::optional(status.repeat == quint8(intent->mode)) : std::nullopt;
             else if constexpr (std::is_same_v<Target, T::Position>)

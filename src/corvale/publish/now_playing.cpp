@@ -50,7 +50,7 @@ NowPlayingView nowPlayingView(const bluos::Status *status,
 
     view.length = trackLength(status->totlen);
     qint64 position = status->secs.value_or(0);
-    const bool running = status->state && (*status->state == u"play" || *status->state == u"stream");
+    const bool running = bluos::playsNow(*status);
     if (running && receivedAt && now > *receivedAt)
         position += std::chrono::duration_cast<std::chrono::seconds>(now - *receivedAt).count();
     if (view.length > 0)

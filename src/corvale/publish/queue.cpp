@@ -129,8 +129,7 @@ QueuePublish publishQueueView(const QueueInput &input, const ThumbnailCache &cac
         shownQueue(songs, input.edits ? *input.edits : QList<PendingQueueEdit>(), input.clearing);
     const bool sameQueue = queueMatchesStatus(input);
     qint32 current = -1;
-    bool playing = sameQueue && noStream(*input.status) && input.status->state
-        && (*input.status->state == u"play" || *input.status->state == u"stream");
+    bool playing = sameQueue && noStream(*input.status) && bluos::playsNow(*input.status);
     if (sameQueue && input.status->song) {
         for (qsizetype i = 0; i < order.size(); ++i) {
             if (songs.at(order.at(i).stored).id == *input.status->song) {

@@ -172,7 +172,7 @@ QCoro::Task<void> playTask(bluos::PlayerClient client, AppContextPtr context, Pl
     }
     // Still inside the turn: a change made after the click waits until the player has taken the play.
     const TransportCommand play = TransportCommand::PlayQueueIndex{quint32(*place)};
-    co_await requestTransport(context, client, play, address, std::move(command));
+    co_await requestTransport(client, play, address, std::move(command));
 }
 
 QCoro::Task<void> saveTask(bluos::PlayerClient client, AppContextPtr context, PlayerAddress address, QString name,
@@ -242,15 +242,7 @@ constexpr int undoneRereads = 4;
 QueueBeforeChange queueBeforeChange(const AppContext &context, const PlayerAddress &address)
 {
     const PlayerRecord *record = findPlayer(context, address);
-    if (!record)
-        return {};
-    QueueBeforeChange before;
-    if (record->cachedQueue) {
-        before.stored = record->cachedQueue->id;
-        before.songs = record->cachedQueue->song;
-    }
-    before.named = record->lastStatus ? record->lastStatus->pid : std::nullopt;
-    return before;
+    return {storedQueueId(context, address), record && record->lastStatus ? record->lastStatus->pid : std::nullopt};
 }
 
 QCoro::Task<bool> readBackQueue(AppContextPtr context, PlayerAddress address, QueueBeforeChange before,

@@ -24,10 +24,9 @@ bool playAfterQueueChanges(const AppContextPtr &context, const PlayerAddress &ad
 // under way.
 void saveQueue(const AppContextPtr &context, const QString &name);
 // The queue a change is made on, as the program knows it when it sends the change: the id of the
-// queue stored and its songs, and the id the player's status names.
+// queue stored, and the id the player's status names.
 struct QueueBeforeChange {
     std::optional<quint32> stored;
-    QList<bluos::QueueSong> songs;
     std::optional<quint32> named;
 };
 QueueBeforeChange queueBeforeChange(const AppContext &context, const PlayerAddress &address);
